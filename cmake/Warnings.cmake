@@ -1,0 +1,18 @@
+# Warnings and sanitizers apply to every target of the project.
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(QD_WERROR)
+  add_compile_options(-Werror)
+endif()
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+if(QD_SANITIZE)
+  # vptr checks are off: typeinfo is not unique across modules loaded with RTLD_LOCAL.
+  set(QD_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${QD_SAN_FLAGS})
+  add_link_options(${QD_SAN_FLAGS})
+  add_compile_definitions(QD_DEBUG_MEMORY=1)
+endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_definitions(QD_DEBUG_MEMORY=1)
+endif()

@@ -1,0 +1,138 @@
+// CEditorInstance: the record of one editor window.
+//
+// It lives in zero-filled movable global memory whose handle sits in slot 0 of the window's
+// extra bytes, and is reached only between LockInstance and UnlockInstance: no pointer into
+// it survives a call. Because the block may move on any lock, the record is trivially
+// copyable: raw pointers, handles and plain values only, never an owning C++ object. Fields
+// not set at creation hold zero. Each group belongs to the code that owns those fields.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "edit/selection_records.h"
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CTextBlock;
+struct NotificationQueue;
+struct UndoList;
+struct RangeFieldList;
+struct OutputDevice;
+struct CVisualTheme;
+struct XmlDocumentState;
+
+using NotifyCallback = LRESULT (*)(HWND window, UINT code, void* record);
+using OwnerCallback = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+using HyphenationCallback = int (*)(HWND window, const WCHAR* word, int length, int available);
+
+constexpr int kRangeFieldListCount = 7;
+
+struct CEditorInstance {
+  // Document and text store.
+  CTextBlock* first_block;
+  CTextBlock* last_block;
+  uint16_t block_count;
+  uint16_t preferred_block_length;
+  uint16_t max_length;
+  uint16_t word_break_length;
+  int32_t document_length;
+
+  // Selection and caret.
+  CaretPosition caret;
+  AnchorPosition anchor;
+  LastCaretState last_caret;
+  int32_t caret_offset;
+  int32_t caret_height;
+  uint8_t caret_width;
+  uint8_t caret_width_in_fields;
+
+  // View, zoom and output.
+  int32_t document_width;
+  int32_t document_height;
+  int32_t scroll_x;
+  int32_t scroll_y;
+  uint16_t view_mode;
+  uint16_t zoom;
+  RECT window_rect;
+  int32_t max_char_width;
+  int32_t max_line_height;
+  uint16_t formatting_device;
+  OutputDevice* output_device;
+  CVisualTheme* visual_theme;
+  uint32_t view_colors[7];
+  int16_t scroll_snap_step;
+  RECT update_rect;
+  uint16_t resolution_override;
+  uint16_t screen_resolution;
+
+  // Settings and options.
+  uint32_t layout_request_bits;
+  uint16_t state_bits;
+  uint32_t style_options;
+  uint32_t behaviour_options;
+  uint32_t behaviour_options2;
+  uint16_t font_options;
+  uint16_t extra_options;
+  uint16_t control_char_bits;
+  uint16_t language_code;
+  int32_t auto_size_limits[4];
+  uint32_t background_color;
+  HyphenationCallback hyphenation_callback;
+  int16_t escapement;
+  HGLOBAL default_list_format;
+  int16_t frame_margins[4];
+  uint16_t border_width;
+  SelectionPositions remembered_selection;
+  uint16_t allowed_operations;
+  uint8_t dialog_unit;
+  uint32_t border_color;
+
+  // Host contract.
+  uint16_t host_mode;
+  HWND top_control_window;
+  NotifyCallback notify_callback;
+  OwnerCallback owner_callback;
+  HANDLE string_module;  // resource module, or the text callback when the language is 20000
+  HWND emulated_focus_window;
+  HWND input_target_window;
+  uint32_t pending_message;
+  WPARAM pending_wparam;
+  LPARAM pending_lparam;
+  int16_t nesting_depth;
+
+  // Sub-windows and embedded content.
+  HWND active_header_footer;
+  HWND header_footer_target;
+  HWND focused_text_frame;
+  HWND current_text_frame;
+  HWND active_object_window;
+  uint16_t object_count;
+  HGLOBAL field_data;
+  uint16_t field_data_count;
+  XmlDocumentState* xml_state;
+  void* font_substitution_callback;
+  void* check_callback;
+  void* language_callback;
+  HGLOBAL printer_devmode;
+  HGLOBAL printer_devnames;
+  void* drop_target;
+  HGLOBAL protection_password;
+  HMODULE formula_module;
+
+  // Per-window lists.
+  HGLOBAL style_sheet;
+  UndoList* undo_list;
+  void* section_list;
+  uint16_t section_list_count;
+  RangeFieldList* range_fields[kRangeFieldListCount];
+  void* user_names;
+  NotificationQueue* notifications;
+  void* recalc_queue;
+};
+
+static_assert(std::is_trivially_copyable_v<CEditorInstance>,
+              "the instance lives in movable memory and may be moved by memcpy");
+
+}  // namespace qd

@@ -1,0 +1,206 @@
+/* Kernel services: global memory, atoms, profile strings, locale and code pages, the
+ * critical section, modules, MulDiv, the tick clock and character classes. */
+#ifndef QDWIN_KERNEL_H
+#define QDWIN_KERNEL_H
+
+#include "qdwin/types.h"
+
+QDWIN_BEGIN_DECLS
+
+/* ---- errors of the calling thread ---- */
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
+#define ERROR_DLL_INIT_FAILED 1114
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#define ERROR_CLASS_DOES_NOT_EXIST 1411
+#define ERROR_CLASS_HAS_WINDOWS 1412
+#define ERROR_INVALID_WINDOW_HANDLE 1400
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
+QDWIN_API DWORD GetLastError(void);
+QDWIN_API void SetLastError(DWORD error);
+
+/* ---- global memory ----
+ * A movable block is reached only between GlobalLock and GlobalUnlock. In debug and
+ * sanitizer builds (or after QdTestSetMovingMemory) an unlocked movable block moves to a
+ * new address on every first lock, so a pointer kept past GlobalUnlock is caught. A fixed
+ * block is its own pointer. */
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_SHARE 0x2000
+#define GMEM_DDESHARE 0x2000
+#define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_INVALID_HANDLE 0x8000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+QDWIN_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+QDWIN_API HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
+QDWIN_API HGLOBAL GlobalFree(HGLOBAL mem); /* null on success, the handle on failure */
+QDWIN_API LPVOID GlobalLock(HGLOBAL mem);
+QDWIN_API BOOL GlobalUnlock(HGLOBAL mem); /* TRUE while still locked */
+QDWIN_API SIZE_T GlobalSize(HGLOBAL mem);
+QDWIN_API UINT GlobalFlags(HGLOBAL mem);
+QDWIN_API HGLOBAL GlobalHandle(LPCVOID pointer);
+
+/* ---- atoms (reference counted, case-insensitive names; 0xC000 and above are strings) ---- */
+QDWIN_API ATOM GlobalAddAtomW(LPCWSTR name);
+QDWIN_API ATOM GlobalFindAtomW(LPCWSTR name);
+QDWIN_API ATOM GlobalDeleteAtom(ATOM atom); /* 0 on success */
+QDWIN_API UINT GlobalGetAtomNameW(ATOM atom, LPWSTR buffer, int capacity);
+QDWIN_API ATOM AddAtomW(LPCWSTR name);
+QDWIN_API ATOM FindAtomW(LPCWSTR name);
+QDWIN_API ATOM DeleteAtom(ATOM atom);
+QDWIN_API UINT GetAtomNameW(ATOM atom, LPWSTR buffer, int capacity);
+
+/* ---- profile strings: an in-memory store, first filled from the INI file named by the
+ * environment variable QDWIN_PROFILE (sections and keys are case-insensitive) ---- */
+QDWIN_API UINT GetProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value);
+QDWIN_API DWORD GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_value,
+                                  LPWSTR buffer, DWORD capacity);
+QDWIN_API BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value);
+
+/* ---- locale and code pages ---- */
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+#define LOCALE_RETURN_NUMBER 0x20000000
+#define LOCALE_ILANGUAGE 0x0001
+#define LOCALE_SLANGUAGE 0x0002
+#define LOCALE_SENGLANGUAGE 0x1001
+#define LOCALE_SABBREVLANGNAME 0x0003
+#define LOCALE_ICOUNTRY 0x0005
+#define LOCALE_SCOUNTRY 0x0006
+#define LOCALE_SENGCOUNTRY 0x1002
+#define LOCALE_IDEFAULTLANGUAGE 0x0009
+#define LOCALE_IDEFAULTCOUNTRY 0x000A
+#define LOCALE_IDEFAULTCODEPAGE 0x000B
+#define LOCALE_IDEFAULTANSICODEPAGE 0x1004
+#define LOCALE_SLIST 0x000C
+#define LOCALE_IMEASURE 0x000D
+#define LOCALE_SDECIMAL 0x000E
+#define LOCALE_STHOUSAND 0x000F
+#define LOCALE_SGROUPING 0x0010
+#define LOCALE_IDIGITS 0x0011
+#define LOCALE_ILZERO 0x0012
+#define LOCALE_SNATIVEDIGITS 0x0013
+#define LOCALE_SCURRENCY 0x0014
+#define LOCALE_SDATE 0x001D
+#define LOCALE_STIME 0x001E
+#define LOCALE_SSHORTDATE 0x001F
+#define LOCALE_SLONGDATE 0x0020
+#define LOCALE_SISO639LANGNAME 0x0059
+#define LOCALE_SISO3166CTRYNAME 0x005A
+#define LOCALE_SNAME 0x005C
+#define LANG_NEUTRAL 0x00
+#define LANG_GERMAN 0x07
+#define LANG_ENGLISH 0x09
+#define SUBLANG_DEFAULT 0x01
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_UTF8 65001
+#define MAX_DEFAULTCHAR 2
+#define MAX_LEADBYTES 12
+typedef struct _cpinfo {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+} CPINFO, *LPCPINFO;
+typedef BOOL (*LOCALE_ENUMPROCW)(LPWSTR locale_id_text);
+#define LCID_INSTALLED 0x1
+#define LCID_SUPPORTED 0x2
+QDWIN_API LCID GetThreadLocale(void);
+QDWIN_API BOOL SetThreadLocale(LCID locale);
+QDWIN_API LCID GetUserDefaultLCID(void);
+QDWIN_API LCID GetSystemDefaultLCID(void);
+QDWIN_API LANGID GetUserDefaultLangID(void);
+QDWIN_API LANGID GetUserDefaultUILanguage(void);
+QDWIN_API int GetLocaleInfoW(LCID locale, DWORD type, LPWSTR buffer, int capacity);
+QDWIN_API BOOL IsValidLocale(LCID locale, DWORD flags);
+QDWIN_API BOOL EnumSystemLocalesW(LOCALE_ENUMPROCW callback, DWORD flags);
+QDWIN_API UINT GetACP(void);
+QDWIN_API UINT GetOEMCP(void);
+QDWIN_API BOOL GetCPInfo(UINT code_page, LPCPINFO info);
+QDWIN_API BOOL IsValidCodePage(UINT code_page);
+QDWIN_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
+                                  LPWSTR buffer, int capacity);
+QDWIN_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int length,
+                                  LPSTR buffer, int capacity, LPCSTR default_char,
+                                  LPBOOL used_default_char);
+
+/* ---- character classes and case mapping (Unicode, from ICU) ---- */
+QDWIN_API BOOL IsCharAlphaW(WCHAR ch);
+QDWIN_API BOOL IsCharAlphaNumericW(WCHAR ch);
+QDWIN_API BOOL IsCharUpperW(WCHAR ch);
+QDWIN_API BOOL IsCharLowerW(WCHAR ch);
+QDWIN_API DWORD CharUpperBuffW(LPWSTR text, DWORD length);
+QDWIN_API DWORD CharLowerBuffW(LPWSTR text, DWORD length);
+QDWIN_API LPWSTR CharUpperW(LPWSTR text);
+QDWIN_API LPWSTR CharLowerW(LPWSTR text);
+QDWIN_API int lstrlenW(LPCWSTR text);
+QDWIN_API int lstrcmpW(LPCWSTR a, LPCWSTR b);
+QDWIN_API int lstrcmpiW(LPCWSTR a, LPCWSTR b);
+QDWIN_API LPWSTR lstrcpynW(LPWSTR destination, LPCWSTR source, int capacity);
+
+/* ---- critical section (recursive on the owning thread) ---- */
+typedef struct _RTL_CRITICAL_SECTION {
+  void* DebugInfo;
+  LONG LockCount;
+  LONG RecursionCount;
+  HANDLE OwningThread;
+  HANDLE LockSemaphore;
+  ULONG_PTR SpinCount;
+} CRITICAL_SECTION, *LPCRITICAL_SECTION;
+QDWIN_API void InitializeCriticalSection(LPCRITICAL_SECTION section);
+QDWIN_API void EnterCriticalSection(LPCRITICAL_SECTION section);
+QDWIN_API BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
+QDWIN_API void LeaveCriticalSection(LPCRITICAL_SECTION section);
+QDWIN_API void DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+/* ---- modules ----
+ * LoadLibraryW maps "name.dll" to "name.so" (any other name is taken as it is), searched in
+ * the calling module's folder, then in the folder of qd34, then of the executable. On the
+ * first load it calls the module's exported DllMain(instance, DLL_PROCESS_ATTACH, null);
+ * FALSE unloads it again and answers null. FreeLibrary counts references and calls
+ * DllMain(DLL_PROCESS_DETACH) at the last one. */
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+#define MAX_PATH 260
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
+typedef BOOL (*QD_DLLMAIN)(HINSTANCE instance, DWORD reason, LPVOID reserved);
+QDWIN_API HMODULE LoadLibraryW(LPCWSTR file_name);
+QDWIN_API HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE reserved, DWORD flags);
+QDWIN_API BOOL FreeLibrary(HMODULE module);
+QDWIN_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+QDWIN_API HMODULE GetModuleHandleW(LPCWSTR file_name); /* null: the executable */
+QDWIN_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity);
+/* The module that holds a code or data address (Windows' GetModuleHandleExW with
+ * GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | ..._UNCHANGED_REFCOUNT); null when the address
+ * lies in no module loaded through LoadLibraryW. */
+QDWIN_API HMODULE QdGetModuleFromAddress(const void* address);
+
+/* ---- arithmetic and time ---- */
+QDWIN_API int MulDiv(int number, int numerator, int denominator);
+/* Milliseconds of the qdwin clock: real time by default, driven by tests through
+ * QdTestAdvanceClock once QdTestUseManualClock is on. */
+QDWIN_API DWORD GetTickCount(void);
+QDWIN_API ULONGLONG GetTickCount64(void);
+QDWIN_API void Sleep(DWORD milliseconds);
+QDWIN_API DWORD GetCurrentThreadId(void);
+QDWIN_API DWORD GetCurrentProcessId(void);
+
+QDWIN_END_DECLS
+
+#endif

@@ -1,0 +1,23 @@
+/* The compiled form of a module's string table. The resource compiler (tools/qdrc) emits it
+ * into the module as the exported function QdStringTable; LoadStringW looks it up with
+ * GetProcAddress, so any module loaded through LoadLibraryW can carry strings. */
+#ifndef QDWIN_RESOURCES_H
+#define QDWIN_RESOURCES_H
+
+#include "qdwin/types.h"
+
+QDWIN_BEGIN_DECLS
+
+typedef struct QD_STRING_RESOURCE {
+  UINT id;
+  UINT length;   /* characters, without the terminator */
+  LPCWSTR text;  /* zero-terminated */
+} QD_STRING_RESOURCE;
+
+/* Entries sorted by id, no id twice. */
+typedef const QD_STRING_RESOURCE* (*QD_STRING_TABLE_PROC)(UINT* count);
+#define QD_STRING_TABLE_EXPORT "QdStringTable"
+
+QDWIN_END_DECLS
+
+#endif

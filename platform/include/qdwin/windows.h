@@ -1,0 +1,10 @@
+/* Everything of qdwin that the component and hosts use. */
+#ifndef QDWIN_WINDOWS_H
+#define QDWIN_WINDOWS_H
+
+#include "qdwin/types.h"
+#include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "qdwin/oleauto.h"
+
+#endif
