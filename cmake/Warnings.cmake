@@ -1,5 +1,9 @@
 # Warnings and sanitizers apply to every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# g++ 12 reports false overlaps inside libstdc++'s own string code at -O2 (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 if(QD_WERROR)
   add_compile_options(-Werror)
 endif()

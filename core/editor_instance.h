@@ -10,21 +10,20 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/notification_queue.h"
 #include "edit/selection_records.h"
+#include "qd34.h"
 #include "qdwin/types.h"
 
 namespace qd {
 
 struct CTextBlock;
-struct NotificationQueue;
 struct UndoList;
 struct RangeFieldList;
 struct OutputDevice;
 struct CVisualTheme;
 struct XmlDocumentState;
 
-using NotifyCallback = LRESULT (*)(HWND window, UINT code, void* record);
-using OwnerCallback = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 using HyphenationCallback = int (*)(HWND window, const WCHAR* word, int length, int available);
 
 constexpr int kRangeFieldListCount = 7;
@@ -38,6 +37,11 @@ struct CEditorInstance {
   uint16_t max_length;
   uint16_t word_break_length;
   int32_t document_length;
+  uint16_t paragraph_anchor_count;  // objects anchored to their paragraph
+  uint16_t current_field_id;        // the field of the typing position, read by the run update
+  uint16_t field_count;             // text fields in the document
+  uint8_t track_changes;            // user edits are recorded as tracked changes
+  uint8_t store_reserved[5];        // keeps the packed caret records below 8-byte aligned
 
   // Selection and caret.
   CaretPosition caret;
@@ -128,7 +132,7 @@ struct CEditorInstance {
   uint16_t section_list_count;
   RangeFieldList* range_fields[kRangeFieldListCount];
   void* user_names;
-  NotificationQueue* notifications;
+  NotificationQueue notifications;
   void* recalc_queue;
 };
 

@@ -5,5 +5,6 @@
 
 #include "qdwin/test_kernel.h"
 #include "qdwin/test_user.h"
+#include "qdwin/test_gdi.h"
 
 #endif

@@ -1,6 +1,84 @@
+/* The USER part of the qdwin test interface: the message pump, time, input injected on the
+ * road of real input, and what the headless desktop recorded (message boxes, beeps, the
+ * caret, the cursor). Everything acts on the calling thread's queue and windows. */
 #ifndef QDWIN_TEST_USER_H
 #define QDWIN_TEST_USER_H
 
 #include "qdwin/types.h"
+
+QDWIN_BEGIN_DECLS
+
+/* ---- pumping and time ---- */
+/* Dispatches posted messages, then synthesized WM_PAINT and due WM_TIMER, until nothing is
+ * left; answers how many messages were dispatched. Stops after 100000 (a window that never
+ * validates would otherwise paint forever). */
+QDWIN_API UINT QdTestPump(void);
+/* Advances the manual clock (QdTestUseManualClock is switched on) by `milliseconds`, stopping
+ * at each timer's due time on the way, firing the due timers in order and pumping after each
+ * step; answers the number of messages dispatched. */
+QDWIN_API UINT QdTestAdvanceTime(DWORD milliseconds);
+
+/* ---- keyboard ----
+ * Posts WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is down without Ctrl, and
+ * for Alt and F10 themselves) to the focus window, or to the active window when no window
+ * has the focus, and updates the key state first. A scan code of 0 takes the US layout's. */
+QDWIN_API void QdTestKeyDown(UINT virtual_key, UINT scan_code);
+QDWIN_API void QdTestKeyUp(UINT virtual_key, UINT scan_code);
+/* Down and up of one key, each translated as TranslateMessage would: the convenient way to
+ * type. */
+QDWIN_API void QdTestKeyPress(UINT virtual_key);
+/* Posts WM_CHAR with this character to the focus window (text that no key makes). */
+QDWIN_API void QdTestChar(WCHAR character);
+QDWIN_API void QdTestSetKeyboardLayout(HKL layout);
+
+/* ---- mouse (screen coordinates; button is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) ----
+ * The window under the point (or the capture window) receives WM_SETCURSOR (sent), then the
+ * posted client message in client coordinates with the MK_ flags, or the non-client one
+ * with the hit code and screen coordinates. A second press within GetDoubleClickTime and
+ * SM_CXDOUBLECLK x SM_CYDOUBLECLK on the same window of a CS_DBLCLKS class is a double click.
+ * A press on a window of an inactive top-level window sends WM_MOUSEACTIVATE first. */
+QDWIN_API void QdTestMouseMove(int x, int y);
+QDWIN_API void QdTestMouseButtonDown(UINT button, int x, int y);
+QDWIN_API void QdTestMouseButtonUp(UINT button, int x, int y);
+/* WM_MOUSEWHEEL (delta in wheel units, WHEEL_DELTA a notch) to the window under the point,
+ * or to the focus window when none is there. */
+QDWIN_API void QdTestMouseWheel(int delta, int x, int y);
+/* Lets go of every key and button and forgets the last click; the cursor goes to (0, 0). */
+QDWIN_API void QdTestResetInput(void);
+
+/* ---- message boxes and beeps ---- */
+QDWIN_API UINT QdTestMessageBoxCount(void);
+/* The last box's text and caption (valid until the next box), style and owner. */
+QDWIN_API LPCWSTR QdTestLastMessageBoxText(void);
+QDWIN_API LPCWSTR QdTestLastMessageBoxCaption(void);
+QDWIN_API UINT QdTestLastMessageBoxStyle(void);
+QDWIN_API HWND QdTestLastMessageBoxOwner(void);
+/* The answer of the following boxes; 0 answers the box's default button (IDOK for MB_OK). */
+QDWIN_API void QdTestSetMessageBoxAnswer(int answer);
+/* Forgets the boxes and beeps recorded so far (the answer stays). */
+QDWIN_API void QdTestResetMessageBoxes(void);
+QDWIN_API UINT QdTestBeepCount(void);
+QDWIN_API UINT QdTestLastBeep(void);
+
+/* ---- what is shown ---- */
+typedef struct QD_CARET_STATE {
+  HWND owner;
+  int x;
+  int y;
+  int width;
+  int height;
+  int hide_count;
+  BOOL visible;
+} QD_CARET_STATE;
+/* The calling thread's caret; FALSE (and a null owner) when there is none. */
+QDWIN_API BOOL QdTestGetCaret(QD_CARET_STATE* state);
+/* The IDC_ number behind a system cursor handle, 0 for any other value. */
+QDWIN_API UINT QdTestCursorId(HCURSOR cursor);
+/* Live windows, the desktop not counted. */
+QDWIN_API UINT QdTestCountWindows(void);
+/* Empties and closes the clipboard and forgets its owner. */
+QDWIN_API void QdTestResetClipboard(void);
+
+QDWIN_END_DECLS
 
 #endif

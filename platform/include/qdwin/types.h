@@ -112,7 +112,9 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef LRESULT (*HOOKPROC)(int, WPARAM, LPARAM);
-typedef INT_PTR (*FARPROC)(void);
+/* The generic function pointer of GetProcAddress. Windows declares it returning INT_PTR; here
+ * it is void (*)(void), the one function type that casts to any other without a warning. */
+typedef void (*FARPROC)(void);
 
 #define TRUE 1
 #define FALSE 0

@@ -1,0 +1,139 @@
+// The cost of editing the text store: typing one character at a time at random places,
+// deleting ranges, and splitting and merging blocks, in documents of 100,000 and 1,000,000
+// characters. The cost of one edit must not grow with the document beyond the block it
+// touches, so the two sizes should time alike. Each run checks its answer.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "core/process_tables.h"
+#include "format/section_format.h"
+#include "store/block_split.h"
+#include "store/font_table.h"
+#include "store/insert_delete.h"
+#include "store/section_format_table.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+// One document of about `length` characters in blocks of about 10000, paragraphs of 60.
+class Document {
+ public:
+  explicit Document(int32_t length) {
+    ProcessTables& tables = GetProcessTables();
+    if (tables.fonts == nullptr) tables.fonts = new CFontTable();
+    if (tables.section_formats == nullptr) tables.section_formats = new CSectionFormatTable();
+    instance_ = std::make_unique<CEditorInstance>();
+    *instance_ = CEditorInstance{};
+    SectionFormat format;
+    InitDefaultSectionFormat(&format);
+    int16_t section = 0;
+    (void)tables.section_formats->TryIntern(format, &section);
+    FontKey key;
+    (void)key.face_name.AssignText(u"Arial");
+    key.height = 240;
+    key.width_percent = key.size_percent = 100;
+    int16_t font = 0;
+    bool added = false;
+    (void)tables.fonts->FindOrAddFontEntry(key, &font, &added);
+    (void)InsertTextBlock(instance(), nullptr, 0, nullptr, font, section);
+    std::u16string paragraph(59, u'w');
+    paragraph += u'\n';
+    CTextBlock* block = instance()->first_block;
+    while (instance()->document_length < length) {
+      (void)InsertDeleteText(instance(), block, block->length, 60, paragraph.data(), true, 0);
+      while (NeedsSplit(block) && SplitTextBlock(instance(), block) == kOk) block = block->next;
+    }
+  }
+  ~Document() {
+    while (instance_->first_block != nullptr) (void)DeleteTextBlock(instance(), instance_->first_block, true);
+  }
+  CEditorInstance* instance() { return instance_.get(); }
+  // The blocks, for picking an edit place without walking the list.
+  std::vector<CTextBlock*> Blocks() {
+    std::vector<CTextBlock*> blocks;
+    for (CTextBlock* b = instance_->first_block; b != nullptr; b = b->next) blocks.push_back(b);
+    return blocks;
+  }
+
+ private:
+  std::unique_ptr<CEditorInstance> instance_;
+};
+
+void TypeAtRandomPlaces(benchmark::State& state) {
+  Document document(static_cast<int32_t>(state.range(0)));
+  std::vector<CTextBlock*> blocks = document.Blocks();
+  std::mt19937 random(7);
+  const WCHAR letter = u'a';
+  int64_t typed = 0;
+  const int32_t start_length = document.instance()->document_length;
+  for (auto _ : state) {
+    CTextBlock* block = blocks[random() % blocks.size()];
+    const int offset = static_cast<int>(random() % block->length);
+    if (InsertDeleteText(document.instance(), block, offset, 1, &letter, true, 0) != kOk) {
+      state.SkipWithError("an insertion failed");
+      break;
+    }
+    ++typed;
+    // Keep the block near its size, as typing's merge/split policy would.
+    if (block->length > 12000) {
+      (void)InsertDeleteText(document.instance(), block, offset + 1, -1, nullptr, true, 0);
+      --typed;
+    }
+  }
+  if (document.instance()->document_length != start_length + typed) state.SkipWithError("the length is wrong");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void DeleteRanges(benchmark::State& state) {
+  Document document(static_cast<int32_t>(state.range(0)));
+  std::vector<CTextBlock*> blocks = document.Blocks();
+  std::mt19937 random(11);
+  std::u16string refill(40, u'r');
+  for (auto _ : state) {
+    CTextBlock* block = blocks[random() % blocks.size()];
+    const int end = 40 + static_cast<int>(random() % (block->length - 41));
+    if (InsertDeleteText(document.instance(), block, end, -40, nullptr, true, 0) != kOk ||
+        InsertDeleteText(document.instance(), block, end - 40, 40, refill.data(), true, 0) != kOk) {
+      state.SkipWithError("an edit failed");
+      break;
+    }
+  }
+  if (document.instance()->document_length != GetBlockEndPos(document.instance(), nullptr)) {
+    state.SkipWithError("the length is not the sum of the blocks");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void SplitAndMerge(benchmark::State& state) {
+  Document document(static_cast<int32_t>(state.range(0)));
+  std::vector<CTextBlock*> blocks = document.Blocks();
+  std::mt19937 random(13);
+  for (auto _ : state) {
+    CTextBlock* block = blocks[random() % blocks.size()];
+    const uint16_t blocks_before = document.instance()->block_count;
+    if (SplitTextBlock(document.instance(), block) != kOk ||
+        MergeTextBlocks(document.instance(), block, block->next) != kOk ||
+        document.instance()->block_count != blocks_before) {
+      state.SkipWithError("a split or merge failed");
+      break;
+    }
+  }
+  const char* why = "";
+  if (!CheckDocument(document.instance(), &why)) state.SkipWithError(why);
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(TypeAtRandomPlaces)->Arg(100000)->Arg(1000000);
+BENCHMARK(DeleteRanges)->Arg(100000)->Arg(1000000);
+BENCHMARK(SplitAndMerge)->Arg(100000)->Arg(1000000);
+
+}  // namespace
+}  // namespace qd
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#include "core/user_names.h"
+
+#include <cassert>
+
+#include "core/editor_instance.h"
+#include "core/errors.h"
+#include "core/instance_access.h"
+#include "core/save_string_pool.h"
+#include "core/wide_string.h"
+#include "core/wide_text.h"
+
+namespace qd {
+namespace {
+
+const SaveStringPool* UserNameList(const CEditorInstance* instance) {
+  return static_cast<const SaveStringPool*>(instance->user_names);
+}
+
+const WCHAR* FirstUserName(const SaveStringPool* list) {
+  if (!list || list->count == 0) return nullptr;
+  return list->entries[0].text;
+}
+
+// The current user's name as an owned copy, so that no pointer outlives the instance lock.
+bool ReadCurrentUserName(const CEditorInstance* instance, CWideString& name) {
+  const WCHAR* first = FirstUserName(UserNameList(instance));
+  if (!first) return false;
+  return name.AssignText(first);
+}
+
+// The top control's lock is taken only when it is another window: the caller holds ours.
+bool ReadTopControlUserName(HWND top_control, const CEditorInstance* own, CWideString& name) {
+  LockedInstance top(top_control);
+  const CEditorInstance* source = top ? top.get() : own;
+  return ReadCurrentUserName(source, name);
+}
+
+}  // namespace
+
+int32_t GetUserNameEntry(const SaveStringPool* list, int index, CWideString& name) {
+  if (!list || index < 0 || index >= list->count) ThrowError(kErrorUserNameIndex);
+  const PoolEntry& entry = list->entries[index];
+  if (!name.AssignText(entry.text)) name.Destroy();
+  return entry.reference_count;
+}
+
+int GetCurrentUserName(HWND window, CWideString& name) {
+  name.Destroy();
+  LockedInstance own(window);
+  if (!own) return 0;
+  HWND top_control = own->top_control_window;
+  bool found = top_control && top_control != window ? ReadTopControlUserName(top_control, own.get(), name)
+                                                     : ReadCurrentUserName(own.get(), name);
+  return found ? 1 : 0;
+}
+
+bool IsCurrentUserName(const CEditorInstance* instance, const WCHAR* name) {
+  assert(instance);
+  CWideString current;
+  HWND top_control = instance->top_control_window;
+  bool listed = top_control ? ReadTopControlUserName(top_control, instance, current)
+                            : ReadCurrentUserName(instance, current);
+  if (!listed) return !name || *name == 0;
+  return name && CompareWideText(current.Buffer(), name) == 0;
+}
+
+}  // namespace qd

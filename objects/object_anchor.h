@@ -1,0 +1,20 @@
+// ObjectAnchor: where an embedded object sits in a text block.
+#pragma once
+
+#include <cstdint>
+
+namespace qd {
+
+#pragma pack(push, 1)
+struct ObjectAnchor {
+  int16_t object_id;
+  uint16_t position;  // 1-based character position in the block
+  uint16_t kind;      // kAnchorAsCharacter or kAnchorToParagraph
+};
+static_assert(sizeof(ObjectAnchor) == 6);
+#pragma pack(pop)
+
+constexpr uint16_t kAnchorAsCharacter = 1;
+constexpr uint16_t kAnchorToParagraph = 2;
+
+}  // namespace qd

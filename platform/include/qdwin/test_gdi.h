@@ -1,0 +1,26 @@
+/* The GDI part of the qdwin test interface: what is on the screen and what GDI holds. */
+#ifndef QDWIN_TEST_GDI_H
+#define QDWIN_TEST_GDI_H
+
+#include "qdwin/gdi.h"
+
+QDWIN_BEGIN_DECLS
+
+/* Writes the window's rectangle of the desktop as PNG (TRUE on success). */
+QDWIN_API BOOL QdTestSaveWindowPng(HWND hwnd, const char* path);
+/* Writes the whole desktop surface (1920x1080) as PNG. */
+QDWIN_API BOOL QdTestSaveDesktopPng(const char* path);
+/* The desktop pixel at (x, y) of the window's client area; CLR_INVALID outside the desktop. */
+QDWIN_API COLORREF QdTestGetPixel(HWND hwnd, int x, int y);
+/* Live objects of one kind, stock objects not counted: OBJ_PEN, OBJ_BRUSH, OBJ_FONT,
+ * OBJ_BITMAP, OBJ_REGION, OBJ_DC (all DCs, metafile DCs included), OBJ_ENHMETAFILE. */
+QDWIN_API UINT QdTestCountGdiObjects(UINT kind);
+/* The UTF-8 path of the PDF the last StartDocW opened (its length; the buffer gets as much
+ * as fits, null-terminated). */
+QDWIN_API int QdTestGetLastPrintFile(char* buffer, int capacity);
+/* Paints the whole desktop one colour (tests start from a known screen). */
+QDWIN_API void QdTestClearDesktop(COLORREF color);
+
+QDWIN_END_DECLS
+
+#endif

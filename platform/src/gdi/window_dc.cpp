@@ -1,0 +1,120 @@
+// Window DCs over the desktop surface (see window_dc.h), and GetDC, GetWindowDC, ReleaseDC.
+#include "gdi/window_dc.h"
+
+#include <memory>
+
+#include "gdi/desktop.h"
+#include "gdi/device_context.h"
+#include "qdwin/user.h"
+
+namespace qdwin::gdi {
+namespace {
+
+Region ScreenRect(const RECT& r) { return Region(r); }
+
+RECT ClientOnScreen(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+bool Shown(HWND hwnd) { return IsWindowVisible(hwnd) && !IsIconic(hwnd); }
+
+// Removes the windows above `hwnd` among its siblings from `region` (screen coordinates).
+void SubtractSiblingsAbove(HWND hwnd, Region& region) {
+  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    if (!Shown(above)) continue;
+    RECT r{};
+    GetWindowRect(above, &r);
+    region.Subtract(ScreenRect(r));
+  }
+}
+
+// The part of `area` (screen) the user sees of this window.
+Region VisibleRegion(HWND hwnd, const RECT& area, bool clip_children) {
+  Region region(area);
+  region.Intersect(Region(RECT{0, 0, kDesktopWidth, kDesktopHeight}));
+  HWND desktop = GetDesktopWindow();
+  for (HWND w = hwnd; w && w != desktop; w = GetAncestor(w, GA_PARENT)) {
+    if (!Shown(w)) return Region();
+    HWND parent = GetAncestor(w, GA_PARENT);
+    const bool top_level = !parent || parent == desktop;
+    if (top_level || (GetWindowLongW(w, GWL_STYLE) & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(w, region);
+    if (!top_level) region.Intersect(ScreenRect(ClientOnScreen(parent)));
+  }
+  if (clip_children) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!Shown(child)) continue;
+      RECT r{};
+      GetWindowRect(child, &r);
+      region.Subtract(ScreenRect(r));
+    }
+  }
+  return region;
+}
+
+}  // namespace
+
+HDC CreateWindowDC(HWND hwnd, bool whole_window, const RECT* paint_rect) {
+  if (!IsWindow(hwnd)) return nullptr;
+  RECT area{};
+  if (whole_window) {
+    GetWindowRect(hwnd, &area);
+  } else {
+    area = ClientOnScreen(hwnd);
+  }
+  auto dc = std::make_unique<DeviceContext>();
+  dc->kind = DcKind::Window;
+  dc->window = hwnd;
+  SelectDefaults(*dc);
+  AttachSurface(*dc, DesktopSurface(), area.right - area.left, area.bottom - area.top);
+  dc->surface_origin = POINT{area.left, area.top};
+  const bool clip_children = !whole_window && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN);
+  Region visible = VisibleRegion(hwnd, area, clip_children);
+  if (paint_rect) {
+    RECT paint = *paint_rect;
+    paint.left += area.left;
+    paint.right += area.left;
+    paint.top += area.top;
+    paint.bottom += area.top;
+    visible.Intersect(Region(paint));
+  }
+  visible.Offset(-area.left, -area.top);
+  dc->visible = std::make_shared<Region>(std::move(visible));
+  dc->from_get_dc = true;
+  return RegisterDC(std::move(dc));
+}
+
+bool ReleaseWindowDC(HDC hdc) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || dc->kind != DcKind::Window || !dc->from_get_dc) return false;
+  return DestroyDC(hdc);
+}
+
+}  // namespace qdwin::gdi
+
+using namespace qdwin::gdi;
+
+QDWIN_API HDC GetDC(HWND hwnd) {
+  if (!hwnd) return CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  return CreateWindowDC(hwnd, false, nullptr);
+}
+
+QDWIN_API HDC GetWindowDC(HWND hwnd) {
+  if (!hwnd) return CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  return CreateWindowDC(hwnd, true, nullptr);
+}
+
+QDWIN_API int ReleaseDC(HWND /*hwnd*/, HDC hdc) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return 0;
+  if (dc->kind == DcKind::Display) return DeleteDC(hdc) ? 1 : 0;
+  return ReleaseWindowDC(hdc) ? 1 : 0;
+}
+
+QDWIN_API HWND WindowFromDC(HDC hdc) {
+  const DeviceContext* dc = LookupDC(hdc);
+  return dc ? dc->window : nullptr;
+}

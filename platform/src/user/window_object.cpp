@@ -1,0 +1,128 @@
+// Window objects: handles, references, the desktop and the tree links.
+//
+// An object is deleted when its last reference goes, which is never before its handle died
+// (the tree's own reference is dropped by RetireHandle's caller after WM_NCDESTROY).
+#include "user/window.h"
+
+#include "qdwin/kernel.h"
+#include "user/system_metrics.h"
+#include "user/window_class.h"
+
+namespace qdwin::user {
+namespace {
+
+std::atomic<uint32_t> live_windows{0};
+
+}  // namespace
+
+Window* LiveWindow(HWND hwnd) {
+  return static_cast<Window*>(LookupHandle(HandleKind::Window, qdwin::FromHandle(hwnd)));
+}
+
+Window* LiveWindowOrError(HWND hwnd) {
+  Window* window = LiveWindow(hwnd);
+  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
+void AddRef(Window* window) { window->refs.fetch_add(1, std::memory_order_relaxed); }
+
+void Release(Window* window) {
+  if (window->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete window;
+}
+
+std::recursive_mutex& TreeMutex() {
+  static auto* mutex = new std::recursive_mutex();  // never destroyed: windows may die at exit
+  return *mutex;
+}
+
+Window* Desktop() {
+  static Window* desktop = [] {
+    auto* window = new Window();
+    window->window_class = DesktopClass();
+    window->procedure = window->window_class->procedure;
+    window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    window->window_rect = RECT{0, 0, kScreenWidth, kScreenHeight};
+    window->client_rect = window->window_rect;
+    window->life = Life::Alive;
+    window->handle = AddHandle(HandleKind::Window, window);
+    return window;
+  }();
+  return desktop;
+}
+
+void LinkChild(Window* parent, Window* child, Window* insert_after) {
+  child->parent = parent;
+  child->prev = insert_after;
+  child->next = insert_after ? insert_after->next : parent->first_child;
+  if (child->next) child->next->prev = child;
+  else parent->last_child = child;
+  if (insert_after) insert_after->next = child;
+  else parent->first_child = child;
+}
+
+void LinkChildAtBottom(Window* parent, Window* child) { LinkChild(parent, child, parent->last_child); }
+
+void Unlink(Window* child) {
+  Window* parent = child->parent;
+  if (!parent) return;
+  if (child->prev) child->prev->next = child->next;
+  else parent->first_child = child->next;
+  if (child->next) child->next->prev = child->prev;
+  else parent->last_child = child->prev;
+  child->next = child->prev = nullptr;
+}
+
+std::vector<WindowRef> ChildrenOf(Window* window) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  std::vector<WindowRef> children;
+  for (Window* child = window->first_child; child; child = child->next) children.emplace_back(child);
+  return children;
+}
+
+std::vector<WindowRef> OwnedWindowsOf(Window* window) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  std::vector<WindowRef> owned;
+  for (Window* top = Desktop()->first_child; top; top = top->next) {
+    if (top->owner == window) owned.emplace_back(top);
+  }
+  return owned;
+}
+
+bool AssignHandle(Window* window) {
+  window->handle = AddHandle(HandleKind::Window, window);
+  if (!window->handle) return false;
+  live_windows.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+void RetireHandle(Window* window) {
+  if (window->life == Life::Dead) return;
+  RemoveHandle(HandleKind::Window, window->handle);
+  window->life = Life::Dead;
+  live_windows.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint32_t LiveWindowCount() { return live_windows.load(std::memory_order_relaxed); }
+
+bool IsSelfOrAncestor(const Window* ancestor, const Window* window) {
+  for (const Window* w = window; w; w = w->parent) {
+    if (w == ancestor) return true;
+  }
+  return false;
+}
+
+Window* TopLevelOf(Window* window) {
+  Window* desktop = Desktop();
+  while (window && window->parent && window->parent != desktop) window = window->parent;
+  return window;
+}
+
+bool IsVisibleOnScreen(const Window* window) {
+  for (const Window* w = window; w; w = w->parent) {
+    if (!(w->style & WS_VISIBLE)) return false;
+  }
+  return true;
+}
+
+}  // namespace qdwin::user

@@ -1,0 +1,20 @@
+// The references that section entries hold on header and footer links.
+//
+// Least form until the header/footer model exists: the registry holds no links, so adding a
+// reference reports the empty registry and releasing a link reports it as well.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errors.h"
+
+namespace qd {
+
+// One more reference to a link; *link becomes 0 when the registry does not hold it.
+// kTableEmpty when the registry is empty.
+[[nodiscard]] ErrorCode TryAddHeaderFooterRef(uint16_t* link);
+// One reference less; the window of a link whose count reaches 0 is destroyed.
+// kReleaseEmpty when the registry is empty, kReleaseUnknownId for an unknown link.
+[[nodiscard]] ErrorCode ReleaseHeaderFooterLink(uint16_t link);
+
+}  // namespace qd

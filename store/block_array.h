@@ -1,0 +1,124 @@
+// BlockArray<T>: the owned, growable storage behind each array of a text block.
+//
+// A zero-filled BlockArray is a valid empty array (the blocks are zero-filled records), so it
+// has no constructor and is freed explicitly with Free(). Items are plain packed records;
+// new room is always zero-filled. Capacity grows by doubling and shrinks when a quarter is
+// used, so typing one character at a time does not reallocate each time. A pointer into the
+// items is valid only until the next call that changes the count.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "store/store_memory.h"
+
+namespace qd {
+
+template <typename T>
+struct BlockArray {
+  static_assert(std::is_trivially_copyable_v<T>, "items are moved as bytes");
+
+  T* items;
+  uint32_t count;
+  uint32_t capacity;
+
+  uint32_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  T* data() { return items; }
+  const T* data() const { return items; }
+  T* begin() { return items; }
+  T* end() { return items + count; }
+  const T* begin() const { return items; }
+  const T* end() const { return items + count; }
+  T& operator[](uint32_t index) {
+    assert(index < count);
+    return items[index];
+  }
+  const T& operator[](uint32_t index) const {
+    assert(index < count);
+    return items[index];
+  }
+  T& back() { return (*this)[count - 1]; }
+
+  // Room for n items; the count stays. False leaves the array as it was.
+  [[nodiscard]] bool Reserve(uint32_t n) {
+    if (n <= capacity) return true;
+    uint32_t wanted = capacity < 4 ? 4 : capacity;
+    while (wanted < n) wanted *= 2;
+    return Reallocate(wanted);
+  }
+  // n items; new ones zero-filled. False leaves the array as it was.
+  [[nodiscard]] bool Resize(uint32_t n) {
+    if (n > count) {
+      if (!Reserve(n)) return false;
+      std::memset(static_cast<void*>(items + count), 0, sizeof(T) * (n - count));
+    }
+    count = n;
+    ShrinkIfSparse();
+    return true;
+  }
+  // Drops items from the end without giving storage back (room made before stays made).
+  void Truncate(uint32_t n) {
+    assert(n <= count);
+    count = n;
+  }
+  // n zero-filled items before the 0-based index. False leaves the array as it was.
+  [[nodiscard]] bool InsertZeroed(uint32_t index, uint32_t n) {
+    assert(index <= count);
+    if (n == 0) return true;
+    if (!Reserve(count + n)) return false;
+    std::memmove(static_cast<void*>(items + index + n), items + index, sizeof(T) * (count - index));
+    std::memset(static_cast<void*>(items + index), 0, sizeof(T) * n);
+    count += n;
+    return true;
+  }
+  [[nodiscard]] bool Insert(uint32_t index, const T& item) {
+    if (!InsertZeroed(index, 1)) return false;
+    items[index] = item;
+    return true;
+  }
+  // Removes n items from the 0-based index.
+  void Erase(uint32_t index, uint32_t n) {
+    assert(index + n <= count);
+    if (n == 0) return;
+    std::memmove(static_cast<void*>(items + index), items + index + n,
+                 sizeof(T) * (count - index - n));
+    count -= n;
+    ShrinkIfSparse();
+  }
+  // Appends n items from source. False leaves the array as it was.
+  [[nodiscard]] bool Append(const T* source, uint32_t n) {
+    if (n == 0) return true;
+    if (!Reserve(count + n)) return false;
+    std::memcpy(static_cast<void*>(items + count), source, sizeof(T) * n);
+    count += n;
+    return true;
+  }
+  void Free() {
+    StoreFree(items);
+    items = nullptr;
+    count = 0;
+    capacity = 0;
+  }
+
+ private:
+  [[nodiscard]] bool Reallocate(uint32_t wanted) {
+    void* moved = StoreReallocate(items, sizeof(T) * wanted);
+    if (moved == nullptr) return false;
+    items = static_cast<T*>(moved);
+    capacity = wanted;
+    return true;
+  }
+  // A failed shrink keeps the larger storage: slower to free, still correct.
+  void ShrinkIfSparse() {
+    if (count == 0) {
+      Free();
+      return;
+    }
+    if (capacity > 16 && count < capacity / 4) (void)Reallocate(capacity / 2);
+  }
+};
+
+}  // namespace qd

@@ -1,0 +1,147 @@
+// Splitting oversized blocks and merging small ones.
+#include <gtest/gtest.h>
+
+#include "store/block_split.h"
+#include "store/paragraph_format_pool.h"
+#include "store/store_errors.h"
+#include "store_fixture.h"
+#include "tables/cell_array.h"
+#include "tables/table_store.h"
+
+namespace qd::testing_store {
+namespace {
+
+using SplitMergeTest = StoreTest;
+
+std::u16string Words(int length) {
+  std::u16string text;
+  while (static_cast<int>(text.size()) < length) text += u"word ";
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+TEST_F(SplitMergeTest, SplitsAtAParagraphMarkNearTheMiddle) {
+  std::u16string text = Words(20001);
+  text[10000] = u'\n';
+  ASSERT_EQ(kOk, Insert(first(), 0, text));
+  const uint16_t id = static_cast<uint16_t>(first()->Paragraph(1).format_id);
+  const int32_t refs = ParagraphFormatReferences(id);
+  instance()->caret.block = first();
+  instance()->caret.offset = 10001;
+  ASSERT_EQ(kOk, SplitTextBlock(instance(), first()));
+  ASSERT_EQ(2, instance()->block_count);
+  EXPECT_EQ(10001, first()->length);
+  EXPECT_EQ(u'\n', first()->text[10000]);
+  EXPECT_EQ(10002, first()->Paragraph(first()->paragraph_count()).start);
+  EXPECT_EQ(10002, first()->Paragraph(first()->paragraph_count()).end);
+  EXPECT_EQ(refs + 1, ParagraphFormatReferences(id));
+  const CaretPosition caret = instance()->caret;
+  EXPECT_EQ(first()->next, caret.block);
+  EXPECT_EQ(0, caret.offset + 0);
+  EXPECT_EQ(text, DocumentText());
+  ExpectWhole();
+}
+
+TEST_F(SplitMergeTest, WithoutAMarkNoCharacterIsLost) {
+  for (const bool blanks : {true, false}) {
+    const std::u16string text = blanks ? Words(20001) : std::u16string(20001, u'x');
+    ASSERT_EQ(kOk, Insert(first(), 0, text));
+    ASSERT_EQ(kOk, SplitTextBlock(instance(), first()));
+    ASSERT_EQ(2, instance()->block_count);
+    std::u16string joined = DocumentText();
+    const size_t mark = joined.find(u'\n');
+    ASSERT_NE(std::u16string::npos, mark);
+    joined.erase(mark, 1);
+    EXPECT_EQ(text, joined) << blanks;
+    ExpectWhole();
+    ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), first()->next));
+    ASSERT_EQ(kOk, Delete(first(), first()->length, first()->length));
+    ExpectWhole();
+  }
+}
+
+TEST_F(SplitMergeTest, MergeUpToTheLimit) {
+  std::u16string a(40000, u'a');
+  a.back() = u'\n';
+  ASSERT_EQ(kOk, Insert(first(), 0, a));
+  ASSERT_EQ(kOk, InsertTextBlock(instance(), first(), 0, first(), 0, 0));
+  CTextBlock* second = first()->next;
+  ASSERT_EQ(kOk, Insert(second, 0, std::u16string(25536, u'b')));
+  const std::u16string before = DocumentText();
+  EXPECT_EQ(store_errors::kMergeTooLong, MergeTextBlocks(instance(), first(), second));
+  EXPECT_EQ(before, DocumentText());
+  EXPECT_EQ(2, instance()->block_count);
+  ExpectWhole();
+  ASSERT_EQ(kOk, Delete(second, 1, 1));
+  const uint16_t paragraphs = static_cast<uint16_t>(first()->paragraph_count() + second->paragraph_count());
+  instance()->caret.block = second;
+  instance()->caret.offset = 3;
+  ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), second));
+  EXPECT_EQ(65535, first()->length);
+  EXPECT_EQ(paragraphs - 1, first()->paragraph_count());
+  const CaretPosition caret = instance()->caret;
+  EXPECT_EQ(first(), caret.block);
+  EXPECT_EQ(40003, caret.offset + 0);
+  EXPECT_EQ(store_errors::kMergeNotNext, MergeTextBlocks(instance(), first(), nullptr));
+  ExpectWhole();
+}
+
+// A table of 1 column whose rows are single paragraphs; rows 2 and 3 merged vertically.
+class TableSplitTest : public SplitMergeTest {
+ protected:
+  void BuildTable(int rows, int first_row_offset) {
+    TableInfo info{};
+    info.rows = static_cast<uint16_t>(rows);
+    info.columns = 1;
+    const uint32_t handle = AddTableRecord(info);
+    ASSERT_LT(handle, 0x10000u);
+    handle_ = static_cast<int16_t>(handle);
+    for (int r = 0; r < rows; ++r) {
+      CellRecord cell{};
+      cell.table_handle = handle_;
+      cell.first = static_cast<uint16_t>(first_row_offset + r * 10 + 1);
+      cell.last = static_cast<uint16_t>(first_row_offset + r * 10 + 10);
+      if (r == 2) cell.merge_flags = kCoveredFromAbove;
+      ASSERT_TRUE(first()->cells.Insert(first()->cells.size(), cell));
+    }
+  }
+  int16_t handle_ = 0;
+};
+
+TEST_F(TableSplitTest, RowsAreNeverCutAndMergeRejoinsTheTable) {
+  // 9990 characters of text, then 30 rows of 10 characters (9 letters and a cell end).
+  std::u16string text = Words(9990);
+  text[9989] = u'\n';
+  for (int r = 0; r < 30; ++r) text += u"cellcellc\n";
+  text += Words(9990);
+  ASSERT_EQ(kOk, Insert(first(), 0, text));
+  BuildTable(30, 9990);
+  // The middle lies inside the table: the split moves to a row boundary.
+  ASSERT_EQ(kOk, SplitTextBlock(instance(), first()));
+  ASSERT_EQ(2, instance()->block_count);
+  const CTextBlock* second = first()->next;
+  const int boundary = first()->length - 9990;
+  EXPECT_EQ(0, boundary % 10) << boundary;
+  EXPECT_NE(20, boundary);  // never between rows 2 and 3, which are merged
+  ASSERT_FALSE(second->cells.empty());
+  const CellRecord moved = second->cells[0];
+  EXPECT_NE(handle_, moved.table_handle + 0);
+  EXPECT_EQ(1, moved.first + 0);
+  TableInfo kept{};
+  ASSERT_TRUE(GetTableRecord(handle_, &kept));
+  EXPECT_EQ(boundary / 10, kept.rows);
+  EXPECT_EQ(text, DocumentText());
+  ExpectWhole();
+  ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), first()->next));
+  ASSERT_TRUE(GetTableRecord(handle_, &kept));
+  EXPECT_EQ(30, kept.rows);
+  for (const CellRecord& cell : first()->cells) {
+    const int16_t handle = cell.table_handle;
+    EXPECT_EQ(handle_, handle);
+  }
+  EXPECT_EQ(30u, first()->cells.size());
+  ExpectWhole();
+}
+
+}  // namespace
+}  // namespace qd::testing_store
