@@ -68,6 +68,8 @@ struct CEditorInstance {
   uint32_t view_colors[7];
   int16_t scroll_snap_step;
   RECT update_rect;
+  uint32_t update_first_position;  // the character range of update_rect; 0 = unknown
+  uint32_t update_last_position;
   uint16_t resolution_override;
   uint16_t screen_resolution;
 

@@ -29,6 +29,8 @@ struct ModuleState {
   // The in-process clipboard: a native-format image and an object image.
   HGLOBAL clipboard_native_image = nullptr;
   HGLOBAL clipboard_object_image = nullptr;
+  // Editor windows whose creation succeeded and that are not destroyed yet.
+  uint32_t window_count = 0;
 };
 
 ModuleState& GetModuleState();

@@ -20,6 +20,16 @@ struct RangeFieldList {
   RangeFieldEntry* entries;     // owned (new[])
   uint16_t count;
   uint16_t capacity;
+  uint32_t list_options;        // 0x80000 at creation
+  uint16_t id_limit;            // 8192
+  uint16_t default_display;     // 1; editable regions 2, footnotes 4
+  // Footnotes only (kind 6).
+  int16_t start_number;
+  uint16_t number_format;
+  uint16_t renumber_from;       // 0: no renumbering pending
+  // Entries removed during the current message, freed after it (owned, new[]).
+  RangeFieldEntry* removed;
+  uint16_t removed_count;
 };
 
 constexpr uint32_t kRangeEndInclusive = 0x8;

@@ -4,6 +4,7 @@
 #define QD34_H
 
 #include "qdwin/types.h"
+#include "qdwin/gdi_text.h"
 
 QDWIN_BEGIN_DECLS
 
@@ -21,6 +22,25 @@ typedef struct NotificationRecord {
   INT parameter;
   UINT unused;
 } NotificationRecord;
+
+/* The creation-parameter block: what a host that creates an editor window by the class name
+ * "QD34" passes as the creation parameter (CreateWrenfoldW builds it). */
+#pragma pack(push, 1)
+typedef struct CreationParameterBlock {
+  const LOGFONTW* font; /* replaces the default font of the new window, or null */
+  HWND source_window;   /* an editor window whose settings the new one takes over, or null */
+  BYTE reserved[48];    /* zero */
+} CreationParameterBlock;
+
+/* What a nested editor window sends its TopControlWindow with QDM_PREVIEWINPUT. */
+typedef struct PreviewInputRecord {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;  /* mouse messages: the point in the top control's client pixels */
+  UINT identity;  /* WM_GETOBJECT: the nested window's identity, else 0 */
+  HWND window;    /* the nested window */
+} PreviewInputRecord;
+#pragma pack(pop)
 
 /* A host function that receives notifications instead of the parent window. */
 typedef INT (*NotifyCallback)(NotificationRecord* record);
@@ -44,13 +64,78 @@ QD_EXPORT DWORD GetErrorCode(void);
  * the caller frees with GlobalFree; null when the module or its entry point is missing. */
 QD_EXPORT WCHAR* QDGetDocumentPartNames(ULONG_PTR a, ULONG_PTR b, ULONG_PTR c);
 
+/* Creates an editor window as a hidden child of the parent with both scroll bars: control id
+ * (low 16 bits), rectangle in the parent's client pixels, and an optional pointer that is a
+ * source editor window when it names a window, else a LOGFONTW for the default font. Null
+ * on failure, with the error pending for QDGetErrorCode. */
+QD_EXPORT HWND CreateWrenfoldW(HWND parent, UINT id, const RECT* rect, const void* source_or_font);
+
 /* The window procedure of the class "QD34". */
 QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 /* ---- messages ---- */
+#define QDM_GETSEL 1132           /* lParam: null or two INT {caret, anchor} out */
+#define QDM_SETSTYLEOPTIONS 1157
+#define QDM_SETSEL 1158           /* wParam nonzero: lParam points to two INT {caret, anchor} */
+#define QDM_SETBEHAVIOROPTIONS 1169
+#define QDM_CLEARHEADERFOOTERUNDO 1296
+#define QDM_SETHOSTMODE 1348      /* wParam: the HostMode; the window becomes its own top control */
+#define QDM_LOAD 1625
+#define QDM_SAVE 1626
+#define QDM_REPLACESEL 1642
+#define QDM_SETTEXT 1649
+#define QDM_SETNOTIFYCALLBACK 1888
+#define QDM_ACTIVATETEXTFRAME 1889
+#define QDM_SETPROTECTION 1993
+#define QDM_GETOBJECTWINDOW 1999
+#define QDM_GETHEADERFOOTERWINDOW 2000
+#define QDM_PRINTCLIENTRECT 2033
+#define QDM_MENUCOMMAND 2042
+#define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
+#define QDM_IDENTIFY 2059         /* every editor window answers 100 */
+#define QDM_PREVIEWINPUT 2060     /* lParam: PreviewInputRecord; nonzero swallows the input */
+#define QDM_HOSTKEYDOWN 2062
+#define QDM_HOSTCHAR 2063
+#define QDM_HITTEST 2064
+#define QDM_GETCARETSTATE 2065
+#define QDM_HOSTLBUTTONUP 2066
+#define QDM_HOSTLBUTTONDOWN 2067
+#define QDM_HOSTMOUSEMOVE 2068
+#define QDM_HOSTRBUTTONUP 2069
+#define QDM_HOSTRBUTTONDOWN 2070
+#define QDM_HOSTFOCUS 2071
+#define QDM_HOSTCONTEXTMENU 2072
+#define QDM_HOSTSETCAPTURE 2088
+#define QDM_HOSTRELEASECAPTURE 2089
+#define QDM_HOSTLBUTTONDBLCLK 2125
+#define QDM_HOSTRBUTTONDBLCLK 2126
+#define QDM_HOSTMOUSEWHEEL 2127
+#define QDM_SETFOCUS 2129
+#define QDM_KILLFOCUS 2130
 #define QDM_SHOWMESSAGE 2073 /* owner message: wParam caption, lParam text */
 
 #define QDM_SELFNOTIFY 2052 /* sent to the editor window itself: wParam id, lParam record */
+
+#define QD_IDENTIFY_ANSWER 100
+
+/* ---- errors ----
+ * Internal 16-bit codes: class (bits 12-15), area (6-11), number (0-5). QDGetErrorCode
+ * answers the public form, QDERR_PUBLIC(code): number, area, extra byte 1, class, one byte
+ * each from the lowest. */
+#define QDERR_PUBLIC(code) \
+  ((DWORD)((code) & 0x3F) | ((DWORD)(((code) >> 6) & 0x3F) << 8) | 0x10000u | ((DWORD)(((code) >> 12) & 0xF) << 24))
+#define QDERR_WINDOW_TOO_SMALL 0x0280       /* a rectangle below 3 by 3 pixels */
+#define QDERR_CREATE_FAILED 0x3282          /* the window could not be created */
+#define QDERR_CREATE_FONT 0x1283            /* interning the default font failed unexpectedly */
+#define QDERR_CREATE_NO_DC 0x3284           /* no device context for the new window */
+#define QDERR_DESTROY_OBJECT_MISSING 0x3285 /* an object the count promised is not in the list */
+#define QDERR_CREATE_BULLET_RECORD 0x1286   /* no memory for the default list record */
+#define QDERR_CREATE_DOCUMENT_RECORD 0x1287 /* no memory for the style sheet block */
+#define QDERR_DESTROY_OBJECT_FAILED 0x3288  /* destroying an object failed unexpectedly */
+#define QDERR_CREATE_COLLECTIONS 0x1289     /* the per-window lists or the default section */
+#define QDERR_BAD_SOURCE_WINDOW 0x328A      /* the source is not an editor window with an instance */
+#define QDERR_TEXT_RANGE 0x2086             /* an edit whose range does not fit its block */
+#define QDERR_UNSUPPORTED_MESSAGE 0xB383    /* a retired message number */
 
 /* ---- notifications ---- */
 #define QDN_CARETLEFTOFVIEW 1792
@@ -154,12 +239,62 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDN_FOOTNOTENEXT 1927
 #define QDN_FOOTNOTEPREVIOUS 1928
 
+/* ---- paragraph formats and tab stops ----
+ * Set messages answer 2 when a paragraph changed, 1 when none did, 0 on an error. Flag words
+ * travel as pairs: low 16 bits to set (or set everywhere), high 16 bits to clear. */
+#define QDM_GETPARAALIGNMENT 1127  /* 1 left, 2 right, 3 centred, 4 justified, 5 mixed */
+#define QDM_GETTABS 1133           /* wParam 0 pixels, else twips; lParam 14 x {BYTE type, SHORT pos} */
+#define QDM_GETLINESPACING 1138    /* twips << 16 | percent; 0 mixed */
+#define QDM_GETINDENTS 1144        /* lParam 5 INT; answers text width | height << 16 */
+#define QDM_GETPARAFRAME 1153      /* lParam DWORD width | distance << 16; answers the frame pair */
+#define QDM_SETPARAALIGNMENT 1155  /* wParam 1 left, 2 right, 3 centred, 4 justified */
+#define QDM_SETTABS 1159           /* wParam as QDM_GETTABS; lParam 14 x {BYTE type, SHORT pos} */
+#define QDM_SETLINESPACING 1161    /* wParam value; lParam 0 percent, else twips */
+#define QDM_SETINDENTS 1163        /* lParam 5 INT: left, right, first line, before, after */
+#define QDM_SETPARAFRAME 1171      /* wParam pair; lParam width (0 keeps) | distance << 16 (0xFFFF keeps) */
+#define QDM_PARAGRAPHDIALOG 1182   /* wParam low first page (255 the last shown), high 1 hosted */
+#define QDM_GETPARAFLAGS 1207
+#define QDM_SETPARAFLAGS 1208
+#define QDM_TABSDIALOG 1307        /* wParam high 1 hosted */
+#define QDM_GETTABPOSITIONS 1318   /* lParam 14 INT */
+#define QDM_GETTABTYPES 1319       /* lParam 14 INT */
+#define QDM_SETTABPOSITIONS 1320   /* lParam 14 INT twips */
+#define QDM_SETTABTYPES 1321       /* lParam 14 INT */
+#define QDM_SETPARAFORMAT 1332     /* lParam the 128-byte paragraph attribute record */
+#define QDM_SETLEFTINDENT 1952     /* wParam 0 to the next stop, 1 to the previous */
+#define QDM_SETPARADIRECTION 1968  /* wParam pair, 0x100 right-to-left */
+#define QDM_GETPARACOLORS 1984     /* lParam 2 DWORD: background, frame line */
+#define QDM_SETPARACOLORS 1985     /* lParam 2 DWORD: background, frame line (0x80000000 keeps) */
+#define QDM_GETTABSTOPS 2012       /* lParam the 56-byte tab set */
+#define QDM_SETTABSTOPS 2013       /* wParam 0 pixels, else twips; lParam the 56-byte tab set */
+#define QDM_GETSTRUCTURELEVEL 2014 /* -1 mixed */
+#define QDM_SETSTRUCTURELEVEL 2015 /* wParam 0 body text, 1..10; -1 keeps */
+
+/* ---- the formatting device: display (1), default printer (2) or a named printer (3) ---- */
+#define QDM_DEFAULTPRINTERCHANGED 1176 /* lParam: passed on to font validation */
+#define QDM_GETFORMATTINGDEVICE 1631   /* wParam: buffer size in characters; lParam: buffer or null */
+#define QDM_SETFORMATTINGDEVICE 1643   /* wParam: kind 1, 2 or 3; lParam: printer name for 3 */
+#define QDERR_PRINTER_UNAVAILABLE 0x0508    /* no information context for the printer name */
+#define QDERR_DEVICE_NAME_NOT_STORED 0x1509 /* the printer name cannot be added to the atom table */
+/* The device new editor windows start with: 1 display, 2 default printer, 3 the printer
+ * named. 1 on success; 0 with the default unchanged for any other kind or 3 without a name.
+ * Windows that exist keep their device. */
+QD_EXPORT int QDSetDefaultFormattingDevice(int kind, LPCWSTR printer_name);
+
 QDWIN_END_DECLS
 
 #ifdef __cplusplus
 static_assert(sizeof(NotificationRecord) == 40, "NotificationRecord is 40 bytes");
 static_assert(offsetof(NotificationRecord, value) == 24 && offsetof(NotificationRecord, handled) == 28 &&
               offsetof(NotificationRecord, parameter) == 32, "NotificationRecord offsets");
+static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
+static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
+static_assert(sizeof(PreviewInputRecord) == 32, "PreviewInputRecord is 32 bytes");
+static_assert(offsetof(PreviewInputRecord, lparam) == 12 && offsetof(PreviewInputRecord, identity) == 20 &&
+              offsetof(PreviewInputRecord, window) == 24, "PreviewInputRecord offsets");
+static_assert(QDERR_PUBLIC(QDERR_WINDOW_TOO_SMALL) == 0x00010A00, "public error form");
+static_assert(QDERR_PUBLIC(QDERR_UNSUPPORTED_MESSAGE) == 0x0B010E03, "public error form");
 #endif
+
 
 #endif

@@ -5,15 +5,9 @@
 #include <cstdint>
 
 #include "core/editor_instance.h"
+#include "layout/layout_requests.h"
 
 namespace qd {
-
-// The reason codes 0 to 16 (5 and 10 unassigned).
-enum ReformatReason : int32_t {
-  kReformatLocateCaret = 0,
-  kReformatChanged = 1,
-  kReformatFormatOnly = 7,
-};
 
 // For reason 4 the document y of the bottom of the printed band; otherwise no meaning.
 int32_t ReformatAndDisplay(HWND window, HDC dc, const void* parameter, CEditorInstance* instance,

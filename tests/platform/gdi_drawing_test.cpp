@@ -56,6 +56,39 @@ TEST_F(GdiDrawingTest, DiagonalLineStepsOnePixelPerRow) {
   EXPECT_EQ(Rows(0, 5, 0, 5), expected);
 }
 
+// A line reaching far outside the bitmap lights the same pixels inside it as the same line
+// drawn on a bitmap large enough to hold all of it.
+TEST_F(GdiDrawingTest, ClippedLinesKeepTheirPixels) {
+  struct Line {
+    POINT a, b;
+    int style;
+  };
+  const Line lines[] = {{{-990, 3}, {1110, 37}, PS_SOLID}, {{1110, 30}, {-990, 2}, PS_DOT},
+                        {{1013, -800}, {1030, 900}, PS_DASHDOT}, {{1030, 900}, {1013, -800}, PS_SOLID}};
+  for (const Line& line : lines) {
+    Make(2200, 1800);
+    HPEN pen = CreatePen(line.style, 0, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc_, pen);
+    SetViewportOrgEx(dc_, 1000, 900, nullptr);
+    MoveToEx(dc_, line.a.x, line.a.y, nullptr);
+    LineTo(dc_, line.b.x, line.b.y);
+    SetViewportOrgEx(dc_, 0, 0, nullptr);
+    std::vector<std::string> whole;
+    for (int y = 900; y < 940; ++y) whole.push_back(Row(y, 2000, 2040));
+    ASSERT_NE(whole, std::vector<std::string>(40, std::string(40, '.')));  // the line crosses the window
+    SelectObject(dc_, old);
+    Make(40, 40);
+    old = SelectObject(dc_, pen);
+    SetViewportOrgEx(dc_, -1000, 0, nullptr);
+    MoveToEx(dc_, line.a.x, line.a.y, nullptr);
+    LineTo(dc_, line.b.x, line.b.y);
+    SetViewportOrgEx(dc_, 0, 0, nullptr);
+    EXPECT_EQ(Rows(0, 40, 0, 40), whole) << line.a.x << "," << line.a.y;
+    SelectObject(dc_, old);
+    DeleteObject(pen);
+  }
+}
+
 TEST_F(GdiDrawingTest, PolygonFillsInsideAndOutlinesEveryVertex) {
   SelectObject(dc_, GetStockObject(NULL_PEN));
   SelectObject(dc_, GetStockObject(BLACK_BRUSH));

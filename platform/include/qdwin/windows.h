@@ -5,6 +5,7 @@
 #include "qdwin/types.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "qdwin/gdi.h"
 #include "qdwin/oleauto.h"
 
 #endif

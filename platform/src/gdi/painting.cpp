@@ -145,6 +145,37 @@ void CosmeticLine::Plot(int x, int y) {
   }
 }
 
+void CosmeticLine::SkipDash(int64_t pixels) {
+  if (dashes_.empty() || pixels <= 0) return;
+  int64_t cycle = 0;
+  for (int d : dashes_) cycle += d;
+  pixels %= cycle;
+  while (pixels-- > 0) {
+    if (--dash_left_ == 0) {
+      dash_index_ = (dash_index_ + 1) % dashes_.size();
+      dash_left_ = dashes_[dash_index_];
+    }
+  }
+}
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The steps [first, last) of a major axis from `start` (direction `step`, `length` steps)
+// that land inside [lo, hi).
+void StepsInside(int64_t start, int step, int64_t length, int64_t lo, int64_t hi, int64_t* first, int64_t* last) {
+  if (step > 0) {
+    *first = std::max<int64_t>(0, lo - start);
+    *last = std::min<int64_t>(length, hi - start);
+  } else {
+    *first = std::max<int64_t>(0, start - (hi - 1));
+    *last = std::min<int64_t>(length, start - lo + 1);
+  }
+}
+
+}  // namespace
+
 void CosmeticLine::Segment(POINT a, POINT b) {
   if (vector_) {
     StrokePath(dc_, pen_.color, 1, [a, b](cairo_t* cr) {
@@ -153,32 +184,45 @@ void CosmeticLine::Segment(POINT a, POINT b) {
     }, false);
     return;
   }
-  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-  int x = a.x, y = a.y;
-  if (dx >= dy) {
-    int err = 2 * dy - dx;
-    for (int i = 0; i < dx; ++i) {
-      Plot(x, y);
-      if (err > 0 || (err == 0 && sx > 0)) {
-        y += sy;
-        err -= 2 * dx;
-      }
-      err += 2 * dy;
-      x += sx;
-    }
-  } else {
-    int err = 2 * dx - dy;
-    for (int i = 0; i < dy; ++i) {
-      Plot(x, y);
-      if (err > 0 || (err == 0 && sy > 0)) {
-        x += sx;
-        err -= 2 * dy;
-      }
-      err += 2 * dx;
-      y += sy;
-    }
+  // Bresenham, walking only the steps whose major coordinate can be seen; the minor
+  // coordinate and error of the first such step come from the closed form, so the pixels
+  // are the same as walking the whole line.
+  const RECT view = dc_.DeviceClipBox();
+  const bool x_major = std::llabs(int64_t{b.x} - a.x) >= std::llabs(int64_t{b.y} - a.y);
+  const int64_t major0 = x_major ? a.x : a.y, minor0 = x_major ? a.y : a.x;
+  const int64_t d_major = std::llabs(int64_t{x_major ? b.x : b.y} - major0);
+  const int64_t d_minor = std::llabs(int64_t{x_major ? b.y : b.x} - minor0);
+  const int s_major = (x_major ? a.x < b.x : a.y < b.y) ? 1 : -1;
+  const int s_minor = (x_major ? a.y < b.y : a.x < b.x) ? 1 : -1;
+  if (d_major == 0) return;
+  int64_t first = 0, last = 0;
+  StepsInside(major0, s_major, d_major, x_major ? view.left : view.top, x_major ? view.right : view.bottom, &first,
+              &last);
+  if (first >= last) {
+    SkipDash(d_major);
+    return;
   }
+  const int64_t tie = s_major > 0 ? 1 : 0;  // an exact tie steps the minor axis going forwards
+  const int64_t e0 = 2 * d_minor - d_major;
+  const int64_t k = first == 0 ? 0 : std::max<int64_t>(0, FloorDiv(e0 + 2 * d_minor * (first - 1) + tie - 1, 2 * d_major) + 1);
+  int64_t minor = minor0 + s_minor * k;
+  int64_t err = e0 + 2 * d_minor * first - 2 * d_major * k;
+  int64_t major = major0 + s_major * first;
+  SkipDash(first);
+  for (int64_t i = first; i < last; ++i) {
+    if (x_major) {
+      Plot(static_cast<int>(major), static_cast<int>(minor));
+    } else {
+      Plot(static_cast<int>(minor), static_cast<int>(major));
+    }
+    if (err > 0 || (err == 0 && tie)) {
+      minor += s_minor;
+      err -= 2 * d_major;
+    }
+    err += 2 * d_minor;
+    major += s_major;
+  }
+  SkipDash(d_major - last);
 }
 
 void StrokePolyline(DeviceContext& dc, const PenObject& pen, const std::vector<POINT>& points, bool closed) {

@@ -35,6 +35,7 @@ class CosmeticLine {
 
  private:
   void Plot(int x, int y);
+  void SkipDash(int64_t pixels);
   DeviceContext& dc_;
   PenObject pen_;
   std::vector<int> dashes_;

@@ -43,6 +43,8 @@ Region RegionFromPath(const RECT& bounds, const std::function<void(cairo_t*)>& p
   Region region;
   const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
   if (w <= 0 || h <= 0) return region;
+  // Beyond 2^26 pixels the mask would cost more than any screen or page: keep the box.
+  if (int64_t{w} * h > (int64_t{1} << 26)) return Region(bounds);
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {  // too large to rasterise
     cairo_surface_destroy(mask);

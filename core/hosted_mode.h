@@ -1,0 +1,38 @@
+// Hosted mode as the message road needs it: HostMode and TopControlWindow, the focus (system
+// focus in modes 0 and 1, emulated focus recorded in the top control's instance in modes 2
+// to 4) and the offer of input to the top control window.
+//
+// Relayed host input (HandleForwardedInput) is a least form: it reports every message as not
+// handled, so relayed messages take the ordinary road.
+#pragma once
+
+#include "core/editor_instance.h"
+
+namespace qd {
+
+inline constexpr UINT kQdmSetHostMode = 1348;
+
+// Sets HostMode and makes the window its own TopControlWindow; answers 1.
+LRESULT SetHostMode(HWND window, WPARAM mode);
+bool UsesEmulatedFocus(uint16_t host_mode);
+// Modes 2 to 4: the emulated focus window of the top control; otherwise the system focus.
+HWND GetFocusedWindow(const CEditorInstance* instance);
+// instance may be null: the window's own is read.
+bool IsFocusedWindow(HWND window, const CEditorInstance* instance);
+// Modes 2 to 4 move the emulated focus; otherwise SetFocus.
+void SetControlFocus(HWND window, const CEditorInstance* instance);
+// Records the new window in the top control's instance and tells the old and the new one.
+void SetEmulatedFocus(HWND window, const CEditorInstance* instance);
+
+// Whether the window procedure offers this message to the top control first.
+bool IsOfferedInput(UINT message);
+// Nonzero when the top control swallowed the input (QDM_PREVIEWINPUT).
+LRESULT ForwardInputToHost(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Messages 2062 to 2072 and 2125 to 2127; 1 when handled (*result is the answer).
+int HandleForwardedInput(HWND window, UINT* message, WPARAM* wparam, LPARAM* lparam, LRESULT* result);
+bool IsRelayedInput(UINT message);
+
+// WM_GETOBJECT of a nested window in mode 1.
+LRESULT HandleGetObject(HWND window, WPARAM wparam, LPARAM lparam);
+
+}  // namespace qd

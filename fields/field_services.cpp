@@ -1,0 +1,53 @@
+#include "fields/field_services.h"
+
+#include "core/editor_instance.h"
+#include "qdwin/kernel.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kBehaviourReadOnly = 0x1;
+constexpr uint32_t kBehaviourFormFieldBits = 0x2000000 | 0x4000000 | 0x8000000;
+
+}  // namespace
+
+int FlushFormFieldChanges(HWND /*window*/, CEditorInstance* instance) {
+  instance->behaviour_options &= ~kBehaviourFormFieldBits;
+  return 1;
+}
+
+void PurgeMarkedFieldData(CEditorInstance* /*instance*/) {}
+
+void FreeFieldDataTable(CEditorInstance* instance) {
+  if (instance->field_data) GlobalFree(instance->field_data);
+  instance->field_data = nullptr;
+  instance->field_data_count = 0;
+}
+
+void DestroyFootnoteWindows(HWND /*window*/, CEditorInstance* /*instance*/) {}
+
+HWND GetFootnoteEditWindow(const CEditorInstance* /*instance*/) { return nullptr; }
+
+bool HasPendingFootnoteRenumbering(const CEditorInstance* /*instance*/) { return false; }
+
+void RenumberFootnotes(HWND /*window*/, CEditorInstance* /*instance*/) {}
+
+void CloseFormFieldPopup() {}
+
+void DestroyCommentPopup() {}
+
+HWND GetCommentPopupWindow() { return nullptr; }
+
+LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void ApplyCalendarDate(HWND /*window*/, LPARAM /*notification*/) {}
+
+int IsSelectionEditable(const CEditorInstance* instance) {
+  return (instance->behaviour_options & kBehaviourReadOnly) != 0 ? 0 : 1;
+}
+
+bool CanEditFormFieldAt(const CEditorInstance* /*instance*/, uint32_t /*flags*/) { return false; }
+
+bool CanEditCurrentFormField(const CEditorInstance* /*instance*/) { return false; }
+
+}  // namespace qd

@@ -1,0 +1,38 @@
+// What the message road and window lifetime ask of the fields code beyond the range-field
+// lists: form-field change notices, field data teardown, footnote windows, pop-ups and the
+// protection checks of input.
+//
+// Least form: no form field, footnote window or pop-up exists yet; the protection checks
+// know only the read-only bit.
+#pragma once
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+// Sends the form-field change notices; clears behaviour bits 0x2000000, 0x4000000, 0x8000000.
+int FlushFormFieldChanges(HWND window, CEditorInstance* instance);
+// Deletes the field data entries marked for deletion.
+void PurgeMarkedFieldData(CEditorInstance* instance);
+void FreeFieldDataTable(CEditorInstance* instance);
+
+void DestroyFootnoteWindows(HWND window, CEditorInstance* instance);
+// The window in which a footnote is being edited, null when none.
+HWND GetFootnoteEditWindow(const CEditorInstance* instance);
+bool HasPendingFootnoteRenumbering(const CEditorInstance* instance);
+void RenumberFootnotes(HWND window, CEditorInstance* instance);
+
+void CloseFormFieldPopup();
+void DestroyCommentPopup();
+HWND GetCommentPopupWindow();
+LRESULT HandlePopupOwnerDraw(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+void ApplyCalendarDate(HWND window, LPARAM notification);
+
+// 1 when the selection may be edited under the document's protection.
+int IsSelectionEditable(const CEditorInstance* instance);
+bool CanEditFormFieldAt(const CEditorInstance* instance, uint32_t flags);
+bool CanEditCurrentFormField(const CEditorInstance* instance);
+
+}  // namespace qd

@@ -1,0 +1,22 @@
+#include "undo/undo_list.h"
+
+#include <new>
+
+#include "core/editor_instance.h"
+
+namespace qd {
+
+UndoList* CreateUndoList() {
+  auto* list = new (std::nothrow) UndoList{};
+  if (!list) return nullptr;
+  list->record_limit = 1000;
+  list->memory_limit = 500;
+  return list;
+}
+
+void DestroyUndoList(CEditorInstance* instance) {
+  delete instance->undo_list;
+  instance->undo_list = nullptr;
+}
+
+}  // namespace qd
