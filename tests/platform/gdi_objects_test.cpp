@@ -123,4 +123,14 @@ TEST_F(GdiObjectsTest, CompatibleBitmapOfAFreshMemoryDcIsMonochrome) {
   DeleteDC(fresh);
 }
 
+// Stock objects come into being on first use and never count as live objects, even when the
+// count is the first thing a process asks for.
+TEST(GdiLiveCounts, StockObjectsNeverCount) {
+  for (UINT kind : {OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP}) EXPECT_EQ(QdTestCountGdiObjects(kind), 0u) << kind;
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  EXPECT_EQ(QdTestCountGdiObjects(OBJ_PEN), 1u);
+  DeleteObject(pen);
+  EXPECT_EQ(QdTestCountGdiObjects(OBJ_PEN), 0u);
+}
+
 }  // namespace

@@ -46,7 +46,11 @@ QDWIN_API COLORREF QdTestGetPixel(HWND hwnd, int x, int y) {
 }
 
 QDWIN_API UINT QdTestCountGdiObjects(UINT kind) {
-  auto live = [](HandleKind k) { return qdwin::CountHandles(k) - StockCount(k); };
+  auto live = [](HandleKind k) {
+    // The stock objects are made on first use: count them before reading the total.
+    const uint32_t stock = StockCount(k);
+    return qdwin::CountHandles(k) - stock;
+  };
   switch (kind) {
     case OBJ_PEN:
     case OBJ_EXTPEN: return live(HandleKind::Pen);
