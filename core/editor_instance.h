@@ -80,6 +80,8 @@ struct CEditorInstance {
   uint32_t behaviour_options;
   uint32_t behaviour_options2;
   uint16_t font_options;
+  HGLOBAL selection_font_list;    // LOGFONTW records of one character-format operation
+  uint16_t selection_font_count;
   uint16_t extra_options;
   uint16_t control_char_bits;
   uint16_t language_code;

@@ -1,6 +1,8 @@
 #include "core/hosted_mode.h"
 
 #include "core/instance_access.h"
+#include "core/owner_road.h"
+#include "fields/field_services.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 
@@ -9,6 +11,10 @@ namespace {
 
 constexpr UINT kFirstMouseMessage = 512;
 constexpr UINT kLastConvertedMouseMessage = 526;
+
+// The one window of the process that holds the mouse; all editor windows run on one thread,
+// so it needs no lock.
+HWND g_capture_window = nullptr;
 
 struct HostView {
   uint16_t host_mode = 0;
@@ -110,10 +116,173 @@ bool IsRelayedInput(UINT message) {
          (message >= QDM_HOSTLBUTTONDBLCLK && message <= QDM_HOSTMOUSEWHEEL);
 }
 
-int HandleForwardedInput(HWND /*window*/, UINT* /*message*/, WPARAM* /*wparam*/, LPARAM* /*lparam*/,
-                         LRESULT* result) {
+LRESULT SetControlCapture(HWND window, CEditorInstance* instance) {
+  LRESULT result = 0;
+  switch (instance->host_mode) {
+    case 2:
+      result = 0;
+      break;
+    case 3:
+      result = 1;
+      break;
+    case 4:
+      result = NotifyOwner(instance, QDM_HOSTSETCAPTURE, 0, 0);
+      break;
+    default:
+      (void)SetCapture(window);
+      result = 1;
+      break;
+  }
+  g_capture_window = window;
+  instance->style_options |= kStyleMouseCaptured;
+  return result;
+}
+
+void ReleaseControlCapture(HWND window, CEditorInstance* instance) {
+  if (GetCapture() == window) ReleaseCapture();
+  if (instance->host_mode == 4) (void)NotifyOwner(instance, QDM_HOSTRELEASECAPTURE, 0, 0);
+  if (g_capture_window == window) g_capture_window = nullptr;
+  instance->style_options &= ~kStyleMouseCaptured;
+}
+
+bool HasMouseCapture(const CEditorInstance* instance) { return (instance->style_options & kStyleMouseCaptured) != 0; }
+
+HWND GetControlCaptureWindow() { return g_capture_window; }
+
+bool IsControlOrChild(HWND control, HWND window) {
+  if (!window || window == GetCommentPopupWindow()) return false;
+  return window == control || IsChild(control, window);
+}
+
+namespace {
+
+LPARAM PackPoint(POINT point) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(point.y & 0xFFFF) << 16) | static_cast<uint32_t>(point.x & 0xFFFF));
+}
+
+POINT UnpackPoint(LPARAM lparam) {
+  return POINT{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+}
+
+UINT MouseMessageFor(UINT relayed) {
+  switch (relayed) {
+    case QDM_HOSTLBUTTONUP: return WM_LBUTTONUP;
+    case QDM_HOSTLBUTTONDOWN: return WM_LBUTTONDOWN;
+    case QDM_HOSTMOUSEMOVE: return WM_MOUSEMOVE;
+    case QDM_HOSTRBUTTONUP: return WM_RBUTTONUP;
+    case QDM_HOSTRBUTTONDOWN: return WM_RBUTTONDOWN;
+    case QDM_HOSTLBUTTONDBLCLK: return WM_LBUTTONDBLCLK;
+    case QDM_HOSTRBUTTONDBLCLK: return WM_RBUTTONDBLCLK;
+    case QDM_HOSTMOUSEWHEEL: return WM_MOUSEWHEEL;
+    default: return 0;
+  }
+}
+
+// The window that relayed keyboard input is passed to, null when this window takes it.
+HWND KeyboardTarget(HWND window, const CEditorInstance* instance) {
+  if (instance->input_target_window) return instance->input_target_window;
+  HWND focused = UsesEmulatedFocus(instance->host_mode) ? GetFocusedWindow(instance) : nullptr;
+  return focused && focused != window ? focused : nullptr;
+}
+
+int PassKeyboardInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  HWND target = nullptr;
+  {
+    LockedInstance instance(window);
+    if (!instance) return 0;
+    target = KeyboardTarget(window, instance.get());
+  }
+  if (!target) return 0;
+  *result = SendMessageW(target, message, wparam, lparam);
+  if (message == QDM_GETCARETSTATE && lparam != 0) {
+    // The caret point comes back in the target's client pixels; the host asked this window.
+    auto* state = reinterpret_cast<CaretStateRecord*>(lparam);
+    POINT point = {state->caret_x, state->caret_y};
+    MapWindowPoints(target, window, &point, 1);
+    state->caret_x = point.x;
+    state->caret_y = point.y;
+  }
+  return 1;
+}
+
+int HandleHostFocus(HWND window, WPARAM wparam, LRESULT* result) {
+  // The focus change sends messages to both windows, so it runs on a copy of the host fields.
+  CEditorInstance copy = {};
+  {
+    LockedInstance instance(window);
+    if (!instance) return 0;
+    copy.host_mode = instance->host_mode;
+    copy.top_control_window = instance->top_control_window;
+  }
   *result = 0;
+  switch (wparam) {
+    case 1:
+      SetControlFocus(window, &copy);
+      break;
+    case 2:
+    case 3:
+      SetControlFocus(nullptr, &copy);
+      break;
+    case 4:
+      *result = reinterpret_cast<LRESULT>(GetFocusedWindow(&copy));
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int HandleRelayedMouse(HWND window, UINT* message, WPARAM wparam, LPARAM* lparam, LRESULT* result) {
+  if (*message == QDM_HITTEST && wparam == 0) return 0;
+  bool captured = false;
+  {
+    LockedInstance instance(window);
+    if (!instance) return 0;
+    captured = HasMouseCapture(instance.get());
+  }
+  const UINT mouse = *message == QDM_HITTEST ? QDM_HITTEST : MouseMessageFor(*message);
+  if (captured) {
+    *message = mouse;
+    return 0;
+  }
+  if (RouteHostMouseMessage(window, mouse, wparam, UnpackPoint(*lparam), result)) return 1;
+  *message = mouse;
   return 0;
+}
+
+}  // namespace
+
+int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point, LRESULT* result) {
+  HWND target = window;
+  HWND capture = g_capture_window;
+  if (capture && IsWindow(capture)) {
+    target = capture;
+    MapWindowPoints(window, capture, &point, 1);
+  }
+  // The nested windows a point can fall into (pop-up editors, footnote, header and footer
+  // windows, embedded objects) are found by their own code; with none of them under the
+  // point the target is this window.
+  if (target == window) return 0;
+  *result = SendMessageW(target, message, wparam, PackPoint(point));
+  return message == QDM_HITTEST && *result == 0 ? 0 : 1;
+}
+
+int HandleForwardedInput(HWND window, UINT* message, WPARAM* wparam, LPARAM* lparam, LRESULT* result) {
+  *result = 0;
+  switch (*message) {
+    case QDM_HOSTKEYDOWN:
+    case QDM_HOSTCHAR:
+    case QDM_GETCARETSTATE:
+    case QDM_HOSTCONTEXTMENU:
+      return PassKeyboardInput(window, *message, *wparam, *lparam, result);
+    case QDM_HOSTFOCUS:
+      return HandleHostFocus(window, *wparam, result);
+    default:
+      if (*message == QDM_HITTEST || MouseMessageFor(*message) != 0) {
+        return HandleRelayedMouse(window, message, *wparam, lparam, result);
+      }
+      return 0;
+  }
 }
 
 LRESULT HandleGetObject(HWND window, WPARAM wparam, LPARAM lparam) {

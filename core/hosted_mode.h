@@ -2,8 +2,9 @@
 // focus in modes 0 and 1, emulated focus recorded in the top control's instance in modes 2
 // to 4) and the offer of input to the top control window.
 //
-// Relayed host input (HandleForwardedInput) is a least form: it reports every message as not
-// handled, so relayed messages take the ordinary road.
+// Capture: style bit 0x8000000 of the window and the one process-wide capture window say who
+// holds the mouse; in mode 4 the owner takes the real capture, in modes 2 and 3 nobody does.
+// Relayed host input (2062 to 2072, 2125 to 2127) becomes ordinary input of the right window.
 #pragma once
 
 #include "core/editor_instance.h"
@@ -23,6 +24,19 @@ bool IsFocusedWindow(HWND window, const CEditorInstance* instance);
 void SetControlFocus(HWND window, const CEditorInstance* instance);
 // Records the new window in the top control's instance and tells the old and the new one.
 void SetEmulatedFocus(HWND window, const CEditorInstance* instance);
+
+constexpr uint32_t kStyleMouseCaptured = 0x8000000;
+
+// Modes 2 and 3 take no capture (answers 0 and 1); mode 4 asks the owner; else SetCapture.
+LRESULT SetControlCapture(HWND window, CEditorInstance* instance);
+void ReleaseControlCapture(HWND window, CEditorInstance* instance);
+bool HasMouseCapture(const CEditorInstance* instance);
+// The process-wide capture window, null when none.
+HWND GetControlCaptureWindow();
+// 1 when the window is the control or one of its descendants (and not a pop-up editor).
+bool IsControlOrChild(HWND control, HWND window);
+// Sends a relayed mouse message to the window under the point; 1 when handled.
+int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point, LRESULT* result);
 
 // Whether the window procedure offers this message to the top control first.
 bool IsOfferedInput(UINT message);

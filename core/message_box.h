@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 
 namespace qd {
 
-constexpr uint32_t kBehaviourHostedDisplay = 0x200000;
+
 constexpr int kMessageTextCapacity = 256;  // 255 characters and the terminator
 
 // Shows the string `string_id` (its low byte) with `number` put in for "%u"; the caption is

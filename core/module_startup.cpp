@@ -12,6 +12,8 @@
 #include "core/process_tables.h"
 #include "core/wide_text.h"
 #include "core/window_procedure.h"
+#include "format/char_format_ops.h"
+#include "layout/formatting_device_messages.h"
 #include "objects/object_list.h"
 #include "qdsvggen.h"
 #include "qdwin/windows.h"
@@ -102,6 +104,8 @@ void InitModule() {
   // A failed registration does not refuse the load: window creation fails later instead.
   RegisterControlClass(GetModuleState().instance);
   if (!CreateProcessTables()) return;
+  // A device change re-checks the document's fonts through the character-format code.
+  SetDocumentFontValidator(ValidateDocumentFonts);
   if (SVG_GetVersion() < kMinimumSvgVersion) return;
   ModuleState& state = GetModuleState();
   InitializeCriticalSection(&state.lock);

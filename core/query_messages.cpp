@@ -1,45 +1,323 @@
-// The document query messages. Least form: the text (WM_GETTEXT, WM_GETTEXTLENGTH) and the
-// selection (QDM_GETSEL) are answered; every other query of the family answers 0.
+// The query family: the document queries (core/document_queries.h), focus, move and
+// resolution messages, the option read-back and the host settings (callbacks, colours,
+// permissions, resolution, dialog unit, update rectangle, point conversion).
+//
+// After each message the error it produced is reported; an error of 64 or more makes the
+// answer 0. The view and page renderers (SVG and metafile) are not built yet: those queries
+// answer 0 (null).
+#include "core/document_queries.h"
+#include "core/focus_change.h"
 #include "core/message_families.h"
-#include "edit/selection_positions.h"
-#include "io/plain_text.h"
+#include "core/message_text.h"
+#include "core/notifications.h"
+#include "core/option_words.h"
+#include "core/window_helpers.h"
+#include "format/char_format_ops.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
+#include "layout/update_area.h"
 #include "qd34.h"
-#include "qdwin/user.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 namespace {
 
-constexpr int32_t kPackedLimit = 65535;
+constexpr uint32_t kAutomaticColor = 0x40000000;
+constexpr uint32_t kKeepColor = 0x80000000;
+constexpr int kViewColorCount = 7;
+constexpr uint32_t kDefaultViewColors[kViewColorCount] = {0, 0, 0x383838, 0xE8BD9B, 0xF5E5C3, 0x0000FF, 0xFF0000};
+constexpr uint32_t kBehaviourReadOnly = 0x1;
+constexpr uint32_t kBehaviourProtected = 0x8;
+constexpr uint32_t kStyleBeingCreated = 0x4000000;
+constexpr uint32_t kSecondKeepSizeOnDpi = 0x20000;
+constexpr uint8_t kInFieldCaretDefault = 2;
 
-LRESULT GetSelection(LPARAM lparam, const CEditorInstance* instance) {
-  SelectionPositions positions = {};
-  GetSelectionPositions(instance, &positions);
-  if (lparam != 0) {
-    auto* pair = reinterpret_cast<int32_t*>(lparam);
-    pair[0] = positions.caret;
-    pair[1] = positions.anchor;
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// Colours 0 and 1 (desk and top-left page shadow) follow the visual theme; without a theme
+// engine they are the system's workspace and shadow colours.
+uint32_t DefaultViewColor(int index) {
+  if (index == 0) return GetSysColor(COLOR_APPWORKSPACE);
+  if (index == 1) return GetSysColor(COLOR_BTNSHADOW);
+  return kDefaultViewColors[index];
+}
+
+LRESULT GetViewColors(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
+  auto* out = reinterpret_cast<int32_t*>(lparam);
+  if (wparam < 2 || !out) return 0;
+  const auto half = static_cast<int>(wparam / 2);
+  for (int i = 0; i < half && i < kViewColorCount; ++i) {
+    const uint32_t color = instance->view_colors[i];
+    out[i] = static_cast<int32_t>(color == kAutomaticColor ? DefaultViewColor(i) : color);
+    out[half + i] = static_cast<int32_t>(DefaultViewColor(i));
+  }
+  return 1;
+}
+
+LRESULT SetViewColors(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const auto* colors = reinterpret_cast<const uint32_t*>(lparam);
+  if (wparam < 3 || !colors) return 0;
+  for (WPARAM i = 0; i < wparam && i < kViewColorCount; ++i) {
+    if (colors[i] != kKeepColor) instance->view_colors[i] = colors[i];
+  }
+  (void)RedrawControl(window, nullptr, instance);
+  return 1;
+}
+
+LRESULT GetStyleOptions(LPARAM lparam, const CEditorInstance* instance) {
+  if (auto* limits = reinterpret_cast<uint32_t*>(lparam)) {
+    *limits = (static_cast<uint32_t>(instance->auto_size_limits[1] & 0xFFFF) << 16) |
+              static_cast<uint32_t>(instance->auto_size_limits[0] & 0xFFFF);
+  }
+  return static_cast<LRESULT>(ReadBackOptions(StyleOptionRules(), instance->style_options));
+}
+
+LRESULT GetBehaviourOptions(LPARAM lparam, const CEditorInstance* instance) {
+  if (auto* second = reinterpret_cast<uint32_t*>(lparam)) {
+    *second = ReadBackSecondBehaviourOptions(instance->behaviour_options2);
+  }
+  return static_cast<LRESULT>(ReadBackBehaviourOptions(instance->behaviour_options));
+}
+
+LRESULT GetBackColor(LPARAM lparam, const CEditorInstance* instance) {
+  const bool automatic = instance->background_color == kAutomaticColor;
+  if (auto* color = reinterpret_cast<COLORREF*>(lparam)) {
+    *color = automatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
+  }
+  return automatic ? 1 : 2;
+}
+
+LRESULT SetCaretWidth(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const auto width = static_cast<uint8_t>(lparam & 0xFF);
+  if (wparam == 0) {
+    instance->caret_width = width;
+  } else if (wparam == 1) {
+    instance->caret_width_in_fields = width == 0 ? kInFieldCaretDefault : width;
+  } else {
     return 1;
   }
-  const uint32_t caret = positions.caret >= kPackedLimit ? 0xFFFF : static_cast<uint32_t>(positions.caret);
-  const uint32_t anchor = positions.anchor >= kPackedLimit ? 0xFFFF : static_cast<uint32_t>(positions.anchor);
-  return static_cast<LRESULT>((anchor << 16) | caret);
+  if (GetFocus() == window) {
+    HideCaret(window);
+    ShowCaret(window);
+  }
+  return 1;
+}
+
+LRESULT GetMessageTextMessage(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
+  if (auto* buffer = reinterpret_cast<WCHAR*>(lparam)) GetMessageText(instance, static_cast<UINT>(wparam & 0xFF), buffer);
+  return 0;
+}
+
+LRESULT SetNotifyCallback(LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0) return 0;  // a null callback keeps the one set before
+  instance->notify_callback = reinterpret_cast<NotifyCallback>(lparam);
+  return 1;
+}
+
+LRESULT SetOwnerCallback(LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0) return 0;
+  instance->owner_callback = reinterpret_cast<OwnerCallback>(lparam);
+  return 1;
+}
+
+// The document's fonts are checked against the new word by the font list code once it
+// offers that check; until then the word and the callback are stored.
+LRESULT SetFontOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  constexpr uint16_t kFilterBits = 0x1 | 0x2 | 0x4;
+  instance->font_substitution_callback = reinterpret_cast<void*>(lparam);
+  const auto word = static_cast<uint16_t>(wparam);
+  const uint16_t previous = instance->font_options;
+  if (word == previous) return 0;
+  instance->font_options = word;
+  // A stricter filter may reject fonts the document already uses.
+  if ((word & kFilterBits & ~previous) == 0) return 1;
+  const LRESULT result = ValidateDocumentFonts(window, instance, 0);
+  if (result == 2) QueueNotification(instance, QDN_CHARFORMATCHANGED, 0, 1);
+  return result;
+}
+
+LRESULT SetAllowedOperations(WPARAM wparam, CEditorInstance* instance) {
+  if (instance->behaviour_options & (kBehaviourReadOnly | kBehaviourProtected)) return 0;
+  instance->allowed_operations = static_cast<uint16_t>(wparam);
+  return 1;
+}
+
+LRESULT GetUpdateRect(WPARAM wparam, LPARAM lparam, CEditorInstance* instance, bool extended) {
+  const RECT rect = instance->update_rect;
+  if (lparam != 0) {
+    *reinterpret_cast<RECT*>(lparam) = rect;
+    if (extended) {
+      auto* values = reinterpret_cast<uint32_t*>(lparam + sizeof(RECT));
+      values[0] = instance->update_first_position;
+      values[1] = instance->update_last_position;
+    }
+  }
+  if (wparam != 0) {
+    instance->update_rect = RECT{};
+    instance->update_first_position = 0;
+    instance->update_last_position = 0;
+  }
+  return rect.right > rect.left && rect.bottom > rect.top ? 1 : 0;
+}
+
+LRESULT GetResolution(HWND window, LPARAM lparam, const CEditorInstance* instance) {
+  if (auto* out = reinterpret_cast<int32_t*>(lparam)) {
+    WindowDc dc(window);
+    *out = dc.get() ? GetEffectiveDpi(dc.get(), instance, LOGPIXELSX) : instance->screen_resolution;
+  }
+  return instance->resolution_override;
+}
+
+LRESULT ConvertPoints(HWND window, WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
+  WindowDc dc(window);
+  if (!dc.get()) return 0;
+  auto* points = reinterpret_cast<POINT*>(lparam);
+  const int count = static_cast<int>(wparam & 0xFFFF);
+  const uint32_t mode = static_cast<uint32_t>(wparam >> 16) & 0xFFFF;
+  if (!points || count <= 0) return 1;
+  SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom ? instance->zoom : 100, 2, instance);
+  HWND top = instance->top_control_window;
+  const bool relative = (mode & 4) && top && top != window;
+  if (mode & 1) {
+    if (relative) MapWindowPoints(top, window, points, static_cast<UINT>(count));
+    DPtoLP(dc.get(), points, count);
+    for (int i = 0; i < count; ++i) points[i].y += instance->scroll_y;
+  } else if (mode & 2) {
+    for (int i = 0; i < count; ++i) points[i].y -= instance->scroll_y;
+    LPtoDP(dc.get(), points, count);
+    if (relative) MapWindowPoints(window, top, points, static_cast<UINT>(count));
+  }
+  return 1;
+}
+
+LRESULT OnMove(HWND window, CEditorInstance* instance) {
+  if (instance->style_options & kStyleBeingCreated) return 0;
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  (void)ScaleRectByRatio(&rect, 100, instance->zoom ? instance->zoom : 100);
+  RECT stored = instance->window_rect;
+  if (rect.left != stored.left) QueueNotification(instance, QDN_MOVED, 0, 0);
+  const int32_t width = stored.right - stored.left;
+  const int32_t height = stored.bottom - stored.top;
+  instance->window_rect = RECT{rect.left, rect.top, rect.left + width, rect.top + height};
+  return 0;
+}
+
+LRESULT OnDpiChangedBeforeParent(HWND window, CEditorInstance* instance) {
+  const UINT dpi = GetWindowDpi(window);
+  if (dpi == 0) return 0;
+  int old_dpi = 0;
+  {
+    WindowDc dc(window);
+    old_dpi = dc.get() ? GetEffectiveDpi(dc.get(), instance, LOGPIXELSX) : instance->screen_resolution;
+  }
+  instance->screen_resolution = dpi >= 0xFFFF ? 0xFFFF : static_cast<uint16_t>(dpi);
+  if (!(instance->behaviour_options2 & kSecondKeepSizeOnDpi) && old_dpi > 0) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int width = MulDiv(rect.right - rect.left, static_cast<int>(dpi), old_dpi);
+    const int height = MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), old_dpi);
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+  }
+  return 0;
+}
+
+LRESULT GetEditPermissions(WPARAM wparam, const CEditorInstance* instance) {
+  // The selection's own permissions come from the fields code; without fields they are the
+  // allowed operations.
+  return wparam <= 2 ? instance->allowed_operations : 0;
+}
+
+bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
+                     LRESULT* result, ErrorCode* error) {
+  switch (message) {
+    case WM_MOVE: *result = OnMove(window, instance); return true;
+    case WM_SETFOCUS:
+    case QDM_SETFOCUS:
+      *result = HandleFocusChange(window, instance, true, reinterpret_cast<HWND>(wparam));
+      return true;
+    case WM_KILLFOCUS:
+    case QDM_KILLFOCUS:
+      *result = HandleFocusChange(window, instance, false, reinterpret_cast<HWND>(wparam));
+      return true;
+    case WM_DPICHANGED_BEFOREPARENT: *result = OnDpiChangedBeforeParent(window, instance); return true;
+    case QDM_GETSTYLEOPTIONS: *result = GetStyleOptions(lparam, instance); return true;
+    case QDM_GETBEHAVIOROPTIONS: *result = GetBehaviourOptions(lparam, instance); return true;
+    case QDM_GETBOUNDS:
+      if (lparam) *reinterpret_cast<RECT*>(lparam) = instance->window_rect;
+      *result = 1;
+      return true;
+    case QDM_GETMAXLENGTH:
+      *result = static_cast<LRESULT>((static_cast<uint32_t>(instance->word_break_length - 1) << 16) | instance->max_length);
+      return true;
+    case QDM_SETMAXLENGTH: instance->max_length = static_cast<uint16_t>(wparam); *result = 1; return true;
+    case QDM_GETESCAPEMENT: *result = instance->escapement; return true;
+    case QDM_GETBACKCOLOR: *result = GetBackColor(lparam, instance); return true;
+    case QDM_SETCARETWIDTH: *result = SetCaretWidth(window, wparam, lparam, instance); return true;
+    case QDM_GETFONTOPTIONS: *result = instance->font_options; return true;
+    case QDM_SETFONTOPTIONS: *result = SetFontOptions(window, wparam, lparam, instance); return true;
+    case QDM_SETEXTRAOPTIONS: instance->extra_options = static_cast<uint16_t>(wparam); *result = 0; return true;
+    case QDM_SETCONTROLCHARS:
+      instance->control_char_bits = static_cast<uint16_t>(wparam);
+      (void)RedrawControl(window, nullptr, instance);
+      *result = 1;
+      return true;
+    case QDM_GETRESOURCELANGUAGE: *result = instance->language_code; return true;
+    case QDM_GETMESSAGETEXT: *result = GetMessageTextMessage(wparam, lparam, instance); return true;
+    case QDM_SETNOTIFYCALLBACK: *result = SetNotifyCallback(lparam, instance); return true;
+    case QDM_SETOWNERCALLBACK: *result = SetOwnerCallback(lparam, instance); return true;
+    case QDM_GETVIEWCOLORS: *result = GetViewColors(wparam, lparam, instance); return true;
+    case QDM_SETVIEWCOLORS: *result = SetViewColors(window, wparam, lparam, instance); return true;
+    case QDM_GETEDITPERMISSIONS: *result = GetEditPermissions(wparam, instance); return true;
+    case QDM_SETALLOWEDOPERATIONS: *result = SetAllowedOperations(wparam, instance); return true;
+    case QDM_CONVERTPOINTS: *result = ConvertPoints(window, wparam, lparam, instance); return true;
+    case QDM_GETUPDATERECT: *result = GetUpdateRect(wparam, lparam, instance, false); return true;
+    case QDM_GETUPDATERECTEX: *result = GetUpdateRect(wparam, lparam, instance, true); return true;
+    case QDM_GETRESOLUTION: *result = GetResolution(window, lparam, instance); return true;
+    case QDM_SETRESOLUTION: instance->resolution_override = static_cast<uint16_t>(wparam); *result = 1; return true;
+    case QDM_GETDIALOGUNIT: *result = instance->dialog_unit; return true;
+    case QDM_SETDIALOGUNIT:
+      if (wparam > 3) {
+        *result = 0;
+      } else {
+        instance->dialog_unit = static_cast<uint8_t>(wparam);
+        *result = 1;
+      }
+      return true;
+    case QDM_GETVIEWMETAFILE:
+      if (wparam & 0x60) *error = QDERR_METAFILE_FLAGS;
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
-LRESULT HandleQueryMessage(HWND /*window*/, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
-  switch (message) {
-    case WM_GETTEXT:
-      if (wparam == 0) return 0;
-      return GetPlainText(instance, reinterpret_cast<WCHAR*>(lparam),
-                          wparam > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(wparam));
-    case WM_GETTEXTLENGTH:
-      return GetPlainTextLength(instance);
-    case QDM_GETSEL:
-      return GetSelection(lparam, instance);
-    default:
-      return 0;
+LRESULT HandleQueryMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  LRESULT result = 0;
+  ErrorCode error = kOk;
+  if (!HandleDocumentQuery(window, message, wparam, lparam, instance, &result, &error)) {
+    (void)HandleViewQuery(window, message, wparam, lparam, instance, &result, &error);
   }
+  ReportError(window, error);
+  return error >= 64 ? 0 : result;
 }
 
 }  // namespace qd

@@ -10,6 +10,7 @@
 #include "core/message_road.h"
 #include "core/module_startup.h"
 #include "core/process_windows.h"
+#include "core/window_frame.h"
 #include "core/window_helpers.h"
 #include "edit/input_services.h"
 #include "fields/field_services.h"
@@ -143,7 +144,8 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
       if (GetWindowLongPtrW(window, kOleDocumentSlot) != 0) ReleaseOleDocument(window);
       return DefWindowProcW(window, message, wparam, lparam);
-    case WM_NCCALCSIZE:  // the frame code's insets come with the frame handler
+    case WM_NCCALCSIZE:
+      return CalcFrameClientRect(window, wparam, lparam);
     case WM_CLOSE:
       return DefWindowProcW(window, message, wparam, lparam);
     case WM_ACTIVATEAPP:

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "core/wide_text.h"
+#include "core/editor_instance.h"
+#include "format/font_list.h"
 #include "qdwin/gdi.h"
 
 namespace qd {
@@ -56,22 +57,21 @@ bool IsFaceInstalled(const WCHAR* face) {
   return found;
 }
 
-bool ValidateLogFonts(CEditorInstance* /*instance*/, int count, LOGFONTW* fonts, ErrorCode* code) {
-  if (code) *code = kOk;
-  bool replaced = false;
-  for (int i = 0; i < count; ++i) {
-    LOGFONTW& font = fonts[i];
-    // An empty face asks the system to pick one for the charset: nothing to check.
-    if (font.lfFaceName[0] == 0 || IsFaceInstalled(font.lfFaceName)) continue;
-    const WCHAR* fallback = (font.lfPitchAndFamily & 0x3) == FIXED_PITCH ? kFixedFace : kVariableFace;
-    if (!IsFaceInstalled(fallback)) {
-      if (code) *code = kValidateFailed;
-      return replaced;
-    }
-    CopyFace(font.lfFaceName, fallback);
-    replaced = true;
+bool ValidateLogFonts(CEditorInstance* instance, int count, LOGFONTW* fonts, ErrorCode* code) {
+  ErrorCode unused = kOk;
+  if (code == nullptr) code = &unused;
+  *code = kOk;
+  if (count <= 0) return false;
+  if (FontListService(instance, kFontListAppend, count, fonts) == 0) {
+    *code = kValidateAppendFailed;
+    (void)FontListService(instance, kFontListFree, 0, nullptr);
+    return false;
   }
-  return replaced;
+  const int64_t validated = FontListService(instance, kFontListValidate, 0, nullptr);
+  if (FontListService(instance, kFontListCopyOut, count, fonts) == 0) *code = kValidateCopyBackFailed;
+  else if (validated == 0) *code = kValidateFailed;
+  (void)FontListService(instance, kFontListFree, 0, nullptr);
+  return validated == 2;
 }
 
 }  // namespace qd

@@ -12,6 +12,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "dialogs/open_dialog.h"
+#include "format/list_messages.h"
 #include "format/paragraph_format_ops.h"
 #include "format/tab_stops.h"
 #include "layout/reformat_driver.h"
@@ -291,6 +292,7 @@ LRESULT ParagraphSet(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
 
 LRESULT HandleParagraphGetMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                   CEditorInstance* instance) {
+  if (IsListMessage(message)) return HandleParagraphSetMessage(window, message, wparam, lparam, instance);
   if (!IsParagraphGetMessage(message)) return 0;
   ErrorCode error = kOk;
   try {
@@ -310,6 +312,7 @@ LRESULT HandleParagraphGetMessage(HWND window, UINT message, WPARAM wparam, LPAR
 LRESULT HandleParagraphSetMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                   CEditorInstance* instance) {
   try {
+    if (IsListMessage(message)) return HandleListMessage(window, message, wparam, lparam, instance);
     return ParagraphSet(window, message, wparam, lparam, instance);
   } catch (const ErrorException& e) {
     ReportError(window, e.code);

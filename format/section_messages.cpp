@@ -1,12 +1,384 @@
-// The section and page messages. Least form: the handler is not built yet and answers 0; the
-// dispatch table already routes its messages here.
+// The section and page messages: margins, page size, orientation and section start, the
+// whole section record, columns and their separator line, page borders, section breaks,
+// section counts and ranges, the paper list and the page setup dialog.
+//
+// Reading merges the sections the selector names (page sizes at offsets 4 and 8); writing
+// builds a change record in which every other field is "unchanged". Every failure is
+// reported and answers 0; a refused change leaves every section as it was.
+#include <cstring>
+#include <new>
+
+#include "core/errors.h"
 #include "core/message_families.h"
+#include "core/notifications.h"
+#include "dialogs/open_dialog.h"
+#include "format/paper_sizes.h"
+#include "format/section_geometry.h"
+#include "format/section_ops.h"
+#include "layout/reformat_driver.h"
+#include "layout/update_area.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "store/section_entries.h"
+#include "store/text_block.h"
+#include "undo/undo_data.h"
 
 namespace qd {
+namespace {
 
-LRESULT HandleSectionMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
-               CEditorInstance* /*instance*/) {
-  return 0;
+static_assert(sizeof(QDPAGEBORDERS) == 44);
+static_assert(offsetof(QDPAGEBORDERS, colors) == 18 && offsetof(QDPAGEBORDERS, flags) == 34);
+static_assert(offsetof(QDPAGEBORDERS, reserved2) == 42);
+
+constexpr uint32_t kBehaviourDialogOpen = 0x100;
+constexpr uint16_t kLastShownPage = 255;
+constexpr WPARAM kLayOutNow = 2;
+
+// The page the page setup dialog ended on, shared by every window of the process; used only
+// on the editor thread inside the message road's critical section.
+int32_t g_last_page_setup_page = 0;
+
+uint16_t Lo(WPARAM w) { return static_cast<uint16_t>(w & 0xFFFF); }
+uint16_t Hi(WPARAM w) { return static_cast<uint16_t>((w >> 16) & 0xFFFF); }
+
+template <typename T>
+T* Buffer(LPARAM lparam) {
+  return reinterpret_cast<T*>(lparam);
+}
+
+SectionValues ReadCommon(const CEditorInstance* instance, uint16_t selector, int columns = 0) {
+  SectionValues answer{};
+  if (columns > 0) answer.columns.assign(static_cast<size_t>(ColumnArrayLength(columns)), 0);
+  ThrowIfError(GetCommonSectionFormat(instance, selector, &answer, nullptr, nullptr, false));
+  return answer;
+}
+
+SectionValues NewChange() {
+  SectionValues change;
+  InitSectionChange(&change);
+  return change;
+}
+
+void Relayout(HWND window, CEditorInstance* instance, bool ranged, const int32_t range[2]) {
+  instance->layout_request_bits |= kRequestFromPreviousParagraph | kRequestSettleCaret;
+  (void)ReformatAndDisplay(window, nullptr, ranged ? range : nullptr, instance, ranged ? kReformatRange : kReformatAll);
+}
+
+void NotifyChanged(HWND window, CEditorInstance* instance) {
+  (void)RedrawControl(window, nullptr, instance);
+  QueueNotification(instance, QDN_HEADERFOOTERPOSCHANGED, 0, 0);
+  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
+}
+
+struct Applied {
+  int changed;
+  int32_t range[2];
+};
+
+Applied Apply(CEditorInstance* instance, uint16_t selector, const SectionValues& change) {
+  Applied applied{};
+  ThrowIfError(ApplySectionFormat(instance, selector, kChangeWholeRecord, change, applied.range, &applied.changed));
+  return applied;
+}
+
+// Page size, flags and columns: lay out what changed, redraw and tell the host.
+LRESULT ApplyAndLayOut(HWND window, CEditorInstance* instance, uint16_t selector, const SectionValues& change) {
+  const Applied applied = Apply(instance, selector, change);
+  if (applied.changed == 0) return 1;
+  Relayout(window, instance, selector == kSelectedSections, applied.range);
+  NotifyChanged(window, instance);
+  return 2;
+}
+
+// ---- reading ----
+
+LRESULT GetPageMargins(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const SectionValues answer = ReadCommon(instance, Lo(wparam));
+  if (RECT* rect = Buffer<RECT>(lparam)) {
+    *rect = RECT{answer.format.margins[kMarginLeft], answer.format.margins[kMarginTop],
+                 answer.format.margins[kMarginRight], answer.format.margins[kMarginBottom]};
+  }
+  return (instance->view_mode & kViewPage) != 0 ? 2 : 1;
+}
+
+LRESULT GetPageSize(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const SectionValues answer = ReadCommon(instance, Lo(wparam));
+  if (auto* size = Buffer<int32_t>(lparam)) {
+    size[0] = answer.format.text_width;
+    size[1] = answer.format.text_height;
+  }
+  return 1;
+}
+
+LRESULT GetSectionColumns(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const int n = Lo(wparam);
+  auto* out = Buffer<int32_t>(lparam);
+  const SectionValues answer = ReadCommon(instance, Hi(wparam), out != nullptr ? n : 0);
+  if (n > 0 && out != nullptr) std::memcpy(out, answer.columns.data(), answer.columns.size() * sizeof(int32_t));
+  return answer.format.columns;
+}
+
+LRESULT GetColumnLine(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const SectionValues answer = ReadCommon(instance, Lo(wparam));
+  if (auto* out = Buffer<int32_t>(lparam)) {
+    out[0] = answer.format.separator_width;
+    out[1] = static_cast<int32_t>(answer.format.separator_color);
+  }
+  return 1;
+}
+
+LRESULT GetPageBorders(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  auto* record = Buffer<QDPAGEBORDERS>(lparam);
+  if (record == nullptr || record->size != sizeof(QDPAGEBORDERS)) return 0;
+  const SectionValues answer = ReadCommon(instance, Lo(wparam));
+  std::memcpy(record->widths, answer.format.border_widths, sizeof(record->widths));
+  std::memcpy(record->distances, answer.format.border_distances, sizeof(record->distances));
+  std::memcpy(record->colors, answer.format.border_colors, sizeof(record->colors));
+  record->flags = answer.format.border_flags;
+  record->reserved = 0;
+  record->reserved2 = 0;
+  return 1;
+}
+
+// ---- changing ----
+
+LRESULT SetPageMargins(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const RECT* rect = Buffer<const RECT>(lparam);
+  if (rect == nullptr) return 0;
+  SectionValues change = NewChange();
+  const int32_t margins[4] = {rect->left, rect->top, rect->right, rect->bottom};
+  std::memcpy(change.format.margins, margins, sizeof(margins));
+  const uint16_t selector = Hi(wparam);
+  const Applied applied = Apply(instance, selector, change);
+  if (applied.changed == 0) return 1;
+  if (Lo(wparam) == kLayOutNow) Relayout(window, instance, selector == kSelectedSections, applied.range);
+  NotifyChanged(window, instance);
+  return 2;
+}
+
+LRESULT SetPageSize(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* size = Buffer<const int32_t>(lparam);
+  if (size == nullptr) return 0;
+  SectionValues change = NewChange();
+  change.format.text_width = size[0];
+  change.format.text_height = size[1];
+  return ApplyAndLayOut(window, instance, Lo(wparam), change);
+}
+
+LRESULT SetSectionFlags(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  SectionValues change = NewChange();
+  change.format.flags = static_cast<uint32_t>(lparam) & kSectionFlagQueryMask;
+  return ApplyAndLayOut(window, instance, Lo(wparam), change);
+}
+
+LRESULT SetSectionColumns(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const int n = Lo(wparam);
+  SectionValues change = NewChange();
+  change.format.columns = static_cast<uint16_t>(n);
+  if (n > 1) {
+    if (lparam == 0) return 0;
+    CopyColumnArray(&change, Buffer<const int32_t>(lparam), n);
+    change.format.flags = kSectionExplicitColumns;
+  }
+  return ApplyAndLayOut(window, instance, Hi(wparam), change);
+}
+
+LRESULT SetEqualColumns(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  SectionValues change = NewChange();
+  change.format.columns = Lo(wparam);
+  change.format.column_gap = static_cast<int32_t>(lparam);
+  change.format.flags = kSectionEqualColumns;
+  return ApplyAndLayOut(window, instance, Hi(wparam), change);
+}
+
+LRESULT SetColumnLine(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* values = Buffer<const int32_t>(lparam);
+  if (values == nullptr) return 0;
+  SectionValues change = NewChange();
+  change.format.separator_width = static_cast<int16_t>(values[0] & 0xFFFF);
+  change.format.separator_color = static_cast<uint32_t>(values[1]);
+  (void)Apply(instance, Lo(wparam), change);
+  (void)RedrawControl(window, nullptr, instance);
+  return 1;
+}
+
+LRESULT SetPageBorders(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* record = Buffer<const QDPAGEBORDERS>(lparam);
+  if (record == nullptr || record->size != sizeof(QDPAGEBORDERS)) return 0;
+  SectionValues change = NewChange();
+  std::memcpy(change.format.border_widths, record->widths, sizeof(record->widths));
+  std::memcpy(change.format.border_distances, record->distances, sizeof(record->distances));
+  std::memcpy(change.format.border_colors, record->colors, sizeof(record->colors));
+  change.format.border_flags = record->flags;
+  if (Apply(instance, Lo(wparam), change).changed == 0) return 1;
+  NotifyChanged(window, instance);
+  return 2;
+}
+
+LRESULT SetSectionFormat(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* record = Buffer<const SectionFormat>(lparam);
+  if (record == nullptr) return 0;
+  SectionValues values;
+  std::memcpy(static_cast<void*>(&values.format), record, sizeof(SectionFormat));
+  values.format.column_array = nullptr;  // the pointer field is not ours to follow
+  if (values.format.columns > 1) {
+    CopyColumnArray(&values, reinterpret_cast<const int32_t*>(lparam + static_cast<LPARAM>(sizeof(SectionFormat))),
+                    values.format.columns);
+  }
+  int changed = 0;
+  ThrowIfError(ApplySectionRecord(window, instance, Lo(wparam), values, &changed));
+  return 2;
+}
+
+LRESULT InsertBreak(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  ThrowIfError(InsertSectionBreak(window, instance, static_cast<uint32_t>(wparam), static_cast<int32_t>(lparam)));
+  return 1;
+}
+
+LRESULT GetSectionRangeMessage(const CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  int32_t range[2] = {0, 0};
+  const int found = GetSectionRange(instance, Lo(wparam), range);
+  if (auto* out = Buffer<int32_t>(lparam)) std::memcpy(out, range, sizeof(range));
+  return found;
+}
+
+LRESULT CurrentSection(const CEditorInstance* instance) {
+  if (instance->caret.block == nullptr) return 0;
+  return GetSectionNumberAtPos(instance, instance->caret.block, instance->caret.offset);
+}
+
+// ---- the page setup dialog ----
+
+#pragma pack(push, 1)
+// The values the page setup dialog receives: the paper list and six section records, each
+// in a global block of its own (the column values behind the record).
+struct PageSetupValues {
+  DialogHeader header;
+  HGLOBAL papers;
+  HGLOBAL records[6];  // selected, its minimum, its maximum; document, its minimum, its maximum
+  int32_t more_than_one_section;
+  int32_t minimum_width;
+  int32_t minimum_height;
+};
+#pragma pack(pop)
+
+HGLOBAL RecordBlock(const SectionFormat& format, const std::vector<int32_t>& columns) {
+  const SIZE_T size = sizeof(SectionFormat) + columns.size() * sizeof(int32_t);
+  HGLOBAL block = GlobalAlloc(GPTR, size);
+  if (block == nullptr) ThrowError(0x1E19);
+  std::memcpy(block, &format, sizeof(format));
+  if (!columns.empty()) std::memcpy(static_cast<char*>(block) + sizeof(format), columns.data(), columns.size() * sizeof(int32_t));
+  return block;
+}
+
+// Frees the dialog's blocks however the dialog ends.
+struct PageSetupBlocks {
+  PageSetupValues* values;
+  ~PageSetupBlocks() {
+    if (values->papers != nullptr) GlobalFree(values->papers);
+    for (HGLOBAL& block : values->records) {
+      if (block != nullptr) GlobalFree(block);
+    }
+  }
+};
+
+void ReadDialogRecords(const CEditorInstance* instance, uint16_t selector, PageSetupValues* values) {
+  const uint16_t selectors[2] = {selector, kAllSections};
+  for (int i = 0; i < 2; ++i) {
+    SectionValues answer{};
+    SectionFormat minimum{}, maximum{};
+    ThrowIfError(GetCommonSectionFormat(instance, selectors[i], &answer, &minimum, &maximum, false));
+    if (answer.format.columns > 1) {
+      answer.columns.assign(static_cast<size_t>(ColumnArrayLength(answer.format.columns)), 0);
+      ThrowIfError(GetCommonSectionFormat(instance, selectors[i], &answer, nullptr, nullptr, false));
+    }
+    values->records[i * 3] = RecordBlock(answer.format, answer.columns);
+    values->records[i * 3 + 1] = RecordBlock(minimum, {});
+    values->records[i * 3 + 2] = RecordBlock(maximum, {});
+  }
+}
+
+LRESULT PageSetupDialog(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const bool hosted = Hi(wparam) == 1;
+  const bool reopen_last = Lo(wparam) == kLastShownPage;
+  const uint16_t selector = lparam == 0 ? kSelectedSections : static_cast<uint16_t>(lparam);
+  PageSetupValues values{};
+  PageSetupBlocks blocks{&values};
+  DialogHeader& h = values.header;
+  h.language = static_cast<int16_t>(instance->language_code);
+  h.string_module = instance->string_module;
+  h.owner = window;
+  h.hosted = hosted ? 1 : 0;
+  h.host_setting = instance->host_mode;
+  h.resolution = instance->resolution_override != 0 ? instance->resolution_override : 96;
+  h.first_page = reopen_last ? g_last_page_setup_page : Lo(wparam);
+  values.papers = GetFormattingDevicePaperList(instance);
+  ReadDialogRecords(instance, selector, &values);
+  values.more_than_one_section = CountSections(instance) > 1 ? 1 : 0;
+  const ContentExtent minimum = GetContentExtent(instance);
+  values.minimum_width = minimum.width;
+  values.minimum_height = minimum.height;
+  HWND focus = GetFocus();
+  instance->behaviour_options |= kBehaviourDialogOpen;
+  const LRESULT result = OpenDialog(instance, QDDLG_PAGESETUP, 0, &values);
+  instance->behaviour_options &= ~kBehaviourDialogOpen;
+  if (!hosted && focus != nullptr && IsWindowVisible(focus)) SetFocus(focus);
+  if (reopen_last) g_last_page_setup_page = values.header.first_page;
+  if (hosted || result != kDialogConfirmed) return result;
+  const bool several = values.more_than_one_section != 0;
+  const void* chosen = several ? values.records[0] : values.records[3];
+  AttachUndoData(window, QDM_PAGESETUPDIALOG, several ? selector : kAllSections, chosen, instance);
+  SectionValues record;
+  std::memcpy(static_cast<void*>(&record.format), chosen, sizeof(SectionFormat));
+  record.format.column_array = nullptr;
+  if (record.format.columns > 1) {
+    CopyColumnArray(&record, reinterpret_cast<const int32_t*>(static_cast<const char*>(chosen) + sizeof(SectionFormat)),
+                    record.format.columns);
+  }
+  int changed = 0;
+  ThrowIfError(ApplySectionRecord(window, instance, several ? selector : kAllSections, record, &changed));
+  return result;
+}
+
+LRESULT SectionMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  switch (message) {
+    case QDM_GETPAGEMARGINS: return GetPageMargins(instance, wparam, lparam);
+    case QDM_SETPAGEMARGINS: return SetPageMargins(window, instance, wparam, lparam);
+    case QDM_INSERTSECTIONBREAK: return InsertBreak(window, instance, wparam, lparam);
+    case QDM_PAGESETUPDIALOG: return PageSetupDialog(window, instance, wparam, lparam);
+    case QDM_GETPAGESIZE: return GetPageSize(instance, wparam, lparam);
+    case QDM_SETPAGESIZE: return SetPageSize(window, instance, wparam, lparam);
+    case QDM_SETSECTIONFORMAT: return SetSectionFormat(window, instance, wparam, lparam);
+    case QDM_GETSECTIONCOUNT: return CountSections(instance);
+    case QDM_GETCURRENTSECTION: return CurrentSection(instance);
+    case QDM_GETSECTIONRANGE: return GetSectionRangeMessage(instance, wparam, lparam);
+    case QDM_GETSECTIONFLAGS: return ReadCommon(instance, Lo(wparam)).format.flags & kSectionFlagQueryMask;
+    case QDM_SETSECTIONFLAGS: return SetSectionFlags(window, instance, wparam, lparam);
+    case QDM_GETSECTIONCOLUMNS: return GetSectionColumns(instance, wparam, lparam);
+    case QDM_SETSECTIONCOLUMNS: return SetSectionColumns(window, instance, wparam, lparam);
+    case QDM_SETEQUALCOLUMNS: return SetEqualColumns(window, instance, wparam, lparam);
+    case QDM_GETCOLUMNLINE: return GetColumnLine(instance, wparam, lparam);
+    case QDM_SETCOLUMNLINE: return SetColumnLine(window, instance, wparam, lparam);
+    case QDM_GETPAGEBORDERS: return GetPageBorders(instance, wparam, lparam);
+    case QDM_SETPAGEBORDERS: return SetPageBorders(window, instance, wparam, lparam);
+    case QDM_GETPAPERSIZES: return reinterpret_cast<LRESULT>(GetFormattingDevicePaperList(instance));
+    default: return 0;  // page top and page info need the page layout, which is not built yet
+  }
+}
+
+}  // namespace
+
+LRESULT HandleSectionMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  try {
+    return SectionMessage(window, message, wparam, lparam, instance);
+  } catch (const ErrorException& e) {
+    ReportError(window, e.code);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ReportError(window, message == QDM_PAGESETUPDIALOG ? 0x1E19 : kErrorSectionMessage);
+    return 0;
+  }
 }
 
 }  // namespace qd

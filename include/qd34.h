@@ -281,6 +281,212 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
  * Windows that exist keep their device. */
 QD_EXPORT int QDSetDefaultFormattingDevice(int kind, LPCWSTR printer_name);
 
+/* ---- sections and pages: lo/hi name the words of wParam; a selector is 0 every section,
+ * 0xFFFF the sections of the selection, n section n ---- */
+#define QDM_GETPAGEMARGINS 1201     /* lo selector; lParam RECT; 2 in page view, else 1 */
+#define QDM_SETPAGEMARGINS 1202     /* hi selector, lo 2 lays out at once; lParam RECT (-1 keeps) */
+#define QDM_INSERTSECTIONBREAK 1890 /* wParam 0x100 same page, 0x200 new page; lParam position, -1 caret */
+#define QDM_PAGESETUPDIALOG 1891    /* lo first page (255 last shown), hi 1 hosted; lParam selector */
+#define QDM_GETPAGESIZE 1892        /* lo selector; lParam 2 x INT width, height */
+#define QDM_SETPAGESIZE 1893        /* lo selector; lParam 2 x INT (0 or less keeps) */
+#define QDM_SETSECTIONFORMAT 1894   /* lo selector; lParam QDSECTIONFORMAT and its column values */
+#define QDM_GETPAGETOP 1895
+#define QDM_GETSECTIONCOUNT 1901
+#define QDM_GETCURRENTSECTION 1902
+#define QDM_GETSECTIONRANGE 1903    /* lo section; lParam 2 x INT */
+#define QDM_GETSECTIONFLAGS 1904    /* lo selector */
+#define QDM_SETSECTIONFLAGS 1905    /* lo selector; lParam flags */
+#define QDM_GETPAGEINFO 1906
+#define QDM_GETSECTIONCOLUMNS 1921  /* lo n (0 the count only), hi selector; lParam 2n - 1 INTs */
+#define QDM_SETSECTIONCOLUMNS 1922  /* lo n, hi selector; lParam 2n - 1 INTs */
+#define QDM_SETEQUALCOLUMNS 1923    /* lo n, hi selector; lParam gap */
+#define QDM_GETCOLUMNLINE 1926      /* lo selector; lParam 2 x INT width, colour */
+#define QDM_SETCOLUMNLINE 1927      /* lo selector; lParam 2 x INT (0xFFFF / 0x80000000 keep) */
+#define QDM_GETPAGEBORDERS 1953     /* lo selector; lParam QDPAGEBORDERS */
+#define QDM_SETPAGEBORDERS 1954
+#define QDM_GETPAPERSIZES 1987      /* a GMEM_FIXED block of 136-byte entries; the caller frees it */
+#define QDSECTION_SAMEPAGE 0x100
+#define QDSECTION_NEWPAGE 0x200
+#define QDSECTION_LANDSCAPE 0x40000000
+#define QDSECTION_PORTRAIT 0x80000000
+#define QDERR_SECTION_TEXT_TOO_NARROW 0xAE0D
+#define QDERR_SECTION_TEXT_TOO_LOW 0xAE0E
+#define QDERR_HEADER_DISTANCE_TOO_LARGE 0xAE0F
+#define QDERR_COLUMNS_TOO_NARROW 0xAE16
+#define QDERR_COLUMNS_TOO_WIDE 0xAE17
+#define QDERR_COLUMN_COUNT_MISMATCH 0x1E18
+#define QDERR_BAD_COLUMN 0x3E15
+#pragma pack(push, 1)
+typedef struct QDPAGEBORDERS {
+  WORD size; /* 44 */
+  SHORT widths[4];    /* left, top, right, bottom; -1 keeps */
+  SHORT distances[4]; /* -1 keeps */
+  DWORD colors[4];    /* 0x80000000 keeps */
+  DWORD flags;        /* low 16 bits set, high 16 bits clear */
+  DWORD reserved;
+  WORD reserved2;
+} QDPAGEBORDERS;
+#pragma pack(pop)
+
+/* ---- bullets and numbered lists ---- */
+#define QDM_LISTDIALOG 1306         /* wParam high word 1 = hosted */
+#define QDM_GETLISTFORMAT 1656      /* lParam: 26-byte list format record or null; answers the list kinds */
+#define QDM_SETLISTFORMAT 1657      /* wParam: list kind 1, 2, 4, 8; lParam: 26-byte record or 0 = default */
+#define QDM_GETLISTATTRIBUTES 1910  /* lParam: 166-byte list attribute record; answers the list kinds */
+#define QDM_SETLISTATTRIBUTES 1911  /* wParam: list kind; lParam: 166-byte record or 0 = default */
+#define QDM_GETLISTNUMBER 1916      /* wParam: 1-based paragraph; answers its list number */
+#define QDM_GETLISTNUMBERTEXT 1917  /* wParam: 1-based paragraph; answers a BSTR the host frees, or null */
+#define QDERR_LIST_CHANGE_RECORD 0x1481 /* the list change record or its text area failed */
+#define QDERR_LIST_RENUMBER_FORMAT 0xA440 /* renumbering met a missing paragraph format */
+#define QDERR_LIST_PROPAGATE_FORMAT 0xA442 /* propagation met a missing paragraph format */
+#define QDERR_LIST_LEVELS_FORMAT 0x3444 /* the level records met a missing paragraph format */
+
+/* ---- settings, queries, the frame and hosted mode ---- */
+#define QDM_GETCARETSIZE 1124          /* caret height << 16 | width, pixels */
+#define QDM_GETCARETPOS 1125           /* the caret point in screen pixels, y << 16 | x */
+#define QDM_GETCARETLOCATION 1129      /* wParam count; lParam null or INT array out */
+#define QDM_GETSTYLEOPTIONS 1130       /* each option bit, or its partner bit when clear */
+#define QDM_GETBOUNDS 1131             /* lParam RECT out */
+#define QDM_GETTEXTEXTENT 1134
+#define QDM_GETMAXLENGTH 1135          /* (word break length - 1) << 16 | maximum length */
+#define QDM_GETDOCUMENTLENGTH 1136
+#define QDM_GETBASELINE 1137
+#define QDM_GETLINECOUNT 1139
+#define QDM_GETLINESTART 1140          /* wParam 0-based line, or 0 with the line in lParam */
+#define QDM_LINEFROMCHAR 1141          /* lParam position; the 1-based line */
+#define QDM_LINEFROMPOINT 1142
+#define QDM_GETESCAPEMENT 1146
+#define QDM_GETLINERECT 1149
+#define QDM_GETTEXTCOLORS 1150
+#define QDM_GETBEHAVIOROPTIONS 1151    /* lParam null or DWORD out: the second word */
+#define QDM_GETBACKCOLOR 1152          /* lParam COLORREF out; 1 automatic, 2 set */
+#define QDM_SETESCAPEMENT 1165
+#define QDM_SETHYPHENATION 1167        /* wParam on; lParam the hyphenation callback */
+#define QDM_SETBACKCOLOR 1170          /* wParam nonzero automatic; lParam COLORREF */
+#define QDM_SETMAXLENGTH 1180
+#define QDM_SETWORDBREAKLENGTH 1181    /* wParam length (0 is 1); lParam nonzero redraw */
+#define QDM_TESTLINEEDGES 1184
+#define QDM_GETLINEBASELINE 1188
+#define QDM_GETCHARRECT 1194
+#define QDM_GETTEXTWIDTH 1197
+#define QDM_GETTEXTHEIGHT 1198
+#define QDM_GETTEXTA 1205              /* wParam buffer bytes; lParam 8-bit buffer */
+#define QDM_GETTEXTLENGTHA 1206
+#define QDM_SETCARETWIDTH 1212         /* wParam 0 normal, 1 in fields; lParam width */
+#define QDM_SETCARETLOCATION 1213      /* lParam three INT {page, line, column} */
+#define QDM_CHARFROMPOINT 1215
+#define QDM_SETAUTOSIZE 1301           /* lParam four INT limits */
+#define QDM_GETCARETWIDTH 1312
+#define QDM_LOADCURSOR 1322
+#define QDM_SUPPRESSNOTIFICATIONS 1323 /* wParam nonzero: notifications off */
+#define QDM_FRAMEINSERTIMAGE 1633
+#define QDM_GETFONTNAMES 1635
+#define QDM_GETRAWTEXT 1648            /* wParam buffer characters (required); lParam buffer */
+#define QDM_GETMESSAGETEXT 1650        /* wParam string id; lParam 255-character buffer */
+#define QDM_SETRESOURCELANGUAGE 1652
+#define QDM_GETFRAME 1876              /* lParam null or RECT out: the view margins */
+#define QDM_SETFRAME 1877              /* wParam border width (<0 keeps); lParam 4 INT (-1 keeps) */
+#define QDM_ISEDITCHILD 1885
+#define QDM_PAGEFROMLINE 1907
+#define QDM_GETCONTENTEXTENT 1908
+#define QDM_GETPARAGRAPHCOUNT 1912
+#define QDM_PARAGRAPHFROMPOINT 1913
+#define QDM_PARAGRAPHFROMCHAR 1914
+#define QDM_GETPARAGRAPHRANGE 1915     /* lParam four INT out */
+#define QDM_GETLISTNUMBER 1916
+#define QDM_GETLISTNUMBERTEXT 1917
+#define QDM_GETFONTOPTIONS 1924
+#define QDM_SETFONTOPTIONS 1925
+#define QDM_GETVIEWCOLORS 1934         /* wParam INT count; lParam INT array out */
+#define QDM_SETVIEWCOLORS 1935
+#define QDM_SETEXTRAOPTIONS 1943
+#define QDM_GETCARETRECT 1950
+#define QDM_GETEDITAREA 1951           /* lParam EditAreaRecord */
+#define QDM_SELECTTEMPORARY 1955
+#define QDM_RESTORESELECTION 1956
+#define QDM_SETCONTROLCHARS 1966
+#define QDM_GETTEXTLANGUAGE 1969
+#define QDM_SCROLLCARETINTOVIEW 1971
+#define QDM_GETCHARAT 1973
+#define QDM_COLORDIALOG 1986
+#define QDM_PAGEFROMCHAR 1988
+#define QDM_GETWORDBOUNDS 1989         /* lParam three INT: position (-1 caret), start, end */
+#define QDM_CONVERTPOINTS 1990
+#define QDM_GETEDITPERMISSIONS 1991
+#define QDM_SETALLOWEDOPERATIONS 1992
+#define QDM_SETUSERNAMES 1994
+#define QDM_GETCHAREFFECTS 2018
+#define QDM_CHANGECASE 2021            /* 1 upper, 2 lower, 3 words, 4 sentences, 5 toggle */
+#define QDM_GETRESOURCELANGUAGE 2034
+#define QDM_GETUPDATERECT 2137
+#define QDM_GETRESOLUTION 2138
+#define QDM_SETRESOLUTION 2139
+#define QDM_GETDIALOGUNIT 2140
+#define QDM_SETDIALOGUNIT 2141
+#define QDM_GETUPDATERECTEX 2142
+#define QDM_GETVIEWSVG 2143
+#define QDM_GETBORDERCOLOR 2325
+#define QDM_SETBORDERCOLOR 2326
+#define QDM_GETVIEWMETAFILE 2333
+#define QDM_GETPAGESVG 2337
+#define QDM_GETVIEWSVGEX 2338
+#define QDM_SHOWSELECTION 2348
+#define QDM_SETOWNERCALLBACK 2349
+#define QDERR_TEXT_DOES_NOT_FIT_PAGE 0x0380 /* WM_SIZE: the text no longer fits the fixed page */
+#define QDERR_WINDOW_RECT_OVERFLOW 0x0381   /* WM_SIZE: the scaled window rectangle overflows */
+#define QDERR_CARET_PAGE_EMPTY 0xA241       /* QDM_SETCARETLOCATION: the page has no line */
+#define QDERR_CARET_LINE_MISSING 0xA242     /* QDM_SETCARETLOCATION: no such line */
+#define QDERR_CARET_COLUMN_OUTSIDE 0xA243   /* QDM_SETCARETLOCATION: the column is past the line */
+#define QDERR_METAFILE_FLAGS 0xA246         /* QDM_GETVIEWMETAFILE with flag 0x20 or 0x40 */
+#define QDERR_RESET_OBJECT_MISSING 0x3AC1   /* the object count promised an object that is missing */
+#define QDERR_RESET_NO_FONT 0x3E50          /* the font table is empty */
+#define QDERR_RESET_FAILED 0x1E10           /* the reset failed unexpectedly */
+
+#pragma pack(push, 1)
+/* QDM_GETCARETSTATE: every field 32-bit, caret point and size in client pixels. */
+typedef struct CaretStateRecord {
+  WORD host_field; /* left as the host set it */
+  INT caret_x;
+  INT caret_y;
+  INT focused;
+  INT caret_visible;
+  INT caret_width;
+  INT caret_height;
+  INT style_0x100;
+} CaretStateRecord;
+/* QDM_GETEDITAREA: bytes 10 to 23 are cleared first. */
+typedef struct EditAreaRecord {
+  WORD unused;
+  INT x; /* client pixels; -1 in x or y asks for the area of the caret */
+  INT y;
+  SHORT object_id;
+  SHORT header_footer_kind;
+  SHORT section_number;
+  POINT point;
+} EditAreaRecord;
+#pragma pack(pop)
+
+/* ---- character formats ---- */
+#define QDM_GETFONTATTRIBUTES 1126 /* the selection's attribute word, read form */
+#define QDM_SETFONTATTRIBUTES 1154 /* wParam: attribute request; lParam: null or two INT extents out */
+#define QDM_SETBASELINE 1160       /* wParam 2 normal, 8 lowered, else raised; lParam twips (at most 960) */
+#define QDM_SETCHARCOLORS 1168     /* wParam 0: lParam the text colour; else colour bits, lParam two DWORD */
+#define QDM_STEPFONTSIZE 1177      /* wParam 1 larger, 0 smaller; lParam: null or extents out */
+#define QDM_FONTDIALOG 1178        /* wParam low word start page (255 last), high word 1 hosted */
+#define QDM_GETFONTNAME 1632       /* wParam 0 points, else twips; lParam: null or 32 WCHAR for the face */
+#define QDM_SETFONTNAME 1644       /* wParam: 0x8000|twips or points; lParam: face or null */
+#define QDM_SETTEXTLANGUAGE 1970   /* wParam low word language (0xFFFF dialog), high word 1 hosted */
+#define QDM_SETCHAREFFECTS 2019    /* wParam effect request; lParam spacing low, scaling high */
+#define QDM_SETCHARFORMAT 2020     /* lParam: CharFormatRecord of 108 bytes */
+#define QDERR_GETFONTATTRIBUTES_FAILED 0x31C7
+#define QDERR_SETFONTATTRIBUTES_FAILED 0x31C2
+#define QDERR_STEPFONTSIZE_FAILED 0x31C0
+#define QDERR_SETFONTNAME_FAILED 0x11C1
+#define QDERR_SETCHARFORMAT_FONT_FAILED 0x11CA
+#define QDERR_SETCHARFORMAT_ATTRIBUTES_FAILED 0x31CB
+#define QDERR_VALIDATEFONTS_FAILED 0x31CC
+#define QDERR_SETCHARFORMAT_BAD_RECORD 0x31CD /* the record's size field is not 108 */
+
 QDWIN_END_DECLS
 
 #ifdef __cplusplus
@@ -294,6 +500,10 @@ static_assert(offsetof(PreviewInputRecord, lparam) == 12 && offsetof(PreviewInpu
               offsetof(PreviewInputRecord, window) == 24, "PreviewInputRecord offsets");
 static_assert(QDERR_PUBLIC(QDERR_WINDOW_TOO_SMALL) == 0x00010A00, "public error form");
 static_assert(QDERR_PUBLIC(QDERR_UNSUPPORTED_MESSAGE) == 0x0B010E03, "public error form");
+static_assert(sizeof(CaretStateRecord) == 30 && offsetof(CaretStateRecord, caret_x) == 2 &&
+              offsetof(CaretStateRecord, style_0x100) == 26, "CaretStateRecord layout");
+static_assert(sizeof(EditAreaRecord) == 24 && offsetof(EditAreaRecord, object_id) == 10 &&
+              offsetof(EditAreaRecord, point) == 16, "EditAreaRecord layout");
 #endif
 
 

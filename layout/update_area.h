@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 
 namespace qd {
@@ -11,7 +12,7 @@ namespace qd {
 constexpr uint32_t kStyleNoDisplay = 0x80;
 constexpr uint32_t kStylePaintsOwnBackground = 0x1;
 constexpr uint32_t kBehaviourRedrawThroughParent = 0x20000;
-constexpr uint32_t kBehaviourHostedDisplay = 0x200000;
+
 
 // Adds a rectangle (client pixels of the child when one is given, else of the control; null:
 // the child's window rectangle or the whole client area) to the pending update area with its

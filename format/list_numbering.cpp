@@ -1,0 +1,74 @@
+// Renumbering: two counter tables of five types by ten levels, one for numbered lists and
+// one for the others (outline lists), filled in one walk over the document.
+#include "format/list_numbering.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "layout/layout_requests.h"
+
+namespace qd {
+namespace {
+
+constexpr int kTypeCount = kListTypeLast - kListTypeDecimal + 1;
+
+struct CounterTable {
+  int32_t counts[kTypeCount][kListLevels];
+};
+
+void NumberParagraph(const ParagraphFormat& format, ParagraphEntry* entry, CounterTable tables[2]) {
+  const int type = format.list_type;
+  const int level = format.list_level;
+  if (!IsNumberedType(type) || !IsListLevel(level)) return;
+  const uint16_t flags = format.list_format.list_flags;
+  CounterTable& table = tables[(flags & kListNumbered) != 0 ? 0 : 1];
+  int32_t& counter = table.counts[type - kListTypeDecimal][level - 1];
+  int32_t n = ((flags & kListRestart) != 0 || counter == 0) ? format.list_format.start_number : counter + 1;
+  // The entry holds 16 bits and 0 means "not numbered": a start of 0 or below, or a count
+  // past 32767, must not drop the paragraph out of numbering for good.
+  n = std::clamp<int32_t>(n, 1, 0x7FFF);
+  entry->list_number = static_cast<int16_t>(n);
+  counter = n;
+  for (int t = 0; t < kTypeCount; ++t) {
+    for (int l = level; l < kListLevels; ++l) table.counts[t][l] = 0;
+  }
+}
+
+}  // namespace
+
+ErrorCode RenumberLists(CEditorInstance* instance) {
+  CounterTable tables[2];
+  std::memset(tables, 0, sizeof(tables));
+  ErrorCode error = kOk;
+  for (ListParagraph p = FirstListParagraph(instance); p.valid(); p = NextListParagraph(p)) {
+    ParagraphEntry& entry = p.entry();
+    if (entry.list_number == 0) continue;
+    entry.list_number = 0;
+    ParagraphFormat format;
+    if (!ReadListFormat(p, &format)) {
+      error = kErrorRenumberFormat;
+      continue;
+    }
+    NumberParagraph(format, &entry, tables);
+  }
+  instance->layout_request_bits &= ~static_cast<uint32_t>(kRequestRenumberLists);
+  return error;
+}
+
+int FindGoverningListNumber(ListParagraph from, int level, uint16_t flag_mask, bool backward,
+                            ParagraphFormat* format, ListParagraph* found) {
+  for (ListParagraph p = backward ? PreviousListParagraph(from) : NextListParagraph(from); p.valid();
+       p = backward ? PreviousListParagraph(p) : NextListParagraph(p)) {
+    if (p.entry().list_number == 0) continue;
+    ParagraphFormat f;
+    if (!ReadListFormat(p, &f)) continue;
+    if (f.list_level != level || (f.list_format.list_flags & flag_mask) == 0) continue;
+    if (format != nullptr) std::memcpy(format, &f, sizeof(f));
+    if (found != nullptr) *found = p;
+    return p.entry().list_number;
+  }
+  if (found != nullptr) *found = ListParagraph{nullptr, 0};
+  return 0;
+}
+
+}  // namespace qd
