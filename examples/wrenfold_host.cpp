@@ -52,6 +52,18 @@ int TalkToEditor(CreateProc create) {
   char16_t buffer[128] = {};
   const LRESULT length = SendMessageW(editor, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(buffer));
   std::printf("text read back (%ld characters): %s\n", static_cast<long>(length), Narrow(buffer).c_str());
+
+  // Format the first paragraph: bold and centred.
+  INT first_paragraph[2] = {0, 20};  // caret, anchor
+  SendMessageW(editor, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(first_paragraph));
+  const LRESULT bold = SendMessageW(editor, QDM_SETFONTATTRIBUTES, 0x04, 0);
+  const LRESULT centred = SendMessageW(editor, QDM_SETPARAALIGNMENT, 3, 0);
+  std::printf("first paragraph bold (%s) and centred (%s); alignment reads %ld\n", bold == 2 ? "changed" : "unchanged",
+              centred == 2 ? "changed" : "unchanged", static_cast<long>(SendMessageW(editor, QDM_GETPARAALIGNMENT, 0, 0)));
+  INT page[2] = {};
+  SendMessageW(editor, QDM_GETPAGESIZE, 0, reinterpret_cast<LPARAM>(page));
+  std::printf("sections: %ld, page %d x %d twips\n", static_cast<long>(SendMessageW(editor, QDM_GETSECTIONCOUNT, 0, 0)),
+              page[0], page[1]);
   DestroyWindow(editor);
   DestroyWindow(parent);
   UnregisterClassW(u"WrenfoldHost", nullptr);
