@@ -10,6 +10,7 @@
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "qd34.h"
+#include "edit/selection_positions.h"
 #include "qdwin/windows.h"
 #include "store/font_table.h"
 #include "store/section_format_table.h"
@@ -96,25 +97,8 @@ ErrorCode DeleteAllBlocks(CEditorInstance* instance) {
   return first;
 }
 
-void PlaceCaretAtStart(CEditorInstance* instance) {
-  CTextBlock* first = instance->first_block;
-  CaretPosition caret = {};
-  caret.block = first;
-  caret.line = 1;
-  caret.x = -1;
-  caret.y = -1;
-  instance->caret = caret;
-  AnchorPosition anchor = {};
-  anchor.block = first;
-  anchor.x = -1;
-  anchor.y = -1;
-  instance->anchor = anchor;
-  LastCaretState last = {};
-  last.block = first;
-  last.page = 1;
-  last.section = 1;
-  last.line = 1;
-  instance->last_caret = last;
+void ResetSelectionAndView(CEditorInstance* instance) {
+  PlaceSelectionAtDocumentStart(instance);
   instance->current_field_id = 0;
   instance->field_count = 0;
   instance->current_text_frame = nullptr;
@@ -189,7 +173,7 @@ ErrorCode ResetDocument(HWND window, CEditorInstance* instance) {
   if (dc) SetTwipsMapping(dc, 0, instance->zoom, 2, instance);
   ErrorCode first = ReplaceDocument(window, instance);
   EnsureOneEmptyBlock(window, instance);
-  PlaceCaretAtStart(instance);
+  ResetSelectionAndView(instance);
   ResetFields(window, instance, &first);
   LiftProtection(window, instance);
   instance->layout_request_bits |= kLayoutWholeDocument;

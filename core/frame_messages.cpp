@@ -5,6 +5,7 @@
 #include "core/window_frame.h"
 #include "layout/units.h"
 #include "qd34.h"
+#include "core/window_dc.h"
 #include "qdwin/windows.h"
 #include "render/paint_control.h"
 
@@ -15,20 +16,6 @@ constexpr int32_t kSizeLimit = 32000;
 constexpr uint32_t kAutomaticColor = 0x40000000;
 constexpr uint16_t kZoomRaisesToContent = 400;
 
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 // The content extent of the text: the largest character box, each axis only when the view
 // does not fix it (the line layout refines this once it exists).

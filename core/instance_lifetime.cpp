@@ -24,6 +24,7 @@
 #include "layout/twips_mapping.h"
 #include "objects/object_lifetime.h"
 #include "qdwin/gdi.h"
+#include "edit/selection_positions.h"
 #include "qdwin/windows.h"
 #include "store/font_table.h"
 #include "store/section_format_table.h"
@@ -98,22 +99,6 @@ ErrorCode CreateStyleSheet(HWND window, CEditorInstance* instance, const LOGFONT
   return kOk;
 }
 
-void PlaceCaretAtStart(CEditorInstance* instance) {
-  CTextBlock* first = instance->first_block;
-  CaretPosition caret = {};
-  caret.block = first;
-  caret.line = 1;
-  instance->caret = caret;
-  AnchorPosition anchor = {};
-  anchor.block = first;
-  instance->anchor = anchor;
-  LastCaretState last = {};
-  last.block = first;
-  last.page = 1;
-  last.section = 1;
-  last.line = 1;
-  instance->last_caret = last;
-}
 
 void SetSettingDefaults(CEditorInstance* instance) {
   instance->preferred_block_length = 10000;
@@ -203,7 +188,7 @@ ErrorCode FillInstance(HWND window, HDC dc, CEditorInstance* instance, const CEd
   // The block owns the font and section references now.
   *pending = Pending{};
 
-  PlaceCaretAtStart(instance);
+  PlaceSelectionAtDocumentStart(instance);
   SetSettingDefaults(instance);
   instance->undo_list = CreateUndoList();
   if (!instance->undo_list) return err::kCreateCollections;

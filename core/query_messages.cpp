@@ -17,6 +17,7 @@
 #include "layout/units.h"
 #include "layout/update_area.h"
 #include "qd34.h"
+#include "core/window_dc.h"
 #include "qdwin/windows.h"
 
 namespace qd {
@@ -32,20 +33,6 @@ constexpr uint32_t kStyleBeingCreated = 0x4000000;
 constexpr uint32_t kSecondKeepSizeOnDpi = 0x20000;
 constexpr uint8_t kInFieldCaretDefault = 2;
 
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 // Colours 0 and 1 (desk and top-left page shadow) follow the visual theme; without a theme
 // engine they are the system's workspace and shadow colours.

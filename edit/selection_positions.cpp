@@ -46,4 +46,25 @@ int SetSelectionRange(HWND /*window*/, CEditorInstance* instance, int32_t caret_
   return 1;
 }
 
+void PlaceSelectionAtDocumentStart(CEditorInstance* instance) {
+  CTextBlock* first = instance->first_block;
+  CaretPosition caret = {};
+  caret.block = first;
+  caret.line = 1;
+  caret.x = -1;
+  caret.y = -1;
+  instance->caret = caret;
+  AnchorPosition anchor = {};
+  anchor.block = first;
+  anchor.x = -1;
+  anchor.y = -1;
+  instance->anchor = anchor;
+  LastCaretState last = {};
+  last.block = first;
+  last.page = 1;
+  last.section = 1;
+  last.line = 1;
+  instance->last_caret = last;
+}
+
 }  // namespace qd

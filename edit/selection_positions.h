@@ -16,5 +16,8 @@ struct CEditorInstance;
 
 void GetSelectionPositions(const CEditorInstance* instance, SelectionPositions* positions);
 int SetSelectionRange(HWND window, CEditorInstance* instance, int32_t caret, int32_t anchor);
+// Caret, anchor and the last layout's caret state at the start of the first block, with the
+// points not known yet (the next layout pass computes them).
+void PlaceSelectionAtDocumentStart(CEditorInstance* instance);
 
 }  // namespace qd
