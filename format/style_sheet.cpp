@@ -15,42 +15,30 @@ constexpr uint32_t kBehaviourRightToLeft = 0x100000;
 constexpr uint32_t kAutomaticTextColor = 0x40000000;
 constexpr uint32_t kBackgroundBeneath = 0x50000000;
 constexpr UINT kCharacterRootNameId = 108;
-constexpr uint16_t kCharacterRootKind = 2;
 
-void SetName(StyleNode* node, const CEditorInstance* instance, uint16_t kind) {
-  if (kind == kCharacterRootKind && LoadInstanceString(instance, kCharacterRootNameId, node->name, kStyleNameLength) > 0) {
+void DefaultName(const CEditorInstance* instance, uint16_t kind, WCHAR* name) {
+  if (kind == style_kind::kCharacter &&
+      LoadInstanceString(instance, kCharacterRootNameId, name, kStyleNameLength) > 0) {
     return;
   }
   static constexpr WCHAR kNormal[] = u"[Normal]";
-  std::memcpy(node->name, kNormal, sizeof(kNormal));
+  std::memcpy(name, kNormal, sizeof(kNormal));
 }
 
 }  // namespace
 
 StyleNode* CreateDefaultStyle(const CEditorInstance* instance, const LOGFONTW& font, uint16_t kind) {
-  auto* node = new (std::nothrow) StyleNode{};
-  if (!node) return nullptr;
-  node->kind = kind;
-  node->font = font;
-  node->text_color = kAutomaticTextColor;
-  node->background_color = kBackgroundBeneath;
-  node->language = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)) & 0xFFFF);
-  node->scaling = 100;
-  InitDefaultParagraphFormat(&node->paragraph, (instance->behaviour_options & kBehaviourRightToLeft) != 0);
-  SetName(node, instance, kind);
-  return node;
-}
-
-void FreeStyleTree(StyleNode* style) {
-  if (!style) return;
-  StyleNode* child = style->first_child;
-  while (child) {
-    StyleNode* next = child->next_sibling;
-    child->parent = nullptr;
-    FreeStyleTree(child);
-    child = next;
-  }
-  delete style;
+  StyleFormat format{};
+  format.kind = kind;
+  std::memcpy(&format.font, &font, sizeof(font));
+  format.text_color = kAutomaticTextColor;
+  format.background_color = kBackgroundBeneath;
+  format.language = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)) & 0xFFFF);
+  format.scaling = 100;
+  InitDefaultParagraphFormat(&format.paragraph, (instance->behaviour_options & kBehaviourRightToLeft) != 0);
+  WCHAR name[kStyleNameLength] = {};
+  DefaultName(instance, kind, name);
+  return CreateStyleNode(format, name, nullptr);
 }
 
 void FreeStyleSheet(HWND owner, CEditorInstance* instance) {
@@ -65,6 +53,7 @@ void FreeStyleSheet(HWND owner, CEditorInstance* instance) {
     FreeStyleTree(sheet->character_root);
     sheet->paragraph_root = nullptr;
     sheet->character_root = nullptr;
+    sheet->current_style = nullptr;
   }
   GlobalUnlock(handle);
   if (owned) GlobalFree(handle);

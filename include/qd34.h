@@ -487,6 +487,33 @@ typedef struct EditAreaRecord {
 #define QDERR_VALIDATEFONTS_FAILED 0x31CC
 #define QDERR_SETCHARFORMAT_BAD_RECORD 0x31CD /* the record's size field is not 108 */
 
+/* The style sheet. */
+#define QDM_STYLESDIALOG 1308         /* wParam high 0 modal, 1 hosted; 2 and 3 close a hosted one */
+#define QDM_GETSTYLECOUNT 1315        /* wParam kind bits: 1 character, 2 paragraph, 4 third kind */
+#define QDM_RESTORESTYLES 1357        /* wParam record count; lParam style operation records */
+#define QDM_REAPPLYSTYLES 1362
+#define QDM_UPDATESTYLEREFERENCES 1363
+#define QDM_GETSTYLENAMES 1658        /* wParam name options; answer a fixed global block */
+#define QDM_GETCURRENTSTYLENAME 1659  /* wParam capacity in characters; lParam buffer */
+#define QDM_APPLYSTYLE 1660           /* wParam 0 by name, 1 the paragraph root, 2 the character root */
+#define QDM_GETSTYLE 1661             /* wParam name; lParam StyleDescription */
+#define QDM_MODIFYSTYLE 1662          /* wParam name; lParam StyleDescription */
+#define QDM_STYLEEXISTS 1663          /* lParam name */
+#define QDM_DELETESTYLE 1666          /* lParam name */
+#define QDM_CREATESTYLE 1667          /* wParam parent name, empty the paragraph root */
+#define QDM_GETPARASTYLENAME 1918     /* wParam paragraph number; answer a BSTR */
+#define QDM_APPLYPARASTYLE 1919       /* wParam paragraph number, 0 the selection; lParam name */
+#define QDERR_STYLE_NOT_FOUND 0xA541
+#define QDERR_STYLE_BAD_RECORD 0xA542
+#define QDERR_STYLE_BAD_DESCRIPTION 0xA544
+#define QDERR_STYLE_XML_MODE 0xA547
+#define QDERR_STYLE_NO_NAME 0xA548
+#define QDERR_PARASTYLE_NOT_FOUND 0xA549
+#define QDERR_NOT_A_PARASTYLE 0xA54A
+#define QDERR_STYLE_FONT_FAILED 0x1543
+#define QDERR_STYLE_GET_FONT_FAILED 0x1545
+#define QDERR_APPLYSTYLE_FAULT 0x3300
+
 QDWIN_END_DECLS
 
 #ifdef __cplusplus

@@ -31,7 +31,7 @@ LOGFONTW RootFont(HWND window) {
   EditorTest::WithInstance(window, [&](qd::CEditorInstance* instance) {
     auto* sheet = static_cast<qd::StyleSheet*>(GlobalLock(instance->style_sheet));
     ASSERT_NE(sheet, nullptr);
-    font = sheet->paragraph_root->font;
+    font = sheet->paragraph_root->format.font;
     GlobalUnlock(instance->style_sheet);
   });
   return font;
