@@ -4,19 +4,10 @@
 
 using namespace qdwin::gdi;
 
-namespace {
-
-void RecordValue(DeviceContext& dc, DWORD type, DWORD value) { Record(dc, type, &value, sizeof value); }
-
-}  // namespace
-
 QDWIN_API int SetROP2(HDC hdc, int rop2) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-  RecordValue(*dc, EMR_SETROP2, static_cast<DWORD>(rop2));
-  const int old = dc->state.rop2;
-  dc->state.rop2 = rop2;
-  return old;
+  return ExchangeRecorded(*dc, EMR_SETROP2, &DcState::rop2, rop2);
 }
 
 QDWIN_API int GetROP2(HDC hdc) {
@@ -27,10 +18,7 @@ QDWIN_API int GetROP2(HDC hdc) {
 QDWIN_API int SetStretchBltMode(HDC hdc, int mode) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  RecordValue(*dc, EMR_SETSTRETCHBLTMODE, static_cast<DWORD>(mode));
-  const int old = dc->state.stretch_mode;
-  dc->state.stretch_mode = mode;
-  return old;
+  return ExchangeRecorded(*dc, EMR_SETSTRETCHBLTMODE, &DcState::stretch_mode, mode);
 }
 
 QDWIN_API int GetStretchBltMode(HDC hdc) {
@@ -41,10 +29,7 @@ QDWIN_API int GetStretchBltMode(HDC hdc) {
 QDWIN_API int SetPolyFillMode(HDC hdc, int mode) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
-  RecordValue(*dc, EMR_SETPOLYFILLMODE, static_cast<DWORD>(mode));
-  const int old = dc->state.poly_fill_mode;
-  dc->state.poly_fill_mode = mode;
-  return old;
+  return ExchangeRecorded(*dc, EMR_SETPOLYFILLMODE, &DcState::poly_fill_mode, mode);
 }
 
 QDWIN_API int GetPolyFillMode(HDC hdc) {

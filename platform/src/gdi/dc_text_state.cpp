@@ -7,12 +7,6 @@
 
 using namespace qdwin::gdi;
 
-namespace {
-
-void RecordValue(DeviceContext& dc, DWORD type, DWORD value) { Record(dc, type, &value, sizeof value); }
-
-}  // namespace
-
 QDWIN_API COLORREF SetTextColor(HDC hdc, COLORREF color) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return CLR_INVALID;
@@ -44,10 +38,7 @@ QDWIN_API COLORREF GetBkColor(HDC hdc) {
 QDWIN_API int SetBkMode(HDC hdc, int mode) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || (mode != 1 && mode != 2)) return 0;  // TRANSPARENT, OPAQUE
-  RecordValue(*dc, EMR_SETBKMODE, static_cast<DWORD>(mode));
-  const int old = dc->state.bk_mode;
-  dc->state.bk_mode = mode;
-  return old;
+  return ExchangeRecorded(*dc, EMR_SETBKMODE, &DcState::bk_mode, mode);
 }
 
 QDWIN_API int GetBkMode(HDC hdc) {

@@ -184,38 +184,43 @@ QDWIN_API BOOL GetViewportExtEx(HDC hdc, LPSIZE size) {
   return TRUE;
 }
 
-QDWIN_API BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+namespace {
+
+using MappingPoint = POINT qdwin::gdi::Mapping::*;
+
+BOOL SetOrigin(HDC hdc, DWORD record, MappingPoint origin, int x, int y, LPPOINT old) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  if (old) *old = dc->state.mapping.window_org;
-  qdwin::gdi::RecordPoint(*dc, EMR_SETWINDOWORGEX, POINT{x, y});
-  dc->state.mapping.window_org = POINT{x, y};
+  if (old) *old = dc->state.mapping.*origin;
+  qdwin::gdi::RecordPoint(*dc, record, POINT{x, y});
+  dc->state.mapping.*origin = POINT{x, y};
   qdwin::gdi::MappingChanged(*dc);
   return TRUE;
+}
+
+BOOL GetOrigin(HDC hdc, MappingPoint origin, LPPOINT point) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || !point) return FALSE;
+  *point = dc->state.mapping.*origin;
+  return TRUE;
+}
+
+}  // namespace
+
+QDWIN_API BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  return SetOrigin(hdc, EMR_SETWINDOWORGEX, &qdwin::gdi::Mapping::window_org, x, y, old);
 }
 
 QDWIN_API BOOL GetWindowOrgEx(HDC hdc, LPPOINT point) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !point) return FALSE;
-  *point = dc->state.mapping.window_org;
-  return TRUE;
+  return GetOrigin(hdc, &qdwin::gdi::Mapping::window_org, point);
 }
 
 QDWIN_API BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  if (old) *old = dc->state.mapping.viewport_org;
-  qdwin::gdi::RecordPoint(*dc, EMR_SETVIEWPORTORGEX, POINT{x, y});
-  dc->state.mapping.viewport_org = POINT{x, y};
-  qdwin::gdi::MappingChanged(*dc);
-  return TRUE;
+  return SetOrigin(hdc, EMR_SETVIEWPORTORGEX, &qdwin::gdi::Mapping::viewport_org, x, y, old);
 }
 
 QDWIN_API BOOL GetViewportOrgEx(HDC hdc, LPPOINT point) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !point) return FALSE;
-  *point = dc->state.mapping.viewport_org;
-  return TRUE;
+  return GetOrigin(hdc, &qdwin::gdi::Mapping::viewport_org, point);
 }
 
 QDWIN_API BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {

@@ -50,6 +50,17 @@ class MetafileRecorder {
 
 // Appends a record when dc is a metafile DC (no-op otherwise).
 void Record(DeviceContext& dc, DWORD type, const void* params, size_t bytes);
+// A record whose one parameter is a 32-bit value (modes, colours).
+inline void RecordValue(DeviceContext& dc, DWORD type, DWORD value) { Record(dc, type, &value, sizeof value); }
+
+// Records a new value of one DC state field and stores it; returns the old value.
+template <typename T>
+T ExchangeRecorded(DeviceContext& dc, DWORD type, T DcState::*field, T value) {
+  RecordValue(dc, type, static_cast<DWORD>(value));
+  const T old = dc.state.*field;
+  dc.state.*field = value;
+  return old;
+}
 // EMR_EXTTEXTOUTW for ExtTextOutW on a metafile DC (logical coordinates, as called).
 void RecordExtTextOutW(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, const WCHAR* text,
                        UINT count, const INT* dx);
