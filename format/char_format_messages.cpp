@@ -13,6 +13,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "dialogs/open_dialog.h"
+#include "format/format_change.h"
 #include "format/char_format_ops.h"
 #include "format/char_format_record.h"
 #include "format/font_attributes.h"
@@ -35,9 +36,6 @@ namespace {
 constexpr UINT kValidateFontsCode = 1373;
 constexpr uint32_t kBehaviour2WordAtCaret = 0x20;
 constexpr uint32_t kBehaviourDialogOpen = 0x100;
-constexpr uint32_t kStyleAutoSize = 0x40;
-constexpr uint32_t kLayoutRepaint = 0x80;
-constexpr uint32_t kLayoutResize = 0x100;
 constexpr int32_t kMaxBaseline = 960;
 constexpr WPARAM kMaxPoints = 1600;
 constexpr uint16_t kCharFormatRecordSize = 108;
@@ -361,8 +359,7 @@ LRESULT ApplyRoad(HWND window, UINT message, CEditorInstance* instance, std::vec
   if (dc != nullptr) (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
   LRESULT result = ApplyFontListToSelection(window, instance, dc, indexes, change, extents, code);
   if (result == 2) {
-    instance->layout_request_bits |= kLayoutRepaint;
-    if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kLayoutResize;
+    RequestLayoutAfterFormatChange(instance);
     (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
     QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
     if (message == QDM_SETFONTNAME && extents != nullptr) {

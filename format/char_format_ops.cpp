@@ -9,6 +9,7 @@
 #include "edit/selection.h"
 #include "format/font_attributes.h"
 #include "format/font_list.h"
+#include "format/format_change.h"
 #include "format/paragraph_format_ops.h"
 #include "layout/formatting_ic_cache.h"
 #include "layout/twips_mapping.h"
@@ -27,10 +28,6 @@ constexpr int16_t kMixedSigned = static_cast<int16_t>(0x8000);
 constexpr int16_t kMixedPositive = 0x7FFF;
 constexpr int16_t kMixedNegative = static_cast<int16_t>(0x8001);
 constexpr uint8_t kFieldTypeEmptyKeeper = 4;
-constexpr uint32_t kStyleAutoSize = 0x40;
-constexpr uint32_t kLayoutCaretStyle = 0x200;
-constexpr uint32_t kLayoutRepaint = 0x80;
-constexpr uint32_t kLayoutResize = 0x100;
 constexpr uint16_t kViewScrollsVertically = 0x4000;
 constexpr uint16_t kViewScrolls = 0x4000 | 0x8000;
 constexpr uint16_t kTextAreaTooSmallMessage = 102;
@@ -265,8 +262,8 @@ ErrorCode ApplyCharFormat(HWND window, CEditorInstance* instance, HDC dc, uint16
     if (rc != kOk) return rc;
   }
   instance->behaviour_options |= kBehaviourCharFormatsChanged;
-  instance->layout_request_bits |= kLayoutCaretStyle | kLayoutRepaint;
-  if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kLayoutResize;
+  instance->layout_request_bits |= kRequestFromLineAbove;
+  RequestLayoutAfterFormatChange(instance);
   return kOk;
 }
 

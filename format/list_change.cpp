@@ -1,5 +1,6 @@
 // List changes over formats, the selection and the rest of a list.
 #include "format/list_change.h"
+#include "format/format_change.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,6 @@ constexpr WCHAR kBackspace = 8;
 constexpr WCHAR kTab = 9;
 constexpr uint32_t kModifierShift = 4;
 constexpr uint32_t kModifierControl = 8;
-constexpr uint32_t kStyleAutoSize = 0x40;
 
 ListAttributes* WindowDefaults(CEditorInstance* instance) {
   return static_cast<ListAttributes*>(instance->default_list_format);
@@ -361,8 +361,7 @@ int ChangeListLevelByKey(HWND /*window*/, const WCHAR* typed, uint32_t modifiers
     p.entry().list_number = IsNumberedType(changed.list_type) ? 1 : 0;
     if (!SwapParagraphFormat(p, changed, &error)) return 0;
   }
-  instance->layout_request_bits |= kRequestScrollCaretIntoView;
-  if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kRequestSettleCaret;
+  RequestLayoutAfterFormatChange(instance);
   if (numbered) instance->layout_request_bits |= kRequestRenumberLists;
   if (take_governing && IsNumberedType(changed.list_type)) {
     ParagraphFormat again;

@@ -1,6 +1,7 @@
 // The list messages over the selection. A set message applies its kind and record to the
 // selected paragraphs, carries a numbered change along its list, renumbers, lays out and
 // tells the host; a record sent by the host also becomes the window's default.
+#include "format/format_change.h"
 #include "format/list_messages.h"
 
 #include <cstring>
@@ -21,9 +22,6 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kStyleAutoSize = 0x40;
-constexpr uint32_t kLayoutRepaint = 0x80;
-constexpr uint32_t kLayoutResize = 0x100;
 
 void MergePlace(const ListAttributes& r, ListAttributes* a) {
   if (a->level != r.level) a->level = 0;
@@ -102,8 +100,7 @@ LRESULT FinishListChange(HWND window, CEditorInstance* instance, int kind, const
   if ((outcome & 0xFFFF) != 2) return static_cast<LRESULT>(outcome & 0xFFFF);
   ThrowIfError(PropagateListFormat(instance, kind, record, area));
   (void)RenumberLists(instance);
-  instance->layout_request_bits |= kLayoutRepaint;
-  if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kLayoutResize;
+  RequestLayoutAfterFormatChange(instance);
   HDC dc = window != nullptr ? GetDC(window) : nullptr;
   (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
   if (dc != nullptr) ReleaseDC(window, dc);

@@ -12,6 +12,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "dialogs/open_dialog.h"
+#include "format/format_change.h"
 #include "format/list_messages.h"
 #include "format/paragraph_format_ops.h"
 #include "format/tab_stops.h"
@@ -25,9 +26,6 @@ namespace qd {
 namespace {
 
 constexpr uint32_t kBehaviourDialogOpen = 0x100;
-constexpr uint32_t kStyleAutoSize = 0x40;
-constexpr uint32_t kLayoutRepaint = 0x80;
-constexpr uint32_t kLayoutResize = 0x100;
 constexpr uint16_t kLastShownPage = 255;
 
 // The page the paragraph dialog ended on, shared by every window of the process; used only on
@@ -152,8 +150,7 @@ LRESULT FinishChange(HWND window, CEditorInstance* instance, uint32_t outcome) {
   const ErrorCode error = static_cast<ErrorCode>(outcome >> 16);
   if (error != kOk) ThrowError(error);
   if ((outcome & 0xFFFF) != 2) return static_cast<LRESULT>(outcome & 0xFFFF);
-  instance->layout_request_bits |= kLayoutRepaint;
-  if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kLayoutResize;
+  RequestLayoutAfterFormatChange(instance);
   HDC dc = window != nullptr ? GetDC(window) : nullptr;
   (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
   if (dc != nullptr) ReleaseDC(window, dc);

@@ -1,5 +1,6 @@
 // Section format readings, changes and breaks over the sections a selector names.
 #include "format/section_ops.h"
+#include "format/format_change.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +21,6 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kStyleAutoSize = 0x40;
 constexpr uint32_t kBehaviourMeasureExtents = 0x400;
 constexpr uint32_t kFlagGroups[] = {kSectionStartBits, 0xC00, kSectionEqualColumns | kSectionExplicitColumns};
 constexpr WCHAR kParagraphMark[] = {10, 0};
@@ -484,8 +484,8 @@ ErrorCode InsertSectionBreak(HWND window, CEditorInstance* instance, uint32_t st
   if (rc != kOk) return rc;
   rc = SyncSectionsAcrossBlocks(instance, instance->first_block, false);
   if (rc != kOk) return rc;
-  instance->layout_request_bits |= kRequestScrollCaretIntoView | kRequestShiftFollowingBlocks;
-  if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kRequestSettleCaret;
+  instance->layout_request_bits |= kRequestShiftFollowingBlocks;
+  RequestLayoutAfterFormatChange(instance);
   instance->behaviour_options |= kBehaviourMeasureExtents;
   const int32_t around[2] = {at - 1, at};
   (void)ReformatAndDisplay(window, nullptr, at_caret ? nullptr : around, instance,
