@@ -3,6 +3,7 @@
 
 #include "core/editor_instance.h"
 #include "layout/layout_requests.h"
+#include "qdwin/types.h"
 
 namespace qd {
 
@@ -15,5 +16,8 @@ inline void RequestLayoutAfterFormatChange(CEditorInstance* instance) {
   instance->layout_request_bits |= kRequestScrollCaretIntoView;
   if ((instance->style_options & kStyleAutoSize) == 0) instance->layout_request_bits |= kRequestSettleCaret;
 }
+
+// Lays a change that took effect out on the window, queues QDN_CONTENTCHANGED and answers 2.
+LRESULT FinishFormatChange(HWND window, CEditorInstance* instance);
 
 }  // namespace qd

@@ -100,12 +100,7 @@ LRESULT FinishListChange(HWND window, CEditorInstance* instance, int kind, const
   if ((outcome & 0xFFFF) != 2) return static_cast<LRESULT>(outcome & 0xFFFF);
   ThrowIfError(PropagateListFormat(instance, kind, record, area));
   (void)RenumberLists(instance);
-  RequestLayoutAfterFormatChange(instance);
-  HDC dc = window != nullptr ? GetDC(window) : nullptr;
-  (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
-  if (dc != nullptr) ReleaseDC(window, dc);
-  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
-  return 2;
+  return FinishFormatChange(window, instance);
 }
 
 LRESULT SetList(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {

@@ -150,12 +150,7 @@ LRESULT FinishChange(HWND window, CEditorInstance* instance, uint32_t outcome) {
   const ErrorCode error = static_cast<ErrorCode>(outcome >> 16);
   if (error != kOk) ThrowError(error);
   if ((outcome & 0xFFFF) != 2) return static_cast<LRESULT>(outcome & 0xFFFF);
-  RequestLayoutAfterFormatChange(instance);
-  HDC dc = window != nullptr ? GetDC(window) : nullptr;
-  (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
-  if (dc != nullptr) ReleaseDC(window, dc);
-  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
-  return 2;
+  return FinishFormatChange(window, instance);
 }
 
 LRESULT Apply(HWND window, CEditorInstance* instance, uint32_t code, const ParagraphChange& change,
