@@ -47,10 +47,21 @@ struct CEditorInstance {
   CaretPosition caret;
   AnchorPosition anchor;
   LastCaretState last_caret;
-  int32_t caret_offset;
+  int32_t caret_top_offset;  // twips from the top of the caret's line to the caret
   int32_t caret_height;
   uint8_t caret_width;
   uint8_t caret_width_in_fields;
+  HBITMAP direction_caret_bitmap;  // the right-to-left caret's flag bitmap; owned
+
+  // Layout state that outlives a pass (the pass itself lives on the driver's stack).
+  int32_t pending_insertion_length;   // characters just inserted before the caret
+  uint16_t format_through_position;   // offset in the last block the loop must format past
+  uint16_t widest_line_excess;        // twips, recorded while the window grows
+  uint16_t positioned_object_count;   // objects placed in this window with text flow
+  uint16_t caret_field_id;            // the field at the caret, as the last pass read it
+  uint8_t caret_field_flags;
+  uint8_t caret_field_extra;
+  uint8_t caret_field_type;
 
   // View, zoom and output.
   int32_t document_width;

@@ -1,0 +1,46 @@
+// Line measuring: where each shown character of a laid-out line is drawn. Fills the block's
+// position buffer (the LinePositionMap) with drawing advances, raw advances of the formatting
+// device and per-character flags; applies tabs, text-flow stretches and justification; and
+// keeps a display's advances within one device pixel of the formatting positions.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errors.h"
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+struct CTextBlock;
+struct LineFormatRecord;
+struct TextBlockAccess;
+
+// Per-character flags of the position map written by measuring.
+constexpr int32_t kCharLeftToRight = 0x1;
+constexpr int32_t kCharRightToLeft = 0x2;
+constexpr int32_t kCharSegmentFirst = 0x4;
+constexpr int32_t kCharSegmentLast = 0x8;
+constexpr int32_t kCharJustifyPlace = 0x10;
+constexpr int32_t kCharLeftToRightItem = 0x20;
+constexpr int32_t kCharBlank = 0x40;
+constexpr int32_t kCharFlowStretchStart = 0x80;
+constexpr int32_t kCharFlowJump = 0x100;
+constexpr int32_t kCharPlaceholder = 0x200;
+constexpr int32_t kCharLeader1 = 0x400;
+constexpr int32_t kCharLeader2 = 0x800;
+constexpr int32_t kCharLeader3 = 0x1000;
+constexpr int32_t kCharLeaderOther = 0x2000;
+
+// Measures the record's shown characters into access->positions. Without an information
+// context it borrows the formatting one for the call; without a display DC the drawing
+// advances are the raw ones (SVG target, hit tests).
+[[nodiscard]] ErrorCode MeasureLine(HDC display_dc, HDC ic, LineFormatRecord* record, CEditorInstance* instance,
+                                    CTextBlock* block, TextBlockAccess* access);
+
+// Lays the display advances onto the formatting positions: difference is the formatted width
+// minus the sum of the display advances.
+void FitDisplayAdvances(int32_t difference, int n, int32_t* advances, const int32_t* raw_advances,
+                        const int32_t* flags, int resolution, int zoom, bool script_analysed);
+
+}  // namespace qd
