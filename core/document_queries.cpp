@@ -5,6 +5,7 @@
 #include "core/focus_change.h"
 #include "edit/selection_positions.h"
 #include "format/list_labels.h"
+#include "format/list_numbering.h"
 #include "io/plain_text.h"
 #include "qd34.h"
 #include "qdwin/oleauto.h"
@@ -134,10 +135,9 @@ LRESULT GetParagraphRange(WPARAM wparam, LPARAM lparam, const CEditorInstance* i
   return 1;
 }
 
-LRESULT GetListNumber(WPARAM wparam, const CEditorInstance* instance) {
-  int32_t local = 0;
-  const CTextBlock* block = FindParagraph(instance, static_cast<int32_t>(wparam), &local);
-  return block ? block->Paragraph(static_cast<uint32_t>(local)).list_number : 0;
+LRESULT GetListNumber(WPARAM wparam, CEditorInstance* instance) {
+  if (wparam == 0 || wparam > 0xFFFFFFFFu) return 0;
+  return GetParagraphListNumber(instance, static_cast<uint32_t>(wparam));
 }
 
 // A new string the host frees; null for a paragraph without a list number.

@@ -1,8 +1,11 @@
 #include "core/document_reset.h"
 
+#include "core/document_protection.h"
 #include "core/focus_change.h"
 #include "core/hosted_mode.h"
 #include "core/instance_access.h"
+#include "core/message_families.h"
+#include "core/style_sheet_reset.h"
 #include "fields/field_services.h"
 #include "fields/range_field_lists.h"
 #include "format/default_font.h"
@@ -29,6 +32,7 @@ constexpr uint32_t kBehaviourProtected = 0x8;
 constexpr uint16_t kAllOperations = 0x081F;
 constexpr uint32_t kLayoutWholeDocument = 0x80;
 constexpr int32_t kReasonFormatAll = 7;
+constexpr WPARAM kApplyParagraphRoot = 1;
 
 // Keeps the first error; later steps may run but never clear it.
 void Keep(ErrorCode* first, ErrorCode rc) {
@@ -118,8 +122,9 @@ void LiftProtection(HWND window, CEditorInstance* instance) {
   if (instance->behaviour_options & kBehaviourReadOnly) return;
   if (GetDlgCtrlID(window) == static_cast<int>(kFootnoteEditorControlId)) return;
   instance->allowed_operations = kAllOperations;
-  instance->behaviour_options &= ~kBehaviourProtected;
-  if (instance->protection_password) {
+  // No password check: the new document brings its own protection, if any.
+  (void)SetDocumentProtection(window, instance, kProtectLift, nullptr, true, false);
+  if (instance->protection_password) {  // a password kept without protection
     GlobalFree(instance->protection_password);
     instance->protection_password = nullptr;
   }
@@ -148,10 +153,18 @@ ErrorCode ReplaceDocument(HWND window, CEditorInstance* instance) {
     return first;
   }
   Keep(&first, DeleteAllBlocks(instance));
+  Keep(&first, ResetStyleSheet(window, instance));
   const ErrorCode rc = InsertTextBlock(instance, nullptr, 0, nullptr, font_id, section_id);
   if (rc != kOk) ReleaseReferences(font_id, section_id);
   Keep(&first, rc);
   return first;
+}
+
+// Hosts that draw everything themselves get the paragraph root applied to the empty document.
+void ApplyRootStyleWhenHosted(HWND window, CEditorInstance* instance) {
+  const uint16_t mode = instance->host_mode;
+  if (instance->first_block == nullptr || (mode != 1 && mode != 3 && mode != 4)) return;
+  (void)HandleStyleMessage(window, QDM_APPLYSTYLE, kApplyParagraphRoot, 0, instance);
 }
 
 // The mend: when an earlier step left no block, one more try with fresh references, so the
@@ -175,6 +188,7 @@ ErrorCode ResetDocument(HWND window, CEditorInstance* instance) {
   EnsureOneEmptyBlock(window, instance);
   ResetSelectionAndView(instance);
   ResetFields(window, instance, &first);
+  ApplyRootStyleWhenHosted(window, instance);
   LiftProtection(window, instance);
   instance->layout_request_bits |= kLayoutWholeDocument;
   if (instance->first_block) (void)ReformatAndDisplay(window, dc, nullptr, instance, kReasonFormatAll);

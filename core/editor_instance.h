@@ -24,8 +24,6 @@ struct OutputDevice;
 struct CVisualTheme;
 struct XmlDocumentState;
 
-using HyphenationCallback = int (*)(HWND window, const WCHAR* word, int length, int available);
-
 constexpr int kRangeFieldListCount = 7;
 
 struct CEditorInstance {
@@ -98,7 +96,7 @@ struct CEditorInstance {
   uint16_t language_code;
   int32_t auto_size_limits[4];
   uint32_t background_color;
-  HyphenationCallback hyphenation_callback;
+  ::HyphenationCallback hyphenation_callback;
   int16_t escapement;
   HGLOBAL default_list_format;
   int16_t frame_margins[4];

@@ -4,6 +4,7 @@
 #include "core/notifications.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
+#include "layout/caret.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
@@ -64,7 +65,7 @@ void FocusGained(HWND window, CEditorInstance* instance, HWND other) {
 }
 
 void FocusLost(HWND window, CEditorInstance* instance, HWND other) {
-  if (CaretBelongsHere(instance)) DestroyCaret();
+  if (CaretBelongsHere(instance)) DestroyOwnCaret(instance);
   const bool stays_inside = IsControlOrChild(instance->top_control_window, other);
   if (IsTextFrame(window) && (!other || stays_inside)) SetTextFrameActive(window, instance, false);
   if (stays_inside) {

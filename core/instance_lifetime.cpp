@@ -11,14 +11,17 @@
 #include "core/module_state.h"
 #include "core/notifications.h"
 #include "core/record_initializers.h"
+#include "core/user_names.h"
 #include "core/window_helpers.h"
 #include "edit/plain_text_insert.h"
 #include "fields/field_services.h"
 #include "fields/range_field_lists.h"
+#include "format/char_format_ops.h"
 #include "format/default_font.h"
 #include "format/list_attributes.h"
 #include "format/section_format.h"
 #include "format/style_sheet.h"
+#include "layout/caret.h"
 #include "layout/formatting_device.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -144,18 +147,10 @@ void SetViewGeometry(HWND window, HDC dc, CEditorInstance* instance) {
   instance->window_rect = RECT{origin.x, origin.y, origin.x + width, origin.y + height};
 }
 
-// Least form of the extents cache: the metrics of the first run's font on the layout DC.
-void MeasureCharExtents(HDC dc, CEditorInstance* instance) {
-  const CTextBlock* first = instance->first_block;
-  HFONT font = first && !first->runs.empty() ? GetFontHandle(first->runs[0].font_id) : nullptr;
-  if (!font) return;
-  HGDIOBJ previous = SelectObject(dc, font);
-  TEXTMETRICW metrics = {};
-  if (GetTextMetricsW(dc, &metrics)) {
-    instance->max_char_width = metrics.tmMaxCharWidth;
-    instance->max_line_height = metrics.tmHeight;
-  }
-  if (previous) SelectObject(dc, previous);
+// The extents cache starts measured: the widest character and tallest line of the fonts in use.
+void MeasureCharExtents(CEditorInstance* instance) {
+  ExtentsRecord extents{0, 0};
+  (void)GetMaxCharExtents(instance, &extents, nullptr);
 }
 
 // Steps 1 to 15; on an error the caller frees what was made.
@@ -195,7 +190,7 @@ ErrorCode FillInstance(HWND window, HDC dc, CEditorInstance* instance, const CEd
   rc = CreateDefaultListRecord(instance);
   if (rc != kOk) return rc;
   SetViewGeometry(window, dc, instance);
-  MeasureCharExtents(dc, instance);
+  MeasureCharExtents(instance);
   if (create && create->lpszName && create->lpszName[0] != 0) {
     rc = InsertPlainText(window, instance, create->lpszName, -1);
     if (rc != kOk) return rc;
@@ -229,7 +224,9 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   DestroyFootnoteWindows(window, instance);
   FreeStyleSheet(window, instance);
   FreeGlobal(&instance->default_list_format);
+  FreeDirectionalCaretBitmap(instance);
   FreeGlobal(&instance->protection_password);
+  FreeUserNames(instance);
   if (instance->string_module && instance->language_code != kLanguageCallback) {
     FreeLibrary(static_cast<HMODULE>(instance->string_module));
   }

@@ -61,7 +61,8 @@ HANDLE AddModuleReference(HANDLE module, uint16_t language_code) {
   WCHAR path[MAX_PATH];
   DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return module;
-  HMODULE reference = LoadLibraryW(path);
+  // Resource modules are held as data only, as QDM_SETRESOURCELANGUAGE loaded them.
+  HMODULE reference = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   return reference ? reference : module;
 }
 

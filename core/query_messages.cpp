@@ -11,6 +11,9 @@
 #include "core/message_text.h"
 #include "core/notifications.h"
 #include "core/option_words.h"
+#include "core/resource_language.h"
+#include "core/selection_format_queries.h"
+#include "core/user_names.h"
 #include "core/window_helpers.h"
 #include "format/char_format_ops.h"
 #include "layout/twips_mapping.h"
@@ -265,6 +268,10 @@ bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
       *result = 1;
       return true;
     case QDM_GETRESOURCELANGUAGE: *result = instance->language_code; return true;
+    case QDM_SETRESOURCELANGUAGE: *result = SetResourceLanguage(window, instance, wparam, lparam); return true;
+    case QDM_SETUSERNAMES:
+      *result = SetUserNames(window, instance, wparam, reinterpret_cast<const WCHAR*>(lparam));
+      return true;
     case QDM_GETMESSAGETEXT: *result = GetMessageTextMessage(wparam, lparam, instance); return true;
     case QDM_SETNOTIFYCALLBACK: *result = SetNotifyCallback(lparam, instance); return true;
     case QDM_SETOWNERCALLBACK: *result = SetOwnerCallback(lparam, instance); return true;
@@ -300,7 +307,8 @@ bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
 LRESULT HandleQueryMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   LRESULT result = 0;
   ErrorCode error = kOk;
-  if (!HandleDocumentQuery(window, message, wparam, lparam, instance, &result, &error)) {
+  if (!HandleDocumentQuery(window, message, wparam, lparam, instance, &result, &error) &&
+      !HandleSelectionFormatQuery(message, wparam, lparam, instance, &result)) {
     (void)HandleViewQuery(window, message, wparam, lparam, instance, &result, &error);
   }
   ReportError(window, error);

@@ -1,8 +1,7 @@
 // SaveStringPool: a counted pool of owned UTF-16 strings, sorted by id.
 //
-// The least form that the user-name helpers read; the pool's functions (AddPoolString and
-// friends) belong to the fields subsystem. Ids run from 1 to 65535, entries are sorted by
-// ascending id, count <= capacity, and every entry owns its text (new[]).
+// Ids run from 1 to 65535, entries are sorted by ascending id, count <= capacity, no two
+// entries hold equal texts, and every entry owns its text (new[]).
 #pragma once
 
 #include <cstdint>
@@ -22,5 +21,13 @@ struct SaveStringPool {
   uint16_t count = 0;
   uint16_t capacity = 0;
 };
+
+// The id of the text: an equal text raises its entry's count, a new one takes the lowest free
+// id. 0 when memory runs out or every id is taken (the pool is then unchanged).
+uint16_t AddPoolString(SaveStringPool* pool, const WCHAR* text);
+// The id of an entry equal to the text, 0 when none.
+uint16_t FindPoolText(const SaveStringPool* pool, const WCHAR* text);
+// Frees every entry and the array; the pool is empty afterwards.
+void FreeStringPool(SaveStringPool* pool);
 
 }  // namespace qd

@@ -5,7 +5,10 @@
 // Geometry answers that need the line layout (caret point and box, text extent, character
 // boxes, lines and paragraphs under a point) answer 0 (-1 for QDM_CHARFROMPOINT) until the
 // layout exists.
+#include "core/area_cursors.h"
 #include "core/change_case.h"
+#include "core/color_dialog_message.h"
+#include "core/document_protection.h"
 #include "core/document_reset.h"
 #include "core/hosted_mode.h"
 #include "core/message_families.h"
@@ -274,7 +277,7 @@ LRESULT SetHyphenation(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstanc
   } else {
     instance->style_options &= ~kStyleHyphenation;
   }
-  instance->hyphenation_callback = reinterpret_cast<HyphenationCallback>(lparam);
+  instance->hyphenation_callback = reinterpret_cast<::HyphenationCallback>(lparam);
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReasonAll);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
   return 2;
@@ -499,9 +502,15 @@ LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return ChangeCase(window, wparam, instance);
     case QDM_GETCARETSTATE:
       return GetCaretState(window, lparam, instance);
+    case QDM_LOADCURSOR:
+      return reinterpret_cast<LRESULT>(GetCursorForArea(wparam));
+    case QDM_COLORDIALOG:
+      return HandleColorDialog(window, instance, wparam);
+    case QDM_SETPROTECTION:
+      return HandleSetProtection(window, instance, wparam, lparam);
     default:
-      // The geometry queries, the cursor, the font names, the colour dialog, protection and
-      // the selection highlight answer 0 until their services exist.
+      // The geometry queries, the font names, the hit test and the selection highlight
+      // answer 0 until their services exist.
       return 0;
   }
 }

@@ -1,6 +1,7 @@
 #include "core/user_names.h"
 
 #include <cassert>
+#include <new>
 
 #include "core/editor_instance.h"
 #include "core/errors.h"
@@ -8,6 +9,8 @@
 #include "core/save_string_pool.h"
 #include "core/wide_string.h"
 #include "core/wide_text.h"
+#include "layout/update_area.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 namespace {
@@ -52,6 +55,36 @@ int GetCurrentUserName(HWND window, CWideString& name) {
   bool found = top_control && top_control != window ? ReadTopControlUserName(top_control, own.get(), name)
                                                      : ReadCurrentUserName(own.get(), name);
   return found ? 1 : 0;
+}
+
+void FreeUserNames(CEditorInstance* instance) {
+  auto* list = static_cast<SaveStringPool*>(instance->user_names);
+  if (list == nullptr) return;
+  FreeStringPool(list);
+  delete list;
+  instance->user_names = nullptr;
+}
+
+int SetUserNames(HWND window, CEditorInstance* instance, WPARAM count, const WCHAR* names) {
+  FreeUserNames(instance);
+  if (count > 0 && names == nullptr) return 0;
+  auto* list = new (std::nothrow) SaveStringPool();
+  if (list == nullptr) return 0;
+  instance->user_names = list;
+  const WCHAR* name = names;
+  for (WPARAM i = 0; i < count; ++i) {
+    if (AddPoolString(list, name) == 0) {
+      FreeUserNames(instance);
+      return 0;
+    }
+    name += GetWideTextLength(name) + 1;
+  }
+  if (GetFocus() == window) {
+    HideCaret(window);
+    ShowCaret(window);
+  }
+  (void)RedrawControl(window, nullptr, instance);
+  return 1;
 }
 
 bool IsCurrentUserName(const CEditorInstance* instance, const WCHAR* name) {

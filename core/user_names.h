@@ -25,4 +25,11 @@ int GetCurrentUserName(HWND window, CWideString& name);
 // first name of the list.
 bool IsCurrentUserName(const CEditorInstance* instance, const WCHAR* name);
 
+// Replaces the window's list by the count consecutive zero-terminated names (equal names share
+// one entry); the caret and the control are redrawn. 1, or 0 when the names are missing or
+// memory runs out (the window then has no list).
+int SetUserNames(HWND window, CEditorInstance* instance, WPARAM count, const WCHAR* names);
+// Frees the window's list.
+void FreeUserNames(CEditorInstance* instance);
+
 }  // namespace qd

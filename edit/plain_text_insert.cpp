@@ -4,6 +4,7 @@
 
 #include "core/editor_instance.h"
 #include "core/errors.h"
+#include "format/style_application.h"
 #include "store/block_split.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
@@ -75,6 +76,10 @@ ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* t
     ErrorCode rc = InsertDeleteText(instance, block, offset, count, piece.data(), true, 0);
     if (rc != kOk) return rc;
     PlaceSelection(instance, block, static_cast<uint16_t>(offset + count));
+    // A new paragraph may have taken a following style: its runs follow it. A failure there
+    // leaves runs in their old style, not the text wrong, so the text stays and it is told.
+    rc = ReapplyStyles(instance, block);
+    if (rc != kOk) ReportErrorDeferred(window, rc);
     rc = SplitWhileOvergrown(instance);
     if (rc != kOk) {
       // The block cannot hold the piece: take it out again and report the split's error.

@@ -1,96 +1,139 @@
-// The main job: a host program that loads the component the way any host does, through
-// LoadLibraryW and GetProcAddress, creates an editor window under a window of its own,
-// talks to it with messages and reports what it finds.
+// The main job: a host program that loads the component the way any host does (LoadLibraryW,
+// GetProcAddress), fills an editor window with a real book, has it laid out, types a
+// character in the middle, repaints, and reports what it found and how long each step took.
+// Usage: wrenfold_host [book.txt]; without an argument it reads the book kept in examples/texts.
 #include <cstdio>
 #include <string>
 
+#include "hostkit/book_text.h"
+#include "hostkit/component_library.h"
+#include "hostkit/editor_session.h"
+#include "hostkit/heap_meter.h"
+#include "hostkit/stopwatch.h"
 #include "qd34.h"
-#include "qdwin/windows.h"
 
 namespace {
 
-using VersionProc = int (*)();
-using CreateProc = HWND (*)(HWND, UINT, const RECT*, const void*);
+constexpr const char16_t* kFace = u"Liberation Serif";
+constexpr int kPoints = 12;
+constexpr char16_t kTyped = u'x';
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
+// 1234567 as "1,234,567".
+std::string Grouped(long long value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return value < 0 ? "-" + digits : digits;
 }
 
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; *text; ++text) out += *text < 128 ? static_cast<char>(*text) : '?';
-  return out;
+std::string Title(const host::FormattedText& book) {
+  const size_t end = book.text.find(u'\n');
+  std::string title;
+  for (size_t i = 0; i < end && i < 60; ++i) title += book.text[i] < 128 ? static_cast<char>(book.text[i]) : '?';
+  return title;
 }
 
-HWND CreateHostWindow() {
-  WNDCLASSEXW host = {};
-  host.cbSize = sizeof(host);
-  host.lpfnWndProc = HostProc;
-  host.lpszClassName = u"WrenfoldHost";
-  if (!RegisterClassExW(&host)) return nullptr;
-  return CreateWindowExW(0, u"WrenfoldHost", u"wrenfold host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                         nullptr, nullptr);
+void ReportBook(const host::FormattedText& book) {
+  std::printf("book: %s, %s characters in %s paragraphs; %d headings in bold, %d italic runs\n", Title(book).c_str(),
+              Grouped(static_cast<long long>(book.text.size())).c_str(), Grouped(book.paragraphs).c_str(),
+              book.CountRuns(host::RunStyle::kBold), book.CountRuns(host::RunStyle::kItalic));
 }
 
-int TalkToEditor(CreateProc create) {
-  HWND parent = CreateHostWindow();
-  if (!parent) {
-    std::fprintf(stderr, "wrenfold_host: no host window\n");
+bool Load(host::EditorSession& session, const host::FormattedText& book) {
+  const host::Stopwatch watch;
+  const host::LoadReport report = session.Load(book, kFace, kPoints);
+  const double load_ms = watch.Milliseconds();
+  const int32_t length = session.DocumentLength();
+  std::printf("load: %.1f ms for text, face and runs; %s of %s characters arrived, %d of %zu runs formatted\n", load_ms,
+              Grouped(length).c_str(), Grouped(static_cast<long long>(book.text.size())).c_str(), report.runs_taken,
+              book.runs.size());
+  if (!report.text_taken || length <= 0) {
+    std::fprintf(stderr, "wrenfold_host: the editor window did not take the text\n");
+    return false;
+  }
+  return true;
+}
+
+void ReportLayout(host::EditorSession& session) {
+  // Two margin changes: the first lays out at a slightly other width, the second at A4 again.
+  (void)session.SetLeftMargin(host::kA4LeftMarginTwips + 1);
+  const host::Stopwatch watch;
+  const bool relaid = session.SetLeftMargin(host::kA4LeftMarginTwips);
+  const double layout_ms = watch.Milliseconds();
+  const int32_t lines = session.LineCount();
+  const int32_t paragraphs = session.ParagraphCount();
+  const int32_t pages = session.PageCount();
+  std::printf("layout: %s lines on %s page%s (%s); full layout %.1f ms\n", Grouped(lines).c_str(),
+              Grouped(pages).c_str(), pages == 1 ? "" : "s",
+              host::Describe(session.view()), layout_ms);
+  if (!session.LinesLookLaidOut() || !relaid) {
+    std::printf("  note: the text was not laid out (%s paragraphs give %s lines%s)\n", Grouped(paragraphs).c_str(),
+                Grouped(lines).c_str(), relaid ? "" : "; the margin change was not taken");
+  }
+}
+
+void ReportTyping(host::EditorSession& session) {
+  const int32_t middle = session.DocumentLength() / 2;
+  const int32_t length = session.DocumentLength();
+  session.PlaceCaret(middle);
+  session.PaintPending();
+  const host::Stopwatch typing;
+  session.Type(kTyped);
+  session.PaintPending();
+  const double typing_ms = typing.Milliseconds();
+  const bool typed = session.DocumentLength() == length + 1 && session.CharAt(middle) == kTyped;
+  const host::Stopwatch painting;
+  session.RepaintAll();
+  const double repaint_ms = painting.Milliseconds();
+  if (typed) {
+    std::printf("typing a character in the middle: %.2f ms with its repaint; full repaint %.2f ms\n", typing_ms,
+                repaint_ms);
+    session.Backspace();
+  } else {
+    std::printf("typing a character in the middle: not taken (the document did not change); full repaint %.2f ms\n",
+                repaint_ms);
+  }
+}
+
+int Run(const std::string& book_path) {
+  host::FormattedText book;
+  std::string why;
+  if (!host::ReadBook(book_path, &book, &why)) {
+    std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
     return 1;
   }
-  const RECT rect = {10, 10, 610, 450};
-  HWND editor = create(parent, 1, &rect, nullptr);
-  if (!editor) {
-    std::fprintf(stderr, "wrenfold_host: CreateWrenfoldW failed\n");
-    DestroyWindow(parent);
-    return 1;
-  }
-  std::printf("editor window created: QDM_IDENTIFY answers %ld\n",
-              static_cast<long>(SendMessageW(editor, QDM_IDENTIFY, 0, 0)));
-  const char16_t* text = u"Hello from the host.\nSecond paragraph.";
-  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-  char16_t buffer[128] = {};
-  const LRESULT length = SendMessageW(editor, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(buffer));
-  std::printf("text read back (%ld characters): %s\n", static_cast<long>(length), Narrow(buffer).c_str());
-
-  // Format the first paragraph: bold and centred.
-  INT first_paragraph[2] = {0, 20};  // caret, anchor
-  SendMessageW(editor, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(first_paragraph));
-  const LRESULT bold = SendMessageW(editor, QDM_SETFONTATTRIBUTES, 0x04, 0);
-  const LRESULT centred = SendMessageW(editor, QDM_SETPARAALIGNMENT, 3, 0);
-  std::printf("first paragraph bold (%s) and centred (%s); alignment reads %ld\n", bold == 2 ? "changed" : "unchanged",
-              centred == 2 ? "changed" : "unchanged", static_cast<long>(SendMessageW(editor, QDM_GETPARAALIGNMENT, 0, 0)));
-  INT page[2] = {};
-  SendMessageW(editor, QDM_GETPAGESIZE, 0, reinterpret_cast<LPARAM>(page));
-  std::printf("sections: %ld, page %d x %d twips\n", static_cast<long>(SendMessageW(editor, QDM_GETSECTIONCOUNT, 0, 0)),
-              page[0], page[1]);
-  DestroyWindow(editor);
-  DestroyWindow(parent);
-  UnregisterClassW(u"WrenfoldHost", nullptr);
-  std::printf("editor window destroyed\n");
-  return 0;
-}
-
-int Run() {
-  HMODULE component = LoadLibraryW(u"qd34.dll");
+  std::unique_ptr<host::ComponentLibrary> component = host::ComponentLibrary::Load(&why);
   if (!component) {
-    std::fprintf(stderr, "wrenfold_host: the component did not load (error %u)\n", GetLastError());
+    std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
     return 1;
   }
-  auto version = reinterpret_cast<VersionProc>(GetProcAddress(component, "QDGetVersion"));
-  auto create = reinterpret_cast<CreateProc>(GetProcAddress(component, "CreateWrenfoldW"));
-  if (!version || !create) {
-    std::fprintf(stderr, "wrenfold_host: an export is missing\n");
-    FreeLibrary(component);
-    return 1;
+  std::printf("qd34 loaded: version %d\n", component->Version());
+  int rc = 1;
+  {
+    std::unique_ptr<host::EditorSession> session = host::EditorSession::Open(*component, &why);
+    if (!session) {
+      std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
+      return 1;
+    }
+    ReportBook(book);
+    const int64_t heap_before = host::HeapBytesInUse();
+    if (Load(*session, book)) {
+      const int64_t growth = host::HeapBytesInUse() - heap_before;
+      ReportLayout(*session);
+      ReportTyping(*session);
+      if (growth > 0) {
+        std::printf("memory: %.1f bytes a character for text, formats and layout (heap growth over the load)\n",
+                    static_cast<double>(growth) / static_cast<double>(session->DocumentLength()));
+      } else {
+        std::printf("memory: not measured (the allocator reports no growth, as under the sanitizers)\n");
+      }
+      rc = 0;
+    }
   }
-  std::printf("qd34 loaded: version %d\n", version());
-  const int rc = TalkToEditor(create);
-  FreeLibrary(component);
+  component.reset();
   std::printf("qd34 unloaded\n");
   return rc;
 }
 
 }  // namespace
 
-int main() { return Run(); }
+int main(int argc, char** argv) { return Run(argc > 1 ? argv[1] : WRENFOLD_BOOK); }

@@ -12,18 +12,21 @@
 #include "core/record_initializers.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
+#include "core/owner_road.h"
 #include "dialogs/open_dialog.h"
 #include "format/format_change.h"
 #include "format/char_format_ops.h"
 #include "format/char_format_record.h"
 #include "format/font_attributes.h"
 #include "format/font_list.h"
+#include "format/language_dialog_marks.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "store/char_run.h"
 #include "store/text_block.h"
@@ -64,7 +67,10 @@ struct LanguageDialogValues {
   uint16_t language;
   int32_t has_language_callback;
   HBITMAP bitmaps[2];
-  HGLOBAL blocks[2];
+  HGLOBAL lists[2];  // the owner's language lists, fixed blocks of 32-bit ids ended by 0
+  int32_t opener_button;
+  int32_t opener_result;
+  HWND opener_window;
 };
 #pragma pack(pop)
 
@@ -238,6 +244,41 @@ Prepared PrepareFontDialog(HWND window, CEditorInstance* instance, WPARAM wparam
   return ApplyWith(reinterpret_cast<ExtentsRecord*>(lparam));
 }
 
+// The marks and language lists of the language dialog: in host modes 1 and 4 the dialog
+// shows them, and the owner supplies the two lists. They belong to the dialog only when a
+// hosted dialog window took them; otherwise they are given back here.
+class LanguageDialogExtras {
+ public:
+  LanguageDialogExtras(HWND window, const CEditorInstance* instance, LanguageDialogValues* values) : values_(values) {
+    if (instance->host_mode != 1 && instance->host_mode != 4) return;
+    int ids[2] = {0, 0};
+    LanguageListBitmapIds(LanguageCheckMarkHeight(window, instance), ids);
+    for (int i = 0; i < 2; ++i) values->bitmaps[i] = LoadLanguageListBitmap(ids[i]);
+    for (int i = 0; i < 2; ++i) {
+      values->lists[i] = reinterpret_cast<HGLOBAL>(NotifyOwner(instance, kOwnerLanguageLists, static_cast<WPARAM>(i), 0));
+    }
+  }
+  ~LanguageDialogExtras() {
+    if (handed_over_) return;
+    // The record is packed: its handles are read and written by value.
+    for (int i = 0; i < 2; ++i) {
+      const HGLOBAL list = values_->lists[i];
+      if (list != nullptr) GlobalFree(list);
+      values_->lists[i] = nullptr;
+      const HBITMAP bitmap = values_->bitmaps[i];
+      if (bitmap != nullptr) DeleteObject(bitmap);
+      values_->bitmaps[i] = nullptr;
+    }
+  }
+  LanguageDialogExtras(const LanguageDialogExtras&) = delete;
+  LanguageDialogExtras& operator=(const LanguageDialogExtras&) = delete;
+  void HandOver() { handed_over_ = true; }
+
+ private:
+  LanguageDialogValues* values_;
+  bool handed_over_ = false;
+};
+
 LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hosted, uint16_t* language) {
   CharFormatAnswer current;
   GetSelectionCharFormat(instance, 0, &current);
@@ -246,7 +287,9 @@ LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hoste
   FillHeader(window, instance, hosted, 0, &values.header);
   values.language = current.language;
   values.has_language_callback = instance->language_callback != nullptr ? 1 : 0;
+  LanguageDialogExtras extras(window, instance, &values);
   const LRESULT result = RunDialog(instance, QDDLG_LANGUAGE, hosted, &values);
+  if (hosted && result != 0) extras.HandOver();
   if (!hosted && result == kDialogConfirmed) {
     CharFormatRecord record;
     (void)InitCharFormatRecord(&record);

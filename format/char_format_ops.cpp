@@ -7,10 +7,12 @@
 #include "core/message_box.h"
 #include "core/window_frame.h"
 #include "edit/selection.h"
+#include "format/char_format_languages.h"
 #include "format/font_attributes.h"
 #include "format/font_list.h"
 #include "format/format_change.h"
 #include "format/paragraph_format_ops.h"
+#include "format/style_sheet.h"
 #include "layout/formatting_ic_cache.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
@@ -20,6 +22,7 @@
 #include "store/font_table.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "store/word_scanner.h"
 
 namespace qd {
 namespace {
@@ -114,6 +117,27 @@ CharAttributes TypingChange(const CharChange& change) {
   c.spacing = change.spacing;
   c.width_percent = static_cast<int16_t>(change.scaling);
   return c;
+}
+
+// A style widens its piece: a paragraph style to whole paragraphs (the closing mark
+// included, so that the mark carries the style too), a character style with an empty
+// selection to the word at the caret.
+void WidenPieceForStyle(CEditorInstance* instance, const StyleNode& style, const SelectionIterator& it,
+                        bool empty_selection, CTextBlock* block, uint16_t* from, uint16_t* to) {
+  if (style.format.kind == style_kind::kParagraph) {
+    if (it.first) {
+      *from = static_cast<uint16_t>(block->Paragraph(FindParagraphAtPosInBlock(block, *from)).start - 1);
+      instance->layout_request_bits |= kRequestFromPreviousParagraph;
+    }
+    if (it.last) {
+      const uint16_t last = FindParagraphAtPosInBlock(block, *to > *from && !empty_selection ? *to - 1 : *to);
+      *to = static_cast<uint16_t>(std::min<uint32_t>(block->Paragraph(last).end, block->length));
+    }
+    return;
+  }
+  if (style.format.kind != style_kind::kCharacter || !empty_selection) return;
+  if (it.first) *from = static_cast<uint16_t>(FindWordStartInBlock(block, *from));
+  if (it.last) *to = static_cast<uint16_t>(FindWordEndInBlock(block, *to));
 }
 
 // Not enough room for the text with the new fonts: tells the user unless told not to.
@@ -235,6 +259,7 @@ ErrorCode ApplyCharFormat(HWND window, CEditorInstance* instance, HDC dc, uint16
     return kTextDoesNotFit;
   }
   const bool empty_paragraph = change.style == nullptr && CaretInEmptyParagraph(instance);
+  const bool empty_selection = SelectionIsEmpty(instance);
   const uint16_t device = instance->formatting_device;
   SelectionIterator it{};
   CTextBlock* block = nullptr;
@@ -242,6 +267,7 @@ ErrorCode ApplyCharFormat(HWND window, CEditorInstance* instance, HDC dc, uint16
   int used = 0;
   while (NextSelectionPiece(instance, &block, &from, &to, 0, &it) != 0) {
     if (it.last && empty_paragraph) ++to;
+    if (change.style != nullptr) WidenPieceForStyle(instance, *change.style, it, empty_selection, block, &from, &to);
     uint16_t* cursor = indexes != nullptr && used < count ? indexes + used : nullptr;
     ErrorCode rc = kOk;
     if (from == to) {
@@ -254,9 +280,8 @@ ErrorCode ApplyCharFormat(HWND window, CEditorInstance* instance, HDC dc, uint16
       GetPieceRunRange(block, from, to, false, false, &f, &l);
       const int runs = l - f + 1;
       const int available = cursor != nullptr ? std::min(runs, count - used) : 0;
-      rc = SetRangeCharAttributes(from + 1, to, block, cursor, available, cursor != nullptr ? fonts : nullptr, device,
-                                  change.baseline, change.colors, change.style, static_cast<int16_t>(change.language),
-                                  change.effects, change.spacing, static_cast<int16_t>(change.scaling), true);
+      rc = ApplyRangeWithLanguage(window, instance, block, from, to, cursor, available,
+                                  cursor != nullptr ? fonts : nullptr, change);
       used += runs;
     }
     if (rc != kOk) return rc;

@@ -9,6 +9,7 @@
 #include "core/localized_strings.h"
 #include "format/font_attributes.h"
 #include "format/font_validation.h"
+#include "format/paper_sizes.h"
 #include "layout/formatting_ic_cache.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
@@ -387,7 +388,10 @@ int64_t FontListService(CEditorInstance* instance, int operation, int64_t value,
           ListInstalledFaceNames(dc.get(), static_cast<const WCHAR*>(pointer), instance->font_options & kFilterMask));
     }
     case kFontListCount: return instance->selection_font_count;
-    default: return 0;  // the paper list is not built yet
+    case kFontListPapers:
+      return reinterpret_cast<int64_t>(
+          GetPaperList(reinterpret_cast<const WCHAR*>(value), static_cast<const WCHAR*>(pointer)));
+    default: return 0;
   }
 }
 

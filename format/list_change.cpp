@@ -27,17 +27,6 @@ ListAttributes* WindowDefaults(CEditorInstance* instance) {
   return static_cast<ListAttributes*>(instance->default_list_format);
 }
 
-// The window's defaults, or the standard ones when the window has none yet.
-ListAttributes DefaultsOf(CEditorInstance* instance) {
-  ListAttributes d;
-  if (instance->default_list_format != nullptr) {
-    std::memcpy(&d, instance->default_list_format, sizeof(d));
-  } else {
-    (void)GetListAttributes(nullptr, &d);
-  }
-  return d;
-}
-
 int DefaultNumberingType(const ListAttributes& defaults) {
   return IsNumberedType(defaults.numbering_type) ? defaults.numbering_type : kListTypeDecimal;
 }
@@ -193,6 +182,17 @@ int NewLevelForKey(WCHAR key, uint32_t modifiers, int level) {
 
 }  // namespace
 
+ListAttributes WindowListDefaults(const CEditorInstance* instance) {
+  ListAttributes d;
+  if (instance->default_list_format != nullptr) {
+    std::memcpy(&d, instance->default_list_format, sizeof(d));
+  } else {
+    (void)GetListAttributes(nullptr, &d);
+  }
+  TerminateListFields(&d);
+  return d;
+}
+
 void TerminateListFields(ListAttributes* r) {
   r->number_prefix[kListAffixLength - 1] = 0;
   r->number_suffix[kListAffixLength - 1] = 0;
@@ -224,7 +224,7 @@ int ApplyListValue(const ListAttributes& defaults, int kind, const ListAttribute
 }
 
 uint32_t ApplyListChange(CEditorInstance* instance, int kind, const ListAttributes& record, const RECT& area) {
-  const ListAttributes defaults = DefaultsOf(instance);
+  const ListAttributes defaults = WindowListDefaults(instance);
   ErrorCode error = kOk;
   bool changed = false, renumber = false;
   ForEachSelectedParagraphRange(instance, [&](CTextBlock* block, uint16_t first, uint16_t last) {
@@ -352,7 +352,7 @@ int ChangeListLevelByKey(HWND /*window*/, const WCHAR* typed, uint32_t modifiers
   ParagraphFormat changed;
   std::memcpy(&changed, &format, sizeof(format));
   if (new_level <= 0) {
-    RemoveListByLevel(DefaultsOf(instance), &changed);
+    RemoveListByLevel(WindowListDefaults(instance), &changed);
   } else {
     ChangeLevelIndents(new_level, area, &changed);
   }
@@ -365,7 +365,7 @@ int ChangeListLevelByKey(HWND /*window*/, const WCHAR* typed, uint32_t modifiers
   if (numbered) instance->layout_request_bits |= kRequestRenumberLists;
   if (take_governing && IsNumberedType(changed.list_type)) {
     ParagraphFormat again;
-    if (ReadListFormat(p, &again) && ApplyListValue(DefaultsOf(instance), kListKindNumbers, governing, area, &again) != 0) {
+    if (ReadListFormat(p, &again) && ApplyListValue(WindowListDefaults(instance), kListKindNumbers, governing, area, &again) != 0) {
       (void)SwapParagraphFormat(p, again, &error);
     }
   }

@@ -23,6 +23,8 @@ constexpr int kListKindOutline = 8;
 constexpr ErrorCode kErrorListChangeRecord = 0x1481;
 constexpr ErrorCode kErrorPropagateFormat = 0xA442;
 
+// The window's remembered list settings, or the standard ones when it has none yet.
+ListAttributes WindowListDefaults(const CEditorInstance* instance);
 // Terminates every text field of a record inside its width.
 void TerminateListFields(ListAttributes* record);
 // 1 when numbering must be redone: not both non-numbered and a numbering value differs.

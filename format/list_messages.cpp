@@ -10,6 +10,7 @@
 #include "core/notifications.h"
 #include "core/record_initializers.h"
 #include "format/list_change.h"
+#include "format/list_dialog.h"
 #include "format/list_labels.h"
 #include "format/list_numbering.h"
 #include "format/paragraph_format_ops.h"
@@ -104,16 +105,22 @@ LRESULT FinishListChange(HWND window, CEditorInstance* instance, int kind, const
 }
 
 LRESULT SetList(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
-  int kind = static_cast<int>(wparam & 0xFFFF);
-  if (kind != kListKindNone && kind != kListKindBullets && kind != kListKindNumbers && kind != kListKindOutline) return 0;
+  const int kind = static_cast<int>(wparam & 0xFFFF);
   ListAttributes record;
   if (lparam == 0) {
-    std::memcpy(&record, instance->default_list_format, sizeof(record));
+    record = WindowListDefaults(instance);
   } else if (message == QDM_SETLISTFORMAT) {
     FromShortRecord(*reinterpret_cast<const ListFormatRecord*>(lparam), &record);
   } else {
     std::memcpy(&record, reinterpret_cast<const void*>(lparam), sizeof(record));
   }
+  return ApplyListKind(window, instance, kind, record, lparam != 0);
+}
+
+}  // namespace
+
+LRESULT ApplyListKind(HWND window, CEditorInstance* instance, int kind, ListAttributes record, bool remember) {
+  if (kind != kListKindNone && kind != kListKindBullets && kind != kListKindNumbers && kind != kListKindOutline) return 0;
   TerminateListFields(&record);
   if (kind == kListKindOutline) {
     kind = kListKindNumbers;
@@ -121,20 +128,19 @@ LRESULT SetList(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditor
   } else if (kind == kListKindNumbers) {
     record.list_flags = static_cast<uint16_t>((record.list_flags & ~kListKindBits) | kListNumbered);
   }
-  if (lparam != 0) UpdateDefaultListFormat(instance, kind, record);
+  if (remember) UpdateDefaultListFormat(instance, kind, record);
   RECT area{};
   if (GetTextAreaRect(instance, &area, true) != kOk) ThrowError(kErrorListChangeRecord);
   return FinishListChange(window, instance, kind, record, area, ApplyListChange(instance, kind, record, area));
 }
-
-}  // namespace
 
 bool IsListMessage(UINT message) {
   switch (message) {
     case QDM_GETLISTFORMAT:
     case QDM_SETLISTFORMAT:
     case QDM_GETLISTATTRIBUTES:
-    case QDM_SETLISTATTRIBUTES: return true;
+    case QDM_SETLISTATTRIBUTES:
+    case QDM_LISTDIALOG: return true;
     default: return false;
   }
 }
@@ -171,6 +177,7 @@ LRESULT HandleListMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   if (message == QDM_SETLISTFORMAT || message == QDM_SETLISTATTRIBUTES) {
     return SetList(window, message, wparam, lparam, instance);
   }
+  if (message == QDM_LISTDIALOG) return OpenListDialog(window, instance, wparam);
   ListAttributes record;
   ErrorCode error = kOk;
   const int kinds = GetSelectionListAttributes(instance, &record, &error);

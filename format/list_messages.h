@@ -37,6 +37,10 @@ static_assert(offsetof(ListFormatRecord, bullet_size) == 20);
 bool IsListMessage(UINT message);
 // The merged record and the ORed kinds of the selection; 0 with *error on failure.
 int GetSelectionListAttributes(CEditorInstance* instance, ListAttributes* record, ErrorCode* error);
+// Applies a list kind (1, 2, 4 or 8) with its record to the selected paragraphs, carries it
+// along the list, renumbers and lays out; with `remember` the record's settings become the
+// window's defaults. 2 changed, 1 unchanged, 0 for an unknown kind; errors are thrown.
+LRESULT ApplyListKind(HWND window, CEditorInstance* instance, int kind, ListAttributes record, bool remember);
 // Answers a list message; errors are thrown as ErrorException for the family's handler.
 LRESULT HandleListMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance);
 

@@ -34,7 +34,25 @@ void NumberParagraph(const ParagraphFormat& format, ParagraphEntry* entry, Count
   }
 }
 
+// A paragraph that a block boundary splits has a second entry at the end of the earlier
+// block; readers that count paragraphs block by block meet that one.
+void KeepSplitEntryInStep(ListParagraph p) {
+  if (p.index != 1 || p.block->prev == nullptr) return;
+  CTextBlock* earlier = p.block->prev;
+  if (earlier->paragraph_count() == 0) return;
+  earlier->Paragraph(earlier->paragraph_count()).list_number = p.entry().list_number;
+}
+
 }  // namespace
+
+int GetParagraphListNumber(CEditorInstance* instance, uint32_t paragraph_number) {
+  if (paragraph_number == 0) return 0;
+  // Layout renumbers on request; until it has run, a reader must still see today's numbers.
+  if ((instance->layout_request_bits & kRequestRenumberLists) != 0) (void)RenumberLists(instance);
+  ListParagraph p = FirstListParagraph(instance);
+  for (uint32_t n = 1; p.valid() && n < paragraph_number; ++n) p = NextListParagraph(p);
+  return p.valid() ? p.entry().list_number : 0;
+}
 
 ErrorCode RenumberLists(CEditorInstance* instance) {
   CounterTable tables[2];
@@ -50,6 +68,7 @@ ErrorCode RenumberLists(CEditorInstance* instance) {
       continue;
     }
     NumberParagraph(format, &entry, tables);
+    KeepSplitEntryInStep(p);
   }
   instance->layout_request_bits &= ~static_cast<uint32_t>(kRequestRenumberLists);
   return error;

@@ -36,6 +36,10 @@ inline bool IsListLevel(int level) { return level >= 1 && level <= kListLevels; 
 // format is remembered and the walk goes on; the last such error is returned.
 [[nodiscard]] ErrorCode RenumberLists(CEditorInstance* instance);
 
+// The list number of the 1-based document paragraph (renumbered first when a renumbering is
+// pending); 0 when it is not numbered or does not exist.
+int GetParagraphListNumber(CEditorInstance* instance, uint32_t paragraph_number);
+
 // The nearest paragraph before (backward) or after `from` at `level` whose list flags have a
 // bit of `flag_mask` and whose list number is not 0: its number, its format and where it is;
 // 0 when there is none.

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/section_header_footer.h"
+#include "layout/line_entry.h"
+#include "layout/units.h"
+#include "qdwin/gdi.h"
+#include "render/pixel_step.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
@@ -12,8 +17,6 @@
 
 namespace qd {
 namespace {
-
-constexpr uint32_t kHeaderFooterFlagMask = 0xFFC0FFFF;
 
 bool FormatOf(int16_t id, SectionFormat* format) {
   CSectionFormatTable* table = ProcessSectionFormatTable();
@@ -52,7 +55,6 @@ void FillCommon(const SectionFormat& f, SectionGeometry* g) {
   std::memcpy(g->border_colors, f.border_colors, sizeof(g->border_colors));
   g->border_flags = static_cast<int16_t>(f.border_flags);
   g->top_margin = f.margins[kMarginTop];
-  g->header_footer_flags = f.flags & kHeaderFooterFlagMask;
   g->header_kind = g->footer_kind = -1;
   g->header_top = g->footer_bottom = g->footer_top = -1;
 }
@@ -87,36 +89,89 @@ const CTextBlock* LineOf(const CTextBlock* block, int32_t* line) {
   return block;
 }
 
-ErrorCode FillVertical(const CTextBlock* block, int offset, int32_t line_index, const SectionFormat& f,
-                       SectionGeometry* g) {
+bool HasLine(const CTextBlock* block, int32_t line) {
+  return block != nullptr && !block->lines.empty() && line >= 1 && line <= block->line_count;
+}
+
+// Back from the line, across earlier blocks, to the line of the same page that begins it;
+// the position stays when no such line exists.
+void SeekPageFirstLine(const CTextBlock** block, int32_t* line) {
+  const uint16_t page = (*block)->Line(static_cast<uint32_t>(*line)).page;
+  const CTextBlock* b = *block;
+  int32_t i = *line;
+  while (b != nullptr) {
+    for (; i >= 1; --i) {
+      const LineEntry& entry = b->Line(static_cast<uint32_t>(i));
+      if (entry.page != page) return;
+      if ((entry.flags & kLineBeginsPage) != 0) {
+        *block = b;
+        *line = i;
+        return;
+      }
+    }
+    b = b->prev;
+    i = b != nullptr && !b->lines.empty() ? b->line_count : 0;
+  }
+}
+
+// Forward from the line to the first line of a higher page number; false when none.
+bool SeekFollowingPage(const CTextBlock** block, int32_t* line) {
+  const uint16_t page = (*block)->Line(static_cast<uint32_t>(*line)).page;
+  int32_t i = *line + 1;
+  for (const CTextBlock* b = *block; b != nullptr; b = b->next, i = 1) {
+    if (b->lines.empty()) continue;
+    for (; i <= b->line_count; ++i) {
+      if (b->Line(static_cast<uint32_t>(i)).page > page) {
+        *block = b;
+        *line = i;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The document y where a multi-column section that shares its page begins: the line holding
+// the section's start (up to the given line in the same block), else the given line's bottom.
+int32_t ColumnsTop(const CTextBlock* block, int offset, const CTextBlock* line_block, int32_t line_index) {
+  int start = offset;
+  uint16_t index = 0;
+  const CTextBlock* start_block = FindSectionStart(const_cast<CTextBlock*>(block), &start, &index);
+  if (start_block != nullptr && !start_block->lines.empty()) {
+    const int32_t start_line = FindLineAtPosInBlock(start_block, start);
+    const bool before_given = start_block != line_block || start_line <= line_index;
+    if (start_line >= 1 && before_given) return start_block->top + start_block->Line(static_cast<uint32_t>(start_line)).top;
+  }
+  const LineEntry& given = line_block->Line(static_cast<uint32_t>(line_index));
+  return line_block->top + given.top + given.height;
+}
+
+ErrorCode FillVertical(const CTextBlock* block, int offset, int32_t line_index, const SectionEntry& entry,
+                       const SectionFormat& f, SectionGeometry* g) {
   const CTextBlock* line_block = LineOf(block, &line_index);
   if (line_block == nullptr) return kErrorGeometryNoLine;
-  if (line_block->lines.empty() || line_index < 1 || line_index > line_block->line_count) return kErrorGeometry;
-  int32_t first = line_index;
-  const uint16_t page = line_block->Line(static_cast<uint32_t>(line_index)).page;
-  while (first > 1 && line_block->Line(static_cast<uint32_t>(first - 1)).page == page) --first;
-  const LineEntry& top_line = line_block->Line(static_cast<uint32_t>(first));
+  if (!HasLine(line_block, line_index)) return kErrorGeometry;
   const LineEntry& given = line_block->Line(static_cast<uint32_t>(line_index));
+  const CTextBlock* top_block = line_block;
+  int32_t first = line_index;
+  SeekPageFirstLine(&top_block, &first);
+  const LineEntry& top_line = top_block->Line(static_cast<uint32_t>(first));
   g->page_number = given.page;
   g->page_in_section = given.page_in_section;
   g->column = given.column;
-  g->text_top = line_block->top + top_line.top;
+  g->text_top = top_block->top + top_line.top;
   g->page_top = g->text_top - std::max<int32_t>(top_line.header_extent, f.margins[kMarginTop]);
   g->page_bottom = g->page_top + PageHeight(f);
   g->next_page_top = g->page_bottom + kPageGap;
   g->text_bottom = g->page_bottom - std::max<int32_t>(top_line.footer_extent, f.margins[kMarginBottom]);
   g->text_bottom_less_footnotes = g->text_bottom;  // no footnotes exist yet
-  if (f.columns > 1 && g->new_page == 0) {
-    int start = offset;
-    uint16_t index = 0;
-    const CTextBlock* start_block = FindSectionStart(const_cast<CTextBlock*>(block), &start, &index);
-    const int32_t start_line = start_block == line_block ? FindLineAtPosInBlock(line_block, start) : 0;
-    g->columns_top = start_line >= 1 && start_line <= line_index
-                         ? line_block->top + line_block->Line(static_cast<uint32_t>(start_line)).top
-                         : line_block->top + given.top + given.height;
-  }
+  if (f.columns > 1 && g->new_page == 0) g->columns_top = ColumnsTop(block, offset, line_block, line_index);
+  FillHeaderFooterGeometry(entry, f, top_line.page_in_section, top_line.page, g);
   return kOk;
 }
+
+// A frame line width in whole device pixels (at least one); a side without a line keeps 0.
+int32_t SnapFrameWidth(int32_t width, int32_t step) { return width <= 0 ? 0 : SnapToStep(width, step); }
 
 }  // namespace
 
@@ -175,9 +230,11 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
   std::memset(static_cast<void*>(out), 0, sizeof(*out));
   if (block->sections.items == nullptr) return kErrorGeometryNoSections;
   const uint16_t k = FindSectionAtPos(block->sections.items, offset, block->sections.count);
+  const SectionEntry& entry = block->sections[static_cast<uint16_t>(k - 1)];
   SectionFormat f{};
-  if (!FormatOf(block->sections[static_cast<uint16_t>(k - 1)].format_id, &f)) return kErrorGeometry;
+  if (!FormatOf(entry.format_id, &f)) return kErrorGeometry;
   FillCommon(f, out);
+  out->header_footer_flags = HeaderFooterGeometryFlags(entry, f.flags);
   out->section_number = GetSectionNumberAtPos(instance, block, offset);
   const bool at_document_start = IsDocumentStart(block, offset);
   out->section_start = at_document_start || GetSectionStartingAt(block, offset) != 0 ? 1 : 0;
@@ -198,11 +255,118 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
     out->filled |= kGeometryHorizontal;
   }
   if ((parts & kGeometryVertical) != 0) {
-    const ErrorCode rc = FillVertical(block, offset, line_index, f, out);
+    const ErrorCode rc = FillVertical(block, offset, line_index, entry, f, out);
     if (rc != kOk) return rc;
     out->filled |= kGeometryVertical;
   }
   return kOk;
+}
+
+CTextBlock* GetSectionGeometryAtY(const CEditorInstance* instance, int32_t y, int32_t* line_index,
+                                  SectionGeometry* out, ErrorCode* error) {
+  *line_index = 0;
+  const CTextBlock* first = instance->first_block;
+  if (first == nullptr) {
+    *error = kErrorGeometryNoBlock;
+    return nullptr;
+  }
+  if (first->lines.empty()) {
+    *error = kErrorGeometryNoLineTable;
+    return nullptr;
+  }
+  int32_t line = 0;
+  const CTextBlock* block = FindBlockLineAtPoint(instance, POINT{0, y}, &line, 1);
+  if (block == nullptr) {
+    *error = kErrorGeometryNoBlock;
+    return nullptr;
+  }
+  if (block->lines.empty()) {
+    *error = kErrorGeometryNoLineTable;
+    return nullptr;
+  }
+  if (!HasLine(block, line)) {
+    *error = kErrorGeometryNoLineAtY;
+    return nullptr;
+  }
+  SeekPageFirstLine(&block, &line);
+  constexpr uint32_t kParts = kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine;
+  *error = GetSectionGeometry(instance, block, block->Line(static_cast<uint32_t>(line)).first_char, 0, kParts, line, 0, out);
+  if (*error == kOk && y >= out->next_page_top && SeekFollowingPage(&block, &line)) {
+    *error = GetSectionGeometry(instance, block, block->Line(static_cast<uint32_t>(line)).first_char, 0, kParts, line, 0, out);
+  }
+  if (*error != kOk) return nullptr;
+  *line_index = line;
+  return const_cast<CTextBlock*>(block);
+}
+
+ErrorCode QuerySectionGeometryAtY(const CEditorInstance* instance, int32_t y, SectionGeometry* out) {
+  int32_t line = 0;
+  ErrorCode error = kOk;
+  (void)GetSectionGeometryAtY(instance, y, &line, out, &error);
+  return error;
+}
+
+void SectionGeometryToDevice(const CEditorInstance* instance, const SectionGeometry& g, HDC dc, bool to_device,
+                             RECT* frame, int32_t widths[4]) {
+  const int16_t* w = g.border_widths;
+  const int16_t* d = g.border_distances;
+  int64_t left, top, right, bottom;
+  if ((g.border_flags & 0x1) != 0) {
+    left = int64_t{g.text_left} - d[0] - w[0];
+    right = int64_t{g.text_right} + d[2] + w[2];
+    const bool around_header = (g.border_flags & 0x2) != 0 && g.header_top != -1;
+    const bool around_footer = (g.border_flags & 0x4) != 0 && g.footer_bottom != -1;
+    top = int64_t{around_header ? g.header_top : g.text_top} - d[1] - w[1];
+    bottom = int64_t{around_footer ? g.footer_bottom : g.text_bottom_less_footnotes} + d[3] + w[3];
+  } else {
+    left = d[0];
+    right = int64_t{g.page_right} - d[2];
+    top = int64_t{g.page_top} + d[1];
+    bottom = int64_t{g.page_bottom} - d[3];
+  }
+  const int32_t step_x = PixelStepOf(dc, instance, LOGPIXELSX);
+  const int32_t step_y = PixelStepOf(dc, instance, LOGPIXELSY);
+  widths[0] = SnapFrameWidth(w[0], step_x);
+  widths[1] = SnapFrameWidth(w[1], step_y);
+  widths[2] = SnapFrameWidth(w[2], step_x);
+  widths[3] = SnapFrameWidth(w[3], step_y);
+  if (!to_device) {
+    *frame = RECT{SaturateToInt32(left), SaturateToInt32(top - g.page_top), SaturateToInt32(right),
+                  SaturateToInt32(bottom - g.page_top)};
+    return;
+  }
+  POINT corners[2] = {{SaturateToInt32(left), SaturateToInt32(top - instance->scroll_y)},
+                      {SaturateToInt32(right), SaturateToInt32(bottom - instance->scroll_y)}};
+  LPtoDP(dc, corners, 2);
+  *frame = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  widths[0] = LogicalToDeviceWidth(dc, widths[0]);
+  widths[1] = LogicalToDeviceHeight(dc, widths[1]);
+  widths[2] = LogicalToDeviceWidth(dc, widths[2]);
+  widths[3] = LogicalToDeviceHeight(dc, widths[3]);
+}
+
+CTextBlock* FindSection(const CEditorInstance* instance, int section, uint16_t* entry_index, int* start_offset,
+                        ErrorCode* error) {
+  *error = kOk;
+  *entry_index = 0;
+  *start_offset = 0;
+  int before = 0;  // sections finished in earlier blocks
+  for (CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    if (b->sections.items == nullptr || b->sections.count == 0) {
+      *error = kErrorGeometryNoSections;
+      return nullptr;
+    }
+    // The first entry of a later block continues the section before it.
+    const int first_number = before + 1;
+    if (section >= first_number && section < first_number + b->sections.count) {
+      const auto index = static_cast<uint16_t>(section - first_number);
+      *entry_index = index;
+      *start_offset = b->sections[index].start - 1;
+      return b;
+    }
+    before += b->sections.count - 1;
+  }
+  return nullptr;
 }
 
 }  // namespace qd

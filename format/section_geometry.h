@@ -4,7 +4,8 @@
 // What stays true: horizontal values are twips from the page's left edge (page view) or the
 // view's (normal view); vertical values are document y. A part not asked for stays zero, and
 // `filled` says which parts were filled. Header and footer values are -1 while the page has
-// no header or footer window.
+// no header or footer window. Pages are found through the line tables: a page begins at a
+// line flagged as beginning one, and its lines share its page number.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ constexpr ErrorCode kErrorBadColumn = 0x3E15;       // QDERR_BAD_COLUMN
 constexpr ErrorCode kErrorGeometryNoLine = 0x3E04;  // line index 0 in the first block
 constexpr ErrorCode kErrorGeometry = 0xAE08;        // unexpected failure
 constexpr ErrorCode kErrorGeometryNoSections = 0x2E41;
+constexpr ErrorCode kErrorGeometryNoBlock = 0x3E12;      // no block at the y
+constexpr ErrorCode kErrorGeometryNoLineTable = 0x3E13;  // the block has no line table
+constexpr ErrorCode kErrorGeometryNoLineAtY = 0x3E14;    // no line at the y
 
 constexpr uint16_t kViewPage = 0x100;
 constexpr uint16_t kViewColumnOnly = 0x200;
@@ -81,5 +85,27 @@ bool SectionBeginsNewPage(const CTextBlock* block, uint16_t index);
 [[nodiscard]] ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* block, int offset,
                                            int length, uint32_t parts, int32_t line_index, int column,
                                            SectionGeometry* out);
+
+// The geometry (both parts, column from the line) of the page and column at a document y:
+// the line there, moved back to its page's first line; at or below that page's next-page
+// top, the next page's first line. The block of that line (its 1-based index in
+// *line_index), or null with *error set.
+CTextBlock* GetSectionGeometryAtY(const CEditorInstance* instance, int32_t y, int32_t* line_index,
+                                  SectionGeometry* out, ErrorCode* error);
+[[nodiscard]] ErrorCode QuerySectionGeometryAtY(const CEditorInstance* instance, int32_t y, SectionGeometry* out);
+
+// The page frame of a geometry: its rectangle and its four line widths (left, top, right,
+// bottom). A width below one device pixel becomes one pixel, a larger one whole pixels; a
+// side without a line keeps width 0. With to_device the rectangle (its y less the vertical
+// scroll position) and widths are in device units of the DC's current mapping; otherwise
+// the rectangle is in twips with y relative to the page top.
+void SectionGeometryToDevice(const CEditorInstance* instance, const SectionGeometry& geometry, HDC dc,
+                             bool to_device, RECT* frame, int32_t widths[4]);
+
+// The first block holding an entry of section n (1-based, document-wide), with that entry's
+// 0-based index and 0-based start offset; null when the document has no section n (*error
+// 0) or a block lacks its section array (*error kErrorGeometryNoSections).
+CTextBlock* FindSection(const CEditorInstance* instance, int section, uint16_t* entry_index, int* start_offset,
+                        ErrorCode* error);
 
 }  // namespace qd

@@ -23,18 +23,26 @@ void MarkGiven(StyleFormat* format, uint32_t bit) {
   if (format->kind == style_kind::kCharacter) format->given_bits |= bit;
 }
 
-void ApplyFont(const StyleDescription& d, StyleFormat* format) {
-  if (!d.face_name && d.font_size == 0 && d.font_attributes == 0) return;
+// Face and size go through the window's font list, which validates the face against the
+// installed fonts and snaps the size; a size a character style leaves open keeps its
+// undefined marker.
+ErrorCode ApplyFont(CEditorInstance* instance, const StyleDescription& d, StyleFormat* format) {
+  if (!d.face_name && d.font_size == 0 && d.font_attributes == 0) return kOk;
   LOGFONTW font;
   StyleFontToLogFont(*format, &font);
-  if (d.face_name) (void)CopyFaceName(font.lfFaceName, d.face_name);
-  if (d.font_size != 0) font.lfHeight = -static_cast<LONG>(d.font_size);
-  if (d.font_attributes != 0) {
-    bool toggle = false;
-    const uint16_t request = FontAttributesFromPublic(static_cast<uint32_t>(d.font_attributes), &toggle);
-    ApplyFontAttributes(&font, 1, request, toggle);
+  const LOGFONTW before = font;
+  (void)FontListService(instance, kFontListFree, 0, nullptr);
+  if (FontListService(instance, kFontListAppend, 1, &font) == 0) return QDERR_STYLE_FONT_FAILED;
+  if (d.face_name || d.font_size != 0) {
+    (void)FontListService(instance, kFontListSetFace, d.font_size, d.face_name);
   }
+  if (d.font_attributes != 0) (void)FontListService(instance, kFontListApplyAttributes, d.font_attributes, nullptr);
+  const bool copied = FontListService(instance, kFontListCopyOut, 1, &font) != 0;
+  (void)FontListService(instance, kFontListFree, 0, nullptr);
+  if (!copied) return QDERR_STYLE_FONT_FAILED;
+  if (d.font_size == 0 && before.lfHeight == 0) font.lfHeight = 0;  // snapping must not define the size
   LogFontToStyleFont(font, format);
+  return kOk;
 }
 
 int16_t BaselineFrom(uint16_t kind, uint16_t amount) {
@@ -121,14 +129,18 @@ WCHAR* NewBstr(const WCHAR* text) { return text && text[0] != 0 ? SysAllocString
 
 }  // namespace
 
-ErrorCode ApplyStyleDescription(const CEditorInstance* instance, const StyleDescription& description,
+ErrorCode ApplyStyleDescription(CEditorInstance* instance, const StyleDescription& description,
                                 StyleFormat* format, bool* changed) {
   *changed = false;
   if (description.size != kDescriptionSize) return QDERR_STYLE_BAD_RECORD;
   StyleFormat before;
   std::memcpy(&before, format, sizeof(before));
   if (format->kind == style_kind::kCharacter) format->given_bits &= ~description.dropped_given_bits;
-  ApplyFont(description, format);
+  const ErrorCode rc = ApplyFont(instance, description, format);
+  if (rc != kOk) {
+    std::memcpy(format, &before, sizeof(before));
+    return rc;
+  }
   ApplyCharacterFields(description, format);
   if (format->kind != style_kind::kCharacter) ApplyParagraphFields(instance, description, &format->paragraph);
   *changed = std::memcmp(&before, format, sizeof(before)) != 0;

@@ -10,7 +10,7 @@
 
 namespace qd {
 
-[[nodiscard]] ErrorCode ApplyStyleDescription(const CEditorInstance* instance, const StyleDescription& description,
+[[nodiscard]] ErrorCode ApplyStyleDescription(CEditorInstance* instance, const StyleDescription& description,
                                               StyleFormat* format, bool* changed);
 [[nodiscard]] ErrorCode GetStyleDescription(const StyleNode& style, StyleDescription* description);
 

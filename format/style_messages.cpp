@@ -2,9 +2,8 @@
 //
 // Every edit works in two phases on the tree: it marks nodes new, deleted or modified, then
 // the commit road settles them and decides the notifications. Outside a hosted styles dialog
-// no node keeps a pending flag after a message. Applying styles to text is not built yet:
-// QDM_APPLYSTYLE and QDM_APPLYPARASTYLE answer 0 once the style is found. Runs that point
-// at a modified style follow it (ReapplyModifiedStyles) before the change is committed.
+// no node keeps a pending flag after a message. Runs and paragraphs that point at a
+// modified style follow it (ReapplyModifiedStyles) before the change is committed.
 #include <cstring>
 #include <vector>
 
@@ -282,16 +281,32 @@ LRESULT DeleteStyleMessage(const StyleCall& call, LPARAM name) {
   return 1;
 }
 
-LRESULT ApplyStyleMessage(const StyleCall& call, UINT message, WPARAM wparam, LPARAM lparam) {
-  StyleNode* style = FindStyleByName(call.sheet->paragraph_root, NameArg(lparam));
+StyleNode* StyleToApply(const StyleCall& call, UINT message, WPARAM wparam, LPARAM lparam) {
+  StyleNode* tree = call.sheet->paragraph_root;
   if (message == QDM_APPLYPARASTYLE) {
+    StyleNode* style = FindStyleByName(tree, NameArg(lparam));
     if (!style) ThrowError(QDERR_PARASTYLE_NOT_FOUND);
     if (style->format.kind != style_kind::kParagraph) ThrowError(QDERR_NOT_A_PARASTYLE);
-  } else if (wparam == 0 && !style) {
-    style = FindStyleByName(call.sheet->character_root, NameArg(lparam));
-    if (!style) ThrowError(QDERR_STYLE_NOT_FOUND);
+    return style;
   }
-  return 0;  // applying to text is not built yet
+  if (wparam == 1) return tree;
+  if (wparam == 2) return call.sheet->character_root;
+  StyleNode* style = FindStyleByName(tree, NameArg(lparam));
+  if (!style) style = FindStyleByName(call.sheet->character_root, NameArg(lparam));
+  if (!style) ThrowError(QDERR_STYLE_NOT_FOUND);
+  return style;
+}
+
+LRESULT ApplyStyleMessage(const StyleCall& call, UINT message, WPARAM wparam, LPARAM lparam) {
+  StyleNode* style = StyleToApply(call, message, wparam, lparam);
+  if (!style) return 0;
+  const bool by_number = message == QDM_APPLYPARASTYLE && wparam != 0;
+  if (by_number && wparam > 0x7FFFFFFF) ThrowError(kApplyStyleBadParagraph);
+  ErrorCode error = kOk;
+  const int applied =
+      ApplyStyle(call.window, call.instance, style, by_number ? static_cast<int32_t>(wparam) : 0, &error);
+  ThrowIfError(error);
+  return applied;
 }
 
 // Text made before it pointed at a style counts as the paragraph root's.
@@ -340,7 +355,8 @@ LRESULT Dispatch(const StyleCall& call, UINT message, WPARAM wparam, LPARAM lpar
     case QDM_CREATESTYLE: return CreateStyleMessage(call, wparam, lparam);
     case QDM_RESTORESTYLES: return RestoreStylesMessage(call, wparam, lparam);
     case QDM_GETPARASTYLENAME: return GetParagraphStyleName(call, wparam);
-    default: return 0;  // QDM_REAPPLYSTYLES: not built yet
+    case QDM_REAPPLYSTYLES: ThrowIfError(ReapplyModifiedStyles(call.window, call.instance, call.sheet)); return 0;
+    default: return 0;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/editor_instance.h"
 #include "format/style_sheet.h"
+#include "objects/object_lifetime.h"
+#include "qd34.h"
+#include "render/header_footer_windows.h"
 #include "qdwin/kernel.h"
 #include "store/text_block.h"
 
@@ -21,10 +24,14 @@ void ForEachStyleReference(CEditorInstance* instance, Visit visit) {
 
 }  // namespace
 
-void UpdateStyleReferences(HWND /*window*/, CEditorInstance* instance) {
+void UpdateStyleReferences(HWND window, CEditorInstance* instance) {
   ForEachStyleReference(instance, [](StyleNode* style) {
     return style && (style->flags & style_flag::kDeleted) ? GetBaseStyle(style) : style;
   });
+  // Child editors that share the sheet must let go of the style before it is freed too.
+  // Footnote windows join here once they exist.
+  BroadcastToTextFrames(window, instance, QDM_UPDATESTYLEREFERENCES, 0, 0);
+  BroadcastToHeaderFooters(window, instance, QDM_UPDATESTYLEREFERENCES, 0, 0);
 }
 
 void ResetStyleReferences(CEditorInstance* instance) {
@@ -34,6 +41,10 @@ void ResetStyleReferences(CEditorInstance* instance) {
   StyleNode* root = sheet->paragraph_root;
   ForEachStyleReference(instance, [root](StyleNode*) { return root; });
   GlobalUnlock(instance->style_sheet);
+}
+
+void RepointStyleReferences(CEditorInstance* instance, const StyleNode* from, StyleNode* to) {
+  ForEachStyleReference(instance, [from, to](StyleNode* style) { return style == from ? to : style; });
 }
 
 }  // namespace qd

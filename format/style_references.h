@@ -9,10 +9,13 @@
 namespace qd {
 
 struct CEditorInstance;
+struct StyleNode;
 
 // Points each run and paragraph whose style is marked deleted at its base style.
 void UpdateStyleReferences(HWND window, CEditorInstance* instance);
 // Points every run and paragraph at the paragraph root.
 void ResetStyleReferences(CEditorInstance* instance);
+// Points every run and paragraph that names from at to.
+void RepointStyleReferences(CEditorInstance* instance, const StyleNode* from, StyleNode* to);
 
 }  // namespace qd

@@ -5,6 +5,7 @@
 
 #include "core/editor_instance.h"
 #include "core/localized_strings.h"
+#include "format/style_references.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 
@@ -58,6 +59,24 @@ void FreeStyleSheet(HWND owner, CEditorInstance* instance) {
   GlobalUnlock(handle);
   if (owned) GlobalFree(handle);
   instance->style_sheet = nullptr;
+}
+
+void RebuildDefaultStyle(HWND window, CEditorInstance* instance) {
+  HGLOBAL handle = instance->style_sheet;
+  auto* sheet = handle ? static_cast<StyleSheet*>(GlobalLock(handle)) : nullptr;
+  if (!sheet) return;
+  StyleNode* old_root = sheet->character_root;
+  if (sheet->owner == window && old_root) {
+    LOGFONTW font;
+    std::memcpy(&font, &old_root->format.font, sizeof(font));
+    if (StyleNode* root = CreateDefaultStyle(instance, font, style_kind::kCharacter)) {
+      RepointStyleReferences(instance, old_root, root);
+      if (sheet->current_style == old_root) sheet->current_style = root;
+      sheet->character_root = root;
+      FreeStyleTree(old_root);
+    }
+  }
+  GlobalUnlock(handle);
 }
 
 }  // namespace qd

@@ -88,5 +88,8 @@ void FreeStyleNode(StyleNode* node);
 void FreeStyleTree(StyleNode* style);
 // Frees both trees and the sheet when the window owns it; the instance's handle goes null.
 void FreeStyleSheet(HWND owner, CEditorInstance* instance);
+// Replaces the character root by one named in the window's current language, from the old
+// root's font, when the window owns the sheet; the old root stays when memory is short.
+void RebuildDefaultStyle(HWND window, CEditorInstance* instance);
 
 }  // namespace qd

@@ -47,6 +47,15 @@ typedef INT (*NotifyCallback)(NotificationRecord* record);
 /* A host function that receives owner messages instead of the TopControlWindow. */
 typedef LRESULT (*OwnerCallback)(UINT message, WPARAM wparam, LPARAM lparam);
 
+/* ---- hyphenation ---- */
+/* The host's hyphenation function, installed with QDM_SETHYPHENATION. It receives a
+ * zero-terminated copy of a word that does not fit its line, the number of its characters
+ * that fit, the word's length, two zeros and the language code of the word's runs, and
+ * returns the number of characters before the break, 0 for none. An answer outside
+ * 1 .. min(fit_count, word_length - 1) counts as none. */
+typedef INT (*HyphenationCallback)(const WCHAR* word, INT fit_count, INT word_length, INT reserved1,
+                                   INT reserved2, INT language);
+
 /* ---- exported functions ---- */
 
 /* The version number, 3405, at any time. */

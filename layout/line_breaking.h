@@ -28,4 +28,29 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
 int32_t MeasureEndMark(HDC ic, const CEditorInstance* instance, const CTextBlock* block,
                        const LineFormatRecord& record, const WCHAR* text);
 
+struct CellLayoutInfo;
+struct ParagraphFormat;
+
+// Breaks the record's line in the box of the geometry (or of the cell): 1, or 0 when not even
+// the first character of a word fits between text-flow rectangles. *overflow (may be null)
+// receives how far an overlong word or a cell passed the line.
+int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
+              TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
+              int32_t* overflow);
+
+// The x distance from x to where a list paragraph's text begins after its label, or 0 when
+// it would begin at or beyond the right limit; *label_start gets where the label begins.
+int32_t MeasureListLabelAdvance(CTextBlock* block, uint16_t paragraph, HDC ic, const ParagraphFormat& format,
+                                int32_t left_bound, int32_t x, int32_t right_limit, int16_t font_id,
+                                const RECT* flow_rects, int flow_count, int32_t* label_start);
+
+// Where the line after the record's begins: behind the blank or break character that ends
+// it, or at its end when it ends inside a word.
+int NextLineStart(const LineFormatRecord& record, const WCHAR* text, int length);
+
+// Behaviour and style bits line breaking reads.
+constexpr uint32_t kBehaviourSpaceBeforeFirst = 0x4;
+constexpr uint32_t kBehaviourDecimalCells = 0x80;
+constexpr uint32_t kStyleClipWords = 0x10000;
+
 }  // namespace qd

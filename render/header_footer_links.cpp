@@ -12,4 +12,9 @@ ErrorCode TryAddHeaderFooterRef(uint16_t* link) {
 
 ErrorCode ReleaseHeaderFooterLink(uint16_t /*link*/) { return store_errors::kReleaseEmpty; }
 
+bool LookUpHeaderFooterLink(uint16_t /*link*/, HeaderFooterLinkView* view) {
+  *view = HeaderFooterLinkView{nullptr, 0};
+  return false;
+}
+
 }  // namespace qd

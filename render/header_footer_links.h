@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/errors.h"
+#include "qdwin/types.h"
 
 namespace qd {
 
@@ -16,5 +17,14 @@ namespace qd {
 // One reference less; the window of a link whose count reaches 0 is destroyed.
 // kReleaseEmpty when the registry is empty, kReleaseUnknownId for an unknown link.
 [[nodiscard]] ErrorCode ReleaseHeaderFooterLink(uint16_t link);
+
+// What the registry holds for a link: its window and measured height (twips).
+struct HeaderFooterLinkView {
+  HWND window;
+  int32_t measured_height;
+};
+// False for link 0, for a link the registry does not hold and for one whose reference count
+// is 0: such a link has no window.
+bool LookUpHeaderFooterLink(uint16_t link, HeaderFooterLinkView* view);
 
 }  // namespace qd

@@ -6,6 +6,7 @@
 #include "core/editor_instance.h"
 #include "core/flag_words.h"
 #include "fields/field_data_table.h"
+#include "format/style_application.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
 #include "store/store_errors.h"
@@ -397,9 +398,9 @@ ErrorCode ApplyCharFormatAtPos(CTextBlock* block, int offset, uint16_t* font_ind
   int16_t font = 0;
   if (change->style != nullptr) {
     CharRun copy = model;
+    AddFontRef(copy.font_id);  // the copy owns a reference, which the merge may exchange
     ApplyStyleToRun(block, &copy, change->style, device);
     font = copy.font_id;
-    AddFontRef(font);
     change->text_color = copy.text_color;
     change->background_color = copy.background_color;
     change->baseline_shift = copy.baseline_shift;
@@ -568,10 +569,22 @@ ErrorCode DropEmptyFieldRun(CEditorInstance* instance, CTextBlock* block, int of
   return kOk;
 }
 
-void ApplyStyleToRun(CTextBlock* /*block*/, CharRun* run, StyleNode* style, uint16_t /*device*/) {
-  // The style model is not built yet: the run carries the style; merging its formats into
-  // the run comes with the style sheet.
-  run->style = style;
+void ApplyStyleToRun(CTextBlock* block, CharRun* run, StyleNode* style, uint16_t device) {
+  StyleNode* paragraph = ParagraphStyleAt(block, run->start, style);
+  StyleNode* current = run->style ? run->style : paragraph;
+  if (paragraph == nullptr || current == nullptr) {
+    run->style = style;
+    return;
+  }
+  // A character style on the run stays; what it leaves open follows the new paragraph style.
+  if (current->format.kind == style_kind::kCharacter && style->format.kind == style_kind::kParagraph) {
+    (void)MergeStyleIntoRun(run, current->format, current->format, device, false, style->format);
+    return;
+  }
+  (void)MergeStyleIntoRun(run, current->format, style->format, device, false, paragraph->format);
+  // The character root removes a character style: the run is its paragraph's again.
+  const bool character_root = style->format.kind == style_kind::kCharacter && style->parent == nullptr;
+  run->style = character_root ? paragraph : style;
 }
 
 int GetCharFormatAtPos(const CTextBlock* block, int offset, CharAttributes* attributes) {

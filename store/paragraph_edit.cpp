@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "format/style_application.h"
 #include "layout/line_table_edit.h"
 #include "store/paragraph_format_pool.h"
 #include "store/position_lookup.h"
@@ -64,6 +65,8 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
     next.start = static_cast<uint16_t>(q + 1);
     ++current;
   }
+  // Marks typed at the end of a paragraph open one in its style's following style.
+  if (p + 1 == model.end) (void)TakeFollowingStyle(&block->Paragraph(i + k));
   return kOk;
 }
 
@@ -93,7 +96,8 @@ int ShiftParagraphsForEdit(CTextBlock* block, int count, const WCHAR* text, int 
     if (k > 0) {
       const int16_t list_number = block->Paragraph(i).list_number;
       if (InsertParagraphEntries(k, i, block, text, count, offset) != kOk) return kParagraphShiftFailed;
-      return list_number != 0 ? kParagraphShiftListChanged : kParagraphShiftDone;
+      const bool numbered = list_number != 0 || block->Paragraph(i + k).list_number != 0;
+      return numbered ? kParagraphShiftListChanged : kParagraphShiftDone;
     }
     block->Paragraph(i).end = static_cast<uint16_t>(block->Paragraph(i).end + count);
     MoveLaterEntries(block, i, count);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/errors.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -52,5 +53,12 @@ bool IsPageBreakBefore(const CEditorInstance* instance, const CTextBlock* block,
 // Point hit test: the block and 1-based line at a document point (x, y) in twips; mode 1, 2
 // or 3 chooses between the line above and below a gap.
 CTextBlock* FindBlockLineAtPoint(const CEditorInstance* instance, POINT point, int32_t* line, int mode);
+// The block offset of the character boundary under a document point (twips), -1 when the
+// point is not on the text of a line showing characters. Without a block the line comes from
+// FindBlockLineAtPoint (mode 1) and *line receives it. The line is measured again (with dc as
+// the display when given) and *x, when asked, receives the boundary's x. *status, when asked,
+// receives a failure to lock or measure the line (the answer is then -1).
+int32_t CharIndexAtPoint(HWND window, POINT point, HDC dc, CEditorInstance* instance, CTextBlock* block,
+                         int32_t* line, int32_t* x, ErrorCode* status = nullptr);
 
 }  // namespace qd

@@ -97,7 +97,9 @@ TEST_F(EditorWindow, FailedAllocationsAtEveryStepLeaveNothingBehind) {
       EXPECT_EQ(SendMessageW(window, QDM_IDENTIFY, 0, 0), 100) << "allocation " << nth;
       DestroyWindow(window);
     } else {
-      EXPECT_EQ(error, Public(QDERR_CREATE_FAILED)) << "allocation " << nth;
+      // The first layout of the window may be what failed: its position buffer.
+      const bool layout_failed = error == Public(0x1402);
+      EXPECT_TRUE(error == Public(QDERR_CREATE_FAILED) || layout_failed) << "allocation " << nth << " error " << error;
     }
     EXPECT_EQ(EditorWindows(), 0u) << "allocation " << nth;
     EXPECT_EQ(QdTestCountWindows(), windows) << "allocation " << nth;

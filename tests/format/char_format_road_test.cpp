@@ -3,10 +3,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format/char_format_ops.h"
 #include "format/char_format_record.h"
 #include "qd34.h"
+#include "qdwin/kernel.h"
 #include "qdwin/windows.h"
 #include "support/editor_fixture.h"
 
@@ -272,10 +274,110 @@ TEST_F(CharFormatRoad, StricterFontOptionsMoveTheDocumentToAnAcceptedFace) {
   ASSERT_EQ(Face(editor), u"Terminal");
   Log().events.clear();
   EXPECT_EQ(SendMessageW(editor, QDM_SETFONTOPTIONS, 0x000F, 0), 2);
-  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_CHARFORMATCHANGED), 1);
+  // The message queues one; the layout pass after the font change may report its own.
+  EXPECT_GE(Log().Count(WM_NOTIFY, QDN_CHARFORMATCHANGED), 1);
   EXPECT_NE(Face(editor), u"Terminal");
   EXPECT_EQ(SendMessageW(editor, QDM_SETFONTOPTIONS, 0x000F, 0), 0) << "the same word again changes nothing";
   EXPECT_EQ(SendMessageW(editor, QDM_SETFONTOPTIONS, 0x0008, 0), 1) << "no filter bit newly set";
+  DestroyWindow(editor);
+}
+
+struct HostLanguageItem {
+  uint32_t first;
+  uint32_t last;
+  uint16_t language;
+  uint8_t unused[6];
+};
+
+std::vector<std::u16string>& TextsSeenByHost() {
+  static std::vector<std::u16string> texts;
+  return texts;
+}
+
+// Names the first word German and the second French.
+HGLOBAL HostNamesLanguages(const WCHAR* text, HWND /*window*/) {
+  TextsSeenByHost().emplace_back(text);
+  const uint32_t count = 2;
+  const HostLanguageItem items[2] = {{1, 5, 0x0407, {}}, {7, 11, 0x040C, {}}};
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, sizeof(count) + sizeof(items));
+  std::memcpy(block, &count, sizeof(count));
+  std::memcpy(static_cast<uint8_t*>(static_cast<void*>(block)) + sizeof(count), items, sizeof(items));
+  return block;
+}
+
+TEST_F(CharFormatRoad, LanguageNoneLetsTheHostNameTheLanguages) {
+  HWND editor = Editor(u"hello world");
+  TextsSeenByHost().clear();
+  WithInstance(editor, [](qd::CEditorInstance* instance) {
+    instance->language_callback = reinterpret_cast<void*>(&HostNamesLanguages);
+  });
+  Select(editor, 0, 11);
+  qd::CharFormatRecord record;
+  std::memset(&record, 0, sizeof(record));
+  record.size = 108;
+  record.baseline_offset = static_cast<int16_t>(0x8000);
+  record.text_color = record.background_color = 0x80000000;
+  record.language = 0;
+  record.character_spacing = static_cast<int16_t>(0x8000);
+  record.scaling = 0xFFFF;
+  EXPECT_EQ(SendMessageW(editor, QDM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&record)), 2);
+  ASSERT_EQ(TextsSeenByHost().size(), 1u);
+  EXPECT_EQ(TextsSeenByHost()[0], u"hello world");
+  Select(editor, 0, 5);
+  EXPECT_EQ(Common(editor).language, 0x0407);
+  Select(editor, 6, 11);
+  EXPECT_EQ(Common(editor).language, 0x040C);
+  Select(editor, 5, 6);
+  EXPECT_EQ(Common(editor).language, 0) << "the host named none for the blank";
+
+  // A language of its own asks nothing of the host.
+  Select(editor, 0, 11);
+  EXPECT_EQ(SendMessageW(editor, QDM_SETTEXTLANGUAGE, 0x0407, 0), 2);
+  EXPECT_EQ(TextsSeenByHost().size(), 1u);
+  EXPECT_EQ(Common(editor).language, 0x0407);
+  DestroyWindow(editor);
+}
+
+std::vector<WPARAM>& OwnerRequests() {
+  static std::vector<WPARAM> requests;
+  return requests;
+}
+
+LRESULT OwnerGivesLanguageLists(UINT message, WPARAM wparam, LPARAM /*lparam*/) {
+  if (message != 2086) return 0;
+  OwnerRequests().push_back(wparam);
+  HGLOBAL list = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 3 * sizeof(uint32_t));
+  static_cast<uint32_t*>(static_cast<void*>(list))[0] = 0x0407;
+  return reinterpret_cast<LRESULT>(list);
+}
+
+TEST_F(CharFormatRoad, TheLanguageDialogAsksTheOwnerForItsListsInHostModes) {
+  const struct {
+    WPARAM host_mode;
+    std::vector<WPARAM> requests;
+  } cases[] = {{0, {}}, {1, {0, 1}}, {2, {}}, {4, {0, 1}}};
+  for (const auto& c : cases) {
+    HWND editor = Editor(u"text");
+    SendMessageW(editor, QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&OwnerGivesLanguageLists));
+    if (c.host_mode != 0) SendMessageW(editor, QDM_SETHOSTMODE, c.host_mode, 0);
+    OwnerRequests().clear();
+    Select(editor, 0, 4);
+    // No dialog window exists yet: the road answers its failure and the lists go back.
+    EXPECT_EQ(SendMessageW(editor, QDM_SETTEXTLANGUAGE, 0xFFFF, 0), 0);
+    EXPECT_EQ(OwnerRequests(), c.requests) << "host mode " << c.host_mode;
+    DestroyWindow(editor);
+  }
+}
+
+TEST_F(CharFormatRoad, ANewWindowStartsWithItsExtentsMeasured) {
+  HWND editor = Create();
+  WithInstance(editor, [](qd::CEditorInstance* instance) {
+    EXPECT_EQ(instance->behaviour_options & 0x400, 0u) << "the cache is fresh";
+    // 12 points in twips: a line of about 276, an average character of about 110.
+    EXPECT_GT(instance->max_line_height, 240);
+    EXPECT_GT(instance->max_char_width, 0);
+    EXPECT_LT(instance->max_char_width, instance->max_line_height) << "the average width, not the widest glyph's";
+  });
   DestroyWindow(editor);
 }
 

@@ -188,5 +188,72 @@ TEST_F(ListRoad, UnterminatedHostFieldsAreCutInsideTheirWidth) {
   DestroyWindow(editor);
 }
 
+TEST_F(ListRoad, LabelsCarryTheDefaultSuffix) {
+  const struct {
+    int type, start;
+    std::u16string label;
+  } cases[] = {{6, 4, u"IV."}, {7, 4000, u"4000."}, {4, 27, u"aa."}, {5, 28, u"AB."}, {3, 12, u"12."}};
+  for (const auto& c : cases) {
+    HWND editor = Numbered(MakeItems(1), 1);
+    ListAttributes r = Unset();
+    r.numbering_type = static_cast<int16_t>(c.type);
+    r.start_number = static_cast<int16_t>(c.start);
+    EXPECT_EQ(2, SetOn(editor, 1, 4, r));
+    EXPECT_EQ(Label(editor, 1), c.label) << "type " << c.type;
+    DestroyWindow(editor);
+  }
+}
+
+TEST_F(ListRoad, ListNumbersReadByParagraph) {
+  HWND editor = Numbered(MakeItems(3), 3);
+  ListAttributes r = Unset();
+  r.list_flags = 0x1;
+  r.start_number = 5;
+  EXPECT_EQ(2, SetOn(editor, 2, 4, r));
+  const struct {
+    WPARAM paragraph;
+    LRESULT number;
+  } cases[] = {{1, 1}, {2, 5}, {3, 6}, {0, 0}, {4, 0}, {0x100000001ull, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SendMessageW(editor, QDM_GETLISTNUMBER, c.paragraph, 0), c.number) << c.paragraph;
+  SelectItems(editor, 2, 2);
+  EXPECT_EQ(2, SendMessageW(editor, QDM_SETLISTFORMAT, 1, 0));
+  EXPECT_EQ(SendMessageW(editor, QDM_GETLISTNUMBER, 2, 0), 0) << "no longer numbered";
+  EXPECT_EQ(SendMessageW(editor, QDM_GETLISTNUMBER, 3, 0), 2) << "the restart left with the item";
+  DestroyWindow(editor);
+}
+
+// Paragraphs long enough that the document needs several blocks: a paragraph that a block
+// boundary splits reads the same number by paragraph and by label.
+TEST_F(ListRoad, NumbersHoldAcrossBlockBoundaries) {
+  HWND editor = Create();
+  std::u16string text;
+  const int items = 6;
+  for (int i = 0; i < items; ++i) {
+    text += std::u16string(3000, static_cast<char16_t>(u'a' + i));
+    if (i + 1 < items) text += u'\n';
+  }
+  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  INT all[2] = {static_cast<INT>(text.size()), 0};
+  SendMessageW(editor, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(all));
+  ASSERT_EQ(2, SendMessageW(editor, QDM_SETLISTATTRIBUTES, 4, 0));
+  for (int i = 1; i <= items; ++i) {
+    EXPECT_EQ(SendMessageW(editor, QDM_GETLISTNUMBER, static_cast<WPARAM>(i), 0), i) << i;
+    EXPECT_EQ(Label(editor, i), std::u16string(1, static_cast<char16_t>(u'0' + i)) + u".") << i;
+  }
+  DestroyWindow(editor);
+}
+
+TEST_F(ListRoad, TheListDialogOpensThroughTheDialogRoadAndChangesNothingWithoutIt) {
+  HWND editor = Numbered(MakeItems(2), 2);
+  Log().events.clear();
+  // No dialog window exists yet: the road answers the dialog's failure and applies nothing.
+  EXPECT_EQ(0, SendMessageW(editor, QDM_LISTDIALOG, 0, 0));
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_DIALOGOPENING), 1);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), 0);
+  EXPECT_EQ(Labels(editor, 2), (L{u"1.", u"2."}));
+  EXPECT_EQ(0, SendMessageW(editor, QDM_LISTDIALOG, 0x10000, 0)) << "hosted";
+  DestroyWindow(editor);
+}
+
 }  // namespace
 }  // namespace qdtest

@@ -33,6 +33,7 @@ class ParagraphTest : public testing_store::StoreTest {
     instance()->document_height = 14000;
     instance()->zoom = 100;
     instance()->screen_resolution = 96;
+    instance()->layout_request_bits = 0x8000;  // as window creation leaves it
     (void)TakePendingError();
   }
   void TearDown() override {

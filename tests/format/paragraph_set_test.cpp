@@ -68,8 +68,8 @@ TEST_F(ParagraphSetTest, IndentsAreCheckedAgainstTheTextArea) {
       EXPECT_EQ(120, format.space_before);
       EXPECT_EQ(240, format.space_after);
       EXPECT_TRUE(Queued(QDN_CONTENTCHANGED));
-      // The next layout pass turns this request into QDN_PARAFORMATCHANGED.
-      EXPECT_NE(0u, instance()->layout_request_bits & kLayoutParagraphFormats);
+      // The layout pass that ends the change turns its request into QDN_PARAFORMATCHANGED.
+      EXPECT_TRUE(Queued(QDN_PARAFORMATCHANGED)) << c.name;
     }
   }
 }

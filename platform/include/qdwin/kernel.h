@@ -157,6 +157,25 @@ QDWIN_API DWORD CharUpperBuffW(LPWSTR text, DWORD length);
 QDWIN_API DWORD CharLowerBuffW(LPWSTR text, DWORD length);
 QDWIN_API LPWSTR CharUpperW(LPWSTR text);
 QDWIN_API LPWSTR CharLowerW(LPWSTR text);
+
+/* ---- character types (Unicode, from ICU) ---- */
+#define CT_CTYPE1 0x0001
+#define CT_CTYPE2 0x0002
+#define CT_CTYPE3 0x0004
+#define C3_NONSPACING 0x0001
+#define C3_DIACRITIC 0x0002
+#define C3_VOWELMARK 0x0004
+#define C3_SYMBOL 0x0008
+#define C3_KATAKANA 0x0010
+#define C3_HIRAGANA 0x0020
+#define C3_HALFWIDTH 0x0040
+#define C3_FULLWIDTH 0x0080
+#define C3_IDEOGRAPH 0x0100
+#define C3_KASHIDA 0x0200
+#define C3_ALPHA 0x8000
+/* One type word per UTF-16 code unit (length -1: up to the terminating 0, which is not typed).
+ * Only CT_CTYPE3 is answered; other kinds fail with ERROR_INVALID_FLAGS. */
+QDWIN_API BOOL GetStringTypeW(DWORD info_type, LPCWSTR text, int length, LPWORD types);
 QDWIN_API int lstrlenW(LPCWSTR text);
 QDWIN_API int lstrcmpW(LPCWSTR a, LPCWSTR b);
 QDWIN_API int lstrcmpiW(LPCWSTR a, LPCWSTR b);

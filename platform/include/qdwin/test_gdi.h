@@ -20,6 +20,10 @@ QDWIN_API UINT QdTestCountGdiObjects(UINT kind);
 QDWIN_API int QdTestGetLastPrintFile(char* buffer, int capacity);
 /* Paints the whole desktop one colour (tests start from a known screen). */
 QDWIN_API void QdTestClearDesktop(COLORREF color);
+/* Text output calls (ExtTextOutW, TextOutW) into DCs of the window since the last reset;
+ * null: all calls, DCs without a window included. */
+QDWIN_API UINT QdTestCountTextOutput(HWND hwnd);
+QDWIN_API void QdTestResetTextOutput(void);
 
 QDWIN_END_DECLS
 

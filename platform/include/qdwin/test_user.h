@@ -72,6 +72,8 @@ typedef struct QD_CARET_STATE {
 } QD_CARET_STATE;
 /* The calling thread's caret; FALSE (and a null owner) when there is none. */
 QDWIN_API BOOL QdTestGetCaret(QD_CARET_STATE* state);
+/* The bitmap the calling thread's caret was made with; null for a solid caret or none. */
+QDWIN_API HBITMAP QdTestGetCaretBitmap(void);
 /* The IDC_ number behind a system cursor handle, 0 for any other value. */
 QDWIN_API UINT QdTestCursorId(HCURSOR cursor);
 /* Live windows, the desktop not counted. */

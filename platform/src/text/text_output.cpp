@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gdi/metafile_recorder.h"
+#include "gdi/text_output_log.h"
 #include "qdwin/gdi.h"
 #include "text/c_boundary.h"
 #include "text/cairo_faces.h"
@@ -86,6 +87,7 @@ BOOL Output(HDC hdc, const OutputCall& call) {
   SelectedFont sel;
   if (!GetSelectedFont(hdc, &sel)) return FALSE;
   DeviceContext& dc = *sel.dc;
+  qdwin::gdi::LogTextOutput(dc.window);
   if (dc.recorder != nullptr) {
     qdwin::gdi::RecordExtTextOutW(dc, call.x, call.y, call.options, call.rect, call.text,
                                   static_cast<UINT>(call.count), call.dx);

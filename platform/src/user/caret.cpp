@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/test_user.h"
 #include "user/thread_state.h"
@@ -53,6 +54,12 @@ QDWIN_API BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   caret.bitmap = bitmap;
   caret.width = width ? width : GetSystemMetrics(SM_CXBORDER);
   caret.height = height ? height : GetSystemMetrics(SM_CYBORDER);
+  // A bitmap caret has the bitmap's size; 1 asks for a grey solid caret.
+  BITMAP shape{};
+  if (bitmap && bitmap != reinterpret_cast<HBITMAP>(1) && GetObjectW(bitmap, sizeof(shape), &shape) != 0) {
+    caret.width = shape.bmWidth;
+    caret.height = shape.bmHeight;
+  }
   caret.hide_count = 1;
   return TRUE;
 }
@@ -105,3 +112,5 @@ QDWIN_API BOOL QdTestGetCaret(QD_CARET_STATE* state) {
                           caret.hide_count, caret.owner && caret.hide_count == 0};
   return caret.owner != nullptr;
 }
+
+QDWIN_API HBITMAP QdTestGetCaretBitmap(void) { return CurrentThread().caret.bitmap; }

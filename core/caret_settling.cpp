@@ -1,0 +1,39 @@
+// The caret at the end of the main text, with the point of the last shown line.
+#include "core/caret_settling.h"
+
+#include <algorithm>
+
+#include "core/editor_instance.h"
+#include "store/text_block.h"
+
+namespace qd {
+
+bool MoveCaretToMainTextEnd(CEditorInstance* instance, POINT* point, int32_t metrics[2]) {
+  CTextBlock* block = instance->last_block;
+  if (block == nullptr || block->line_count < 1) return false;
+  const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
+  const int32_t last = block->line_count;
+  const LineEntry& line = block->Line(static_cast<uint32_t>(last));
+  const auto end = static_cast<uint16_t>(std::min<int>(trailing.first_char, block->length));
+  const bool collapsed = instance->caret.block == instance->anchor.block && instance->caret.offset == instance->anchor.offset;
+  CaretPosition caret = instance->caret;
+  caret.block = block;
+  caret.offset = end;
+  caret.line = last;
+  caret.cell = 0;
+  instance->caret = caret;
+  if (collapsed) {
+    AnchorPosition anchor = instance->anchor;
+    anchor.block = block;
+    anchor.offset = end;
+    anchor.cell = 0;
+    instance->anchor = anchor;
+  }
+  point->x = line.text_end;
+  point->y = block->top + line.top;
+  metrics[0] = line.text_top;
+  metrics[1] = line.text_height;
+  return true;
+}
+
+}  // namespace qd

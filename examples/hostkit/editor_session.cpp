@@ -1,0 +1,170 @@
+#include "hostkit/editor_session.h"
+
+#include "hostkit/pending_messages.h"
+#include "qd34.h"
+
+namespace host {
+namespace {
+
+constexpr const char16_t* kHostClass = u"WrenfoldHost";
+// Wide enough for an A4 page at the screen's resolution, tall enough for most of one.
+constexpr RECT kEditorRect = {10, 10, 870, 1010};
+constexpr UINT kEditorId = 1;
+constexpr WPARAM kBoldRequest = 0x04;
+constexpr WPARAM kItalicRequest = 0x08;
+constexpr WPARAM kLayOutAtOnce = 2;
+constexpr LRESULT kChanged = 2;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Several sessions share the class; the first registers it.
+bool EnsureHostClass() {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(nullptr, kHostClass, &existing)) return true;
+  WNDCLASSEXW host = {};
+  host.cbSize = sizeof(host);
+  host.lpfnWndProc = HostProc;
+  host.lpszClassName = kHostClass;
+  return RegisterClassExW(&host) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<EditorSession> EditorSession::Open(const ComponentLibrary& library, std::string* why) {
+  if (!EnsureHostClass()) {
+    *why = "the host window class cannot be registered";
+    return nullptr;
+  }
+  HWND parent = CreateWindowExW(0, kHostClass, u"wrenfold host", WS_OVERLAPPEDWINDOW, 0, 0, 900, 1060, nullptr,
+                                nullptr, nullptr, nullptr);
+  if (!parent) {
+    *why = "no host window";
+    return nullptr;
+  }
+  HWND editor = library.CreateEditor(parent, kEditorId, kEditorRect);
+  if (!editor) {
+    DestroyWindow(parent);
+    *why = "CreateWrenfoldW failed (error " + std::to_string(library.TakeError()) + ")";
+    return nullptr;
+  }
+  ShowWindow(parent, SW_SHOW);
+  ShowWindow(editor, SW_SHOW);
+  SetFocus(editor);
+  std::unique_ptr<EditorSession> session(new EditorSession(parent, editor));
+  session->ChooseView();
+  return session;
+}
+
+const char* Describe(ViewKind view) {
+  switch (view) {
+    case ViewKind::kPageView:
+      return "page view";
+    case ViewKind::kScrollingWindow:
+      return "no page view: lines wrap at the window, sized to the A4 text width";
+    case ViewKind::kFixedWindow:
+      return "no view modes: the text is cut at the window's height";
+  }
+  return "";
+}
+
+void EditorSession::ChooseView() {
+  if (Send(QDM_SETVIEWMODE, kPageViewWithScrollBars, 0) == 1) {
+    view_ = ViewKind::kPageView;
+    return;
+  }
+  view_ = Send(QDM_SETVIEWMODE, kWrapAtWindowScrolling, 0) == 1 ? ViewKind::kScrollingWindow : ViewKind::kFixedWindow;
+  FitClientWidthToA4Text();
+}
+
+// The frame and the scroll bar stay as they are; only the client width changes.
+void EditorSession::FitClientWidthToA4Text() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  RECT outer = {};
+  RECT client = {};
+  if (!GetWindowRect(editor_, &outer) || !GetClientRect(editor_, &client)) return;
+  const int frame = (outer.right - outer.left) - (client.right - client.left);
+  const int width = MulDiv(kA4TextWidthTwips, dpi, 1440) + frame;
+  MoveWindow(editor_, kEditorRect.left, kEditorRect.top, width, kEditorRect.bottom - kEditorRect.top, TRUE);
+}
+
+EditorSession::~EditorSession() {
+  DestroyWindow(editor_);
+  DestroyWindow(parent_);
+  // Refused while another session's window still uses the class; the last one succeeds.
+  (void)UnregisterClassW(kHostClass, nullptr);
+}
+
+LRESULT EditorSession::Send(UINT message, WPARAM wparam, LPARAM lparam) const {
+  return SendMessageW(editor_, message, wparam, lparam);
+}
+
+void EditorSession::Select(int32_t caret, int32_t anchor) {
+  INT pair[2] = {caret, anchor};
+  (void)Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+}
+
+LoadReport EditorSession::Load(const FormattedText& text, const char16_t* face, int points) {
+  LoadReport report;
+  report.text_taken = Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.text.c_str())) != 0;
+  Select(static_cast<int32_t>(text.text.size()), 0);
+  report.font_taken = Send(QDM_SETFONTNAME, static_cast<WPARAM>(points), reinterpret_cast<LPARAM>(face)) != 0;
+  for (const StyledRun& run : text.runs) {
+    Select(run.start + run.length, run.start);
+    const WPARAM request = run.style == RunStyle::kBold ? kBoldRequest : kItalicRequest;
+    if (Send(QDM_SETFONTATTRIBUTES, request, 0) == kChanged) {
+      ++report.runs_taken;
+    } else {
+      ++report.runs_refused;
+    }
+  }
+  Select(0, 0);
+  ClearUndo();
+  return report;
+}
+
+bool EditorSession::SetLeftMargin(int32_t twips) {
+  RECT margins = {twips, -1, -1, -1};
+  return Send(QDM_SETPAGEMARGINS, kLayOutAtOnce, reinterpret_cast<LPARAM>(&margins)) == kChanged;
+}
+
+void EditorSession::PlaceCaret(int32_t position) { Select(position, position); }
+
+void EditorSession::Type(char16_t character) { (void)Send(WM_CHAR, character, 0); }
+
+void EditorSession::PaintPending() { UpdateWindow(editor_); }
+
+void EditorSession::RepaintAll() {
+  InvalidateRect(editor_, nullptr, FALSE);
+  UpdateWindow(editor_);
+}
+
+void EditorSession::ClearUndo() { (void)Send(QDM_CLEARUNDO, 0, 0); }
+
+int32_t EditorSession::DocumentLength() const { return static_cast<int32_t>(Send(QDM_GETDOCUMENTLENGTH, 0, 0)); }
+
+int32_t EditorSession::LineCount() const { return static_cast<int32_t>(Send(QDM_GETLINECOUNT, 0, 0)); }
+
+int32_t EditorSession::ParagraphCount() const { return static_cast<int32_t>(Send(QDM_GETPARAGRAPHCOUNT, 0, 0)); }
+
+int32_t EditorSession::PageCount() const {
+  INT location[4] = {};
+  (void)Send(QDM_GETCARETLOCATION, 4, reinterpret_cast<LPARAM>(location));
+  return location[3];
+}
+
+bool EditorSession::LinesLookLaidOut() const {
+  constexpr int32_t kLongestLine = 200;
+  const int32_t lines = LineCount();
+  return lines > ParagraphCount() && lines > DocumentLength() / kLongestLine;
+}
+
+char16_t EditorSession::CharAt(int32_t position) const {
+  return static_cast<char16_t>(Send(QDM_GETCHARAT, 0, position));
+}
+
+}  // namespace host

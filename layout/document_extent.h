@@ -1,0 +1,28 @@
+// The extent of the laid-out document: its height and widest line, the scrollable height of
+// a vertically scrolling control, and keeping the caret in view.
+//
+// Least forms until scrolling lands: the scrollable height of a vertically scrolling control
+// is the bottom of the last line, and the caret is never scrolled into view.
+#pragma once
+
+#include <cstdint>
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+// Selector '%': the widest line (text end - text start); '+': the rightmost text end; '&':
+// the bottom of the last shown line (a block whose trailing entry cut the text ends it).
+// Any other selector 0.
+int32_t GetDocumentExtent(const CEditorInstance* instance, char selector);
+// The document y where the laid-out text ends: the last block's y plus its trailing entry's.
+int32_t GetTextEndY(const CEditorInstance* instance);
+// For a vertically scrolling control: stores the scrollable height; queues
+// QDN_DOCUMENTHEIGHTCHANGED when it changed.
+void UpdateDocumentHeight(HWND window, CEditorInstance* instance, HDC dc);
+// 1 when a vertical scroll was requested, else whether a horizontal one was.
+int ScrollCaretIntoView(HWND window, CEditorInstance* instance, HDC dc, int force, uint32_t flags);
+
+}  // namespace qd

@@ -1,0 +1,45 @@
+// The process-wide cache of measured word widths: line breaking measures the same words
+// over and over, and a hit costs a hash and a compare instead of a trip through the font.
+//
+// A width is keyed by everything that decides it: the font handle (a freed font id gets a
+// new handle, so a reused id never hits an old width), the measuring context's signature
+// (resolution, mapping and technology of the information context), the caps effects and
+// small-caps percent, and the exact characters. A hit therefore answers exactly what
+// measuring the same characters would. The table has a fixed size (two ways per bucket, the
+// older way evicted), so its memory does not grow with the document. Words longer than
+// kCachedWordMax characters are not cached.
+//
+// Guarded by the component lock: layout runs inside dispatched messages only.
+#pragma once
+
+#include <cstdint>
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+constexpr int kCachedWordMax = 24;
+
+struct WordWidthKey {
+  uint64_t font;       // HFONT value
+  uint64_t context;    // signature of the information context
+  uint32_t effects;    // caps effects and small-caps percent
+  const WCHAR* text;
+  int count;
+};
+
+// True with *width and *height when the cache holds the key.
+bool LookupWordWidth(const WordWidthKey& key, int32_t* width, int32_t* height);
+void StoreWordWidth(const WordWidthKey& key, int32_t width, int32_t height);
+// Empties the cache (tests, and whenever measuring itself changes).
+void ClearWordWidthCache();
+
+struct WordWidthCacheStats {
+  uint64_t hits;
+  uint64_t misses;
+  uint32_t capacity;  // entries
+  uint32_t bytes;     // memory of the whole table
+};
+WordWidthCacheStats GetWordWidthCacheStats();
+
+}  // namespace qd

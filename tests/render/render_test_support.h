@@ -1,0 +1,158 @@
+// Helpers of the render tests: a memory bitmap to draw on and read back, an SVG document whose
+// text is taken with the two-call protocol, and a process font table for fonts by id.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/process_tables.h"
+#include "qdsvggen.h"
+#include "qdwin/windows.h"
+#include "store/font_table.h"
+
+namespace rendertest {
+
+// A 32-bit bitmap selected into a memory DC, cleared to white.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height) {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    Clear(0xFFFFFF);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  HDC dc() const { return dc_; }
+  void Clear(COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {0, 0, width_, height_};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y) & 0xFFFFFF; }
+  // Every pixel, row by row from the top, as COLORREF (read in one GetDIBits call).
+  std::vector<COLORREF> Pixels() const {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> bits(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height_), bits.data(), &info, DIB_RGB_COLORS);
+    std::vector<COLORREF> all;
+    all.reserve(bits.size());
+    for (const RGBQUAD& q : bits) all.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    return all;
+  }
+  int CountColour(COLORREF colour) const {
+    int n = 0;
+    for (COLORREF c : Pixels()) n += c == colour ? 1 : 0;
+    return n;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+class SvgDocument {
+ public:
+  explicit SvgDocument(RECT box = {0, 0, 20000, 20000}) : handle_(SVG_Create(&box)) {}
+  ~SvgDocument() {
+    if (handle_) (void)SVG_Delete(handle_);
+  }
+  SvgDocument(const SvgDocument&) = delete;
+  SvgDocument& operator=(const SvgDocument&) = delete;
+  HSVGDOC get() const { return handle_; }
+
+  // The SVG text as UTF-8 (characters of the basic plane).
+  std::string Text() {
+    const INT length = SVG_Close(handle_, nullptr, 0);
+    if (length <= 0) return {};
+    std::vector<WCHAR> buffer(static_cast<size_t>(length) + 1, 0);
+    (void)SVG_Close(handle_, buffer.data(), length + 1);
+    std::string text;
+    for (INT i = 0; i < length; ++i) {
+      const char16_t c = buffer[i];
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return text;
+  }
+
+ private:
+  HSVGDOC handle_;
+};
+
+inline int CountOccurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The characters of every <text> element, in order.
+inline std::string TextContents(const std::string& svg) {
+  std::string contents;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const size_t open = svg.find('>', at);
+    const size_t close = svg.find("</text>", open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    contents += svg.substr(open + 1, close - open - 1);
+  }
+  return contents;
+}
+
+// Gives the process a font table for the test's lifetime when module start-up did not.
+class FontTableScope {
+ public:
+  FontTableScope() {
+    if (!qd::GetProcessTables().fonts) {
+      qd::GetProcessTables().fonts = new qd::CFontTable();
+      owned_ = true;
+    }
+  }
+  ~FontTableScope() {
+    if (owned_) {
+      delete qd::GetProcessTables().fonts;
+      qd::GetProcessTables().fonts = nullptr;
+    }
+  }
+  FontTableScope(const FontTableScope&) = delete;
+  FontTableScope& operator=(const FontTableScope&) = delete;
+
+ private:
+  bool owned_ = false;
+};
+
+inline LOGFONTW Face(const char16_t* name, LONG height, LONG weight = 400) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = weight;
+  for (int i = 0; name[i] && i < LF_FACESIZE - 1; ++i) font.lfFaceName[i] = name[i];
+  return font;
+}
+
+}  // namespace rendertest
