@@ -81,6 +81,10 @@ struct CEditorInstance {
   uint32_t update_last_position;
   uint16_t resolution_override;
   uint16_t screen_resolution;
+  // The line whose background a transparent control captured last (block and 1-based line;
+  // null and 0 for none); cleared by every full paint.
+  const CTextBlock* cached_background_block;
+  uint32_t cached_background_line;
 
   // Settings and options.
   uint32_t layout_request_bits;

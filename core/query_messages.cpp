@@ -7,6 +7,7 @@
 // answer 0 (null).
 #include "core/document_queries.h"
 #include "core/focus_change.h"
+#include "core/geometry_queries.h"
 #include "core/message_families.h"
 #include "core/message_text.h"
 #include "core/notifications.h"
@@ -308,6 +309,7 @@ LRESULT HandleQueryMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   LRESULT result = 0;
   ErrorCode error = kOk;
   if (!HandleDocumentQuery(window, message, wparam, lparam, instance, &result, &error) &&
+      !HandleGeometryQuery(window, message, wparam, lparam, instance, &result, &error) &&
       !HandleSelectionFormatQuery(message, wparam, lparam, instance, &result)) {
     (void)HandleViewQuery(window, message, wparam, lparam, instance, &result, &error);
   }

@@ -2,23 +2,27 @@
 // words, auto-size, background colour, hyphenation, word-break length, escapement, temporary
 // selection, change case and the caret state.
 //
-// Geometry answers that need the line layout (caret point and box, text extent, character
-// boxes, lines and paragraphs under a point) answer 0 (-1 for QDM_CHARFROMPOINT) until the
-// layout exists.
+// The geometry answers (caret point and box, text extent, character boxes, lines and
+// paragraphs under a point) live in core/geometry_queries.cpp.
 #include "core/area_cursors.h"
 #include "core/change_case.h"
 #include "core/color_dialog_message.h"
 #include "core/document_protection.h"
 #include "core/document_reset.h"
+#include "core/geometry_queries.h"
 #include "core/hosted_mode.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/option_words.h"
+#include "core/window_dc.h"
 #include "core/window_frame.h"
+#include "edit/cursor_area.h"
 #include "edit/plain_text_insert.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
+#include "layout/document_extent.h"
 #include "layout/reformat_driver.h"
+#include "layout/scrolling.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -331,9 +335,16 @@ LRESULT OnSize(HWND window, WPARAM wparam, CEditorInstance* instance) {
   }
   instance->window_rect.right = rect.right;
   instance->window_rect.bottom = rect.bottom;
-  if (instance->view_mode <= kFixedPageView) UpdateDocumentSize(window, instance);
+  WindowDc dc(window);
+  if (dc.get()) SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom ? instance->zoom : 100, 2, instance);
+  if (instance->view_mode <= kFixedPageView) {
+    UpdateDocumentSize(window, instance);
+  } else {
+    UpdateDocumentExtentFromClient(window, dc.get(), instance, false);
+  }
   if ((instance->view_mode & kBothScrolling) == kBothScrolling) {
     HideCaret(window);
+    UpdateDocumentHeight(window, instance, dc.get());
     if (!(instance->style_options & kStyleDisplayOff) && (instance->behaviour_options2 & kSecondRepaintHidden)) {
       (void)AccumulateDirtyRect(window, instance, nullptr, nullptr, false, 0, 0);
     }
@@ -409,9 +420,9 @@ LRESULT GetCaretState(HWND window, LPARAM lparam, CEditorInstance* instance) {
   SelectionPositions positions = {};
   GetSelectionPositions(instance, &positions);
   const bool focused = IsFocusedWindow(window, instance);
-  // The caret point comes from layout; before it, the caret stands at the client origin.
-  state->caret_x = 0;
-  state->caret_y = 0;
+  const uint32_t point = GetCaretClientPoint(window, instance, nullptr, false);
+  state->caret_x = static_cast<INT>(point & 0xFFFF);
+  state->caret_y = static_cast<INT>(point >> 16);
   state->focused = focused ? 1 : 0;
   const bool editable = IsSelectionEditable(instance) != 0 || CanEditCurrentFormField(instance);
   RECT client = {};
@@ -422,23 +433,10 @@ LRESULT GetCaretState(HWND window, LPARAM lparam, CEditorInstance* instance) {
                              ? 1
                              : 0;
   state->caret_width = instance->caret_width ? instance->caret_width : 1;
-  state->caret_height = instance->caret_height;
+  const int zoom = instance->zoom ? instance->zoom : 100;
+  state->caret_height = TwipsToPixels(instance->caret_height, WindowDpi(window, instance), zoom);
   state->style_0x100 = (instance->style_options & 0x100) ? 1 : 0;
   return 1;
-}
-
-// Before the line layout exists only an empty document has an extent: one line in the
-// largest font in use.
-LRESULT GetTextExtent(HWND window, const CEditorInstance* instance) {
-  if (instance->view_mode > kFixedPageView) return 0;
-  const CTextBlock* first = instance->first_block;
-  if (!first || first->length != 0) return 0;
-  const int32_t dpi = WindowDpi(window, instance);
-  const int zoom = instance->zoom ? instance->zoom : 100;
-  const int32_t width = TwipsToPixels(instance->max_char_width, dpi, zoom) + 1;
-  const int32_t height = TwipsToPixels(instance->max_line_height, dpi, zoom) + 1;
-  const auto pack = [](int32_t v) { return static_cast<uint32_t>(v > 65535 ? 65535 : v); };
-  return static_cast<LRESULT>((pack(height) << 16) | pack(width));
 }
 
 LRESULT GetCaretWidth(WPARAM wparam, const CEditorInstance* instance) {
@@ -459,6 +457,8 @@ LRESULT SuppressNotifications(WPARAM wparam, CEditorInstance* instance) {
 }  // namespace
 
 LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  LRESULT geometry = 0;
+  if (HandleGeometrySetting(window, message, wparam, lparam, instance, &geometry)) return geometry;
   switch (message) {
     case WM_SIZE:
       return OnSize(window, wparam, instance);
@@ -467,11 +467,8 @@ LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return SetText(window, lparam, instance);
     case WM_SETCURSOR:
       return DefWindowProcW(window, message, wparam, lparam);
-    case QDM_GETCARETSIZE:
-      return static_cast<LRESULT>((static_cast<uint32_t>(instance->caret_height > 65535 ? 65535 : instance->caret_height) << 16) |
-                                  instance->caret_width);
-    case QDM_GETTEXTEXTENT:
-      return GetTextExtent(window, instance);
+    case QDM_HITTEST:
+      return HitTestCursorArea(window, instance, nullptr, wparam, lparam, nullptr);
     case QDM_SETSTYLEOPTIONS:
       return SetStyleOptions(window, wparam, lparam, instance);
     case QDM_SETSEL:
@@ -486,8 +483,6 @@ LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return SetBackColor(window, wparam, lparam, instance);
     case QDM_SETWORDBREAKLENGTH:
       return SetWordBreakLength(window, wparam, lparam, instance);
-    case QDM_CHARFROMPOINT:
-      return -1;
     case QDM_SETAUTOSIZE:
       return SetAutoSizeOptions(window, wparam, lparam, instance);
     case QDM_GETCARETWIDTH:
@@ -500,6 +495,11 @@ LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return RestoreSelection(window, instance);
     case QDM_CHANGECASE:
       return ChangeCase(window, wparam, instance);
+    case QDM_SCROLLCARETINTOVIEW: {
+      WindowDc dc(window);
+      (void)ScrollCaretIntoView(window, instance, dc.get(), static_cast<int>(wparam & 0xFF), 0);
+      return 0;
+    }
     case QDM_GETCARETSTATE:
       return GetCaretState(window, lparam, instance);
     case QDM_LOADCURSOR:

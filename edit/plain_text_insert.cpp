@@ -16,6 +16,8 @@ constexpr int kPieceLength = 0x3000;
 constexpr int kHardCharacterLimit = 39999;
 constexpr int32_t kHardLineLimit = 19999;
 constexpr uint32_t kLayoutBlocksSplit = 0x800;
+// An insert at least this long is a bulk load (a file, a paste): its blocks are trimmed.
+constexpr int kBulkLength = 4096;
 
 bool KeptCharacter(WCHAR c) {
   return c >= 32 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
@@ -55,11 +57,20 @@ ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
   }
 }
 
-}  // namespace
+// A bulk insert leaves every block it filled with the spare room of its growth steps (and a
+// split block with the room of the text it gave away); the text is all there now, so the
+// room goes back. Later typing grows the arrays again by their usual steps.
+void TrimFilledBlocks(CTextBlock* first, const CTextBlock* last) {
+  for (CTextBlock* block = first; block != nullptr; block = block->next) {
+    block->text.ShrinkToFit();
+    block->runs.ShrinkToFit();
+    block->paragraphs.ShrinkToFit();
+    block->lines.ShrinkToFit();
+    if (block == last) return;
+  }
+}
 
-ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
-  if (text == nullptr) return kOk;
-  if (length < 0) length = TextLength(text);
+ErrorCode InsertPieces(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
   std::vector<WCHAR> piece;
   piece.reserve(static_cast<size_t>(length < kPieceLength ? length : kPieceLength));
   int at = 0;
@@ -93,6 +104,17 @@ ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* t
     }
   }
   return kOk;
+}
+
+}  // namespace
+
+ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
+  if (text == nullptr) return kOk;
+  if (length < 0) length = TextLength(text);
+  CTextBlock* first = instance->caret.block;
+  const ErrorCode rc = InsertPieces(window, instance, text, length);
+  if (length >= kBulkLength) TrimFilledBlocks(first, instance->caret.block);
+  return rc;
 }
 
 }  // namespace qd

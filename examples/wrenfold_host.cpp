@@ -94,6 +94,25 @@ void ReportTyping(host::EditorSession& session) {
   }
 }
 
+void ReportMemory(const host::EditorSession& session, int64_t growth) {
+  int64_t bytes = 0;
+  int64_t characters = 0;
+  std::string exact = "no exact count exported";
+  if (session.DocumentMemory(&bytes, &characters) && characters > 0) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f bytes a character for store and layout",
+                  static_cast<double>(bytes) / static_cast<double>(characters));
+    exact = text;
+  }
+  if (growth > 0) {
+    std::printf("memory: %s; heap growth over the load %.1f bytes a character (formats and window included)\n",
+                exact.c_str(), static_cast<double>(growth) / static_cast<double>(session.DocumentLength()));
+  } else {
+    std::printf("memory: %s; heap growth not measured (the allocator reports none, as under the sanitizers)\n",
+                exact.c_str());
+  }
+}
+
 int Run(const std::string& book_path) {
   host::FormattedText book;
   std::string why;
@@ -116,16 +135,16 @@ int Run(const std::string& book_path) {
     }
     ReportBook(book);
     const int64_t heap_before = host::HeapBytesInUse();
+    session->ShowWhole(host::ViewKind::kTextWidth);
     if (Load(*session, book)) {
+      const host::Stopwatch showing;
+      session->ShowWhole(host::ViewKind::kPageView);
+      std::printf("view: %s; paginating the whole book %.1f ms\n", host::Describe(session->view()),
+                  showing.Milliseconds());
       const int64_t growth = host::HeapBytesInUse() - heap_before;
       ReportLayout(*session);
       ReportTyping(*session);
-      if (growth > 0) {
-        std::printf("memory: %.1f bytes a character for text, formats and layout (heap growth over the load)\n",
-                    static_cast<double>(growth) / static_cast<double>(session->DocumentLength()));
-      } else {
-        std::printf("memory: not measured (the allocator reports no growth, as under the sanitizers)\n");
-      }
+      ReportMemory(*session, growth);
       rc = 0;
     }
   }

@@ -15,6 +15,7 @@
 #include "format/paper_sizes.h"
 #include "format/section_geometry.h"
 #include "format/section_ops.h"
+#include "layout/pages.h"
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
 #include "qd34.h"
@@ -363,7 +364,10 @@ LRESULT SectionMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, 
     case QDM_GETPAGEBORDERS: return GetPageBorders(instance, wparam, lparam);
     case QDM_SETPAGEBORDERS: return SetPageBorders(window, instance, wparam, lparam);
     case QDM_GETPAPERSIZES: return reinterpret_cast<LRESULT>(GetFormattingDevicePaperList(instance));
-    default: return 0;  // page top and page info need the page layout, which is not built yet
+    case QDM_GETPAGETOP: return GetPageTop(instance, static_cast<int32_t>(wparam));
+    case QDM_GETPAGEINFO:
+      return GetPageInfo(instance, static_cast<int32_t>(wparam), reinterpret_cast<PageInfoRecord*>(lparam));
+    default: return 0;
   }
 }
 

@@ -123,6 +123,22 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_KILLFOCUS 2130
 #define QDM_SHOWMESSAGE 2073 /* owner message: wParam caption, lParam text */
 
+/* ---- scrolling, view mode and zoom ----
+ * Scroll positions and ranges are twips. QDM_HSCROLL and QDM_VSCROLL take the scroll code
+ * in the low word of wParam (SB_* or 1024 .. 1033) and its amount or position in the high word. */
+#define QDM_GETZOOMFACTOR 1148
+#define QDM_SETSCROLLPOS 1173  /* wParam bit 0: horizontal; lParam: the position */
+#define QDM_GETSCROLLPOS 1192  /* wParam 1: horizontal; lParam: null or RECT out, the scrollable extent */
+#define QDM_GETVIEWMODE 1896
+#define QDM_SETVIEWMODE 1897   /* wParam | lParam: the view mode bits */
+#define QDM_SETZOOM 2030       /* wParam: percent; lParam low word 1: redraw, high word: fit mode */
+#define QDM_GETZOOM 2038
+#define QDM_HSCROLL 2050
+#define QDM_VSCROLL 2051
+#define QDERR_VIEWMODE_AUTOSIZE 0xB980 /* the view mode cannot change while the control sizes itself */
+#define QDERR_REFUSED_1172 0xB981
+#define QDERR_REFUSED_1183 0xB982
+
 #define QDM_SELFNOTIFY 2052 /* sent to the editor window itself: wParam id, lParam record */
 
 #define QD_IDENTIFY_ANSWER 100
@@ -536,6 +552,7 @@ static_assert(offsetof(PreviewInputRecord, lparam) == 12 && offsetof(PreviewInpu
               offsetof(PreviewInputRecord, window) == 24, "PreviewInputRecord offsets");
 static_assert(QDERR_PUBLIC(QDERR_WINDOW_TOO_SMALL) == 0x00010A00, "public error form");
 static_assert(QDERR_PUBLIC(QDERR_UNSUPPORTED_MESSAGE) == 0x0B010E03, "public error form");
+static_assert(QDERR_PUBLIC(QDERR_VIEWMODE_AUTOSIZE) == 0x0B012600, "public error form");
 static_assert(sizeof(CaretStateRecord) == 30 && offsetof(CaretStateRecord, caret_x) == 2 &&
               offsetof(CaretStateRecord, style_0x100) == 26, "CaretStateRecord layout");
 static_assert(sizeof(EditAreaRecord) == 24 && offsetof(EditAreaRecord, object_id) == 10 &&

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
-#include "core/notifications.h"
 #include "layout/units.h"
 #include "objects/object_layout.h"
 #include "qd34.h"
@@ -58,18 +57,6 @@ int32_t GetTextEndY(const CEditorInstance* instance) {
   const CTextBlock* last = instance->last_block;
   if (last == nullptr || last->line_count < 1) return 0;
   return SaturateToInt32(static_cast<int64_t>(last->top) + Trailing(last).top);
-}
-
-void UpdateDocumentHeight(HWND /*window*/, CEditorInstance* instance, HDC /*dc*/) {
-  const int32_t height = GetTextEndY(instance);
-  if (height == instance->document_height) return;
-  instance->document_height = height;
-  QueueNotification(instance, QDN_DOCUMENTHEIGHTCHANGED, 0, 0);
-}
-
-int ScrollCaretIntoView(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, int /*force*/,
-                        uint32_t /*flags*/) {
-  return 0;
 }
 
 }  // namespace qd

@@ -1,8 +1,8 @@
 // The extent of the laid-out document: its height and widest line, the scrollable height of
 // a vertically scrolling control, and keeping the caret in view.
 //
-// Least forms until scrolling lands: the scrollable height of a vertically scrolling control
-// is the bottom of the last line, and the caret is never scrolled into view.
+// UpdateDocumentHeight lives in view_extent.cpp and ScrollCaretIntoView in caret_in_view.cpp,
+// beside the rest of the view's scrolling.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,13 @@ struct CEditorInstance;
 int32_t GetDocumentExtent(const CEditorInstance* instance, char selector);
 // The document y where the laid-out text ends: the last block's y plus its trailing entry's.
 int32_t GetTextEndY(const CEditorInstance* instance);
-// For a vertically scrolling control: stores the scrollable height; queues
-// QDN_DOCUMENTHEIGHTCHANGED when it changed.
+// For a vertically scrolling control: stores the scrollable height (the text end plus half
+// a view, at least a view plus 300 twips; the last page's bottom in page view), updates the
+// extent and queues QDN_DOCUMENTHEIGHTCHANGED when it changed.
 void UpdateDocumentHeight(HWND window, CEditorInstance* instance, HDC dc);
-// 1 when a vertical scroll was requested, else whether a horizontal one was.
+// Posts the scroll requests that bring the caret into view (flags 0x1, 0x2, 0x4, 0x8: to an
+// absolute position instead of by code); a control that does not scroll only reports where
+// the caret lies. 1 when a vertical scroll was requested, else whether a horizontal one was.
 int ScrollCaretIntoView(HWND window, CEditorInstance* instance, HDC dc, int force, uint32_t flags);
 
 }  // namespace qd

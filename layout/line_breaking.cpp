@@ -64,12 +64,14 @@ struct LineBreaker {
   bool in_cell;
   int32_t area_left, area_right;
   int32_t start_x, right_limit;
+  int32_t line_start_x;  // where the line's text begins; a first word moved past exclusions moves it
   const RECT* rects;
   int rect_count;
   uint32_t word_break_length;
   // The running state of the word loop.
   LineMetrics metrics;
   TabState tabs;
+  int last_tab_stop;  // the stop the last tab took
   int32_t x;
   int32_t measured;
   int32_t prev_overhang;
@@ -190,6 +192,7 @@ TabResult PlaceTab(LineBreaker& b, int tab_offset) {
   const int k = FindNextTabStop(b.format.tabs, b.x, b.right_limit, b.area_left, b.rects, b.rect_count,
                                 b.right_to_left, &b.tabs);
   if (k == kNoTabStop) return TabResult::kEndsLine;
+  b.last_tab_stop = k;
   b.tabs.tab_offset = tab_offset;
   b.x = b.tabs.stop_x;
   return TabResult::kPlaced;
@@ -281,6 +284,49 @@ bool ApplyOverlongWordRule(LineBreaker& b, int from, int piece_end) {
 
 enum class WordResult { kTaken, kLineEnds, kNothingFit };
 
+// A word right behind a tab that had to move: the tab gives its stop back and takes the next
+// one from the word's new place. False when none follows.
+bool PlaceTabAgain(LineBreaker& b, int piece_start, const TabState& before_word, bool at_point, int32_t at,
+                   int32_t width, int32_t* new_x) {
+  b.tabs = before_word;
+  b.tabs.used = static_cast<uint16_t>(b.tabs.used & ~(1u << b.last_tab_stop));
+  const int32_t tab_x = b.x;
+  b.x = at;
+  if (PlaceTab(b, piece_start - 1) == TabResult::kEndsLine) {
+    b.x = tab_x;
+    b.tabs = before_word;
+    return false;
+  }
+  *new_x = AdvancePendingTab(b.x, width, at_point, &b.tabs);
+  return true;
+}
+
+// Moves the word that would end at *new_x past the line's exclusions. A first word that then
+// does not fit confines the line to the widest free interval; one that fits moves the line's
+// start to where it now begins. False when a word behind a tab finds no stop any more.
+bool MoveWordPastExclusions(LineBreaker& b, int piece_start, const TabState& before_word, bool at_point,
+                            int32_t width, int32_t hyphen, int32_t* new_x) {
+  const int32_t wanted = *new_x - width;
+  const int32_t at = SkipExclusions(b.rects, b.rect_count, wanted, width + hyphen);
+  if (at == wanted) return true;
+  if (piece_start > b.record->line_start && b.text[piece_start - 1] == 9 && b.tabs.tab_offset == piece_start - 1) {
+    return PlaceTabAgain(b, piece_start, before_word, at_point, at, width, new_x);
+  }
+  if (b.words == 0) {
+    if (at + width + hyphen > b.right_limit) {
+      int32_t left = 0, right = 0;
+      WidestFreeInterval(b.rects, b.rect_count, b.start_x, b.right_limit, &left, &right);
+      b.start_x = b.line_start_x = b.x = left;
+      b.right_limit = right;
+      *new_x = left + width;
+      return true;
+    }
+    b.line_start_x = b.x = at;
+  }
+  *new_x = at + width;
+  return true;
+}
+
 // One step of the word loop from b.pos.
 WordResult TakeNextWord(LineBreaker& b) {
   const int piece_start = b.pos;
@@ -304,11 +350,16 @@ WordResult TakeNextWord(LineBreaker& b) {
   const TabState saved_tabs = b.tabs;
   const bool at_point = b.tabs.pending == kTabDecimal && word_end < b.length &&
                         IsDecimalAlignPoint(b.text, b.tabs.tab_offset + 1, word_end);
-  const int32_t new_x = AdvancePendingTab(b.x, width, at_point, &b.tabs);
+  const int32_t laid_x = AdvancePendingTab(b.x, width, at_point, &b.tabs);
   const uint16_t run = RunAtOffset(b.mc.runs, b.mc.run_count, b.mc.selected_run, word_end > 0 ? word_end - 1 : 0);
   const int32_t hyphen = b.text[word_end] == 31 ? HyphenWidth(&b.mc, run, &word_metrics) : 0;
-  if (new_x + hyphen > b.right_limit || ExceedsBreakLength(b, word_end)) {
+  int32_t new_x = laid_x;
+  const int32_t x_before = b.x;
+  const bool stop_found =
+      b.rect_count == 0 || MoveWordPastExclusions(b, piece_start, saved_tabs, at_point, width, hyphen, &new_x);
+  if (!stop_found || new_x + hyphen > b.right_limit || ExceedsBreakLength(b, word_end)) {
     b.tabs = saved_tabs;
+    if (b.words > 0) b.x = x_before;  // a tab placed again for the word gives its stop back
     int32_t first_part = 0;
     const int split = HyphenateWord(&b.mc, b.instance, b.block, piece_start, word_end, b.x, b.right_limit, run,
                                     &first_part, &word_metrics);
@@ -568,7 +619,7 @@ int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CText
       IsDecimalTabCell(b.format.tabs, b.start_x, b.area_right - b.area_left)) {
     (void)PlaceTab(b, record->line_start - 1);
   }
-  const int32_t text_start = record->text_start;
+  b.line_start_x = record->text_start;
   if (!RunWordLoop(b)) return 0;
 
   int32_t end_x = b.x;
@@ -586,7 +637,7 @@ int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CText
   record->used_tab_stops = b.tabs.used;
   record->measured_width = static_cast<uint16_t>(std::clamp<int32_t>(b.measured, 0, 0xFFFF));
   record->last_run = RunAtOffset(b.mc.runs, b.mc.run_count, b.mc.selected_run, std::max(b.line_end - 1, 0));
-  record->text_start = text_start;
+  record->text_start = b.line_start_x;
   ApplyAlignment(b, end_x);
 
   const WCHAR end = b.text[b.line_end];
@@ -629,14 +680,14 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
     if (rects > 0 || objects_bottom > 0 || record->top != top_before) {
       const LineFormatRecord saved = *record;
       if (BreakLine(ic, record, instance, block, access, geometry, cell, &overflow) == 0) {
+        // Nothing fits beside the objects: the line goes below the lowest of them.
         *record = saved;
+        PushLineBelowFlowRects(access, record);
         FreeTextFlowRects(access);
       }
     }
     if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, record->line_start);
-    if (instance->positioned_object_count > 0 && PushLineBelowObjects(window, instance, record)) {
-      record->flags |= kLinePushedBelowObject;
-    }
+    if (instance->positioned_object_count > 0) (void)PushLineBelowObjects(window, instance, block, record);
   }
 
   if (instance->layout_request_bits & kRequestRecordLineExcess) {

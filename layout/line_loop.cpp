@@ -254,8 +254,10 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
     // 1. Lay the line out anew, or reload it.
     if (formatting) {
       geometry = SectionGeometry{};
+      // The column the text before the line ended in (page view has no column 0).
+      const int column = record->column > 0 ? record->column : 1;
       if (GetSectionGeometry(instance, block, record->line_start, 0, PartsFor(instance),
-                             static_cast<int32_t>(record->line_index), 0, &geometry) != kOk) {
+                             static_cast<int32_t>(record->line_index), column, &geometry) != kOk) {
         pass->status = kPassNoGeometry;
         return kLoopStop;
       }

@@ -52,6 +52,8 @@ struct MeasureWalk {
   int32_t paragraph_direction;
   bool justified;
   bool analysed;
+  const RECT* flow_rects;  // the line's exclusions, null when it has none
+  int flow_rect_count;
 };
 
 int32_t RunDirection(const CharRun& run) {
@@ -116,7 +118,7 @@ void MeasureTextStretch(MeasureWalk& w, const CharRun& run, int i, int end) {
   if (run.field_type == kFieldCheckBox && w.first + i == run.start - 1) w.flags[i] |= kCharPlaceholder;
   if (w.direction == kCharRightToLeft) {
     const int mode = w.justified ? kAnalyzeJustified : kAnalyzeDirections;
-    w.analysed = AnalyzeRunDirections(w.instance, text, count, w.flags + i, mode) || w.analysed;
+    w.analysed = AnalyzeRunDirections(w.ic, text, count, w.flags + i, mode) || w.analysed;
   }
 }
 
@@ -182,13 +184,14 @@ ErrorCode PlaceMeasuredLine(MeasureWalk& w, LineFormatRecord* record) {
   }
   if (flow) {
     int32_t start_x = record->unaligned_text_start;
-    width = FlowTextAroundRects(nullptr, 0, w.n, w.advances, w.flags, &start_x, bounds.just_right);
+    width = FlowTextAroundRects(text, w.flow_rects, w.flow_rect_count, w.n, w.advances, w.flags, &start_x,
+                                bounds.just_right);
     uint16_t alignment = format.flags & kAlignMask;
     if (rtl && alignment == kAlignRight) alignment = kAlignLeft;
     else if (rtl && alignment == kAlignLeft) alignment = kAlignRight;
     if (alignment != kAlignLeft) {
       width = AlignFlowStretches(text, w.n, w.advances, w.flags, &start_x, bounds.just_right, alignment,
-                                 format.flags, nullptr, 0);
+                                 format.flags, w.flow_rects, w.flow_rect_count);
     }
     record->text_start = rtl ? record->unaligned_text_start + bounds.just_right - width - start_x : start_x;
   } else if (justified) {
@@ -273,6 +276,8 @@ ErrorCode MeasureLine(HDC display_dc, HDC ic, LineFormatRecord* record, CEditorI
   walk.direction = kCharLeftToRight;
   walk.paragraph_direction = (format.flags & kParagraphRightToLeft) ? kCharRightToLeft : kCharLeftToRight;
   walk.justified = (record->alignment_and_hidden & kAlignMask) == kAlignJustify;
+  walk.flow_rects = access->flow_rects ? static_cast<const RECT*>(access->flow_rects) : nullptr;
+  walk.flow_rect_count = walk.flow_rects ? access->flow_rect_count : 0;
   const uint16_t first_run = RunAtOffset(block->runs.data(), block->run_count(), record->first_run, first);
   WalkShownCharacters(walk, first_run);
   walk.advances[n] = record->end_mark_width;

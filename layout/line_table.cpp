@@ -13,6 +13,7 @@
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
 #include "layout/line_table_edit.h"
+#include "layout/page_flow.h"
 #include "layout/units.h"
 #include "objects/object_layout.h"
 #include "store/text_block.h"
@@ -79,6 +80,70 @@ void ShiftHorizontal(Line* line, int32_t distance) {
   line->cell_text_left += distance;
   line->cell_text_right += distance;
   line->text_start += distance;
+}
+
+PageSlot SlotOf(const CTextBlock* block, const LineEntry& line) {
+  PageSlot slot{};
+  slot.top = block->top + line.top;
+  slot.height = line.height;
+  slot.page = line.page;
+  slot.page_in_section = line.page_in_section;
+  slot.column = line.column;
+  slot.flags = line.flags;
+  return slot;
+}
+
+// Writes the slot into the entry; a line that changed column moves sideways with it. The
+// line's index when the new column is of another width (it must be broken again), else 0.
+int32_t TakeSlot(CEditorInstance* instance, CTextBlock* block, int32_t index, const PageSlot& slot) {
+  LineEntry& line = At(block, index);
+  const int from_column = line.column;
+  line.top = slot.top - block->top;
+  line.page = static_cast<uint16_t>(slot.page);
+  line.page_in_section = static_cast<int16_t>(slot.page_in_section);
+  line.column = static_cast<uint16_t>(slot.column);
+  line.flags = slot.flags;
+  line.header_extent = slot.header_extent;
+  line.footer_extent = slot.footer_extent;
+  if (from_column == slot.column) return 0;
+  SectionGeometry to{};
+  if (GetSectionGeometry(instance, block, line.first_char, 0, kGeometryHorizontal, index, slot.column, &to) != kOk) {
+    return 0;
+  }
+  const int32_t old_width = line.box_width;
+  const int32_t distance = GetColumnShift(instance, block, line.first_char, from_column, slot.column, nullptr);
+  ShiftLineX(&line, distance, to);
+  return to.column_right - to.column_left != old_width ? index : 0;
+}
+
+int32_t PlaceOnPage(CEditorInstance* instance, CTextBlock* block, int32_t index, bool must_move, PageSlot* slot) {
+  (void)PaginateSlot(instance, block, index, At(block, index).first_char, must_move, 0, slot);
+  return TakeSlot(instance, block, index, *slot);
+}
+
+int32_t FirstReported(int32_t held, int32_t reported) { return held != 0 ? held : reported; }
+
+// The page-view part of placing line *line_index: when it does not fit and a break rule moves
+// the break back, the chosen line opens the next column or page and the lines after it up to
+// the given one follow it there.
+int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line_index) {
+  const int32_t a = *line_index;
+  PageSlot slot = SlotOf(block, At(block, a));
+  const int result = PaginateSlot(instance, block, a, At(block, a).first_char, false, 0, &slot);
+  if (result == kSlotStays || !slot.overflowed) return TakeSlot(instance, block, a, slot);
+  const int32_t chosen = ApplyParagraphBreakRules(block, a);
+  if (chosen < 1 || chosen >= a) return TakeSlot(instance, block, a, slot);
+  *line_index = chosen;
+  PageSlot moved = SlotOf(block, At(block, chosen));
+  int32_t reported = PlaceOnPage(instance, block, chosen, true, &moved);
+  for (int32_t index = chosen + 1; index <= a; ++index) {
+    LineEntry& line = At(block, index);
+    line.top = Bottom(At(block, index - 1));
+    line.flags &= ~(kLineBeginsPage | kLineBeginsColumn);
+    PageSlot follower = SlotOf(block, line);
+    reported = FirstReported(reported, PlaceOnPage(instance, block, index, false, &follower));
+  }
+  return reported;
 }
 
 }  // namespace
@@ -224,8 +289,9 @@ int32_t AssignLinePage(CEditorInstance* instance, CTextBlock* block, int32_t* li
     return band_bottom > instance->document_height ? a : 0;
   }
   if ((instance->view_mode & kViewPageView) == 0) return 0;
-  // Page view: the page, column and break rules of the line come with the page-view layout.
-  return 0;
+  // Table rows are paginated with the table layout.
+  if (IsCellLine(line)) return 0;
+  return PaginateLine(instance, block, line_index);
 }
 
 int32_t ApplyParagraphBreakRules(const CTextBlock* block, int32_t candidate) {

@@ -33,29 +33,17 @@ void PlaceBoth(CEditorInstance* instance, CTextBlock* block, uint16_t offset) {
   instance->anchor = anchor;
 }
 
-// Deletes the n characters before the caret, in the caret's block first and then in the
-// blocks before it; false when the store refused.
-bool DeleteBeforeCaret(CEditorInstance* instance, int32_t n) {
+// Deletes up to n characters before the caret, never before the start of the caret's block,
+// and moves caret and anchor back by exactly what it deleted. The characters deleted; 0 when
+// the store refused (then nothing moved).
+int32_t DeleteBeforeCaret(CEditorInstance* instance, int32_t n) {
   CTextBlock* block = instance->caret.block;
-  int32_t offset = instance->caret.offset;
-  while (n > 0 && block != nullptr) {
-    const int32_t here = std::min(n, offset);
-    if (here > 0) {
-      if (InsertDeleteText(instance, block, offset, -here, nullptr, true, 0) != kOk) return false;
-      offset -= here;
-      n -= here;
-    }
-    PlaceBoth(instance, block, static_cast<uint16_t>(offset));
-    if (n == 0 || block->prev == nullptr) break;
-    // Go on in the previous block before its closing paragraph mark stays untouched: the
-    // mark separates the blocks and belongs to no insertion that ended in this one.
-    CTextBlock* previous = block->prev;
-    if (previous->length == 0) break;
-    block = previous;
-    offset = previous->length - 1;
-    --n;  // the separating mark counted as inserted
-  }
-  return true;
+  const int32_t offset = instance->caret.offset;
+  const int32_t count = std::min({n, offset, int32_t{0x7FFF}});
+  if (block == nullptr || count <= 0) return 0;
+  if (InsertDeleteText(instance, block, offset, -count, nullptr, true, 0) != kOk) return 0;
+  PlaceBoth(instance, block, static_cast<uint16_t>(offset - count));
+  return count;
 }
 
 }  // namespace
@@ -67,21 +55,19 @@ void TrimOverflowInput(HWND window, HDC /*dc*/, CEditorInstance* instance, bool 
     MessageBeep(MB_OK);
     beeped = true;
   }
+  instance->pending_insertion_length = 0;
   if (n > 0) {
-    const CaretPosition before = instance->caret;
-    instance->pending_insertion_length = 0;
-    if (DeleteBeforeCaret(instance, n)) {
-      ShowOwnCaret(window, instance);
-      if (MayBeep(instance) && !beeped) MessageBeep(MB_OK);
-      if (reformat) {
-        CaretPosition caret = instance->caret;
-        const int32_t line = caret.line;
-        caret.line = std::min(line, caret.block->line_count);
-        instance->caret = caret;
-        (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
-      }
-    } else {
-      instance->caret = before;
+    const int32_t deleted = DeleteBeforeCaret(instance, n);
+    ShowOwnCaret(window, instance);
+    if (MayBeep(instance) && !beeped) MessageBeep(MB_OK);
+    // Only a deletion changes what the pass would find; without one a second pass would
+    // end where this one did.
+    if (reformat && deleted > 0) {
+      CaretPosition caret = instance->caret;
+      const int32_t line = caret.line;
+      caret.line = std::max(1, std::min(line, caret.block->line_count));
+      instance->caret = caret;
+      (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
     }
   }
   instance->pending_insertion_length = 0;

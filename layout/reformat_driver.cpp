@@ -273,6 +273,15 @@ struct BlockLoopResult {
   bool shifted = false;
 };
 
+// In page view the blocks behind are placed on pages again, each moved by what the blocks
+// before it moved; once a block ends where it ended before, the rest keep their pages.
+void RepaginateFollowingBlocks(CEditorInstance* instance, CTextBlock* next, int64_t d) {
+  for (CTextBlock* walk = next; walk != nullptr && d != 0; walk = walk->next) {
+    walk->top = SaturateToInt32(walk->top + d);
+    d += ReassignBlockPages(instance, walk, nullptr);
+  }
+}
+
 // Step 6.7: the blocks behind move by the change of this block's height.
 bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, bool is_last,
                           const LayoutPass& pass) {
@@ -281,7 +290,11 @@ bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextB
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
   const int64_t d = static_cast<int64_t>(block->top) + trailing.top - next->top;
   if (d == 0 && (instance->layout_request_bits & kRequestShiftFollowingBlocks) == 0) return false;
-  for (CTextBlock* walk = next; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + d);
+  if (is_last && (instance->view_mode & kViewPageView) != 0) {
+    RepaginateFollowingBlocks(instance, next, d);
+  } else {
+    for (CTextBlock* walk = next; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + d);
+  }
   if (is_last) InvalidateYBand(window, dc, instance, next->top, pass.paint_bottom);
   return d != 0;
 }

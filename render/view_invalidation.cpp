@@ -15,6 +15,8 @@ namespace qd {
 namespace {
 
 constexpr uint32_t kStyleNoDisplay = 0x80;
+constexpr uint32_t kStyleBorder = 0x8;
+constexpr uint32_t kStyleNoFrameOutline = 0x40000;
 
 struct Scale {
   int dpi_x;
@@ -94,16 +96,33 @@ void InvalidateBelowDocumentEnd(HWND window, CEditorInstance* instance, HDC dc, 
   InvalidateYBand(window, dc, instance, new_end, bottom);
 }
 
-void PaintTextFrameOutline(HWND window, HDC dc, CEditorInstance* /*instance*/) {
+void PaintTextFrameOutline(HWND window, HDC dc, CEditorInstance* instance) {
   if (dc == nullptr) return;
+  const bool bordered = (instance->style_options & kStyleBorder) != 0;
+  if (!bordered && (instance->style_options & kStyleNoFrameOutline) != 0) return;
   RECT client{};
   GetClientRect(window, &client);
-  const int saved = SaveDC(dc);
-  SetMapMode(dc, MM_TEXT);
-  SetWindowOrgEx(dc, 0, 0, nullptr);
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-  RestoreDC(dc, saved);
+  RECT on_screen = client;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&on_screen), 2);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  HBRUSH brush = static_cast<HBRUSH>(GetStockObject(bordered ? BLACK_BRUSH : LTGRAY_BRUSH));
+  MappingState saved{};
+  SaveMapping(dc, &saved);
+  (void)ResetMapping(dc);
+  // One pixel along each client edge that lies on the window's own edge (no border there).
+  const RECT edges[4] = {{client.left, client.top, client.left + 1, client.bottom},
+                         {client.left, client.top, client.right, client.top + 1},
+                         {client.right - 1, client.top, client.right, client.bottom},
+                         {client.left, client.bottom - 1, client.right, client.bottom}};
+  const bool touches[4] = {on_screen.left == frame.left, on_screen.top == frame.top, on_screen.right == frame.right,
+                           on_screen.bottom == frame.bottom};
+  for (int i = 0; i < 4; ++i) {
+    if (!touches[i]) continue;
+    FillRect(dc, &edges[i], brush);
+    ExcludeClipRect(dc, edges[i].left, edges[i].top, edges[i].right, edges[i].bottom);
+  }
+  RestoreMapping(dc, saved);
 }
 
 }  // namespace qd

@@ -2,9 +2,11 @@
 //
 // A zero-filled BlockArray is a valid empty array (the blocks are zero-filled records), so it
 // has no constructor and is freed explicitly with Free(). Items are plain packed records;
-// new room is always zero-filled. Capacity grows by doubling and shrinks when a quarter is
-// used, so typing one character at a time does not reallocate each time. A pointer into the
-// items is valid only until the next call that changes the count.
+// new room is always zero-filled. Capacity grows by a quarter (never below what is asked)
+// and shrinks when a quarter is used, so typing one character at a time does not reallocate
+// each time while spare room stays under a fifth of the storage; after a bulk change the
+// owner trims it away (ShrinkToFit). A pointer into the items is valid only until the next
+// call that changes the count.
 #pragma once
 
 #include <cassert>
@@ -45,9 +47,15 @@ struct BlockArray {
   // Room for n items; the count stays. False leaves the array as it was.
   [[nodiscard]] bool Reserve(uint32_t n) {
     if (n <= capacity) return true;
-    uint32_t wanted = capacity < 4 ? 4 : capacity;
-    while (wanted < n) wanted *= 2;
-    return Reallocate(wanted);
+    return Reallocate(GrownCapacity(n));
+  }
+  // Gives back the spare room. A failed shrink keeps the larger storage: still correct.
+  void ShrinkToFit() {
+    if (count == 0) {
+      Free();
+      return;
+    }
+    if (capacity > count) (void)Reallocate(count);
   }
   // n items; new ones zero-filled. False leaves the array as it was.
   [[nodiscard]] bool Resize(uint32_t n) {
@@ -110,6 +118,14 @@ struct BlockArray {
     items = static_cast<T*>(moved);
     capacity = wanted;
     return true;
+  }
+  // A quarter over the current capacity, at least n and 4: a fixed fraction keeps growth
+  // amortised constant per item, and a small one keeps memory near the count.
+  uint32_t GrownCapacity(uint32_t n) const {
+    uint64_t wanted = static_cast<uint64_t>(capacity) + capacity / 4;
+    if (wanted < n) wanted = n;
+    if (wanted < 4) wanted = 4;
+    return wanted > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(wanted);
   }
   // A failed shrink keeps the larger storage: slower to free, still correct.
   void ShrinkIfSparse() {

@@ -3,6 +3,13 @@
 
 #include "core/editor_instance.h"
 #include "format/section_format.h"
+#include "format/section_geometry.h"
+#include "layout/layout_pass.h"
+#include "layout/line_format_record.h"
+#include "layout/line_measuring.h"
+#include "layout/line_position_map.h"
+#include "layout/line_table.h"
+#include "layout/text_flow.h"
 #include "qdwin/kernel.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
@@ -45,6 +52,15 @@ bool InHorizontalBand(const LineEntry& line, int32_t x) {
   const bool table_line = (line.cell_flags & kCellLine) != 0;
   if (last_column && (!table_line || (line.cell_flags & 0x40000) != 0)) return true;
   return x < line.box_left + line.box_width;
+}
+
+// The point hit test on a loaded line: inside the text band strictly, within the text's
+// width, and the line shows at least one character.
+bool PointOnLineText(const LineFormatRecord& record, POINT point) {
+  const int64_t band_bottom = int64_t{record.text_top} + record.text_height;
+  const int64_t text_end = int64_t{record.text_start} + record.text_width;
+  return point.y > record.text_top && point.y < band_bottom && point.x >= record.text_start && point.x <= text_end &&
+         ShownCount(record) > 0;
 }
 
 int32_t LineDocTop(const CTextBlock* block, int32_t line) { return block->top + block->lines[line - 1].top; }
@@ -310,6 +326,43 @@ CTextBlock* FindBlockLineAtPoint(const CEditorInstance* instance, POINT point, i
   CTextBlock* last_block = instance->last_block;
   *line = last_block->line_count;
   return last_block;
+}
+
+int32_t CharIndexAtPoint(HWND window, POINT point, HDC dc, CEditorInstance* instance, CTextBlock* block,
+                         int32_t* line, int32_t* x, ErrorCode* status) {
+  if (status != nullptr) *status = kOk;
+  if (instance == nullptr || line == nullptr || instance->first_block == nullptr) return -1;
+  if (block == nullptr) block = FindBlockLineAtPoint(instance, point, line, 1);
+  if (block == nullptr || *line < 1 || *line > block->line_count) return -1;
+
+  TextBlockAccess access{};
+  ErrorCode rc = LockTextBlock(block, &access, true);
+  if (rc != kOk) {
+    if (status != nullptr) *status = rc;
+    return -1;
+  }
+  LineFormatRecord record{};
+  record.line_index = static_cast<uint32_t>(*line);
+  SectionGeometry geometry{};
+  LoadLineState(&access, &record, block, instance, &geometry);
+  if (instance->positioned_object_count != 0) (void)CollectTextFlowRects(window, instance, block, &record, &access);
+
+  int32_t offset = -1;
+  if (PointOnLineText(record, point)) {
+    const int n = ShownCount(record);
+    rc = GrowPositionBuffer(&access, n);
+    if (rc == kOk) rc = MeasureLine(dc, nullptr, &record, instance, block, &access);
+    if (rc == kOk) {
+      int32_t snapped = static_cast<int32_t>(int64_t{point.x} - record.text_start);
+      offset = CharIndexFromX(access.positions, n, &snapped) + record.first_shown;
+      if (x != nullptr) *x = static_cast<int32_t>(int64_t{record.text_start} + snapped);
+    } else if (status != nullptr) {
+      *status = rc;
+    }
+  }
+  FreeTextFlowRects(&access);
+  UnlockTextBlock(block, &access);
+  return offset;
 }
 
 }  // namespace qd

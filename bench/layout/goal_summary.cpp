@@ -132,6 +132,7 @@ void PrintGoalSummary(const RecordingReporter& results, const SummaryFacts& fact
   const int pages = facts.goal_pages;
   std::printf("\nLayout goals: seeded text of %d pages, ~3,000 characters a page, Liberation Serif 12 pt, A4 text area\n",
               pages);
+  std::printf("  view: %s\n", facts.component_view.c_str());
   std::printf("  faces: wrenfold %s; baseline %s\n", facts.component_face.c_str(),
               facts.baseline.empty() ? "none" : (facts.baseline + ", " + facts.baseline_face).c_str());
   PrintRatioLine("full layout", results.Seconds(FullLayoutName(kComponent, pages)),
@@ -139,10 +140,12 @@ void PrintGoalSummary(const RecordingReporter& results, const SummaryFacts& fact
   PrintRatioLine("typing in the middle", results.Seconds(TypingName(kComponent, pages)),
                  results.Seconds(TypingName(kBaseline, pages)), kTypingGoal, Typed(results, facts));
   PrintFlatLine(results, facts);
-  const double bytes = results.Counter(FullLayoutName(kComponent, pages), "bytes_per_char");
-  const double baseline_bytes = results.Counter(FullLayoutName(kBaseline, pages), "bytes_per_char");
-  std::printf("  %-24s wrenfold %s bytes a character (baseline %s)  goal <= %.1f  %s\n", "memory, text and layout",
-              Bytes(bytes).c_str(), Bytes(baseline_bytes).c_str(), kMemoryGoal,
+  const std::string full = FullLayoutName(kComponent, pages);
+  const double bytes = results.Counter(full, "bytes_per_char");
+  std::printf("  %-24s wrenfold %s bytes a character (exact count; heap growth over the load %s; baseline heap %s)\n"
+              "  %-24s goal <= %.1f  %s\n",
+              "memory, text and layout", Bytes(bytes).c_str(), Bytes(results.Counter(full, "heap_bytes_per_char")).c_str(),
+              Bytes(results.Counter(FullLayoutName(kBaseline, pages), "heap_bytes_per_char")).c_str(), "", kMemoryGoal,
               Verdict(bytes > 0, LaidOut(results, facts), bytes <= kMemoryGoal));
   std::printf("  pages laid out: wrenfold %s, baseline %s\n",
               Count(results.Counter(FullLayoutName(kComponent, pages), "pages")).c_str(),

@@ -38,6 +38,7 @@ constexpr const char* kBaseline = "qt";
 struct SummaryFacts {
   std::string baseline;  // empty when the run has none
   std::string component_face;
+  std::string component_view;
   std::string baseline_face;
   int goal_pages = 1000;
   std::vector<int> typing_pages;

@@ -16,7 +16,10 @@ std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(std::string* why) {
     *why = "an export of the component is missing";
     return nullptr;
   }
-  return std::unique_ptr<ComponentLibrary>(new ComponentLibrary(module, version, create, take_error));
+  std::unique_ptr<ComponentLibrary> library(new ComponentLibrary(module, version, create, take_error));
+  library->type_text_ = reinterpret_cast<TypeTextProc>(GetProcAddress(module, "QDTestTypeText"));
+  library->document_memory_ = reinterpret_cast<DocumentMemoryProc>(GetProcAddress(module, "QDTestDocumentMemory"));
+  return library;
 }
 
 ComponentLibrary::~ComponentLibrary() { FreeLibrary(module_); }

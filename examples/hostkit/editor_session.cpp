@@ -53,15 +53,15 @@ std::unique_ptr<EditorSession> EditorSession::Open(const ComponentLibrary& libra
   ShowWindow(parent, SW_SHOW);
   ShowWindow(editor, SW_SHOW);
   SetFocus(editor);
-  std::unique_ptr<EditorSession> session(new EditorSession(parent, editor));
-  session->ChooseView();
-  return session;
+  return std::unique_ptr<EditorSession>(new EditorSession(library, parent, editor));
 }
 
 const char* Describe(ViewKind view) {
   switch (view) {
     case ViewKind::kPageView:
       return "page view";
+    case ViewKind::kTextWidth:
+      return "no page view: lines wrap at the A4 text width, the window scrolls";
     case ViewKind::kScrollingWindow:
       return "no page view: lines wrap at the window, sized to the A4 text width";
     case ViewKind::kFixedWindow:
@@ -70,13 +70,32 @@ const char* Describe(ViewKind view) {
   return "";
 }
 
-void EditorSession::ChooseView() {
-  if (Send(QDM_SETVIEWMODE, kPageViewWithScrollBars, 0) == 1) {
-    view_ = ViewKind::kPageView;
-    return;
+bool EditorSession::TryView(ViewKind view) {
+  unsigned bits = 0;
+  switch (view) {
+    case ViewKind::kPageView:
+      bits = kPageViewWithScrollBars;
+      break;
+    case ViewKind::kTextWidth:
+      bits = kTextWidthScrolling;
+      break;
+    case ViewKind::kScrollingWindow:
+      bits = kWrapAtWindowScrolling;
+      break;
+    case ViewKind::kFixedWindow:
+      return false;
   }
-  view_ = Send(QDM_SETVIEWMODE, kWrapAtWindowScrolling, 0) == 1 ? ViewKind::kScrollingWindow : ViewKind::kFixedWindow;
-  FitClientWidthToA4Text();
+  if (Send(QDM_SETVIEWMODE, bits, 0) != 1) return false;
+  view_ = view;
+  if (view == ViewKind::kScrollingWindow) FitClientWidthToA4Text();
+  return true;
+}
+
+void EditorSession::ShowWhole(ViewKind preferred) {
+  if (TryView(preferred)) return;
+  for (const ViewKind view : {ViewKind::kPageView, ViewKind::kTextWidth, ViewKind::kScrollingWindow}) {
+    if (TryView(view)) return;
+  }
 }
 
 // The frame and the scroll bar stay as they are; only the client width changes.
@@ -134,7 +153,13 @@ bool EditorSession::SetLeftMargin(int32_t twips) {
 
 void EditorSession::PlaceCaret(int32_t position) { Select(position, position); }
 
-void EditorSession::Type(char16_t character) { (void)Send(WM_CHAR, character, 0); }
+void EditorSession::Type(char16_t character) {
+  if (library_.type_text() != nullptr) {
+    (void)library_.type_text()(editor_, &character, 1);
+    return;
+  }
+  (void)Send(WM_CHAR, character, 0);
+}
 
 void EditorSession::PaintPending() { UpdateWindow(editor_); }
 
@@ -152,9 +177,24 @@ int32_t EditorSession::LineCount() const { return static_cast<int32_t>(Send(QDM_
 int32_t EditorSession::ParagraphCount() const { return static_cast<int32_t>(Send(QDM_GETPARAGRAPHCOUNT, 0, 0)); }
 
 int32_t EditorSession::PageCount() const {
-  INT location[4] = {};
-  (void)Send(QDM_GETCARETLOCATION, 4, reinterpret_cast<LPARAM>(location));
-  return location[3];
+  if (view_ == ViewKind::kPageView) {
+    const int32_t lines = LineCount();
+    return lines > 0 ? static_cast<int32_t>(Send(QDM_PAGEFROMLINE, 0, lines - 1)) : 0;
+  }
+  const int32_t height = TextHeight();
+  return height > 0 ? (height + kA4TextHeightTwips - 1) / kA4TextHeightTwips : 0;
+}
+
+int32_t EditorSession::TextHeight() const { return static_cast<int32_t>(Send(QDM_GETTEXTHEIGHT, 0, 0)); }
+
+bool EditorSession::DocumentMemory(int64_t* bytes, int64_t* characters) const {
+  if (library_.document_memory() == nullptr) return false;
+  int64_t parts[7] = {};
+  if (library_.document_memory()(editor_, parts, 7) != 7) return false;
+  *characters = parts[0];
+  *bytes = 0;
+  for (int i = 1; i < 7; ++i) *bytes += parts[i];
+  return true;
 }
 
 bool EditorSession::LinesLookLaidOut() const {

@@ -1,8 +1,11 @@
 // One editor window as a host drives it: a visible host window of its own with the editor
-// window inside, talked to only by messages. The session asks for page view (lines wrap at
-// the section's A4 text width); when that is refused, for lines that wrap at the window with
-// vertical scrolling, and then sizes the window to the A4 text width. The session owns both
-// windows; the ComponentLibrary must outlive it.
+// window inside, talked to by messages (and, for typing, by the component's test entry point
+// while keyboard input is not built). A new editor window shows only what fits its height
+// (view mode 0x0800), so after loading the session asks for a view that lays out the whole
+// document: page view or the view without a mode bit (lines wrap at the section's A4 text
+// width, the window scrolls), else lines that wrap at the window with vertical scrolling,
+// the window then sized to the A4 text width. The session owns both windows; the ComponentLibrary must
+// outlive it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@ constexpr int32_t kA4LeftMarginTwips = 1134;
 
 enum class ViewKind {
   kPageView,        // pages, lines wrap at the section's text width
+  kTextWidth,       // no pages; lines wrap at the section's text width, the window scrolls
   kScrollingWindow, // lines wrap at the window, which scrolls vertically
   kFixedWindow,     // the component's first view: the text is cut at the window's height
 };
@@ -48,14 +52,23 @@ class EditorSession {
   // Sets the text, the face and size of all of it, then the runs; drops the undo steps
   // the formatting made, so that what stays is the document and its layout.
   LoadReport Load(const FormattedText& text, const char16_t* face, int points);
+  // Switches to a view that lays out the whole document, `preferred` first (page view or
+  // the text-width view), then the others in the order above. Call it before Load: a window
+  // that cut its text at its height keeps it cut. To load into page view, load in the
+  // text-width view first: a format change there moves the following blocks, where in page
+  // view it paginates every following line again.
+  void ShowWhole(ViewKind preferred);
   // Changes the left margin of every section with an immediate layout of the whole
   // document; false when the component reports no change.
   bool SetLeftMargin(int32_t twips);
 
   void PlaceCaret(int32_t position);
-  // Types one character at the caret as a keyboard would deliver it.
+  // Types one character at the caret with its reformat: through the component's typing
+  // entry point when it exports one, else as a keyboard would deliver it (WM_CHAR).
   void Type(char16_t character);
-  void Backspace() { Type(u'\b'); }
+  // A backspace as the keyboard delivers it; nothing happens while the component has no
+  // deletion road for typed keys.
+  void Backspace() { (void)Send(WM_CHAR, u'\b', 0); }
   // Paints what the last change left invalid, then everything.
   void PaintPending();
   void RepaintAll();
@@ -64,8 +77,14 @@ class EditorSession {
   int32_t DocumentLength() const;
   int32_t LineCount() const;
   int32_t ParagraphCount() const;
-  // 0 when the component reports no pages.
+  // In page view the page of the last line; in the other views the text height in A4 text
+  // heights (rounded up); 0 when the component reports neither.
   int32_t PageCount() const;
+  // The total text height in twips (0 when not reported).
+  int32_t TextHeight() const;
+  // The exact bytes of the document's store and layout and its length, from the
+  // component's accounting entry point; false when it exports none.
+  bool DocumentMemory(int64_t* bytes, int64_t* characters) const;
   // Whether the line count is that of laid-out text: more lines than paragraphs, and more
   // than the text could fill at 200 characters a line, which no line of 12 pt text on the
   // A4 width holds. Text that was never laid out has one line entry per paragraph.
@@ -73,12 +92,14 @@ class EditorSession {
   char16_t CharAt(int32_t position) const;
 
  private:
-  EditorSession(HWND parent, HWND editor) : parent_(parent), editor_(editor) {}
+  EditorSession(const ComponentLibrary& library, HWND parent, HWND editor)
+      : library_(library), parent_(parent), editor_(editor) {}
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) const;
   void Select(int32_t caret, int32_t anchor);
-  void ChooseView();
+  bool TryView(ViewKind view);
   void FitClientWidthToA4Text();
 
+  const ComponentLibrary& library_;
   HWND parent_;
   HWND editor_;
   ViewKind view_ = ViewKind::kFixedWindow;

@@ -13,9 +13,11 @@
 
 namespace host {
 
-// View-mode bits: page view with both scroll bars allowed; lines that wrap at the window
-// with vertical scrolling and its bar.
+// View-mode bits: page view with both scroll bars allowed; no mode bit (lines wrap at the
+// section's text width, both scrollings) with the vertical bar; lines that wrap at the
+// window with vertical scrolling and its bar.
 constexpr unsigned kPageViewWithScrollBars = 0x0100 | 0x0001 | 0x0002;
+constexpr unsigned kTextWidthScrolling = 0x0002;
 constexpr unsigned kWrapAtWindowScrolling = 0x0400 | 0x0002;
 
 }  // namespace host

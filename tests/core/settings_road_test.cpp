@@ -206,9 +206,15 @@ TEST_F(SettingsRoad, TextExtentOfAnEmptyDocumentIsOneLine) {
 
 TEST_F(SettingsRoad, RelayedInputReachesTheWindowItself) {
   HWND window = Create();
-  EXPECT_EQ(SendMessageW(window, QDM_HITTEST, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(window, QDM_HITTEST, 1, (5 << 16) | 5), 1) << "editable text under the point";
   EXPECT_EQ(SendMessageW(window, QDM_HOSTMOUSEMOVE, 0, (5 << 16) | 5), 0);
   EXPECT_EQ(SendMessageW(window, QDM_HOSTFOCUS, 9, 0), 0);
+}
+
+TEST_F(SettingsRoad, HitTestOfAReadOnlyDocumentFindsNothingToEdit) {
+  HWND window = Create();
+  WithInstance(window, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x1; });
+  EXPECT_EQ(SendMessageW(window, QDM_HITTEST, 1, (5 << 16) | 5), 5);
 }
 
 // ---- frame ----

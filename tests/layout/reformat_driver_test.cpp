@@ -266,8 +266,11 @@ TEST_F(ReformatDriver, TypingInALongParagraphLaysOutOnlyTheCaretLineAndPaintsOnl
     }
   }
   EXPECT_NE(V(now[4].tab_stops_used), 0x5A5A) << "the caret's line was laid out";
-  EXPECT_GE(QdTestCountTextOutput(window), 1u);
-  EXPECT_LE(QdTestCountTextOutput(window), 2u) << "only the caret's line (and the block's last) are painted";
+  // A line laid out after typing reaches the screen as one bitmap; one painted straight onto
+  // the window shows as text output.
+  const UINT painted = QdTestCountBlits(window) + QdTestCountTextOutput(window);
+  EXPECT_GE(painted, 1u);
+  EXPECT_LE(painted, 2u) << "only the caret's line (and the block's last) are painted";
 }
 
 TEST_F(ReformatDriver, ALayoutErrorIsReportedAndTheNotificationHoldIsRestored) {

@@ -139,4 +139,37 @@ TEST_F(ParagraphFrames, ColumnSeparatorIsAsWideAsTheGapAllowsAndOneStepAtLeast) 
   EXPECT_EQ(canvas.CountColour(kBlack), 0) << "no separator beside the first column";
 }
 
+TEST_F(ParagraphFrames, PageFrameBarsStandBesideTheOuterColumnsOnTheScreen) {
+  qd::SectionGeometry geometry{};
+  geometry.filled = qd::kGeometryHorizontal;
+  geometry.columns = 2;
+  geometry.text_left = 60;
+  geometry.text_right = 240;
+  geometry.page_right = 300;
+  geometry.page_in_section = 1;
+  geometry.border_flags = 0x1;  // measured from the text
+  for (int i = 0; i < 4; ++i) {
+    geometry.border_widths[i] = 15;
+    geometry.border_distances[i] = 30;
+    geometry.border_colors[i] = kBlack;
+  }
+  auto bars = [&](int16_t column, uint32_t target, int16_t flags) {
+    geometry.border_flags = static_cast<int16_t>(0x1 | flags);
+    qd::LineFormatRecord line{};
+    line.column = column;
+    line.bottom = line.paint_bottom = 90;
+    line.box_right = 200;
+    Canvas canvas(300, 100);
+    qd::LinePaintContext context = Context(canvas, line, &geometry);
+    context.target = target;
+    qd::PaintFrameBars(context);
+    return std::make_pair(canvas.Pixel(20, 40), canvas.Pixel(280, 40));
+  };
+  // Frame from the text: left at 60 - 30 - 15 = 15, right edge at 240 + 30 + 15 = 285.
+  EXPECT_EQ(bars(1, qd::kDrawScreen, 0), std::make_pair(kBlack, kWhite)) << "first column: the left bar";
+  EXPECT_EQ(bars(2, qd::kDrawScreen, 0), std::make_pair(kWhite, kBlack)) << "last column: the right bar";
+  EXPECT_EQ(bars(1, qd::kDrawPrinter, 0), std::make_pair(kWhite, kWhite)) << "the screen only";
+  EXPECT_EQ(bars(1, qd::kDrawScreen, qd::kFrameHiddenOnFirstPage), std::make_pair(kWhite, kWhite));
+}
+
 }  // namespace

@@ -23,6 +23,9 @@ QDWIN_API void QdTestClearDesktop(COLORREF color);
 /* Text output calls (ExtTextOutW, TextOutW) into DCs of the window since the last reset;
  * null: all calls, DCs without a window included. */
 QDWIN_API UINT QdTestCountTextOutput(HWND hwnd);
+/* Bit-block transfers (BitBlt, StretchBlt) into DCs of the window since the same reset: what
+ * a repaint through an off-screen bitmap shows. */
+QDWIN_API UINT QdTestCountBlits(HWND hwnd);
 QDWIN_API void QdTestResetTextOutput(void);
 
 QDWIN_END_DECLS

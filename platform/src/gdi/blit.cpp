@@ -13,6 +13,7 @@
 #include "gdi/metafile_format.h"
 #include "gdi/metafile_recorder.h"
 #include "gdi/raster_ops.h"
+#include "gdi/text_output_log.h"
 
 namespace qdwin::gdi {
 namespace {
@@ -241,6 +242,7 @@ QDWIN_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src
   const RECT logical{x, y, x + width, y + height};
   const bool same_size = src_width == width && src_height == height;
   RecordBlt(*dc, same_size ? EMR_BITBLT : EMR_STRETCHBLT, logical, rop, source.surface ? &source : nullptr);
+  qdwin::gdi::LogBlit(dc->window);
   return BlitToDevice(*dc, dc->ToDeviceRect(logical), source, rop) ? TRUE : FALSE;
 }
 

@@ -12,6 +12,7 @@ namespace {
 // one-thread rule of window use; no lock.
 struct TextOutputLog {
   std::unordered_map<HWND, UINT> per_window;
+  std::unordered_map<HWND, UINT> blits;
   UINT total = 0;
 };
 
@@ -28,6 +29,10 @@ void LogTextOutput(HWND window) {
   ++log.per_window[window];
 }
 
+void LogBlit(HWND window) {
+  if (window) ++Log().blits[window];
+}
+
 }  // namespace qdwin::gdi
 
 QDWIN_API UINT QdTestCountTextOutput(HWND hwnd) {
@@ -37,8 +42,15 @@ QDWIN_API UINT QdTestCountTextOutput(HWND hwnd) {
   return found == log.per_window.end() ? 0 : found->second;
 }
 
+QDWIN_API UINT QdTestCountBlits(HWND hwnd) {
+  auto& log = qdwin::gdi::Log();
+  const auto found = log.blits.find(hwnd);
+  return found == log.blits.end() ? 0 : found->second;
+}
+
 QDWIN_API void QdTestResetTextOutput(void) {
   auto& log = qdwin::gdi::Log();
   log.per_window.clear();
+  log.blits.clear();
   log.total = 0;
 }

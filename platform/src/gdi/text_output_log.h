@@ -1,4 +1,4 @@
-// The count of text output calls (ExtTextOutW, and TextOutW through it) per window, kept for
+// The count of text output calls and of blits (ExtTextOutW, and TextOutW through it) per window, kept for
 // the test interface. The log is a process table touched only on the thread that paints
 // (all windows of a process are used on one thread); a DC without a window counts as null.
 #pragma once
@@ -8,5 +8,6 @@
 namespace qdwin::gdi {
 
 void LogTextOutput(HWND window);
+void LogBlit(HWND window);
 
 }  // namespace qdwin::gdi

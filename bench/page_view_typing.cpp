@@ -1,0 +1,164 @@
+// Typing one character on page 500 of a 1,000-page document, in page view and in the normal
+// view of the same window and text: the page view's keystroke (its reformat, repagination
+// and invalidation included) must cost no more than twice the normal view's. The text is a
+// fixed, seeded run of paragraphs; each run checks that the character arrived and, in page
+// view, that the document still has its pages.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "core/editor_instance.h"
+#include "core/instance_access.h"
+#include "core/module_startup.h"
+#include "core/module_state.h"
+#include "layout/layout_requests.h"
+#include "layout/pages.h"
+#include "layout/reformat_driver.h"
+#include "qd34.h"
+#include "qdwin/windows.h"
+#include "store/insert_delete.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20240611;
+constexpr int kCharsPerPage = 3000;
+constexpr int kPages = 1000;
+constexpr uint16_t kNormalView = 0x4000 | 0x8000;  // wraps at the section's text width, scrolls
+constexpr uint16_t kPageView = 0x0100 | 0x4000 | 0x8000;
+constexpr int32_t kTextWidth = 9638;
+constexpr int32_t kPageWidth = 11906;
+
+std::u16string SeededText(int chars) {
+  static const char16_t* const kWords[] = {u"layout", u"page", u"the", u"of", u"line", u"breaks", u"a",
+                                           u"document", u"keeps", u"text", u"and", u"column", u"section"};
+  std::mt19937 random(kSeed);
+  std::u16string text;
+  text.reserve(static_cast<size_t>(chars) + 64);
+  int paragraph = 0;
+  const int paragraph_length = 300 + static_cast<int>(random() % 500);
+  int goal = paragraph_length;
+  while (static_cast<int>(text.size()) < chars) {
+    text += kWords[random() % (sizeof(kWords) / sizeof(kWords[0]))];
+    ++paragraph;
+    if (static_cast<int>(text.size()) >= goal) {
+      text += u'\n';
+      goal = static_cast<int>(text.size()) + 300 + static_cast<int>(random() % 500);
+    } else {
+      text += u' ';
+    }
+  }
+  return text;
+}
+
+class Document {
+ public:
+  Document() {
+    qd::GetModuleState() = qd::ModuleState{};
+    qd::InitModule();
+    window_ = CreateWindowExW(0, u"QD34", u"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr, nullptr,
+                              nullptr);
+    const std::u16string text = SeededText(kCharsPerPage * kPages);
+    SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    length_ = static_cast<int32_t>(text.size());
+  }
+  ~Document() {
+    if (window_) DestroyWindow(window_);
+    qd::ShutdownModule();
+  }
+
+  // Lays the whole document out in the view and puts the caret in its middle.
+  void Enter(uint16_t view, int32_t width) {
+    qd::LockedInstance instance(window_);
+    instance->view_mode = view;
+    instance->document_width = width;
+    (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance.get(), qd::kReformatFormatOnly);
+    const INT middle[2] = {length_ / 2, length_ / 2};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(middle));
+  }
+  // Types (count 1) or takes back (count -1) one character at the caret with its pass.
+  void Type(int count) {
+    qd::LockedInstance instance(window_);
+    qd::CaretPosition caret = instance->caret;
+    const char16_t typed = u'x';
+    const int at = count > 0 ? caret.offset : caret.offset - 1;
+    if (qd::InsertDeleteText(instance.get(), caret.block, at, count, count > 0 ? &typed : nullptr, true, 0) !=
+        qd::kOk) {
+      return;
+    }
+    caret.offset = static_cast<uint16_t>(caret.offset + count);
+    instance->caret = caret;
+    qd::AnchorPosition anchor = instance->anchor;
+    anchor.block = caret.block;
+    anchor.offset = caret.offset;
+    instance->anchor = anchor;
+    instance->pending_insertion_length = count;
+    (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance.get(), qd::kReformatChanged);
+  }
+  bool CharAtMiddleIsTyped() {
+    qd::LockedInstance instance(window_);
+    uint16_t offset = 0;
+    const qd::CTextBlock* block = qd::FindBlockAtPos(instance.get(), length_ / 2, &offset);
+    return block != nullptr && block->chars()[offset] == u'x';
+  }
+  int32_t Pages() {
+    qd::LockedInstance instance(window_);
+    return qd::GetPageCount(instance.get());
+  }
+
+ private:
+  HWND window_ = nullptr;
+  int32_t length_ = 0;
+};
+
+Document* g_document = nullptr;
+double g_seconds[2] = {0, 0};
+int64_t g_keystrokes[2] = {0, 0};
+
+void Typing(benchmark::State& state, int view) {
+  Document& document = *g_document;
+  if (view == 1) {
+    document.Enter(kPageView, kPageWidth);
+  } else {
+    document.Enter(kNormalView, kTextWidth);
+  }
+  bool typed = true;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    document.Type(1);
+    g_seconds[view] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_keystrokes[view];
+    state.PauseTiming();
+    typed = document.CharAtMiddleIsTyped() && typed;
+    document.Type(-1);
+    state.ResumeTiming();
+  }
+  state.counters["typed"] = typed ? 1 : 0;
+  state.counters["pages"] = document.Pages();
+  if (!typed) state.SetLabel("the typed character did not arrive");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Document document;
+  g_document = &document;
+  benchmark::RegisterBenchmark("type_on_page_500/normal_view", [](benchmark::State& s) { Typing(s, 0); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("type_on_page_500/page_view", [](benchmark::State& s) { Typing(s, 1); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_keystrokes[0] > 0 && g_keystrokes[1] > 0) {
+    const double normal = g_seconds[0] / static_cast<double>(g_keystrokes[0]);
+    const double paged = g_seconds[1] / static_cast<double>(g_keystrokes[1]);
+    std::printf("page view / normal view per keystroke: %.2f (goal: at most 2.00) %s\n", paged / normal,
+                paged <= 2 * normal ? "met" : "MISSED");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,126 @@
+// The page-view placement decision of one line. The page and column a line starts from are
+// those of the line before it; a forced break (page break before, a section that starts on a
+// new page, a page break character) always opens a new page, a column break character the
+// next column when there is one.
+#include "layout/page_flow.h"
+
+#include <algorithm>
+
+#include "core/editor_instance.h"
+#include "format/section_geometry.h"
+#include "layout/line_entry.h"
+#include "store/section_entries.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr WCHAR kPageBreakChar = 12;
+constexpr WCHAR kColumnBreakChar = 14;
+
+int16_t ToExtent(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
+
+WCHAR CharBefore(const CTextBlock* block, int line_start) {
+  if (line_start <= 0 || line_start > block->length) return 0;
+  return block->chars()[line_start - 1];
+}
+
+// Header and footer extents of a page of the section at the line.
+void TakeTextArea(CEditorInstance* instance, const CTextBlock* block, int line_start, PageSlot* slot) {
+  int32_t header = 0;
+  int32_t footer = 0;
+  int32_t text_height = 0;
+  if (CalcSectionTextArea(instance, block, line_start, slot->page_in_section, slot->page, &header, &footer,
+                          &text_height) != kOk) {
+    header = footer = 0;
+  }
+  slot->header_extent = ToExtent(header);
+  slot->footer_extent = ToExtent(footer);
+}
+
+// The page the text before the line ended on, measured in the format of that page: the line
+// before (line 0: the previous block's last line) at its own position.
+bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index, SectionGeometry* g) {
+  const CTextBlock* at = block;
+  int32_t index = line_index - 1;
+  if (index < 1) {
+    at = block->prev;
+    if (at == nullptr || at->lines.empty()) return false;
+    index = at->line_count;
+  }
+  if (index > at->line_count) index = at->line_count;
+  const LineEntry& before = at->Line(static_cast<uint32_t>(index));
+  return GetSectionGeometry(instance, at, before.first_char, 0, kGeometryVertical, index, before.column, g) == kOk;
+}
+
+void MoveToNewPage(CEditorInstance* instance, const CTextBlock* block, int line_start, bool begins_section,
+                   const SectionGeometry& page, PageSlot* slot) {
+  slot->page = page.page_number + 1;
+  slot->page_in_section = begins_section ? 1 : page.page_in_section + 1;
+  slot->column = 1;
+  slot->flags |= kLineBeginsPage | kLineBeginsColumn;
+  TakeTextArea(instance, block, line_start, slot);
+  slot->top = page.next_page_top + slot->header_extent;
+}
+
+}  // namespace
+
+bool IsDocumentFirstLine(const CTextBlock* block, int line_start) { return block->prev == nullptr && line_start == 0; }
+
+int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,
+                 bool must_move, int32_t objects_bottom, PageSlot* slot) {
+  slot->flags &= ~(kLineBeginsPage | kLineBeginsColumn);
+  slot->overflowed = false;
+  slot->header_extent = slot->footer_extent = 0;
+  if (IsDocumentFirstLine(block, line_start)) {
+    slot->page = slot->page_in_section = slot->column = 1;
+    slot->flags |= kLineBeginsPage | kLineBeginsColumn;
+    TakeTextArea(instance, block, line_start, slot);
+    slot->top = slot->header_extent + kPageGap;
+    return kSlotStays;
+  }
+  SectionGeometry here{};
+  SectionGeometry page{};
+  if (GetSectionGeometry(instance, block, line_start, 0, kGeometryVertical, std::max(line_index - 1, 0), 0, &here) !=
+          kOk ||
+      !PageBefore(instance, block, line_index, &page)) {
+    return kSlotStays;
+  }
+  const bool begins_section = here.section_start != 0;
+  slot->page = page.page_number;
+  slot->page_in_section = begins_section ? 1 : page.page_in_section;
+  slot->column = page.column;
+  // The empty line after a block's closing mark continues in the next block: it forces nothing.
+  const bool continuation = block->next != nullptr && line_start >= block->length;
+  const bool forced = ((slot->flags & kLinePageBreakBefore) != 0 && !continuation) ||
+                      (begins_section && here.new_page != 0) || CharBefore(block, line_start) == kPageBreakChar;
+  const bool column_break = slot->column_break || CharBefore(block, line_start) == kColumnBreakChar;
+  const int64_t bottom = static_cast<int64_t>(slot->top) + slot->height;
+  if (!forced && !column_break && !must_move && bottom <= page.text_bottom &&
+      (objects_bottom == 0 || objects_bottom <= page.page_bottom)) {
+    return kSlotStays;
+  }
+  slot->overflowed = !forced && !column_break && !must_move;
+  const int columns = std::max<int>(here.columns, 1);
+  const int result = columns > 1 ? kSlotMovedColumns : kSlotMovedSingleColumn;
+  const int32_t columns_top = here.columns_top;
+  const bool top_inside = columns_top > 0 && columns_top >= page.text_top;
+  const int32_t next_top = top_inside ? columns_top : page.text_top;
+  const bool fits_next = static_cast<int64_t>(next_top) + slot->height <= page.text_bottom;
+  if (!forced && slot->column < columns && (fits_next || columns_top <= 0)) {
+    slot->column += 1;
+    slot->flags |= kLineBeginsColumn;
+    if (top_inside) {
+      slot->top = columns_top;
+    } else {
+      TakeTextArea(instance, block, line_start, slot);
+      slot->top = page.text_top;
+      slot->flags |= kLineBeginsPage;
+    }
+    return result;
+  }
+  MoveToNewPage(instance, block, line_start, begins_section, page, slot);
+  return result;
+}
+
+}  // namespace qd
