@@ -62,11 +62,7 @@ LRESULT HandleColorDialog(HWND window, CEditorInstance* instance, WPARAM wparam)
   const bool only_ask = ((wparam >> 16) & 0xFFFF) == 1;
   if (!IsCellTarget(target) && target != kColorTargetWindow) return 0;
   ColorDialogValues values{};
-  values.header.language = static_cast<int16_t>(instance->language_code);
-  values.header.string_module = instance->string_module;
-  values.header.owner = window;
-  values.header.host_setting = instance->host_mode;
-  values.header.resolution = instance->resolution_override;
+  FillDialogHeader(window, instance, false, 0, &values.header);
   values.color = CurrentColor(window, instance, target);
   values.target = target;
   HWND focus = GetFocus();

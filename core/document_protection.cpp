@@ -82,16 +82,6 @@ void KeepPassword(CEditorInstance* instance, const WCHAR* password) {
   instance->protection_password = kept;
 }
 
-void FillHeader(HWND window, const CEditorInstance* instance, bool hosted, DialogHeader* header) {
-  std::memset(static_cast<void*>(header), 0, sizeof(*header));
-  header->language = static_cast<int16_t>(instance->language_code);
-  header->string_module = instance->string_module;
-  header->owner = window;
-  header->hosted = hosted ? 1 : 0;
-  header->host_setting = instance->host_mode;
-  header->resolution = instance->resolution_override;
-}
-
 // Runs a password dialog: no focus notices while it runs, the focus back afterwards. A hosted
 // dialog's window goes to the owner and counts as "not yet".
 LRESULT RunPasswordDialog(CEditorInstance* instance, int kind, void* values, bool hosted) {
@@ -132,7 +122,7 @@ struct KeptText {
 int Protect(HWND window, CEditorInstance* instance, uint32_t flags, const WCHAR* password, bool hosted) {
   NewPasswordDialogValues values{};
   if ((flags & kProtectWithPassword) != 0 && (password == nullptr || *password == 0)) {
-    FillHeader(window, instance, hosted, &values.header);
+    FillDialogHeader(window, instance, hosted, 0, &values.header);
     if (RunPasswordDialog(instance, QDDLG_NEWPASSWORD, &values, hosted) != kDialogConfirmed) return 0;
     values.password[kPasswordLength - 1] = 0;
     password = values.password;
@@ -170,7 +160,7 @@ int Lift(HWND window, CEditorInstance* instance, const WCHAR* password, bool for
     return 1;
   }
   ConfirmPasswordDialogValues values{};
-  FillHeader(window, instance, hosted, &values.header);
+  FillDialogHeader(window, instance, hosted, 0, &values.header);
   values.permissions = instance->allowed_operations;
   values.host_mode = static_cast<uint16_t>(instance->host_mode);
   {

@@ -126,6 +126,10 @@ struct CEditorInstance {
   // Sub-windows and embedded content.
   HWND active_header_footer;
   HWND header_footer_target;
+  uint16_t header_footer_options;      // host bits in the high byte
+  uint32_t active_header_footer_page;  // 0 while the main text is edited
+  int32_t active_header_footer_section;
+  uintptr_t header_footer_undo_token;  // the undo record opened at activation; 0 = none
   HWND focused_text_frame;
   HWND current_text_frame;
   HWND active_object_window;

@@ -22,6 +22,7 @@
 #include "format/section_format.h"
 #include "format/style_sheet.h"
 #include "layout/caret.h"
+#include "render/visual_theme.h"
 #include "layout/formatting_device.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -225,6 +226,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   FreeStyleSheet(window, instance);
   FreeGlobal(&instance->default_list_format);
   FreeDirectionalCaretBitmap(instance);
+  SyncVisualTheme(window, instance, true);
   FreeGlobal(&instance->protection_password);
   FreeUserNames(instance);
   if (instance->string_module && instance->language_code != kLanguageCallback) {

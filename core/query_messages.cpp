@@ -5,6 +5,7 @@
 // After each message the error it produced is reported; an error of 64 or more makes the
 // answer 0. The view and page renderers (SVG and metafile) are not built yet: those queries
 // answer 0 (null).
+#include "render/page_export.h"
 #include "core/document_queries.h"
 #include "core/focus_change.h"
 #include "core/geometry_queries.h"
@@ -235,7 +236,7 @@ LRESULT GetEditPermissions(WPARAM wparam, const CEditorInstance* instance) {
 }
 
 bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
-                     LRESULT* result, ErrorCode* error) {
+                     LRESULT* result, ErrorCode* /*error*/) {
   switch (message) {
     case WM_MOVE: *result = OnMove(window, instance); return true;
     case WM_SETFOCUS:
@@ -294,10 +295,10 @@ bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
         *result = 1;
       }
       return true;
-    case QDM_GETVIEWMETAFILE:
-      if (wparam & 0x60) *error = QDERR_METAFILE_FLAGS;
-      *result = 0;
-      return true;
+    case QDM_GETVIEWMETAFILE: *result = GetViewMetafileMessage(window, instance, wparam, lparam); return true;
+    case QDM_GETVIEWSVG:
+    case QDM_GETVIEWSVGEX: *result = GetViewSvgMessage(window, instance, wparam, lparam); return true;
+    case QDM_GETPAGESVG: *result = GetPageSvgMessage(window, instance, wparam, lparam); return true;
     default:
       return false;
   }

@@ -27,6 +27,7 @@
 #include "layout/units.h"
 #include "layout/update_area.h"
 #include "qd34.h"
+#include "render/visual_theme.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "store/word_scanner.h"
@@ -200,6 +201,7 @@ StyleOutcome ApplyStyleRequests(HWND window, uint32_t requests, LPARAM lparam, C
 LRESULT SetStyleOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   const StyleOutcome outcome = ApplyStyleRequests(window, static_cast<uint32_t>(wparam), lparam, instance);
   if (outcome.changed == 0) return 0;
+  SyncVisualTheme(window, instance, false);
   if (outcome.changed & ~kStyleDisplayOff) QueueNotification(instance, QDN_OPTIONSCHANGED, 0, 0);
   if (outcome.changed & kStyleRelayout) {
     instance->layout_request_bits |= 0x100;

@@ -52,4 +52,10 @@ constexpr LRESULT kDialogConfirmed = 2;
 
 LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* values);
 
+// The header every dialog's value record starts with, from the window and its instance: the
+// language, the text source, the window as owner, the hosted flag, the host setting, the dialog
+// resolution (96 when the window has none of its own) and the page to show first.
+void FillDialogHeader(HWND owner, const CEditorInstance* instance, bool hosted, int32_t first_page,
+                      DialogHeader* header);
+
 }  // namespace qd

@@ -7,21 +7,22 @@
 
 namespace qd {
 
-bool LineIntersectsSelection(const CEditorInstance* instance, const CTextBlock* block, int from, int to,
-                             bool caret_first) {
+SelectionEnds OrderSelectionEnds(const CEditorInstance* instance, bool caret_first) {
   const CaretPosition caret = instance->caret;
-  // An anchor never set stands at the caret.
   const CTextBlock* anchor_block = instance->anchor.block ? instance->anchor.block : caret.block;
   const int anchor_offset = instance->anchor.block ? instance->anchor.offset : caret.offset;
-  const CTextBlock* start_block = caret_first ? caret.block : anchor_block;
-  const CTextBlock* end_block = caret_first ? anchor_block : caret.block;
-  const int start_offset = caret_first ? caret.offset : anchor_offset;
-  const int end_offset = caret_first ? anchor_offset : caret.offset;
-  for (const CTextBlock* walk = start_block; walk != nullptr; walk = walk->next) {
-    const int part_from = walk == start_block ? start_offset : 0;
-    const int part_to = walk == end_block ? end_offset : walk->length;
+  if (caret_first) return SelectionEnds{caret.block, caret.offset, anchor_block, anchor_offset};
+  return SelectionEnds{anchor_block, anchor_offset, caret.block, caret.offset};
+}
+
+bool LineIntersectsSelection(const CEditorInstance* instance, const CTextBlock* block, int from, int to,
+                             bool caret_first) {
+  const SelectionEnds ends = OrderSelectionEnds(instance, caret_first);
+  for (const CTextBlock* walk = ends.start_block; walk != nullptr; walk = walk->next) {
+    const int part_from = walk == ends.start_block ? ends.start_offset : 0;
+    const int part_to = walk == ends.end_block ? ends.end_offset : walk->length;
     if (walk == block) return part_from < to && part_to >= from;
-    if (walk == end_block) break;
+    if (walk == ends.end_block) break;
   }
   return false;
 }

@@ -20,6 +20,16 @@ struct LineFormatRecord;
 constexpr COLORREF kSelectionHighlightColour = 0x703010;
 constexpr uint8_t kSelectionHighlightAlpha = 96;
 
+// The two ends of the selection in the order the caller knows it: the caret first when
+// caret_first is set. An anchor never set stands at the caret.
+struct SelectionEnds {
+  const CTextBlock* start_block;
+  int start_offset;
+  const CTextBlock* end_block;
+  int end_offset;
+};
+SelectionEnds OrderSelectionEnds(const CEditorInstance* instance, bool caret_first);
+
 // Whether the 0-based offsets from..to of the block meet the selection, whose start is the
 // caret when caret_first is set and the anchor otherwise. A selected part that ends exactly
 // at `from` meets it; one that starts at `to` does not.

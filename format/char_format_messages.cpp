@@ -144,17 +144,6 @@ Prepared ApplyWith(ExtentsRecord* extents) {
   return Prepared{true, 2, kOk, extents};
 }
 
-void FillHeader(HWND window, const CEditorInstance* instance, bool hosted, int32_t first_page, DialogHeader* header) {
-  std::memset(static_cast<void*>(header), 0, sizeof(*header));
-  header->language = static_cast<int16_t>(instance->language_code);
-  header->string_module = instance->string_module;
-  header->owner = window;
-  header->hosted = hosted ? 1 : 0;
-  header->host_setting = instance->host_mode;
-  header->resolution = instance->resolution_override;
-  header->first_page = first_page;
-}
-
 LRESULT RunDialog(CEditorInstance* instance, int kind, bool hosted, void* values) {
   HWND focus = GetFocus();
   instance->behaviour_options |= kBehaviourDialogOpen;
@@ -185,7 +174,7 @@ Prepared PrepareColors(HWND window, CEditorInstance* instance, WPARAM wparam, LP
   CharFormatAnswer current;
   GetSelectionCharFormat(instance, 0, &current);
   ColorDialogValues values;
-  FillHeader(window, instance, hosted, 0, &values.header);
+  FillDialogHeader(window, instance, hosted, 0, &values.header);
   values.color = text ? current.colors[0] : current.colors[1];
   values.target = static_cast<uint16_t>(bits);
   const LRESULT result = RunDialog(instance, QDDLG_COLOR, hosted, &values);
@@ -211,7 +200,7 @@ Prepared PrepareFontDialog(HWND window, CEditorInstance* instance, WPARAM wparam
   CharFormatAnswer current;
   GetSelectionCharFormat(instance, 0, &current);
   FontDialogValues values;
-  FillHeader(window, instance, hosted, reopen_last ? g_last_font_dialog_page : LOWORD(wparam), &values.header);
+  FillDialogHeader(window, instance, hosted, reopen_last ? g_last_font_dialog_page : LOWORD(wparam), &values.header);
   values.baseline = current.baseline;
   values.colors[0] = current.colors[0];
   values.colors[1] = current.colors[1];
@@ -284,7 +273,7 @@ LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hoste
   GetSelectionCharFormat(instance, 0, &current);
   LanguageDialogValues values;
   std::memset(static_cast<void*>(&values), 0, sizeof(values));
-  FillHeader(window, instance, hosted, 0, &values.header);
+  FillDialogHeader(window, instance, hosted, 0, &values.header);
   values.language = current.language;
   values.has_language_callback = instance->language_callback != nullptr ? 1 : 0;
   LanguageDialogExtras extras(window, instance, &values);

@@ -123,18 +123,6 @@ void ReadTabSet(const CEditorInstance* instance, UINT message, WPARAM wparam, LP
   NormaliseTabSet(tabs);
 }
 
-void FillDialogHeader(HWND window, const CEditorInstance* instance, bool hosted, int32_t first_page,
-                      DialogHeader* header) {
-  std::memset(static_cast<void*>(header), 0, sizeof(*header));
-  header->language = static_cast<int16_t>(instance->language_code);
-  header->string_module = instance->string_module;
-  header->owner = window;
-  header->hosted = hosted ? 1 : 0;
-  header->host_setting = instance->host_mode;
-  header->resolution = instance->resolution_override != 0 ? instance->resolution_override : 96;
-  header->first_page = first_page;
-}
-
 // Runs a built-in dialog with the instance's dialog-open bit set, then gives the focus back.
 LRESULT RunDialog(CEditorInstance* instance, int kind, bool hosted, void* values) {
   HWND focus = GetFocus();

@@ -306,14 +306,7 @@ LRESULT PageSetupDialog(HWND window, CEditorInstance* instance, WPARAM wparam, L
   const uint16_t selector = lparam == 0 ? kSelectedSections : static_cast<uint16_t>(lparam);
   PageSetupValues values{};
   PageSetupBlocks blocks{&values};
-  DialogHeader& h = values.header;
-  h.language = static_cast<int16_t>(instance->language_code);
-  h.string_module = instance->string_module;
-  h.owner = window;
-  h.hosted = hosted ? 1 : 0;
-  h.host_setting = instance->host_mode;
-  h.resolution = instance->resolution_override != 0 ? instance->resolution_override : 96;
-  h.first_page = reopen_last ? g_last_page_setup_page : Lo(wparam);
+  FillDialogHeader(window, instance, hosted, reopen_last ? g_last_page_setup_page : Lo(wparam), &values.header);
   values.papers = GetFormattingDevicePaperList(instance);
   ReadDialogRecords(instance, selector, &values);
   values.more_than_one_section = CountSections(instance) > 1 ? 1 : 0;

@@ -98,6 +98,23 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_SETPROTECTION 1993
 #define QDM_GETOBJECTWINDOW 1999
 #define QDM_GETHEADERFOOTERWINDOW 2000
+/* Headers and footers of sections. */
+#define QDM_ACTIVATEHEADERFOOTER 1284
+#define QDM_ADDHEADERFOOTER 1285
+#define QDM_SETMESSAGETARGET 1286
+#define QDM_GETHEADERFOOTERPOS 1287
+#define QDM_SETHEADERFOOTERPOS 1288
+#define QDM_REMOVEHEADERFOOTER 1289
+#define QDM_ISHEADERFOOTERWINDOW 1290
+#define QDM_GETHEADERFOOTERKINDS 1291
+#define QDM_GETHEADERFOOTERPAGE 1292
+#define QDM_GETHEADERFOOTERSTYLE 1293
+#define QDM_GETACTIVEHEADERFOOTER 1294
+#define QDM_SETHEADERFOOTERSTYLE 1295
+#define QDM_LOADHEADERFOOTER 1367
+/* A page as an enhanced metafile: wParam the 1-based page, lParam low word export flags,
+   high word image resolution. */
+#define QDM_GETPAGEMETAFILE 1909
 #define QDM_PRINTCLIENTRECT 2033
 #define QDM_MENUCOMMAND 2042
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
@@ -538,6 +555,113 @@ typedef struct EditAreaRecord {
 #define QDERR_STYLE_FONT_FAILED 0x1543
 #define QDERR_STYLE_GET_FONT_FAILED 0x1545
 #define QDERR_APPLYSTYLE_FAULT 0x3300
+
+/* ---- printing and drawing into a host's device context ----
+ * Page flags (QDPAGERENDERREQUEST.flags, QDPRINTREQUEST.flags, QDDRAWREQUEST.flags). */
+#define QDM_PRINTPAGE 1195          /* wParam DC; lParam QDPAGERENDERREQUEST; 1 rendered, 0 error */
+#define QDM_GETPAGECOUNT 1196
+#define QDM_GETPRINTERDC 1209       /* a new DC for the formatting device's printer; null for the display */
+#define QDM_DELETEPRINTERDC 1210    /* wParam DC */
+#define QDM_GETPAGEATTRIBUTES 1898  /* wParam page; 0x40000000 landscape */
+#define QDM_BEGINPAGELAYOUT 1899    /* lParam QDPAGELAYOUTSTATE */
+#define QDM_ENDPAGELAYOUT 1900      /* lParam QDPAGELAYOUTSTATE */
+#define QDM_PRINT 1944              /* lParam QDPRINTREQUEST; 1 success (a cancelled dialog too), 0 error */
+#define QDM_DRAWTODC 2028           /* wParam DC; lParam QDDRAWREQUEST or null */
+#define QDPAGE_COLOUR 0x2
+#define QDPAGE_NO_PHYSICAL_OFFSETS 0x10
+#define QDPAGE_FILL_BACKGROUND 0x20
+#define QDPAGE_NO_HEADERS_FOOTERS 0x40
+#define QDPAGE_NO_BODY 0x80
+#define QDPAGE_AS_ON_SCREEN 0x100
+#define QDDRAW_ZOOM_VALID 0x4
+#define QDDRAW_DEVICE_UNITS 0x8
+#define QDDRAW_PLACE_OBJECTS 0x200
+#define QDERR_PRINT_PAGE_START 0x3849     /* StartPage failed */
+#define QDERR_PRINT_PAGE_RANGE 0xA84A     /* page 0 or beyond the page count */
+#define QDERR_PRINT_RENDER 0xA84B         /* rendering a page failed */
+#define QDERR_PRINT_PAGE_END 0xA84C       /* EndPage failed */
+#define QDERR_PRINT_HEADER_FOOTER 0xA846  /* printing a header or footer failed unexpectedly */
+#define QDERR_PRINT_START_DOC 0xA84D      /* the spooler refused the job (StartDocW failed) */
+#define QDERR_PRINT_NO_DEVICE 0xA84E      /* no device context for the printer */
+#define QDERR_PRINT_DIALOG 0xA84F         /* the print dialog failed (not a cancel) */
+#define QDERR_DRAWTODC_VIEW_MODE 0xB841   /* QDM_DRAWTODC in a view mode that cannot draw */
+#define QDERR_OLD_METAFILE_DC 0xB842      /* an old-style metafile DC */
+
+#pragma pack(push, 1)
+typedef struct QDPRINTREQUEST {
+  WORD reserved;
+  LPCWSTR document_name; /* the spooler's job name */
+  INT show_dialog;
+  INT keep_settings;     /* with the dialog: start from the last dialog's printer settings */
+  INT first_page;        /* without the dialog: first page 0 prints nothing */
+  INT last_page;
+  INT copies;
+  INT collate;
+  LPCWSTR device;        /* "printer, driver, port"; null or empty: the default printer */
+  WORD zoom;
+  WORD flags;            /* page flags for every page */
+  HGLOBAL devmode;       /* a DEVMODEW, or null */
+} QDPRINTREQUEST;
+
+typedef struct QDPAGERENDERREQUEST {
+  WORD size;  /* 40 */
+  WORD page;  /* 1-based */
+  WORD zoom;  /* 10 or less prints at 10, 400 or more at 400 */
+  BYTE zero[32];
+  WORD flags;
+} QDPAGERENDERREQUEST;
+
+typedef struct QDPAGELAYOUTSTATE {
+  WORD size;  /* 16; 8 or less leaves out the scroll positions */
+  DWORD style_bits;
+  WORD view_mode;
+  INT scroll_x;
+  INT scroll_y;
+} QDPAGELAYOUTSTATE;
+
+typedef struct QDDRAWREQUEST {
+  RECT target;  /* device units with QDDRAW_DEVICE_UNITS, else millimetres (top: document start) */
+  RECT second;  /* only its top is read: equal to target.top starts 1 mm lower */
+  WORD flags;
+  WORD zoom;
+  WORD transparency;  /* 0 opaque .. 255 or more no background */
+} QDDRAWREQUEST;
+
+/* The answer the headless print dialog gives (QDSetPrintDialogAnswer). result is what the
+ * dialog call returns (an error HRESULT: the dialog failed); action 0 cancel, 1 print,
+ * 2 apply; flags as the dialog returns them (PD_COLLATE 0x10, PD_CURRENTPAGE 0x400000,
+ * PD_PAGENUMS 0x2); range_count 0 prints every page; device null: the default printer. */
+typedef struct QDPRINTDIALOGANSWER {
+  HRESULT result;
+  DWORD action;
+  DWORD flags;
+  DWORD copies;
+  DWORD range_count;
+  DWORD ranges[10][2];
+  LPCWSTR device;
+} QDPRINTDIALOGANSWER;
+#pragma pack(pop)
+
+/* Scripts the answer of the (headless) print dialog for the whole process; null goes back to
+ * the default answer: print every page once on the default printer. */
+QD_EXPORT void QDSetPrintDialogAnswer(const QDPRINTDIALOGANSWER* answer);
+
+#ifdef __cplusplus
+static_assert(sizeof(QDPRINTREQUEST) == 54 && offsetof(QDPRINTREQUEST, show_dialog) == 10 &&
+                  offsetof(QDPRINTREQUEST, device) == 34 && offsetof(QDPRINTREQUEST, zoom) == 42 &&
+                  offsetof(QDPRINTREQUEST, devmode) == 46,
+              "QDPRINTREQUEST layout");
+static_assert(sizeof(QDPAGERENDERREQUEST) == 40 && offsetof(QDPAGERENDERREQUEST, flags) == 38,
+              "QDPAGERENDERREQUEST layout");
+static_assert(sizeof(QDPAGELAYOUTSTATE) == 16 && offsetof(QDPAGELAYOUTSTATE, view_mode) == 6 &&
+                  offsetof(QDPAGELAYOUTSTATE, scroll_y) == 12,
+              "QDPAGELAYOUTSTATE layout");
+static_assert(sizeof(QDDRAWREQUEST) == 38 && offsetof(QDDRAWREQUEST, flags) == 32 &&
+                  offsetof(QDDRAWREQUEST, transparency) == 36,
+              "QDDRAWREQUEST layout");
+static_assert(sizeof(QDPRINTDIALOGANSWER) == 108, "QDPRINTDIALOGANSWER layout");
+static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error form");
+#endif
 
 QDWIN_END_DECLS
 

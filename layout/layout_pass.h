@@ -86,6 +86,17 @@ struct LayoutPass {
   uint32_t draw_target;
 };
 
+// The parameter of the page export reasons 9 and 16, built by the exporter (not packed: it
+// never leaves the module). With a page rectangle the lines are the record's (0: found from
+// the rectangle's y); without one the two positions give the range.
+struct PageExportRecord {
+  const RECT* page_rect;
+  int32_t first_position, last_position;
+  int32_t first_line, last_line;
+  ExportImageOptions* marker_target;
+  uint32_t export_flags;
+};
+
 constexpr uint16_t kPositionBufferStep = 128;  // characters
 constexpr int kPositionArrays = 5;
 

@@ -132,15 +132,11 @@ int32_t HighlightLineRange(HDC dc, LineFormatRecord* record, TextBlockAccess* ac
   if (!LineIntersectsSelection(instance, block, record->line_start, NextLineStart(*record, *access), caret_first)) {
     return record->top;
   }
-  const CaretPosition caret = instance->caret;
-  const CTextBlock* anchor_block = instance->anchor.block ? instance->anchor.block : caret.block;
-  const int anchor_offset = instance->anchor.block ? instance->anchor.offset : caret.offset;
-  const CTextBlock* start_block = caret_first ? caret.block : anchor_block;
-  const CTextBlock* end_block = caret_first ? anchor_block : caret.block;
-  const int start_offset = caret_first ? caret.offset : anchor_offset;
-  const int end_offset = caret_first ? anchor_offset : caret.offset;
-  const bool start_here = EndInLine(start_block, start_offset, block, *record, *access);
-  const bool end_here = EndInLine(end_block, end_offset, block, *record, *access);
+  const SelectionEnds ends = OrderSelectionEnds(instance, caret_first);
+  const int start_offset = ends.start_offset;
+  const int end_offset = ends.end_offset;
+  const bool start_here = EndInLine(ends.start_block, start_offset, block, *record, *access);
+  const bool end_here = EndInLine(ends.end_block, end_offset, block, *record, *access);
 
   const RECT box = LineBox(dc, *record, instance, IsRightToLeftLine(*record, access, n), target);
   std::vector<RECT> spans;

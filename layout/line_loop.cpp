@@ -310,9 +310,12 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       }
     }
     if (!cut) {
-      // 7. Measure when the positions are needed.
+      // 7. Measure when the positions are needed. Measuring places tabs and justifies, which
+      // changes the stored text end; such lines are measured whether painted or not, so their
+      // entry does not depend on the paint range.
       const bool needs_positions = MeetsPaintRange(*record, *pass) || caret_here || pass->mode == kModeLocateCaret ||
                                    (record->alignment_and_hidden & kAlignMask) == kAlignJustify ||
+                                   record->used_tab_stops != 0 ||
                                    access->flow_rect_count > 0 || (record->flags & kLineHoldsObjects) != 0 ||
                                    target != kDrawScreen;
       if (needs_positions) {
@@ -406,7 +409,10 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       record->first_char = static_cast<uint16_t>(next_start);
       record->flags &= ~(kWorkDoNotPaint | kWorkCheckBreakRules | kWorkRelaidAfterBreakMove);
       if (formatting) {
-        if (ResyncReason(pass->reason) && pass->last_line < next_index && laid_top >= pass->range_bottom && !last_line) {
+        // Only an old line can be taken over: beyond the old lines the walk simply goes on
+        // (and line_count + 1 would read as "the rest was taken over").
+        if (ResyncReason(pass->reason) && pass->last_line < next_index && laid_top >= pass->range_bottom && !last_line &&
+            next_index <= static_cast<uint32_t>(block->line_count)) {
           const int32_t resumed =
               ResyncWithOldLines(window, dc, instance, block, access, record, next_start, pass, geometry);
           if (resumed > access->line_count) return kOk;

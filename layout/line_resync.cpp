@@ -43,6 +43,21 @@ bool IsOpenTableLine(const LineEntry& line) {
   return (line.cell_flags & kCellLine) != 0 && (line.cell_flags & kCellFirstOfRow) == 0;
 }
 
+// Entries still flagged new at `from` and behind hold no layout. Once the walk is past the
+// caret their paragraphs (opened by marks typed before it) are laid out above, so they go.
+// Without `to_end` only the run of them at `from` goes (the walk tries a take-over after
+// every line, so it must not look further each time).
+void DropNewEntries(CTextBlock* block, TextBlockAccess* access, int32_t from, bool to_end) {
+  for (int32_t index = from; index <= block->line_count && block->line_count > 1;) {
+    const bool stale = (block->Line(static_cast<uint32_t>(index)).flags & kLineNotLaidOut) != 0;
+    // The walk goes on at `from`: an entry stays there for it to overwrite.
+    if (!to_end && (!stale || index == block->line_count)) break;
+    if (!stale || RemoveLineEntries(block, 0, index, 1) != kOk) ++index;
+  }
+  access->lines = block->lines.data();
+  access->line_count = block->line_count;
+}
+
 // The old entries from `from` to the trailing one move by the inserted characters; their
 // paragraph index is raised to the record's where lower.
 void ShiftFollowingLines(CTextBlock* block, int32_t from, int32_t insertion, uint16_t paragraph) {
@@ -110,7 +125,10 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   }
   if (i <= 1 || i > block->line_count) return i;
   if (IsOpenTableLine(block->Line(static_cast<uint32_t>(i)))) return i;
+  // Only laid-out lines can be taken over, and none of the stale new ones may stay behind.
+  DropNewEntries(block, access, i, false);
   const LineEntry old = block->Line(static_cast<uint32_t>(i));
+  if ((old.flags & kLineNotLaidOut) != 0) return i;
   const int32_t paragraph_end = ParagraphEnd(access, record->paragraph);
   const bool past_paragraph = s >= paragraph_end;
   // 2. The next old line begins where the new one does, at its old place: the rest stands.
@@ -119,6 +137,7 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
     const int32_t must_begin = GetReferenceTop(block, access->lines, i, record->top);
     if (must_begin == block->top + old.top && old.column == record->column &&
         (instance->layout_request_bits & kRequestShiftFollowingBlocks) == 0) {
+      DropNewEntries(block, access, i + 1, true);
       ShiftFollowingLines(block, i, insertion, record->paragraph);
       return block->line_count + 1;
     }
@@ -143,6 +162,7 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
     access->line_count = block->line_count;
   }
   if (IsOpenTableLine(block->Line(static_cast<uint32_t>(i)))) return i;
+  DropNewEntries(block, access, i, true);
   const int32_t old_top = block->top + block->Line(static_cast<uint32_t>(i)).top;
   ShiftFollowingLines(block, i, insertion, 0);
   int32_t reported = 0;

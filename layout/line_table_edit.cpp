@@ -63,8 +63,9 @@ ErrorCode InsertLineEntries(CTextBlock* block, uint16_t p, int32_t i, int32_t k)
   }
   int32_t next_paragraph = p + 1;
   if (hand_over) {
+    // The handed line keeps its layout: it is not new, and the loop may take it over when
+    // the new breaks meet it.
     block->lines[static_cast<uint32_t>(last - 1)].paragraph = static_cast<uint16_t>(next_paragraph++);
-    block->lines[static_cast<uint32_t>(last - 1)].flags |= kLineNotLaidOut;
   }
   for (int32_t n = 0; n < added; ++n) {
     block->lines[static_cast<uint32_t>(last + n)] = NewLineLike(model, static_cast<uint16_t>(next_paragraph++));

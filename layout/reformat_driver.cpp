@@ -47,15 +47,6 @@ using namespace layout_bits;
 
 constexpr int32_t kPaintAll = 0x7FFFFFFF;
 
-// The page export record of reasons 9 and 16.
-struct PageExportRecord {
-  const RECT* page_rect;
-  int32_t first_position, last_position;
-  int32_t first_line, last_line;
-  ExportImageOptions* marker_target;
-  uint32_t export_flags;
-};
-
 bool IsFormattingMode(uint32_t mode) { return mode == kModeFormatAndPaint || mode == kModeFormatOnly; }
 bool Scrolls(const CEditorInstance* instance) { return (instance->view_mode & kViewScrollsVertically) != 0; }
 bool SelectionEmpty(const CEditorInstance* instance) {
@@ -137,6 +128,9 @@ bool IsWordChar(WCHAR c) { return !(c == 9 || c == 10 || c == 11 || c == 12 || c
 int32_t ChangeFirstLine(const CEditorInstance* instance, const CTextBlock* block, int offset) {
   int32_t line = FindLineAtPosInBlock(block, offset);
   if (line == 0) line = block->line_count;
+  // An entry that paragraph marks just opened holds no text yet: the change lies in the
+  // laid-out line before it.
+  while (line > 1 && (block->Line(static_cast<uint32_t>(line)).flags & kLineNotLaidOut) != 0) --line;
   if (line <= 1 || !SelectionEmpty(instance)) return line;
   const LineEntry& entry = block->Line(static_cast<uint32_t>(line));
   const LineEntry& before = block->Line(static_cast<uint32_t>(line - 1));

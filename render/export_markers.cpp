@@ -1,13 +1,108 @@
+// Structure markers: ExportMarker comment records in page metafiles, structure calls of the
+// SVG module in SVG documents. A marker whose record cannot be made is left out.
 #include "render/export_markers.h"
 
-namespace qd {
+#include <cstring>
+#include <vector>
 
-void WriteParagraphStartMarker(const LinePaintContext& /*context*/) {}
-void WriteParagraphEndMarker(const LinePaintContext& /*context*/) {}
-void WriteFieldStartMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
-void WriteFieldEndMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
+#include "fields/field_data_text.h"
+#include "format/paragraph_format.h"
+#include "qdwin/gdi.h"
+#include "render/export_records.h"
+#include "store/paragraph_format_pool.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr int kLinkTextCapacity = 2048;
+constexpr uint8_t kFieldLink = 1, kFieldLinkToTarget = 2;
+
+bool IsLink(const CharRun& run) { return run.field_type == kFieldLink || run.field_type == kFieldLinkToTarget; }
+
+void WriteRecord(HDC dc, const std::vector<BYTE>& record) {
+  (void)GdiComment(dc, static_cast<UINT>(record.size()), record.data());
+}
+
+std::vector<BYTE> MarkerHeader(uint32_t type, size_t size) {
+  std::vector<BYTE> record(size, 0);
+  const ExportMarkerHeader header{kExportMarkerTag, type};
+  std::memcpy(record.data(), &header, sizeof header);
+  return record;
+}
+
+int RunIndexOf(const LinePaintContext& context, const CharRun& run) {
+  const CharRun* first = context.block->runs.data();
+  return static_cast<int>(&run - first);
+}
+
+// Whether an earlier (or later) run with a length carries the same field id.
+bool FieldContinues(const LinePaintContext& context, const CharRun& run, int step) {
+  const int count = static_cast<int>(context.block->runs.size());
+  for (int i = RunIndexOf(context, run) + step; i >= 0 && i < count; i += step) {
+    const CharRun& other = context.block->runs[static_cast<size_t>(i)];
+    if (other.field_id != run.field_id) return false;
+    if (other.length) return true;
+  }
+  return false;
+}
+
+int32_t ParagraphNumber(const LinePaintContext& context) {
+  return GetDocParagraphNumber(context.instance, context.block, context.line->paragraph);
+}
+
+}  // namespace
+
+void WriteParagraphStartMarker(const LinePaintContext& context) {
+  const ParagraphEntry& entry = context.block->Paragraph(context.line->paragraph);
+  if (context.line->first_char + 1 != entry.start) return;
+  ParagraphFormat format{};
+  if (!GetParagraphFormat(static_cast<uint16_t>(entry.format_id), &format)) return;
+  const BYTE level = format.list_type == 1 ? 0 : static_cast<BYTE>(format.list_level);
+  (void)SVG_BeginParagraph(context.out.svg(), 0, format.structure_level, ParagraphNumber(context), level, 0);
+}
+
+void WriteParagraphEndMarker(const LinePaintContext& context) {
+  const WCHAR* text = context.block->text.data();
+  const int32_t end = context.line->line_end;
+  const bool ends_text = end >= context.block->length;
+  if (!ends_text && text[end] != 10) return;
+  (void)SVG_EndParagraph(context.out.svg(), 0, ParagraphNumber(context));
+}
+
+void WriteFieldStartMarker(const LinePaintContext& context, const CharRun& run) {
+  if (!run.length || !IsLink(run) || FieldContinues(context, run, -1)) return;
+  std::vector<WCHAR> target(kLinkTextCapacity, 0);
+  const int length = GetFieldDataText(context.instance, run.field_id, target.data(), kLinkTextCapacity);
+  if (length <= 0) return;
+  if (IsSvgTarget(context.target)) {
+    (void)SVG_BeginLinkEx(context.out.svg(), run.field_type, target.data(), length, nullptr, 0, 0);
+    return;
+  }
+  std::vector<BYTE> record = MarkerHeader(kMarkerLinkStart, 12 + 2 * static_cast<size_t>(length));
+  const uint16_t type = run.field_type;
+  std::memcpy(record.data() + 8, &type, 2);
+  std::memcpy(record.data() + 10, target.data(), 2 * static_cast<size_t>(length) + 2);
+  WriteRecord(context.out.dc(), record);
+}
+
+void WriteFieldEndMarker(const LinePaintContext& context, const CharRun& run) {
+  if (!run.length || !IsLink(run) || FieldContinues(context, run, 1)) return;
+  WCHAR probe[2];
+  if (GetFieldDataText(context.instance, run.field_id, probe, 2) <= 0) return;
+  if (IsSvgTarget(context.target)) {
+    (void)SVG_EndLink(context.out.svg());
+    return;
+  }
+  WriteRecord(context.out.dc(), MarkerHeader(kMarkerLinkEnd, 8));
+}
+
+// Language brackets need the segment's bounds within its run to stay balanced; until the
+// painter passes them no language marker is written.
 void WriteLanguageStartMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
 void WriteLanguageEndMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
+
 void WriteTargetMarker(const LinePaintContext& /*context*/, const RangeFieldEntry& /*target*/, POINT /*at*/) {}
 
 }  // namespace qd

@@ -1,7 +1,5 @@
-// The references that section entries hold on header and footer links.
-//
-// Least form until the header/footer model exists: the registry holds no links, so adding a
-// reference reports the empty registry and releasing a link reports it as well.
+// The references that section entries hold on header and footer links, over the process's
+// header/footer registry.
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,40 @@
-// The active header or footer window of page view as the view moves, and ending its
-// editing when page view is left.
+// Editing a header or footer in place in page view: activating the window of the section
+// and kind under a click (or named by the host) over its area on one page, deactivating it,
+// the point hit test, and keeping the active window in place as the view moves.
 //
-// Least form until header and footer editing lands: no header or footer is ever active.
+// States: the main text is edited (active_header_footer null, page and section 0), or one
+// header/footer window on one page (the editor's grey bit set, an undo record maybe open
+// with its token kept). ActivateHeaderFooter and DeactivateHeaderFooter move between them;
+// a token kept at activation is always closed at deactivation.
 #pragma once
 
+#include "core/editor_instance.h"
+#include "core/errors.h"
 #include "qdwin/types.h"
 
 namespace qd {
 
-struct CEditorInstance;
+constexpr UINT kMessageActivateHeaderFooter = 1284;
+constexpr UINT kMessageClearHeaderFooterUndo = 1296;
+constexpr uint16_t kOptionNoDoubleClick = 0x4000;
+constexpr uint16_t kOptionSingleClick = 0x8000;
+constexpr ErrorCode kErrorNoSuchSection = 0xA30E;
+constexpr ErrorCode kErrorActivate = 0x3304;
+constexpr ErrorCode kErrorNoLineAtPoint = 0x230D;
 
+// 2 activated, 1 only deactivated, 0 nothing; message WM_LBUTTONDOWN, WM_LBUTTONDBLCLK,
+// WM_CONTEXTMENU (lParam a client point) or 1284 (lParam a kind bit, section 1-based).
+int ActivateHeaderFooter(HWND window, CEditorInstance* instance, UINT message, LPARAM lparam, int section);
+// 1 when one was active.
+int DeactivateHeaderFooter(HWND window, CEditorInstance* instance, bool redraw);
+inline void DeactivateHeaderFooter(HWND window, CEditorInstance* instance) {
+  (void)DeactivateHeaderFooter(window, instance, true);
+}
+// The header/footer window at a client point (pixels); its page area (page twips) and page top.
+HWND HeaderFooterFromPoint(CEditorInstance* instance, POINT point, bool must_contain, RECT* area,
+                           int32_t* page_number, ErrorCode* error);
 // Moves the active header or footer window to the current scroll offset and zoom.
 void PlaceActiveHeaderFooter(HWND window, CEditorInstance* instance, HDC dc);
-// Ends editing of the active header or footer.
-void DeactivateHeaderFooter(HWND window, CEditorInstance* instance);
+int RelayoutHeaderFooterAreas(HWND window, HDC dc, CEditorInstance* instance);
 
 }  // namespace qd

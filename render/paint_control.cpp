@@ -16,6 +16,7 @@
 #include "qdwin/user.h"
 #include "render/draw_fills.h"
 #include "render/line_paint_context.h"
+#include "render/page_view_painting.h"
 #include "render/shared_background.h"
 #include "store/char_run.h"
 
@@ -49,6 +50,7 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   if (shared.served_window == window || IsRectEmpty(&paint)) return;
   if (instance->style_options & kStyleNoDisplay) return;
   FillPaintRect(dc, instance, paint);
+  PaintPageView(window, instance, dc, paint);
   (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
   (void)ReformatAndDisplay(window, dc, &paint, instance, kReformatPaint);
   instance->cached_background_block = nullptr;

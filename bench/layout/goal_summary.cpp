@@ -101,7 +101,8 @@ RecordingReporter::RecordingReporter()
 void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    Result& result = results_[run.benchmark_name()];
+    // The registered name: fixed iteration counts add "/iterations:n" to the full one.
+    Result& result = results_[run.run_name.function_name];
     result.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
     for (const auto& [name, counter] : run.counters) result.counters[name] = counter.value;
   }

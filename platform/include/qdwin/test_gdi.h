@@ -18,6 +18,11 @@ QDWIN_API UINT QdTestCountGdiObjects(UINT kind);
 /* The UTF-8 path of the PDF the last StartDocW opened (its length; the buffer gets as much
  * as fits, null-terminated). */
 QDWIN_API int QdTestGetLastPrintFile(char* buffer, int capacity);
+/* The spooler log: one line per job call on a printer DC since the last reset ("StartDoc",
+ * "StartDoc failed", "StartPage", "EndPage", "EndDoc", "AbortDoc", "ResetDC orientation=N"),
+ * each ended by a newline. Answers its length; the buffer gets as much as fits, null-terminated. */
+QDWIN_API int QdTestGetSpoolLog(char* buffer, int capacity);
+QDWIN_API void QdTestResetSpoolLog(void);
 /* Paints the whole desktop one colour (tests start from a known screen). */
 QDWIN_API void QdTestClearDesktop(COLORREF color);
 /* Text output calls (ExtTextOutW, TextOutW) into DCs of the window since the last reset;

@@ -23,6 +23,7 @@
 #include "gdi/device_context.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/printers.h"
+#include "gdi/spool_log.h"
 #include "qdwin/test_gdi.h"
 
 namespace qdwin::gdi {
@@ -74,7 +75,10 @@ using namespace qdwin::gdi;
 
 QDWIN_API int StartDocW(HDC hdc, const DOCINFOW* info) {
   DeviceContext* dc = PrinterDC(hdc);
-  if (!dc || !info || info->cbSize < static_cast<int>(sizeof(DOCINFOW)) || dc->job->in_doc) return SP_ERROR;
+  if (!dc || !info || info->cbSize < static_cast<int>(sizeof(DOCINFOW)) || dc->job->in_doc) {
+    if (dc) AppendSpoolLog("StartDoc failed");
+    return SP_ERROR;
+  }
   PrintJob& job = *dc->job;
   job.job_id = next_job_id++;
   if (info->lpszOutput && *info->lpszOutput) {
@@ -87,6 +91,7 @@ QDWIN_API int StartDocW(HDC hdc, const DOCINFOW* info) {
   if (cairo_surface_status(job.pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(job.pdf);
     job.pdf = nullptr;
+    AppendSpoolLog("StartDoc failed");
     return SP_ERROR;
   }
   if (info->lpszDocName) cairo_pdf_surface_set_metadata(job.pdf, CAIRO_PDF_METADATA_TITLE, SafeName(info->lpszDocName).c_str());
@@ -99,6 +104,7 @@ QDWIN_API int StartDocW(HDC hdc, const DOCINFOW* info) {
     std::lock_guard<std::mutex> lock(last.mutex);
     last.file = job.output;
   }
+  AppendSpoolLog("StartDoc");
   return job.job_id;
 }
 
@@ -110,6 +116,7 @@ QDWIN_API int StartPage(HDC hdc) {
   const int width = dc->width, height = dc->height;
   AttachSurface(*dc, job.pdf, width, height);
   job.in_page = true;
+  AppendSpoolLog("StartPage");
   return 1;
 }
 
@@ -120,6 +127,7 @@ QDWIN_API int EndPage(HDC hdc) {
   dc->job->in_page = false;
   ++dc->job->pages;
   AttachNullSurface(*dc);
+  AppendSpoolLog("EndPage");
   return 1;
 }
 
@@ -134,6 +142,7 @@ QDWIN_API int EndDoc(HDC hdc) {
   cairo_surface_destroy(job.pdf);
   job.pdf = nullptr;
   job.in_doc = false;
+  AppendSpoolLog("EndDoc");
   return ok ? 1 : SP_ERROR;
 }
 
@@ -147,6 +156,7 @@ QDWIN_API int AbortDoc(HDC hdc) {
   job.pdf = nullptr;
   job.in_doc = job.in_page = false;
   std::remove(job.output.c_str());
+  AppendSpoolLog("AbortDoc");
   return 1;
 }
 
@@ -180,6 +190,7 @@ QDWIN_API HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
   }();
   dc->job->devmode = merged;
   ApplyPageGeometry(*dc);
+  AppendSpoolLog("ResetDC orientation=" + std::to_string(merged.dmOrientation));
   return hdc;
 }
 

@@ -1,0 +1,411 @@
+// The four exporters, the page composition they share and the message bodies.
+#include "render/page_export.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/errors.h"
+#include "format/section_geometry.h"
+#include "layout/formatting_ic_cache.h"
+#include "layout/layout_requests.h"
+#include "layout/output_device.h"
+#include "layout/pages.h"
+#include "layout/reformat_driver.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
+#include "qdsvggen.h"
+#include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "render/draw_clipping.h"
+#include "render/draw_fills.h"
+#include "render/page_view_painting.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kAutomatic = 0x40000000;
+constexpr COLORREF kNone = 0x60000000;
+constexpr ErrorCode kErrorMetafileFlags = 0xA246;
+constexpr WPARAM kRefusedMetafileBits = 0x20 | 0x40;
+constexpr int32_t kDeskBand = 567;
+constexpr int32_t kOutlineWidth = 15;
+
+bool InPageView(const CEditorInstance* instance) { return (instance->view_mode & kViewPage) != 0; }
+
+// Scroll positions and output device as they were, put back on every path.
+class ExportScope {
+ public:
+  explicit ExportScope(CEditorInstance* instance)
+      : instance_(instance), x_(instance->scroll_x), y_(instance->scroll_y), device_(instance->output_device),
+        requests_(instance->layout_request_bits) {}
+  ~ExportScope() {
+    instance_->scroll_x = x_;
+    instance_->scroll_y = y_;
+    instance_->output_device = device_;
+    instance_->layout_request_bits = requests_;
+  }
+  ExportScope(const ExportScope&) = delete;
+  ExportScope& operator=(const ExportScope&) = delete;
+
+ private:
+  CEditorInstance* instance_;
+  int32_t x_, y_;
+  OutputDevice* device_;
+  uint32_t requests_;
+};
+
+OutputDevice TwipsDevice(HDC ic, uint32_t target_dpi) {
+  OutputDevice device{};
+  device.marker = kOutputDeviceMarker;
+  device.numerator_x = device.numerator_y = device.denominator_x = device.denominator_y = 1;
+  device.layout_resolution_x = static_cast<uint32_t>(GetDeviceCaps(ic, LOGPIXELSX));
+  device.layout_resolution_y = static_cast<uint32_t>(GetDeviceCaps(ic, LOGPIXELSY));
+  device.target_resolution_x = device.target_resolution_y = target_dpi;
+  return device;
+}
+
+COLORREF WindowBackground(const CEditorInstance* instance) {
+  return instance->background_color == kAutomatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
+}
+
+// The page to export: its rectangle in twips, its first line and its geometry (page view).
+struct ExportPage {
+  RECT rect{};
+  int32_t first_line = 1;
+  int32_t top = 0;
+  SectionGeometry geometry{};
+  bool page_view = false;
+};
+
+// 1 found, 0 no such page (no error), -1 geometry error.
+int FindExportPage(const CEditorInstance* instance, int32_t page, ExportPage* out, ErrorCode* error) {
+  out->page_view = InPageView(instance);
+  if (page > GetPageCount(instance) || (out->page_view && page < 1) || page < 1) return 0;
+  if (!out->page_view) {
+    out->rect = RECT{0, 0, std::max(instance->document_width, 1), std::max(instance->document_height, 1)};
+    return 1;
+  }
+  int32_t line = 0;
+  CTextBlock* block = FindPageFirstLine(instance, page, &line);
+  if (!block || line < 1) return 0;
+  const ErrorCode rc = GetSectionGeometry(instance, block, block->lines[line - 1].first_char, 0,
+                                          kGeometryHorizontal | kGeometryVertical, line, 0, &out->geometry);
+  if (rc != kOk) {
+    *error = rc;
+    return -1;
+  }
+  const SectionGeometry& g = out->geometry;
+  out->rect = RECT{0, 0, g.page_right - g.page_left, g.page_bottom - g.page_top};
+  out->top = g.page_top;
+  out->first_line = GetDocLineNumber(instance, block, line);
+  return 1;
+}
+
+// The desk strips and black outline around P where the area reaches beyond it.
+void PaintDesk(OutputContext out, const OutputDevice* device, const CEditorInstance* instance, const RECT& area,
+               const RECT& page, bool first, bool last, uint32_t target) {
+  const COLORREF desk = GetPageViewColour(instance, 0);
+  if (desk != kNone) {
+    if (area.top < page.top) {
+      const int32_t top = first ? std::min(area.top, page.top - kDeskBand) : page.top - kDeskBand + kOutlineWidth;
+      Draw_FillRect(out, device, desk, RECT{area.left, top, area.right, page.top}, target);
+    }
+    if (area.left < page.left) Draw_FillRect(out, device, desk, RECT{area.left, page.top, page.left, page.bottom}, target);
+    if (area.right > page.right) {
+      Draw_FillRect(out, device, desk, RECT{page.right, page.top, area.right, page.bottom}, target);
+    }
+    if (area.bottom > page.bottom) {
+      const int32_t bottom = last ? std::max(area.bottom, page.bottom + kDeskBand) : page.bottom + kDeskBand;
+      Draw_FillRect(out, device, desk, RECT{area.left, page.bottom, area.right, bottom}, target);
+    }
+  }
+  const RECT bars[4] = {
+      {page.left - kOutlineWidth, page.top - kOutlineWidth, page.right + kOutlineWidth, page.top},
+      {page.left - kOutlineWidth, page.top, page.left, page.bottom},
+      {page.right, page.top, page.right + kOutlineWidth, page.bottom},
+      {page.left - kOutlineWidth, page.bottom, page.right + kOutlineWidth, page.bottom + kOutlineWidth},
+  };
+  const bool beyond[4] = {area.top < page.top, area.left < page.left, area.right > page.right,
+                          area.bottom > page.bottom};
+  for (int i = 0; i < 4; ++i) {
+    if (beyond[i]) Draw_FillRect(out, device, 0x000000, bars[i], target);
+  }
+}
+
+void PaintExportPage(OutputContext out, const OutputDevice* device, CEditorInstance* instance, uint32_t flags,
+                     const RECT& area, const ExportPage& page, bool first, bool last, uint32_t target) {
+  const RECT p = page.rect;
+  (void)Draw_EndClip(out, target);
+  if ((flags & kExportBackground) && instance->background_color != kNone) {
+    Draw_FillRect(out, device, WindowBackground(instance), p, target);
+  }
+  if (flags & kExportDesk) PaintDesk(out, device, instance, area, p, first, last, target);
+  (void)Draw_BeginClip(out, device, p.left, p.top, p.right, p.bottom, target);
+  const SectionGeometry& g = page.geometry;
+  if (PageFrameShown(g) && (g.border_widths[0] || g.border_widths[1] || g.border_widths[2] || g.border_widths[3])) {
+    RECT frame{};
+    int32_t widths[4] = {};
+    SectionGeometryToDevice(instance, g, nullptr, false, &frame, widths);
+    PaintPageFrame(g, out, device, frame, widths, target);
+  }
+  // Header and footer content and footnote areas come from their windows once those paint
+  // into an export (export flag 0x2); the page frame and body do not depend on them.
+}
+
+void ClipToPageArea(OutputContext out, const OutputDevice* device, const ExportPage& page, bool text_only,
+                    uint32_t target) {
+  RECT clip = page.rect;
+  if (text_only) {
+    const SectionGeometry& g = page.geometry;
+    clip = RECT{g.page_left, g.text_top - g.page_top, g.page_right, g.text_bottom - g.page_top};
+    clip.left = 0;
+    clip.right = page.rect.right;
+  }
+  (void)Draw_BeginClip(out, device, clip.left, clip.top, clip.right, clip.bottom, target);
+}
+
+void PaintExportBody(HWND window, HDC context, CEditorInstance* instance, const ExportPage& page,
+                     ExportImageOptions* options, uint32_t flags, uint32_t target) {
+  OutputContext out = context;
+  if (target == kDrawSvg) out = OutputContext(reinterpret_cast<HSVGDOC>(context));
+  const OutputDevice* device = instance->output_device;
+  if (page.page_view) {
+    PaintExportPage(out, device, instance, flags, page.rect, page, true, true, target);
+    ClipToPageArea(out, device, page, true, target);
+  }
+  if (flags & kExportBody) {
+    PageExportRecord record{&page.rect, 0, 0, page.first_line, 0, options, flags};
+    (void)ReformatAndDisplay(window, context, &record, instance,
+                             target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
+  }
+  if (page.page_view) ClipToPageArea(out, device, page, false, target);
+}
+
+void WriteMarker(HDC dc, const void* record, UINT size) { (void)GdiComment(dc, size, static_cast<const BYTE*>(record)); }
+
+// The SVG text in a fixed, zero-filled block with room for a terminating zero, so a host
+// that reads it as a zero-terminated string stops inside the block.
+HGLOBAL TakeSvgText(HSVGDOC document) {
+  const INT length = SVG_Close(document, nullptr, 0);
+  if (length <= 0) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, static_cast<SIZE_T>(length + 1) * sizeof(WCHAR));
+  if (!block) return nullptr;
+  if (SVG_Close(document, static_cast<WCHAR*>(block), length + 1) <= 0) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  static_cast<WCHAR*>(block)[length] = 0;
+  return block;
+}
+
+}  // namespace
+
+HGLOBAL RenderPageAsSvg(HWND window, CEditorInstance* instance, int32_t page, ExportImageOptions* options,
+                        uint32_t export_flags, ErrorCode* error) {
+  *error = kOk;
+  ExportScope scope(instance);
+  ExportPage target{};
+  if (FindExportPage(instance, page, &target, error) <= 0) return nullptr;
+  HDC ic = GetFormattingIC(instance);
+  if (!ic) return nullptr;
+  OutputDevice device = TwipsDevice(ic, 96);
+  (void)ReleaseFormattingIC(ic);
+  HSVGDOC document = SVG_Create(&target.rect);
+  if (!document) return nullptr;
+  instance->scroll_y = target.page_view ? target.top : 0;
+  instance->scroll_x = 0;
+  instance->output_device = &device;
+  PaintExportBody(window, reinterpret_cast<HDC>(document), instance, target, options, export_flags, kDrawSvg);
+  HGLOBAL text = TakeSvgText(document);
+  (void)SVG_Delete(document);
+  return text;
+}
+
+HENHMETAFILE RenderPageAsMetafile(HWND window, CEditorInstance* instance, int32_t page, ExportImageOptions* options,
+                                  uint32_t export_flags, ErrorCode* error) {
+  *error = kOk;
+  ExportScope scope(instance);
+  ExportPage target{};
+  if (FindExportPage(instance, page, &target, error) <= 0) return nullptr;
+  HDC ic = GetFormattingIC(instance);
+  if (!ic) return nullptr;
+  const RECT frame{0, 0, MulDiv(target.rect.right, 2540, GetDeviceCaps(ic, LOGPIXELSX)),
+                   MulDiv(target.rect.bottom, 2540, GetDeviceCaps(ic, LOGPIXELSY))};
+  OutputDevice device = TwipsDevice(ic, 96);
+  HDC dc = CreateEnhMetaFileW(ic, nullptr, &frame, nullptr);
+  if (!dc) {
+    (void)ReleaseFormattingIC(ic);
+    return nullptr;
+  }
+  const ExportMarkerPageStart start{kExportMarkerTag, kMarkerPageStart, 0, 0, target.rect.right, target.rect.bottom};
+  WriteMarker(dc, &start, sizeof start);
+  instance->scroll_y = target.page_view ? target.top : 0;
+  instance->scroll_x = 0;
+  instance->output_device = &device;
+  PaintExportBody(window, dc, instance, target, options, export_flags, kDrawMetafile);
+  const ExportMarkerHeader end{kExportMarkerTag, kMarkerPageEnd};
+  WriteMarker(dc, &end, sizeof end);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  (void)ReleaseFormattingIC(ic);
+  return metafile;
+}
+
+namespace {
+
+// The view area in twips and the page walk's first page, shared by the two view exporters.
+RECT ViewAreaInTwips(HWND window, const CEditorInstance* instance, const RECT* requested) {
+  RECT area{};
+  if (requested && !IsRectEmpty(requested)) {
+    area = *requested;
+  } else {
+    GetClientRect(window, &area);
+  }
+  HDC dc = GetDC(window);
+  const int dpi_x = GetEffectiveDpi(dc, instance, LOGPIXELSX);
+  const int dpi_y = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  const int zoom = std::max<int>(instance->zoom, 1);
+  return RECT{MulDiv(area.left, kTwipsPerInchAtZoom, dpi_x * zoom), PixelsToTwips(area.top, dpi_y, zoom),
+              MulDiv(area.right, kTwipsPerInchAtZoom, dpi_x * zoom), PixelsToTwips(area.bottom, dpi_y, zoom)};
+}
+
+void PaintViewBody(HWND window, HDC context, CEditorInstance* instance, const RECT& area, int32_t first_line,
+                   int32_t last_line, ExportImageOptions* options, uint32_t flags, uint32_t target) {
+  OutputContext out = context;
+  if (target == kDrawSvg) out = OutputContext(reinterpret_cast<HSVGDOC>(context));
+  if (!InPageView(instance) && (flags & kExportBackground) && instance->background_color != kNone) {
+    Draw_FillRect(out, instance->output_device, WindowBackground(instance), area, target);
+  }
+  if (flags & kExportBody) {
+    RECT shifted = area;
+    OffsetRect(&shifted, instance->scroll_x, 0);
+    shifted.left = std::max<LONG>(shifted.left, 0);
+    PageExportRecord record{&shifted, 0, 0, first_line, last_line, options, flags};
+    (void)ReformatAndDisplay(window, context, &record, instance,
+                             target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
+  }
+}
+
+}  // namespace
+
+HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_flags, uint16_t image_resolution,
+                        const ViewSvgArea* area, ErrorCode* error) {
+  *error = kOk;
+  ExportScope scope(instance);
+  if (export_flags & kExportBackground) export_flags |= kExportDesk;
+  const RECT twips = ViewAreaInTwips(window, instance, area ? &area->rect : nullptr);
+  const RECT client = ViewAreaInTwips(window, instance, nullptr);
+  HDC ic = GetFormattingIC(instance);
+  if (!ic) return nullptr;
+  HDC screen = GetDC(window);
+  OutputDevice device = TwipsDevice(ic, static_cast<uint32_t>(GetEffectiveDpi(screen, instance, LOGPIXELSX)));
+  ReleaseDC(window, screen);
+  (void)ReleaseFormattingIC(ic);
+  HSVGDOC document = SVG_Create(&client);
+  if (!document) return nullptr;
+  ExportImageOptions options{};
+  options.resolution = image_resolution;
+  instance->output_device = &device;
+  PaintViewBody(window, reinterpret_cast<HDC>(document), instance, twips, area ? area->first_line : 0,
+                area ? area->last_line : 0, &options, export_flags | 0x200, kDrawSvg);
+  HGLOBAL text = TakeSvgText(document);
+  (void)SVG_Delete(document);
+  return text;
+}
+
+HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32_t export_flags,
+                                  uint16_t image_resolution, const ViewMetafileRequest* request, ErrorCode* error) {
+  *error = kOk;
+  ExportScope scope(instance);
+  if (export_flags & kExportBackground) export_flags |= kExportDesk;
+  const RECT twips = ViewAreaInTwips(window, instance, request ? &request->rect : nullptr);
+  HDC ic = GetFormattingIC(instance);
+  if (!ic) return nullptr;
+  OutputDevice device = TwipsDevice(ic, 96);
+  const RECT frame{0, 0, MulDiv(twips.right - twips.left, 2540, GetDeviceCaps(ic, LOGPIXELSX)),
+                   MulDiv(twips.bottom - twips.top, 2540, GetDeviceCaps(ic, LOGPIXELSY))};
+  HDC dc = CreateEnhMetaFileW(ic, nullptr, &frame, nullptr);
+  if (!dc) {
+    (void)ReleaseFormattingIC(ic);
+    return nullptr;
+  }
+  ExportImageOptions options{};
+  options.resolution = image_resolution;
+  instance->output_device = &device;
+  PaintViewBody(window, dc, instance, twips, request ? request->first_line : 0, request ? request->last_line : 0,
+                &options, export_flags, kDrawMetafile);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  (void)ReleaseFormattingIC(ic);
+  return metafile;
+}
+
+LRESULT GetPageSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* request = reinterpret_cast<const PageSvgRequest*>(lparam);
+  ExportImageOptions options{};
+  options.resolution = request ? request->image_resolution : 0;
+  ErrorCode error = kOk;
+  HGLOBAL text = RenderPageAsSvg(window, instance, static_cast<int32_t>(wparam), &options,
+                                 request ? request->export_flags : kExportBody, &error);
+  if (error >= 64) {
+    if (text) GlobalFree(text);
+    ReportError(window, error);
+    return 0;
+  }
+  return reinterpret_cast<LRESULT>(text);
+}
+
+LRESULT GetViewSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto* request = reinterpret_cast<const ViewSvgOptions*>(wparam);
+  ErrorCode error = kOk;
+  HGLOBAL text = RenderViewAsSvg(window, instance, request ? request->export_flags : kExportBody,
+                                 request ? request->image_resolution : 0, reinterpret_cast<const ViewSvgArea*>(lparam),
+                                 &error);
+  if (error >= 64) {
+    if (text) GlobalFree(text);
+    ReportError(window, error);
+    return 0;
+  }
+  return reinterpret_cast<LRESULT>(text);
+}
+
+LRESULT GetViewMetafileMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  if (wparam & kRefusedMetafileBits) {
+    ReportError(window, kErrorMetafileFlags);
+    return 0;
+  }
+  const auto* request = reinterpret_cast<const ViewMetafileRequest*>(lparam);
+  ErrorCode error = kOk;
+  HENHMETAFILE metafile = RenderViewAsMetafile(window, instance, static_cast<uint32_t>(wparam),
+                                               request ? request->image_resolution : 0, request, &error);
+  if (error >= 64) {
+    if (metafile) DeleteEnhMetaFile(metafile);
+    ReportError(window, error);
+    return 0;
+  }
+  return reinterpret_cast<LRESULT>(metafile);
+}
+
+// The refused option bits are tested before rendering: an error never comes with a handle.
+LRESULT GetPageMetafileMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto flags = static_cast<uint32_t>(lparam & 0xFFFF);
+  if (flags & kRefusedMetafileBits) {
+    ReportError(window, kErrorMetafileFlags);
+    return 0;
+  }
+  ExportImageOptions options{};
+  options.resolution = static_cast<uint16_t>((lparam >> 16) & 0xFFFF);
+  ErrorCode error = kOk;
+  HENHMETAFILE metafile =
+      RenderPageAsMetafile(window, instance, static_cast<int32_t>(wparam), &options, flags, &error);
+  if (error >= 64) {
+    if (metafile) DeleteEnhMetaFile(metafile);
+    ReportError(window, error);
+    return 0;
+  }
+  return reinterpret_cast<LRESULT>(metafile);
+}
+
+}  // namespace qd

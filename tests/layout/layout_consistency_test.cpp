@@ -1,0 +1,462 @@
+// Incremental layout against a fresh one: after every edit and the pass the component runs
+// for it, each block's line table must hold what a full layout of the same text gives.
+//
+// The edits go through the store's gateways (InsertDeleteText, block merge and split) and the
+// host's format messages on a real editor window; the fresh layout is a format-only pass over
+// the whole document on the same window, compared field by field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "editor_window_fixture.h"
+#include "layout/layout_requests.h"
+#include "layout/line_entry.h"
+#include "layout/reformat_driver.h"
+#include "qd34.h"
+#include "store/block_split.h"
+#include "store/insert_delete.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace {
+
+constexpr uint16_t kScrollsVertically = 0x4000;
+
+// One block's layout as the comparison sees it.
+struct BlockLayout {
+  int32_t top = 0;
+  int32_t line_count = 0;
+  std::vector<qd::LineEntry> lines;
+};
+using DocumentLayout = std::vector<BlockLayout>;
+
+struct Field {
+  const char* name;
+  size_t offset;
+  size_t size;
+};
+
+#define QD_FIELD(name) Field{#name, offsetof(qd::LineEntry, name), sizeof(qd::LineEntry::name)}
+const Field kFields[] = {
+    QD_FIELD(paragraph),       QD_FIELD(first_char),         QD_FIELD(page),
+    QD_FIELD(page_in_section), QD_FIELD(column),             QD_FIELD(shown_length),
+    QD_FIELD(box_left),        QD_FIELD(box_width),          QD_FIELD(text_area_left),
+    QD_FIELD(text_area_right), QD_FIELD(unaligned_text_start), QD_FIELD(indent_start),
+    QD_FIELD(cell_text_left),  QD_FIELD(cell_text_right),    QD_FIELD(measured_width),
+    QD_FIELD(end_mark_width),  QD_FIELD(top),                QD_FIELD(text_height),
+    QD_FIELD(ascent),          QD_FIELD(band_top_offset),    QD_FIELD(band_bottom_gap),
+    QD_FIELD(object_extension), QD_FIELD(pending_top_spacing), QD_FIELD(pending_bottom_spacing),
+    QD_FIELD(header_extent),   QD_FIELD(footer_extent),      QD_FIELD(text_start),
+    QD_FIELD(text_top),        QD_FIELD(text_end),           QD_FIELD(height),
+    QD_FIELD(hidden_chars),    QD_FIELD(tab_stops_used),     QD_FIELD(row_reference),
+    QD_FIELD(flags),           QD_FIELD(cell_flags),
+};
+#undef QD_FIELD
+
+int64_t FieldValue(const qd::LineEntry& line, const Field& field) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&line) + field.offset;
+  switch (field.size) {
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, bytes, 2);
+      return v;
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, bytes, 4);
+      return v;
+    }
+  }
+}
+
+std::string Describe(const qd::LineEntry& line) {
+  std::ostringstream out;
+  for (const Field& field : kFields) out << field.name << "=" << FieldValue(line, field) << " ";
+  return out.str();
+}
+
+// The first difference, or an empty string.
+std::string FirstDifference(const DocumentLayout& got, const DocumentLayout& fresh) {
+  std::ostringstream out;
+  if (got.size() != fresh.size()) {
+    out << "block count " << got.size() << " against " << fresh.size();
+    return out.str();
+  }
+  for (size_t b = 0; b < got.size(); ++b) {
+    const BlockLayout& g = got[b];
+    const BlockLayout& f = fresh[b];
+    if (g.top != f.top) out << "block " << b + 1 << " top " << g.top << " against " << f.top << "; ";
+    const size_t n = std::min(g.lines.size(), f.lines.size());
+    for (size_t i = 0; i < n; ++i) {
+      for (const Field& field : kFields) {
+        const int64_t a = FieldValue(g.lines[i], field);
+        const int64_t e = FieldValue(f.lines[i], field);
+        if (a == e) continue;
+        out << "block " << b + 1 << " line " << i + 1 << (i + 1 == g.lines.size() ? " (trailing)" : "") << ": "
+            << field.name << " " << a << " against " << e << "\n  incremental: " << Describe(g.lines[i])
+            << "\n  fresh:       " << Describe(f.lines[i]);
+        return out.str();
+      }
+    }
+    if (g.line_count != f.line_count || g.lines.size() != f.lines.size()) {
+      out << "block " << b + 1 << " line count " << g.line_count << " against " << f.line_count;
+      return out.str();
+    }
+    if (!out.str().empty()) return out.str();
+  }
+  return {};
+}
+
+// A deterministic generator: the same seed gives the same edits on every platform.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : engine_(seed) {}
+  int Below(int n) { return n <= 1 ? 0 : static_cast<int>(engine_() % static_cast<uint32_t>(n)); }
+  bool OneIn(int n) { return Below(n) == 0; }
+
+ private:
+  std::mt19937 engine_;
+};
+
+class LayoutConsistency : public layout_test::EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    WithInstance([](qd::CEditorInstance* instance) { instance->view_mode |= kScrollsVertically; });
+  }
+
+  DocumentLayout Snapshot() {
+    DocumentLayout layout;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
+        BlockLayout b;
+        b.top = block->top;
+        b.line_count = block->line_count;
+        b.lines.assign(block->lines.begin(), block->lines.end());
+        layout.push_back(std::move(b));
+      }
+    });
+    return layout;
+  }
+  void Pass(int reason) {
+    WithInstance([&](qd::CEditorInstance* instance) {
+      (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance, static_cast<uint32_t>(reason));
+    });
+  }
+  // The layout now against a full layout of the same text; empty when they agree.
+  std::string CompareWithFresh() {
+    const DocumentLayout got = Snapshot();
+    Pass(qd::kReformatFormatOnly);
+    return FirstDifference(got, Snapshot());
+  }
+  std::string CheckStore() {
+    std::string why;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      const char* reason = nullptr;
+      if (!qd::CheckDocument(instance, &reason)) why = reason != nullptr ? reason : "document check failed";
+    });
+    return why;
+  }
+
+  int32_t DocumentLength() {
+    int32_t length = 0;
+    WithInstance([&](qd::CEditorInstance* instance) { length = qd::GetBlockEndPos(instance, nullptr); });
+    return length;
+  }
+  static qd::CTextBlock* BlockAt(qd::CEditorInstance* instance, int32_t position, int32_t* offset) {
+    qd::CTextBlock* block = instance->first_block;
+    while (block->next != nullptr && position > block->length) {
+      position -= block->length;
+      block = block->next;
+    }
+    // The end of a block that has a successor is the start of the next one.
+    if (block->next != nullptr && position == block->length) {
+      position = 0;
+      block = block->next;
+    }
+    *offset = position;
+    return block;
+  }
+  static void PutCaret(qd::CEditorInstance* instance, qd::CTextBlock* block, int32_t offset) {
+    qd::CaretPosition caret = instance->caret;
+    caret.block = block;
+    caret.offset = static_cast<uint16_t>(offset);
+    instance->caret = caret;
+    qd::AnchorPosition anchor = instance->anchor;
+    anchor.block = block;
+    anchor.offset = static_cast<uint16_t>(offset);
+    instance->anchor = anchor;
+  }
+
+  // Typing at a document position: the store inserts, the caret follows, a reason-1 or -3 pass.
+  bool Type(int32_t position, const std::u16string& text, int reason) {
+    bool done = false;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      int32_t offset = 0;
+      qd::CTextBlock* block = BlockAt(instance, position, &offset);
+      if (qd::InsertDeleteText(instance, block, offset, static_cast<int>(text.size()), text.data(), true, 0) !=
+          qd::kOk) {
+        return;
+      }
+      PutCaret(instance, block, offset + static_cast<int32_t>(text.size()));
+      instance->pending_insertion_length = static_cast<int32_t>(text.size());
+      (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance, static_cast<uint32_t>(reason));
+      done = true;
+    });
+    return done;
+  }
+  // Deleting the characters from..to of one block (block offsets); the caret stays at the
+  // start and the pending length counts the removed characters as negative.
+  static bool DeleteInBlock(HWND window, qd::CEditorInstance* instance, qd::CTextBlock* block, int32_t from,
+                            int32_t to, int reason) {
+    if (to <= from) return false;
+    // Joined paragraphs take the later one's format: the earlier one's lines change too.
+    for (int32_t at = from; at < to; ++at) {
+      if (block->chars()[at] == 10) instance->layout_request_bits |= qd::kRequestFromPreviousParagraph;
+    }
+    if (qd::InsertDeleteText(instance, block, to, from - to, nullptr, true, 0) != qd::kOk) return false;
+    PutCaret(instance, block, from);
+    instance->pending_insertion_length = from - to;
+    (void)qd::ReformatAndDisplay(window, nullptr, nullptr, instance, static_cast<uint32_t>(reason));
+    return true;
+  }
+  // Deletes document positions from..to; a range that crosses into the next block merges the
+  // two blocks first. A block's closing paragraph mark is never deleted on its own.
+  bool Delete(int32_t from, int32_t to, int reason) {
+    bool done = false;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      int32_t offset = 0;
+      qd::CTextBlock* block = BlockAt(instance, from, &offset);
+      int32_t end = offset + (to - from);
+      if (end > block->length - (block->next != nullptr ? 1 : 0) && block->next != nullptr) {
+        if (qd::MergeTextBlocks(instance, block, block->next) != qd::kOk) return;
+      }
+      end = std::min<int32_t>(end, block->length - (block->next != nullptr ? 1 : 0));
+      done = DeleteInBlock(window_, instance, block, offset, end, reason);
+    });
+    return done;
+  }
+  // Splits the block holding the position after the paragraph mark at or behind it.
+  bool Split(int32_t position) {
+    bool done = false;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      int32_t offset = 0;
+      qd::CTextBlock* block = BlockAt(instance, position, &offset);
+      const WCHAR* text = block->chars();
+      while (offset < block->length && text[offset] != 10) ++offset;
+      if (offset + 1 >= block->length) return;
+      if (qd::InsertTextBlock(instance, block, static_cast<uint16_t>(offset + 2), nullptr, 0, 0) != qd::kOk) return;
+      (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance, qd::kReformatFormatOnly);
+      done = true;
+    });
+    return done;
+  }
+  // Lines of the paragraphs after the one holding a position, in its block, carry a mark
+  // that only a fresh layout of the line clears (tab stop bit 15: no paragraph has 16 stops).
+  static constexpr uint16_t kLaidOutMark = 0x8000;
+  struct LineMark {
+    int32_t first_char;
+    int32_t top;
+  };
+  std::vector<LineMark> MarkLaterParagraphs(int32_t position) {
+    std::vector<LineMark> marked;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      int32_t offset = 0;
+      qd::CTextBlock* block = BlockAt(instance, position, &offset);
+      const int32_t line = qd::FindLineAtPosInBlock(block, offset);
+      if (line == 0) return;
+      const uint16_t paragraph = block->Line(static_cast<uint32_t>(line)).paragraph;
+      for (int32_t i = line; i <= block->line_count; ++i) {
+        qd::LineEntry& entry = block->Line(static_cast<uint32_t>(i));
+        if (entry.paragraph <= paragraph) continue;
+        entry.tab_stops_used = static_cast<uint16_t>(entry.tab_stops_used | kLaidOutMark);
+        marked.push_back({entry.first_char, entry.top});
+      }
+    });
+    return marked;
+  }
+  // After typing n characters: the marked lines that begin where they began (moved by n) at
+  // their old top but were laid out again. Every mark is cleared.
+  int32_t CountRelaidMarkedLines(int32_t position, const std::vector<LineMark>& marked, int32_t n) {
+    int32_t relaid = 0;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      int32_t offset = 0;
+      qd::CTextBlock* block = BlockAt(instance, position, &offset);
+      size_t next = 0;
+      for (int32_t i = 1; i <= block->line_count; ++i) {
+        qd::LineEntry& entry = block->Line(static_cast<uint32_t>(i));
+        while (next < marked.size() && marked[next].first_char + n < entry.first_char) ++next;
+        const bool same_place = next < marked.size() && marked[next].first_char + n == entry.first_char &&
+                                marked[next].top == entry.top;
+        if (same_place && (entry.tab_stops_used & kLaidOutMark) == 0) ++relaid;
+        entry.tab_stops_used = static_cast<uint16_t>(entry.tab_stops_used & ~kLaidOutMark);
+      }
+    });
+    return relaid;
+  }
+
+  void RunSeededEdits(uint32_t seed);
+  void Select(int32_t caret, int32_t anchor) {
+    const INT pair[2] = {caret, anchor};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+  }
+};
+
+std::u16string Words(Dice& dice, int count) {
+  static const char16_t* const kWords[] = {u"a",     u"layout", u"of",  u"lines", u"breaks", u"quickly",
+                                           u"table", u"wrap",   u"x",   u"incremental", u"text", u"mm"};
+  std::u16string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += dice.OneIn(12) ? u"\t" : (dice.OneIn(25) ? u"\v" : u" ");
+    text += kWords[dice.Below(static_cast<int>(std::size(kWords)))];
+  }
+  return text;
+}
+
+std::u16string SeededText(Dice& dice) {
+  std::u16string text;
+  for (int p = 0; p < 14; ++p) {
+    const int kind = dice.Below(4);
+    if (kind == 0) {
+      // an empty paragraph
+    } else if (kind == 1) {
+      text += Words(dice, 1 + dice.Below(4));
+    } else {
+      text += Words(dice, 20 + dice.Below(60));
+    }
+    text += u"\n";
+  }
+  text += Words(dice, 30);
+  return text;
+}
+
+// Paragraph marks typed into a paragraph of one line or of many, at its end, or at the end
+// of the text, laid out by reason 1 and by reason 3, leave the table a fresh layout gives:
+// no line twice, none flagged not laid out.
+TEST_F(LayoutConsistency, ParagraphMarksTypedIntoAParagraphLeaveAFreshTable) {
+  Dice dice(7);
+  const std::u16string long_paragraph = Words(dice, 70);
+  const std::u16string text = u"first words\n" + long_paragraph + u"\nlast one\n\nend";
+  const int32_t long_start = 12;
+  const int32_t positions[] = {3, 11, long_start + 3, long_start + 120, long_start + 300,
+                               long_start + static_cast<int32_t>(long_paragraph.size()),
+                               static_cast<int32_t>(text.size())};
+  for (const char16_t* typed : {u"\n", u"\n\n", u"ab\ncd\n\nef"}) {
+    for (int reason : {qd::kReformatChanged, qd::kReformatFormatChanged}) {
+      for (int32_t where : positions) {
+        SCOPED_TRACE(::testing::Message() << "reason " << reason << ", " << std::u16string(typed).size()
+                                          << " characters at " << where);
+        SetText(text.c_str());
+        Pass(qd::kReformatFormatOnly);
+        ASSERT_TRUE(Type(where, typed, reason));
+        const DocumentLayout got = Snapshot();
+        for (const BlockLayout& block : got) {
+          for (int32_t i = 0; i < block.line_count; ++i) {
+            const qd::LineEntry& line = block.lines[static_cast<size_t>(i)];
+            EXPECT_EQ(line.flags & qd::kLineNotLaidOut, 0u) << "line " << i + 1;
+            if (i > 0) {
+              EXPECT_LT(block.lines[static_cast<size_t>(i - 1)].first_char, line.first_char) << "line " << i + 1;
+            }
+          }
+        }
+        EXPECT_EQ(CompareWithFresh(), "");
+      }
+    }
+  }
+}
+
+// Typing that wraps the block's last line opens a new last line.
+TEST_F(LayoutConsistency, TypingThatWrapsTheLastLineAddsALine) {
+  SetText(u"one\ntwo");
+  Pass(qd::kReformatFormatOnly);
+  Dice dice(3);
+  const std::u16string words = u" " + Words(dice, 40);
+  for (int reason : {qd::kReformatChanged, qd::kReformatFormatChanged}) {
+    ASSERT_TRUE(Type(DocumentLength(), words, reason));
+    EXPECT_EQ(CompareWithFresh(), "") << "reason " << reason;
+  }
+}
+
+// A few hundred seeded edits, each followed by its pass, each compared with a fresh layout.
+void LayoutConsistency::RunSeededEdits(uint32_t seed) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  Dice dice(seed);
+  SetText(SeededText(dice).c_str());
+  Pass(qd::kReformatFormatOnly);
+  ASSERT_TRUE(Split(DocumentLength() / 2));
+  ASSERT_EQ(CompareWithFresh(), "") << "after the split";
+  int failures = 0;
+  for (int step = 1; step <= 200 && failures < 3; ++step) {
+    const int32_t length = DocumentLength();
+    const int32_t at = dice.Below(length + 1);
+    const int reason = dice.OneIn(3) ? qd::kReformatFormatChanged : qd::kReformatChanged;
+    std::ostringstream edit;
+    const int kind = dice.Below(100);
+    if (kind < 30) {
+      const std::u16string text = dice.OneIn(2) ? std::u16string(1, u"abcdefgh"[dice.Below(8)]) : Words(dice, 1 + dice.Below(3));
+      edit << "type " << text.size() << " characters at " << at << " (reason " << reason << ")";
+      const std::vector<LineMark> marked = MarkLaterParagraphs(at);
+      Type(at, text, reason);
+      const int32_t relaid = CountRelaidMarkedLines(at, marked, static_cast<int32_t>(text.size()));
+      EXPECT_EQ(relaid, 0) << "edit " << step << ": " << edit.str()
+                           << ": lines of later paragraphs that did not move were laid out again";
+    } else if (kind < 40) {
+      const char16_t c = u" \t\n\v"[dice.Below(4)];
+      edit << "type character " << static_cast<int>(c) << " at " << at << " (reason " << reason << ")";
+      Type(at, std::u16string(1, c), reason);
+    } else if (kind < 48) {
+      const std::u16string marks = dice.OneIn(2) ? u"\n\n" : u"ab\ncd\n\nef";
+      edit << "type " << marks.size() << " characters with marks at " << at << " (reason " << reason << ")";
+      Type(at, marks, reason);
+    } else if (kind < 68) {
+      edit << "delete one character before " << at << " (reason " << reason << ")";
+      if (at > 0) Delete(at - 1, at, reason);
+    } else if (kind < 80) {
+      const int32_t to = std::min(length, at + 1 + dice.Below(dice.OneIn(3) ? 400 : 30));
+      edit << "delete " << at << ".." << to << " (reason " << reason << ")";
+      Delete(at, to, reason);
+    } else if (kind < 86) {
+      const INT indents[5] = {dice.Below(4) * 360, dice.Below(3) * 360, dice.Below(3) * 240 - 240, dice.Below(3) * 60,
+                              dice.Below(3) * 60};
+      const int32_t to = std::min(length, at + dice.Below(200));
+      edit << "indents " << indents[0] << "," << indents[1] << "," << indents[2] << " over " << at << ".." << to;
+      Select(to, at);
+      SendMessageW(window_, QDM_SETINDENTS, 0, reinterpret_cast<LPARAM>(indents));
+    } else if (kind < 92) {
+      const int alignment = 1 + dice.Below(4);
+      edit << "alignment " << alignment << " at " << at;
+      Select(at, at);
+      SendMessageW(window_, QDM_SETPARAALIGNMENT, static_cast<WPARAM>(alignment), 0);
+    } else if (kind < 97) {
+      const int points = 8 + 2 * dice.Below(10);
+      const int32_t to = std::min(length, at + 1 + dice.Below(60));
+      edit << "font size " << points << " over " << at << ".." << to;
+      Select(to, at);
+      SendMessageW(window_, QDM_SETFONTNAME, static_cast<WPARAM>(points), 0);
+    } else {
+      edit << "split the block at the paragraph after " << at;
+      Split(at);
+    }
+    const std::string broken = CheckStore();
+    ASSERT_EQ(broken, "") << "edit " << step << ": " << edit.str();
+    const std::string difference = CompareWithFresh();
+    if (!difference.empty()) {
+      ++failures;
+      ADD_FAILURE() << "edit " << step << ": " << edit.str() << "\n" << difference;
+    }
+  }
+}
+
+TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
+  for (uint32_t seed : {1u, 2u}) RunSeededEdits(seed);
+}
+
+}  // namespace
