@@ -14,6 +14,7 @@
 #include "edit/selection_records.h"
 #include "qd34.h"
 #include "qdwin/types.h"
+#include "store/section_number_cache.h"
 
 namespace qd {
 
@@ -40,6 +41,8 @@ struct CEditorInstance {
   uint16_t field_count;             // text fields in the document
   uint8_t track_changes;            // user edits are recorded as tracked changes
   uint8_t store_reserved[5];        // keeps the packed caret records below 8-byte aligned
+  // Written by lookups through a const instance too: it only remembers, never decides.
+  mutable SectionNumberCache section_numbers;
 
   // Selection and caret.
   CaretPosition caret;

@@ -1,15 +1,24 @@
 // The main job: a host program that loads the component the way any host does (LoadLibraryW,
 // GetProcAddress), fills an editor window with a real book, has it laid out, types a
-// character in the middle, repaints, and reports what it found and how long each step took.
-// Usage: wrenfold_host [book.txt]; without an argument it reads the book kept in examples/texts.
+// character in the middle, repaints, writes every page as SVG and the first pages as PNG,
+// prints the book to PDF, and reports what it found and how long each step took.
+// Usage: wrenfold_host [--out FOLDER] [book.txt]; without a book it reads the one kept in
+// examples/texts, without a folder it writes into build/out (./out when there is no build folder).
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "hostkit/book_text.h"
+#include "hostkit/client_png.h"
 #include "hostkit/component_library.h"
 #include "hostkit/editor_session.h"
 #include "hostkit/heap_meter.h"
+#include "hostkit/output_folder.h"
+#include "hostkit/page_svg.h"
+#include "hostkit/pdf_print.h"
 #include "hostkit/stopwatch.h"
+#include "hostkit/svg_check.h"
 #include "qd34.h"
 
 namespace {
@@ -17,6 +26,12 @@ namespace {
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr char16_t kTyped = u'x';
+constexpr int32_t kPngPages = 3;
+
+struct Options {
+  std::string book = WRENFOLD_BOOK;
+  std::string out = host::DefaultOutputFolder();
+};
 
 // 1234567 as "1,234,567".
 std::string Grouped(long long value) {
@@ -113,10 +128,120 @@ void ReportMemory(const host::EditorSession& session, int64_t growth) {
   }
 }
 
-int Run(const std::string& book_path) {
+std::string Size(int64_t bytes) {
+  char text[32];
+  if (bytes < 1000000) {
+    std::snprintf(text, sizeof(text), "%.1f kB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof(text), "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
+}
+
+std::string ErrorText(DWORD code) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(code));
+  return text;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// Every page as SVG, each written to its file and parsed back; the time of the component's
+// answers apart from writing and parsing.
+void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_t pages,
+                    const host::OutputFolder& folder) {
+  int32_t written = 0;
+  int32_t parsed = 0;
+  int64_t bytes = 0;
+  double render_ms = 0;
+  std::string first_problem;
+  const host::Stopwatch total;
+  for (int32_t page = 1; page <= pages; ++page) {
+    std::string svg;
+    const host::Stopwatch rendering;
+    const bool answered = host::FetchPageSvg(editor, page, &svg);
+    render_ms += rendering.Milliseconds();
+    std::string why;
+    if (!answered) {
+      why = "no SVG (error " + ErrorText(component.TakeError()) + ")";
+    } else if (!WriteFile(folder.PagePath(page, "svg"), svg)) {
+      why = "not written";
+    } else {
+      ++written;
+      bytes += static_cast<int64_t>(svg.size());
+      if (host::CheckSvg(svg, &why)) ++parsed;
+    }
+    if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+  }
+  const double total_ms = total.Milliseconds();
+  std::printf("svg: %s of %s pages written, %s, in %.1f ms (%.1f ms a page from the component); %s parse as SVG\n",
+              Grouped(written).c_str(), Grouped(pages).c_str(), Size(bytes).c_str(), total_ms,
+              pages > 0 ? render_ms / pages : 0.0, written > 0 && parsed == written ? "all" : Grouped(parsed).c_str());
+  if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
+}
+
+// The first pages as the window shows them, one client-area picture each.
+void ExportPngPages(host::EditorSession& session, int32_t pages, const host::OutputFolder& folder) {
+  const int32_t wanted = pages < kPngPages ? pages : kPngPages;
+  int32_t written = 0;
+  std::string first_problem;
+  session.PaintOwnBackground();
+  const host::Stopwatch watch;
+  for (int32_t page = 1; page <= wanted; ++page) {
+    std::string why;
+    if (!session.ShowPage(page)) {
+      why = "the page cannot be scrolled into view";
+    } else if (host::SaveClientPng(session.editor(), folder.PagePath(page, "png"), &why)) {
+      ++written;
+    }
+    if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+  }
+  const double png_ms = watch.Milliseconds();
+  RECT client = {};
+  GetClientRect(session.editor(), &client);
+  std::printf("png: %d of the first %d pages written, %dx%d pixels each, in %.1f ms\n", written, wanted,
+              static_cast<int>(client.right), static_cast<int>(client.bottom), png_ms);
+  if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
+}
+
+void PrintBook(const host::ComponentLibrary& component, HWND editor, int32_t pages, const host::OutputFolder& folder) {
+  const host::Stopwatch watch;
+  const host::PrintReport report = host::PrintToPdf(component, editor, pages, folder.path(), folder.FilePath("book.pdf"));
+  const double print_ms = watch.Milliseconds();
+  if (report.printed) {
+    std::printf("pdf: pages 1 to %s printed in %.1f ms; %s pages, %s in %s\n", Grouped(report.pages_asked).c_str(),
+                print_ms, Grouped(report.pdf_pages).c_str(), Size(report.pdf_bytes).c_str(),
+                report.pdf_path.c_str());
+  } else {
+    std::printf("pdf: not printed: %s (error %s)\n", report.problem.c_str(), ErrorText(report.error).c_str());
+  }
+}
+
+void ExportBook(const host::ComponentLibrary& component, host::EditorSession& session,
+                const host::OutputFolder& folder) {
+  const host::Stopwatch counting;
+  const int32_t pages = session.PrintedPageCount();
+  std::printf("pages: %s to print and export (counted in %.1f ms); output in %s\n", Grouped(pages).c_str(),
+              counting.Milliseconds(), folder.path().c_str());
+  if (pages <= 0) return;
+  ExportSvgPages(component, session.editor(), pages, folder);
+  ExportPngPages(session, pages, folder);
+  PrintBook(component, session.editor(), pages, folder);
+}
+
+int Run(const Options& options) {
   host::FormattedText book;
   std::string why;
-  if (!host::ReadBook(book_path, &book, &why)) {
+  host::OutputFolder folder;
+  if (!folder.Open(options.out, &why)) {
+    std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
+    return 1;
+  }
+  if (!host::ReadBook(options.book, &book, &why)) {
     std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
     return 1;
   }
@@ -145,6 +270,7 @@ int Run(const std::string& book_path) {
       ReportLayout(*session);
       ReportTyping(*session);
       ReportMemory(*session, growth);
+      ExportBook(*component, *session, folder);
       rc = 0;
     }
   }
@@ -153,6 +279,29 @@ int Run(const std::string& book_path) {
   return rc;
 }
 
+// False for an argument it does not know.
+bool ParseOptions(int argc, char** argv, Options* options) {
+  bool book_given = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+      options->out = argv[++i];
+    } else if (argv[i][0] != '-' && !book_given) {
+      options->book = argv[i];
+      book_given = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc > 1 ? argv[1] : WRENFOLD_BOOK); }
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: wrenfold_host [--out FOLDER] [book.txt]\n");
+    return 2;
+  }
+  return Run(options);
+}

@@ -244,11 +244,12 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
   const bool next_continues = next_id != 0 && FormatOf(next_id, &next) && (next.flags & kSectionSamePage) != 0 &&
                               next.columns > 1 && (next.flags & kSectionExplicitColumns) != 0;
   out->next_section_same_page = next_continues ? 0 : 1;
-  if ((parts & kGeometryColumnFromLine) != 0 && block->line_count >= 1) {
+  // Column 0 names no column: the line at the offset says which, as with the flag.
+  if (((parts & kGeometryColumnFromLine) != 0 || column == 0) && block->line_count >= 1) {
     const int32_t line = FindLineAtPosInBlock(block, offset);
     if (line >= 1) column = block->Line(static_cast<uint32_t>(line)).column;
   }
-  if (out->section_start != 0) column = 1;
+  if (out->section_start != 0 || column == 0) column = 1;
   if ((parts & kGeometryHorizontal) != 0) {
     const ErrorCode rc = FillHorizontal(instance, f, column, out);
     if (rc != kOk) return rc;

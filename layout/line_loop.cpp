@@ -80,6 +80,13 @@ bool CollectsUpdateRect(HWND window, const CEditorInstance* instance) {
 uint32_t PartsFor(const CEditorInstance* instance) {
   return InPageView(instance) ? kGeometryHorizontal | kGeometryVertical : kGeometryHorizontal;
 }
+// The line whose page a line being laid out starts from: the line before it (0: the previous
+// block's last), already placed in this pass; its own entry is stale or not there yet. The
+// document's first line has none before it.
+int32_t PageReferenceLine(const CTextBlock* block, const LineFormatRecord& record) {
+  const auto index = static_cast<int32_t>(record.line_index);
+  return index <= 1 && block->prev == nullptr ? index : index - 1;
+}
 
 void AddToUpdateRect(CEditorInstance* instance, CTextBlock* block, const LineFormatRecord& record, LayoutPass* pass) {
   const RECT line{record.box_left, record.top, record.box_right, record.paint_bottom};
@@ -219,13 +226,15 @@ void InitLineFormatState(CTextBlock* block, int32_t line, TextBlockAccess* acces
     record->column = static_cast<int16_t>(entry.column);
     record->row_reference = entry.row_reference;
     record->cell_flags = entry.cell_flags;
-    record->top = block->top + entry.top;
     if (line == 1) {
       record->bottom = block->top;
     } else {
       const LineEntry& before = block->Line(static_cast<uint32_t>(line - 1));
       record->bottom = block->top + before.top + before.height;
     }
+    // The line starts where the line before it ended, as when the walk reaches it: its old
+    // top may lie on a page or column it no longer belongs to.
+    record->top = record->bottom;
   } else {
     record->line_index = 1;
     record->line_start = 0;
@@ -257,7 +266,7 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       // The column the text before the line ended in (page view has no column 0).
       const int column = record->column > 0 ? record->column : 1;
       if (GetSectionGeometry(instance, block, record->line_start, 0, PartsFor(instance),
-                             static_cast<int32_t>(record->line_index), column, &geometry) != kOk) {
+                             PageReferenceLine(block, *record), column, &geometry) != kOk) {
         pass->status = kPassNoGeometry;
         return kLoopStop;
       }
@@ -392,6 +401,8 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
             pass->caret_found = 0;
           }
           InitLineFormatState(block, again, access, record);
+          // The rules moved the line's entry to the next page or column: it starts there.
+          record->top = block->top + block->Line(static_cast<uint32_t>(again)).top;
           record->flags |= kWorkRelaidAfterBreakMove;
           continue;
         }

@@ -17,6 +17,7 @@
 #include "layout/line_format_record.h"
 #include "layout/line_table.h"
 #include "layout/line_table_edit.h"
+#include "layout/page_flow.h"
 #include "layout/text_flow.h"
 #include "objects/object_layout.h"
 #include "render/view_invalidation.h"
@@ -135,7 +136,7 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   if (old.first_char == s - insertion &&
       (past_paragraph || (instance->layout_request_bits & kRequestFromPreviousParagraph) == 0)) {
     const int32_t must_begin = GetReferenceTop(block, access->lines, i, record->top);
-    if (must_begin == block->top + old.top && old.column == record->column &&
+    if (StoredLineLandsAt(instance, block, i, must_begin) && old.column == record->column &&
         (instance->layout_request_bits & kRequestShiftFollowingBlocks) == 0) {
       DropNewEntries(block, access, i + 1, true);
       ShiftFollowingLines(block, i, insertion, record->paragraph);

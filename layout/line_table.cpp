@@ -268,10 +268,12 @@ int32_t AssignLinePage(CEditorInstance* instance, CTextBlock* block, int32_t* li
     const int32_t n = previous->line_count;
     const int32_t reference = At(previous, n).row_reference;
     const int32_t named = reference == kRowReferencePrevious ? n - 1 : reference;
-    // The predecessor's line n continues in this block's line 1: this line starts at its top.
+    // The predecessor's line n continues in this block's line 1: this line starts at its top,
+    // which in page view may lie on a later page than the bottom of the line before it.
     if (named >= 1 && named <= n) {
-      top = static_cast<int32_t>(std::clamp<int64_t>(
-          static_cast<int64_t>(previous->top) + Bottom(At(previous, named)) - block->top, INT32_MIN, INT32_MAX));
+      const int32_t start = reference == kRowReferencePrevious ? At(previous, n).top : Bottom(At(previous, named));
+      top = static_cast<int32_t>(
+          std::clamp<int64_t>(static_cast<int64_t>(previous->top) + start - block->top, INT32_MIN, INT32_MAX));
     }
   }
   line.top = top;

@@ -65,6 +65,30 @@ void MoveToNewPage(CEditorInstance* instance, const CTextBlock* block, int line_
 
 }  // namespace
 
+bool StoredLineLandsAt(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int32_t top) {
+  const LineEntry& line = block->Line(static_cast<uint32_t>(line_index));
+  const int32_t stored_top = block->top + line.top;
+  if (top == stored_top) return true;
+  if ((instance->view_mode & kViewPage) == 0 || (line.flags & (kLineBeginsPage | kLineBeginsColumn)) == 0) return false;
+  // Break rules may move the line before along with a line that did not fit; only a
+  // paragraph's first line after one not kept with it is sure to land alone.
+  if ((line.flags & kLineFirstOfParagraph) == 0 || line_index < 2 ||
+      (block->Line(static_cast<uint32_t>(line_index - 1)).flags & kLineKeepWithNext) != 0) {
+    return false;
+  }
+  PageSlot slot{};
+  slot.top = top;
+  slot.height = line.height;
+  slot.page = line.page;
+  slot.page_in_section = line.page_in_section;
+  slot.column = line.column;
+  slot.flags = line.flags;
+  (void)PaginateSlot(instance, block, line_index, line.first_char, false, 0, &slot);
+  return slot.top == stored_top && slot.page == line.page && slot.column == line.column &&
+         slot.page_in_section == line.page_in_section && slot.flags == line.flags &&
+         slot.header_extent == line.header_extent && slot.footer_extent == line.footer_extent;
+}
+
 bool IsDocumentFirstLine(const CTextBlock* block, int line_start) { return block->prev == nullptr && line_start == 0; }
 
 int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,

@@ -37,6 +37,11 @@ constexpr int kSlotMovedColumns = 4;
 int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,
                  bool must_move, int32_t objects_bottom, PageSlot* slot);
 
+// Whether the stored line line_index, begun at document y top, lands where it lies: same top,
+// page and column. A line that opens a page or column is placed from top to tell; one that
+// opens neither lands only at top itself. Outside page view: its top is top.
+bool StoredLineLandsAt(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int32_t top);
+
 // True for the document's first line, which always begins page 1.
 bool IsDocumentFirstLine(const CTextBlock* block, int line_start);
 

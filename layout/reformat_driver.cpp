@@ -563,7 +563,19 @@ int32_t ReassignBlockPages(CEditorInstance* instance, CTextBlock* block, LayoutP
   }
   const LineEntry& last = block->Line(static_cast<uint32_t>(block->line_count));
   LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
-  trailing.top = last.top + last.height;
+  // As the line loop writes it: on the last line's page; a block with a successor ends where
+  // its closing empty line begins, the last block at that line's bottom.
+  trailing.page = last.page;
+  trailing.page_in_section = last.page_in_section;
+  trailing.column = last.column;
+  const int32_t bottom = last.top + last.height;
+  int32_t top = block->next != nullptr ? last.top : bottom;
+  trailing.height = static_cast<int16_t>(std::clamp<int32_t>(bottom - top, 0, 32767));
+  if (trailing.row_reference >= 1 && trailing.row_reference < block->line_count + 1) {
+    const LineEntry& reference = block->Line(static_cast<uint32_t>(trailing.row_reference));
+    top = reference.top + reference.height;
+  }
+  trailing.top = top;
   return trailing.top - old_end;
 }
 

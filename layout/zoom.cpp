@@ -82,8 +82,9 @@ bool CaretInClient(HWND window, HDC dc, const CEditorInstance* instance) {
   if (CaretInClient(window, dc, instance)) {
     const CaretPosition caret = instance->caret;
     const int32_t line = caret.line;
-    return GetSectionGeometry(instance, caret.block, caret.offset, 0, kGeometryHorizontal | kGeometryVertical,
-                              std::max(line, 1), 0, geometry);
+    return GetSectionGeometry(instance, caret.block, caret.offset, 0,
+                              kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, std::max(line, 1), 0,
+                              geometry);
   }
   return QuerySectionGeometryAtY(instance, instance->scroll_y + kPageGap, geometry);
 }

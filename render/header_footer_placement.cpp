@@ -50,7 +50,8 @@ struct Target {
 
 ErrorCode PageGeometry(const CEditorInstance* instance, CTextBlock* block, int32_t line, SectionGeometry* g) {
   const uint16_t offset = block->Line(static_cast<uint32_t>(line)).first_char;
-  return GetSectionGeometry(instance, block, offset, 0, kGeometryHorizontal | kGeometryVertical, line, 0, g);
+  return GetSectionGeometry(instance, block, offset, 0, kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine,
+                            line, 0, g);
 }
 
 SectionEntry EntryAt(CTextBlock* block, uint16_t offset) {

@@ -89,7 +89,8 @@ bool PrepareLineBackground(HWND window, HDC dc, HDC memory, const RECT& rect, co
                            CTextBlock* block, CEditorInstance* instance) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  if (IsOpaque(instance)) {
+  // A window without a parent has nothing to show through: it paints its own background.
+  if (IsOpaque(instance) || GetParent(window) == nullptr) {
     if (instance->background_color != kNoColour) {
       Draw_FillRect(memory, nullptr, BackgroundFill(instance), RECT{0, 0, width, height}, kDrawScreen);
     }

@@ -92,7 +92,8 @@ int FindExportPage(const CEditorInstance* instance, int32_t page, ExportPage* ou
   CTextBlock* block = FindPageFirstLine(instance, page, &line);
   if (!block || line < 1) return 0;
   const ErrorCode rc = GetSectionGeometry(instance, block, block->lines[line - 1].first_char, 0,
-                                          kGeometryHorizontal | kGeometryVertical, line, 0, &out->geometry);
+                                          kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, line, 0,
+                                          &out->geometry);
   if (rc != kOk) {
     *error = rc;
     return -1;

@@ -408,7 +408,8 @@ void PaintPageView(HWND window, CEditorInstance* instance, HDC dc, const RECT& p
   for (;;) {
     SectionGeometry geometry{};
     const int offset = block->lines[line - 1].first_char;
-    const bool ok = GetSectionGeometry(instance, block, offset, 0, kGeometryHorizontal | kGeometryVertical, line, 0,
+    const bool ok = GetSectionGeometry(instance, block, offset, 0,
+                                       kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, line, 0,
                                        &geometry) == kOk;
     CTextBlock* next_block = block;
     int32_t next_line = line;

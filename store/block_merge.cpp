@@ -6,6 +6,7 @@
 #include "store/char_runs.h"
 #include "store/paragraph_format_pool.h"
 #include "store/section_entries.h"
+#include "store/section_number_cache.h"
 #include "store/store_errors.h"
 #include "store/text_block.h"
 #include "tables/cell_array.h"
@@ -147,6 +148,7 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const int32_t lines = block->line_count;
   const ErrorCode rc = AppendTextBlock(block, next);
   if (rc != kOk) return rc;
+  BumpSectionLayoutEpoch(instance);  // the first block now holds the entries of both
   // Caret-like records are packed: their fields are changed whole, never through pointers.
   auto move = [&](auto& at) {
     if (at.block != next) return false;

@@ -33,8 +33,10 @@ uint16_t FindSplitCandidate(const CTextBlock* block);
 // Low word S (0 when none); high word 0 found, 1 no paragraph mark met, 2 none acceptable.
 uint32_t FindParagraphSplitPos(const CTextBlock* block, int candidate);
 uint16_t AdjustSplitPosForTables(const CTextBlock* block, int p);
-[[nodiscard]] ErrorCode SplitTextBlockContents(CTextBlock* old_block, CTextBlock* new_block, uint16_t split);
 [[nodiscard]] ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlock* next);
+// These two change section entry counts with no instance at hand: their callers
+// (InsertTextBlock, MergeTextBlocks) bump the section layout epoch.
+[[nodiscard]] ErrorCode SplitTextBlockContents(CTextBlock* old_block, CTextBlock* new_block, uint16_t split);
 [[nodiscard]] ErrorCode AppendTextBlock(CTextBlock* block, CTextBlock* next);
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include "render/header_footer_links.h"
 #include "store/position_lookup.h"
 #include "store/section_format_table.h"
+#include "store/section_number_cache.h"
 #include "store/store_errors.h"
 
 namespace qd {
@@ -114,7 +115,7 @@ ErrorCode FormatForNewSection(const SectionEntry& previous, int16_t format_id, u
 }  // namespace
 
 ErrorCode InsertSectionEntry(CTextBlock* block, uint16_t offset, int16_t format_id, const uint16_t* links,
-                             uint32_t start_flags, CEditorInstance* /*instance*/) {
+                             uint32_t start_flags, CEditorInstance* instance) {
   GrowableArray<SectionEntry>& sections = block->sections;
   if (sections.in_use > 0) return err::kGrowableInUse;
   if (sections.items == nullptr) return err::kGrowableNoItems;
@@ -143,6 +144,7 @@ ErrorCode InsertSectionEntry(CTextBlock* block, uint16_t offset, int16_t format_
     return err::kSectionInsert;
   }
   sections[static_cast<uint16_t>(k - 1)].end = offset;
+  BumpSectionLayoutEpoch(instance);
   return kOk;
 }
 
@@ -183,16 +185,15 @@ ErrorCode ShiftSectionsForEdit(CTextBlock* block, int count, int offset, CEditor
     }
   }
   instance->layout_request_bits |= kLayoutSectionStart;
-  return MergeSectionEntries(block, i, j, -count);
+  const ErrorCode rc = MergeSectionEntries(block, i, j, -count);
+  // Even a failed join may have changed the entry count.
+  BumpSectionLayoutEpoch(instance);
+  return rc;
 }
 
 int GetSectionNumberAtPos(const CEditorInstance* instance, const CTextBlock* block, int offset) {
   if (block->sections.items == nullptr) return 1;
-  int number = FindSectionAtPos(block->sections.items, offset, block->sections.count);
-  for (const CTextBlock* b = instance->first_block; b != nullptr && b != block; b = b->next) {
-    number += b->sections.count - 1;
-  }
-  return number;
+  return FindSectionAtPos(block->sections.items, offset, block->sections.count) + SectionsBeforeBlock(instance, block);
 }
 
 int GetSectionRange(const CEditorInstance* instance, int n, int32_t out[2]) {

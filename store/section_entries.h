@@ -20,15 +20,17 @@ namespace qd {
 // Re-points entry i (1-based); 1 when anything changed. kGrowableNoItems without an array.
 [[nodiscard]] ErrorCode SetSectionEntry(CTextBlock* block, uint16_t i, int16_t format_id,
                                         const uint16_t links[kHeaderFooterKinds], int* changed);
-// Begins a new section at the 0-based offset.
+// Begins a new section at the 0-based offset; the instance's section layout epoch moves on.
 [[nodiscard]] ErrorCode InsertSectionEntry(CTextBlock* block, uint16_t offset, int16_t format_id,
                                            const uint16_t* links, uint32_t start_flags,
                                            CEditorInstance* instance);
 [[nodiscard]] ErrorCode ShiftSectionsForEdit(CTextBlock* block, int count, int offset,
                                              CEditorInstance* instance);
-// Joins entries i..j (1-based) after a deletion of d characters across them.
+// Joins entries i..j (1-based) after a deletion of d characters across them. The caller bumps
+// the section layout epoch: the entry count changes.
 [[nodiscard]] ErrorCode MergeSectionEntries(CTextBlock* block, uint16_t i, uint16_t j, int deleted);
 
+// 1-based; O(1) while the block list and the entry counts stay as they were (typing).
 int GetSectionNumberAtPos(const CEditorInstance* instance, const CTextBlock* block, int offset);
 int GetSectionRange(const CEditorInstance* instance, int n, int32_t out[2]);
 CTextBlock* FindSectionStart(CTextBlock* block, int* offset, uint16_t* index);

@@ -15,6 +15,7 @@
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
+#include "store/section_number_cache.h"
 #include "store/shared_id_table.h"
 #include "store/store_errors.h"
 #include "tables/cell_array.h"
@@ -161,6 +162,8 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
                            : InitEmptyTextBlock(block, template_block, font_id, style, section_format_id, right_to_left);
   if (rc != kOk) {
     GlobalFree(block);
+    // A failed split may still have cut entries from the block it split.
+    BumpSectionLayoutEpoch(instance);
     return rc;
   }
   block->prev = after;
@@ -170,6 +173,7 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
   if (block->prev == nullptr) instance->first_block = block;
   if (block->next == nullptr) instance->last_block = block;
   ++instance->block_count;
+  BumpSectionLayoutEpoch(instance);
   return kOk;
 }
 
@@ -212,6 +216,7 @@ ErrorCode DeleteTextBlock(CEditorInstance* instance, CTextBlock* block, bool rel
   if (instance->last_block == block) instance->last_block = block->prev;
   const ErrorCode rc = FreeTextBlockContents(instance, block, release);
   --instance->block_count;
+  BumpSectionLayoutEpoch(instance);
   GlobalFree(block);
   return rc;
 }
@@ -319,7 +324,7 @@ bool CheckDocument(const CEditorInstance* instance, const char** why) {
   if (previous != instance->last_block) return Fail(why, "the last block is wrong");
   if (count != instance->block_count) return Fail(why, "the block count is wrong");
   if (length != instance->document_length) return Fail(why, "the document length is not the sum of the blocks");
-  return true;
+  return CheckSectionNumberCache(instance, why);
 }
 
 }  // namespace qd

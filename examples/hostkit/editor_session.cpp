@@ -14,6 +14,10 @@ constexpr WPARAM kBoldRequest = 0x04;
 constexpr WPARAM kItalicRequest = 0x08;
 constexpr WPARAM kLayOutAtOnce = 2;
 constexpr LRESULT kChanged = 2;
+constexpr WPARAM kEverySection = 0;
+constexpr WPARAM kOpaqueRequest = 0x1;
+// The desk shown above and below a page's paper: half the gap between pages.
+constexpr int32_t kDeskTwips = 283;
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
@@ -98,17 +102,43 @@ void EditorSession::ShowWhole(ViewKind preferred) {
   }
 }
 
-// The frame and the scroll bar stay as they are; only the client width changes.
-void EditorSession::FitClientWidthToA4Text() {
+int EditorSession::ScreenDpi() const {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   if (screen) ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The frame and the scroll bar stay as they are; only the client width changes.
+void EditorSession::FitClientWidthToA4Text() {
+  const int dpi = ScreenDpi();
   RECT outer = {};
   RECT client = {};
   if (!GetWindowRect(editor_, &outer) || !GetClientRect(editor_, &client)) return;
   const int frame = (outer.right - outer.left) - (client.right - client.left);
   const int width = MulDiv(kA4TextWidthTwips, dpi, 1440) + frame;
   MoveWindow(editor_, kEditorRect.left, kEditorRect.top, width, kEditorRect.bottom - kEditorRect.top, TRUE);
+}
+
+// Only the height changes; the client keeps its width.
+void EditorSession::FitClientHeightToPage() {
+  INT size[2] = {};
+  (void)Send(QDM_GETPAGESIZE, kEverySection, reinterpret_cast<LPARAM>(size));
+  RECT outer = {};
+  RECT client = {};
+  if (size[1] <= 0 || !GetWindowRect(editor_, &outer) || !GetClientRect(editor_, &client)) return;
+  const int wanted = MulDiv(size[1] + 2 * kDeskTwips, ScreenDpi(), 1440);
+  if (client.bottom >= wanted) return;
+  const int frame = (outer.bottom - outer.top) - client.bottom;
+  MoveWindow(editor_, kEditorRect.left, kEditorRect.top, outer.right - outer.left, wanted + frame, TRUE);
+}
+
+bool EditorSession::ShowPage(int32_t page) {
+  if (view_ != ViewKind::kPageView || page < 1) return false;
+  FitClientHeightToPage();
+  // The top of the page's paper in the scrolled document.
+  const auto paper_top = static_cast<int32_t>(Send(QDM_GETPAGETOP, static_cast<WPARAM>(page), 0));
+  return Send(QDM_SETSCROLLPOS, 0, paper_top > kDeskTwips ? paper_top - kDeskTwips : 0) != 0;
 }
 
 EditorSession::~EditorSession() {
@@ -163,6 +193,8 @@ void EditorSession::Type(char16_t character) {
 
 void EditorSession::PaintPending() { UpdateWindow(editor_); }
 
+void EditorSession::PaintOwnBackground() { (void)Send(QDM_SETSTYLEOPTIONS, kOpaqueRequest, 0); }
+
 void EditorSession::RepaintAll() {
   InvalidateRect(editor_, nullptr, FALSE);
   UpdateWindow(editor_);
@@ -183,6 +215,10 @@ int32_t EditorSession::PageCount() const {
   }
   const int32_t height = TextHeight();
   return height > 0 ? (height + kA4TextHeightTwips - 1) / kA4TextHeightTwips : 0;
+}
+
+int32_t EditorSession::PrintedPageCount() const {
+  return static_cast<int32_t>(Send(QDM_GETPAGECOUNT, 0, 0));
 }
 
 int32_t EditorSession::TextHeight() const { return static_cast<int32_t>(Send(QDM_GETTEXTHEIGHT, 0, 0)); }

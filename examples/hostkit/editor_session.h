@@ -71,6 +71,9 @@ class EditorSession {
   void Backspace() { (void)Send(WM_CHAR, u'\b', 0); }
   // Paints what the last change left invalid, then everything.
   void PaintPending();
+  // Has the window paint its own background (the opaque style option) instead of showing
+  // the parent's through it: what a host asks for before it takes pictures of the window.
+  void PaintOwnBackground();
   void RepaintAll();
   void ClearUndo();
 
@@ -82,6 +85,11 @@ class EditorSession {
   int32_t PageCount() const;
   // The total text height in twips (0 when not reported).
   int32_t TextHeight() const;
+  // The pages the printing layout counts (QDM_GETPAGECOUNT).
+  int32_t PrintedPageCount() const;
+  // Page view only: makes the client tall enough for a whole page with some desk above and
+  // below it, and scrolls the 1-based page's paper to the top; false outside page view.
+  bool ShowPage(int32_t page);
   // The exact bytes of the document's store and layout and its length, from the
   // component's accounting entry point; false when it exports none.
   bool DocumentMemory(int64_t* bytes, int64_t* characters) const;
@@ -98,6 +106,8 @@ class EditorSession {
   void Select(int32_t caret, int32_t anchor);
   bool TryView(ViewKind view);
   void FitClientWidthToA4Text();
+  void FitClientHeightToPage();
+  int ScreenDpi() const;
 
   const ComponentLibrary& library_;
   HWND parent_;

@@ -303,6 +303,8 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
     return relaid;
   }
 
+  // What a variant sets up once the text is in (its format applies to that text).
+  virtual void AfterText() {}
   void RunSeededEdits(uint32_t seed);
   void Select(int32_t caret, int32_t anchor) {
     const INT pair[2] = {caret, anchor};
@@ -390,6 +392,7 @@ void LayoutConsistency::RunSeededEdits(uint32_t seed) {
   SCOPED_TRACE(::testing::Message() << "seed " << seed);
   Dice dice(seed);
   SetText(SeededText(dice).c_str());
+  AfterText();
   Pass(qd::kReformatFormatOnly);
   ASSERT_TRUE(Split(DocumentLength() / 2));
   ASSERT_EQ(CompareWithFresh(), "") << "after the split";
@@ -457,6 +460,38 @@ void LayoutConsistency::RunSeededEdits(uint32_t seed) {
 
 TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) RunSeededEdits(seed);
+}
+
+// The same edits in page view, the mode taken before the text, on pages short enough that
+// the text runs over several of them: every edit repaginates like a fresh layout.
+class PageViewConsistency : public LayoutConsistency {
+ protected:
+  void SetUp() override {
+    LayoutConsistency::SetUp();
+    ASSERT_EQ(SendMessageW(window_, QDM_SETVIEWMODE, 0x0103, 0), 1);
+  }
+  // Pages of about ten lines.
+  void AfterText() override {
+    const RECT margins{1134, 720, 1134, 720};
+    ASSERT_NE(SendMessageW(window_, QDM_SETPAGEMARGINS, 0, reinterpret_cast<LPARAM>(&margins)), 0);
+    const INT size[2] = {11906, 4000};
+    ASSERT_NE(SendMessageW(window_, QDM_SETPAGESIZE, 0, reinterpret_cast<LPARAM>(size)), 0);
+  }
+  int32_t LastPage() {
+    int32_t page = 0;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      const qd::CTextBlock* last = instance->last_block;
+      page = last->Line(static_cast<uint32_t>(last->line_count)).page;
+    });
+    return page;
+  }
+};
+
+TEST_F(PageViewConsistency, SeededEditsRepaginateLikeAFreshLayout) {
+  for (uint32_t seed : {1u, 2u}) {
+    RunSeededEdits(seed);
+    EXPECT_GT(LastPage(), 2) << "seed " << seed << ": the text should run over several pages";
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "layout/editor_window_fixture.h"
 #include "qd34.h"
 #include "qdwin/test_gdi.h"
+#include "render/header_footer_registry.h"
 #include "render/printing_plan.h"
+#include "store/text_block.h"
 #include "render_test_support.h"
 
 namespace {
@@ -99,8 +101,10 @@ class Printing : public layout_test::EditorWindowTest {
   LRESULT Send(UINT message, WPARAM wparam, const void* lparam) {
     return SendMessageW(window_, message, wparam, reinterpret_cast<LPARAM>(lparam));
   }
-  // One short paragraph per page: the page is just tall enough for one line.
+  // One short paragraph per page: the page is just tall enough for one line. The window
+  // scrolls: the default fixed window lays out only the lines it can show.
   void OnePerPage(const char16_t* text) {
+    ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0400, nullptr), 1);
     SetText(text);
     RECT margins{1134, 720, 1134, 720};
     ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
@@ -224,21 +228,33 @@ TEST_F(Printing, DialogCancelIsNoErrorAndDialogFailureIs) {
   EXPECT_EQ(PrintedPages(), expected);
 }
 
-// Disabled: the section break does not land in this set-up yet (QDM_INSERTSECTIONBREAK answers 0).
-TEST_F(Printing, DISABLED_LandscapeSectionResetsOrientationPerPage) {
+// Landscape swaps the page's sides, so the middle section's page turns narrow and tall: it
+// still holds its one paragraph (wrapped). The sections around it stay portrait.
+TEST_F(Printing, LandscapeSectionResetsOrientationPerPage) {
   OnePerPage(u"Alpha\nBravo\nCharlie");
-  ASSERT_EQ(Send(QDM_INSERTSECTIONBREAK, QDSECTION_NEWPAGE, reinterpret_cast<const void*>(intptr_t{6})), 1);
-  ASSERT_NE(Send(QDM_SETSECTIONFLAGS, 2, reinterpret_cast<const void*>(intptr_t{QDSECTION_LANDSCAPE})), 0);
-  const int pages = static_cast<int>(Send(QDM_GETPAGECOUNT, 0, nullptr));
-  ASSERT_GE(pages, 3);
-  EXPECT_EQ(Send(QDM_GETPAGEATTRIBUTES, 1, nullptr) & 0x40000000, 0);
-  EXPECT_EQ(Send(QDM_GETPAGEATTRIBUTES, pages, nullptr) & 0x40000000, 0x40000000);
+  for (intptr_t at : {6, 12}) {
+    ASSERT_EQ(Send(QDM_INSERTSECTIONBREAK, QDSECTION_NEWPAGE, reinterpret_cast<const void*>(at)), 1);
+  }
+  ASSERT_EQ(Send(QDM_SETSECTIONFLAGS, 2, reinterpret_cast<const void*>(intptr_t{QDSECTION_LANDSCAPE})), 2);
+  EXPECT_EQ(qd::TakePendingError(), 0u);
+  ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 3);
+  for (WPARAM page : {1, 2, 3}) {
+    EXPECT_EQ(Send(QDM_GETPAGEATTRIBUTES, page, nullptr) & 0x40000000, page == 2 ? 0x40000000 : 0) << page;
+  }
   HGLOBAL devmode = DuplexDevMode();
-  const QDPRINTREQUEST request = Request(1, pages, 1, false, devmode);
+  const QDPRINTREQUEST request = Request(1, 3, 1, false, devmode);
   EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+  std::vector<std::string> resets;
   const std::string log = SpoolLog();
-  EXPECT_EQ(log.find("ResetDC orientation=1"), log.find("ResetDC"));  // page 1 portrait
-  EXPECT_NE(log.find("ResetDC orientation=2"), std::string::npos) << log;
+  for (size_t at = log.find("ResetDC"); at != std::string::npos; at = log.find("ResetDC", at + 1)) {
+    resets.push_back(log.substr(at, log.find('\n', at) - at));
+  }
+  const std::vector<std::string> expected = {"ResetDC orientation=1", "ResetDC orientation=2", "ResetDC orientation=1"};
+  EXPECT_EQ(resets, expected) << log;
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0], "Alpha");
+  EXPECT_EQ(pages[2], "Charlie");
   auto* dm = static_cast<DEVMODEW*>(GlobalLock(devmode));
   EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(dm->dmFields, DWORD(DM_DUPLEX | DM_ORIENTATION));
@@ -283,8 +299,7 @@ TEST_F(Printing, DrawToDcFromTheSameStartGoesOnOneMillimetreLower) {
   EXPECT_LE((first & 0xFFFF) - (second & 0xFFFF), 2);
 }
 
-// Disabled: the page layout of 50 one-line pages counts 15 pages here; to be looked into.
-TEST_F(Printing, DISABLED_FiftyPagesReadBackInOrder) {
+TEST_F(Printing, FiftyPagesReadBackInOrder) {
   std::u16string text;
   for (int i = 1; i <= 50; ++i) {
     text += u"Page" + std::u16string(1, char16_t(u'A' + (i - 1) / 26)) + char16_t(u'a' + (i - 1) % 26);
@@ -299,6 +314,34 @@ TEST_F(Printing, DISABLED_FiftyPagesReadBackInOrder) {
   for (int i = 1; i <= 50; ++i) {
     const std::string want = std::string("Page") + char('A' + (i - 1) / 26) + char('a' + (i - 1) % 26);
     EXPECT_EQ(pages[size_t(i - 1)], want) << i;
+  }
+}
+
+// A header shared by every section, printed above the body of each page. The top margin is
+// made deep enough for the header band; the text area still holds one line.
+TEST_F(Printing, HeaderTextOnEveryPrintedPage) {
+  OnePerPage(u"Alpha\nBravo\nCharlie");
+  const INT size[2] = {11906, 1440 + 720 + 400};
+  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
+  RECT margins{1134, 1440, 1134, 720};
+  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x1})), 2);
+  uint16_t link = 0;
+  WithInstance([&](qd::CEditorInstance* instance) { link = instance->first_block->sections[0].links[0]; });
+  qd::HeaderFooterWindowRecord record{};
+  ASSERT_GT(qd::ProcessHeaderFooterRegistry()->Find(link, &record), 0);
+  SendMessageW(record.window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Running head"));
+  ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 3);
+  const QDPRINTREQUEST request = Request(1, 3, 1, false);
+  EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+  EXPECT_EQ(qd::TakePendingError(), 0u);
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  const char* bodies[3] = {"Alpha", "Bravo", "Charlie"};
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t head = pages[i].find("Running head");
+    EXPECT_NE(head, std::string::npos) << i << ": " << pages[i];
+    EXPECT_LT(head, pages[i].find(bodies[i])) << "the header stands above the body: " << pages[i];
   }
 }
 

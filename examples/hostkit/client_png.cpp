@@ -1,0 +1,104 @@
+#include "hostkit/client_png.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+namespace {
+
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// A memory DC compatible with the screen with a DIB section selected into it.
+class DibCanvas {
+ public:
+  DibCanvas(int width, int height) : info_(TopDown32(width, height)) {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    if (screen) ReleaseDC(nullptr, screen);
+    void* bits = nullptr;
+    bitmap_ = dc_ ? CreateDIBSection(dc_, &info_, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (bitmap_) previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~DibCanvas() {
+    Deselect();
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+  }
+  DibCanvas(const DibCanvas&) = delete;
+  DibCanvas& operator=(const DibCanvas&) = delete;
+
+  bool ready() const { return previous_ != nullptr; }
+  HDC dc() const { return dc_; }
+  // Reads the pixels back the way a host does, with the bitmap out of the DC.
+  bool ReadPixels(std::vector<uint32_t>* pixels) {
+    Deselect();
+    const int height = -info_.bmiHeader.biHeight;
+    pixels->assign(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height), 0);
+    BITMAPINFO query = info_;
+    return GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height), pixels->data(), &query, DIB_RGB_COLORS) == height;
+  }
+
+ private:
+  void Deselect() {
+    if (previous_) SelectObject(dc_, previous_);
+    previous_ = nullptr;
+  }
+
+  BITMAPINFO info_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// The DIB's bytes are blue, green, red, unused: cairo's RGB24 in little-endian words.
+bool WritePng(std::vector<uint32_t>& pixels, int width, int height, const std::string& path, std::string* why) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_RGB24, width, height, width * 4);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *why = std::string("cairo could not write the PNG: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
+  RECT client = {};
+  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
+    *why = "the window has no client area";
+    return false;
+  }
+  const int width = client.right;
+  const int height = client.bottom;
+  DibCanvas canvas(width, height);
+  if (!canvas.ready()) {
+    *why = "no memory DC with a DIB section";
+    return false;
+  }
+  // The parent's background under a control that paints no background of its own.
+  FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
+  (void)SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+  (void)GdiFlush();
+  std::vector<uint32_t> pixels;
+  if (!canvas.ReadPixels(&pixels)) {
+    *why = "GetDIBits read no pixels";
+    return false;
+  }
+  return WritePng(pixels, width, height, path, why);
+}
+
+}  // namespace host
