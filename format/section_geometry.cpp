@@ -240,7 +240,7 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
   out->section_start = at_document_start || GetSectionStartingAt(block, offset) != 0 ? 1 : 0;
   out->new_page = out->section_start != 0 && (at_document_start || SectionBeginsNewPage(block, k)) ? 1 : 0;
   SectionFormat next{};
-  const int16_t next_id = GetNextSectionFormatId(block, k);
+  const int16_t next_id = GetNextSectionFormatId(instance, block, k);
   const bool next_continues = next_id != 0 && FormatOf(next_id, &next) && (next.flags & kSectionSamePage) != 0 &&
                               next.columns > 1 && (next.flags & kSectionExplicitColumns) != 0;
   out->next_section_same_page = next_continues ? 0 : 1;

@@ -289,6 +289,14 @@ int16_t GetNextSectionFormatId(const CTextBlock* block, uint16_t i) {
   return next->sections[1].format_id;
 }
 
+int16_t GetNextSectionFormatId(const CEditorInstance* instance, const CTextBlock* block, uint16_t i) {
+  if (block->sections.items == nullptr) return 0;
+  if (i < block->sections.count) return block->sections[i].format_id;
+  const int ended_through = SectionsBeforeBlock(instance, block) + block->sections.count - 1;
+  if (ended_through >= SectionsEndedInDocument(instance)) return 0;
+  return GetNextSectionFormatId(block, i);
+}
+
 ErrorCode SyncSectionsAcrossBlocks(CEditorInstance* instance, CTextBlock* block, bool backward) {
   if (instance->first_block == nullptr || instance->first_block->next == nullptr) return kOk;
   ErrorCode rc = kOk;

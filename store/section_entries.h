@@ -40,6 +40,8 @@ int16_t GetSectionBreakAt(const CTextBlock* block, int offset);
 int IsSameSection(const CTextBlock* block, int a, int b);
 int16_t GetSectionStartingAt(const CTextBlock* block, int offset);
 int16_t GetNextSectionFormatId(const CTextBlock* block, uint16_t i);
+// The same, answered at once when no section break follows the block (the usual case).
+int16_t GetNextSectionFormatId(const CEditorInstance* instance, const CTextBlock* block, uint16_t i);
 [[nodiscard]] ErrorCode SyncSectionsAcrossBlocks(CEditorInstance* instance, CTextBlock* block, bool backward);
 // The header and footer extents and the text height of a page of the section at the offset.
 [[nodiscard]] ErrorCode CalcSectionTextArea(CEditorInstance* instance, const CTextBlock* block, int offset,

@@ -51,8 +51,22 @@ int SectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* block
   return before;
 }
 
+int SectionsEndedInDocument(const CEditorInstance* instance) {
+  SectionNumberCache& cache = instance->section_numbers;
+  if (cache.total_epoch != cache.layout_epoch || cache.layout_epoch == 0) {
+    cache.sections_total = CountSectionsBeforeBlock(instance, nullptr);
+    cache.total_epoch = cache.layout_epoch;
+  }
+  return cache.sections_total;
+}
+
 bool CheckSectionNumberCache(const CEditorInstance* instance, const char** why) {
   const SectionNumberCache& cache = instance->section_numbers;
+  if (cache.total_epoch == cache.layout_epoch && cache.layout_epoch != 0 &&
+      cache.sections_total != CountSectionsBeforeBlock(instance, nullptr)) {
+    if (why != nullptr) *why = "the remembered section total is wrong";
+    return false;
+  }
   if (cache.block == nullptr || cache.taken_epoch != cache.layout_epoch) return true;
   int before = 0;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {

@@ -18,14 +18,18 @@ struct SectionNumberCache {
   uint64_t taken_epoch;     // the epoch `sections_before` was counted in
   const CTextBlock* block;  // the block the count is for; null: nothing remembered
   int32_t sections_before;  // sections ended in the blocks before `block`
-  uint32_t reserved;
+  int32_t sections_total;   // sections ended in the whole document, counted in `total_epoch`
+  uint64_t total_epoch;
+  uint64_t reserved;
 };
-static_assert(sizeof(SectionNumberCache) == 32, "keeps the instance's later groups 8-byte aligned");
+static_assert(sizeof(SectionNumberCache) == 48, "keeps the instance's later groups 8-byte aligned");
 
 // Called by every writer of the block list or of a block's section entry count, after the change.
 void BumpSectionLayoutEpoch(CEditorInstance* instance);
 // Sections ended before the block, from the remembered count where it is still valid.
 int SectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* block);
+// Sections ended in the whole document, from the remembered total where it is still valid.
+int SectionsEndedInDocument(const CEditorInstance* instance);
 // The same count by a walk from the document start, never remembered.
 int CountSectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* block);
 // A remembered count that is still valid must name a block of the document and match a walk.

@@ -45,6 +45,9 @@ void ExpectLookupsMatchWalk(const CEditorInstance* instance, std::mt19937& rando
       ASSERT_EQ(WalkedSectionNumber(instance, block, offset), GetSectionNumberAtPos(instance, block, offset))
           << "step " << step << ", offset " << offset;
     }
+    const auto last = block->sections.count;
+    ASSERT_EQ(GetNextSectionFormatId(block, last), GetNextSectionFormatId(instance, block, last))
+        << "step " << step << ": the next section's format after a block";
     const char* why = "";
     ASSERT_TRUE(CheckSectionNumberCache(instance, &why)) << "step " << step << ": " << why;
   }
