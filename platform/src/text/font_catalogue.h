@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/unicode_text.h"
 #include "text/font_file.h"
 
 namespace qdwin::text {
@@ -69,7 +70,8 @@ class FontCatalogue {
 
 // Letter case folded for ASCII, as family names compare.
 bool SameFaceName(std::u16string_view a, std::u16string_view b);
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+// Font names and text cross into fontconfig and cairo as UTF-8.
+inline std::u16string Utf8ToUtf16(std::string_view text) { return kernel::FromUtf8(text); }
+inline std::string Utf16ToUtf8(std::u16string_view text) { return kernel::ToUtf8(text); }
 
 }  // namespace qdwin::text
