@@ -2,13 +2,12 @@
 #include "store/font_table.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "core/process_tables.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
-#include "store/growable_array.h"
+#include "store/id_entry_table.h"
 #include "store/store_errors.h"
 
 namespace qd {
@@ -110,28 +109,9 @@ CFontTable::~CFontTable() {
   delete[] entries_;
 }
 
-int CFontTable::FindIndex(int16_t id) const {
-  for (int i = 0; i < count_; ++i) {
-    if (entries_[i].id == static_cast<uint16_t>(id)) return i;
-  }
-  return -1;
-}
+int CFontTable::FindIndex(int16_t id) const { return FindIdEntryIndex(entries_, count_, id); }
 
-bool CFontTable::SetCapacityFor(uint16_t n) {
-  const uint16_t wanted = GrowableCapacityFor(capacity_, n);
-  if (wanted == capacity_) return true;
-  FontTableEntry* moved = nullptr;
-  if (wanted > 0) {
-    moved = new (std::nothrow) FontTableEntry[wanted];
-    if (moved == nullptr) return false;
-    const int kept = count_ < wanted ? count_ : wanted;
-    for (int i = 0; i < kept; ++i) moved[i] = std::move(entries_[i]);
-  }
-  delete[] entries_;
-  entries_ = moved;
-  capacity_ = wanted;
-  return true;
-}
+bool CFontTable::SetCapacityFor(uint16_t n) { return ResizeIdEntryArray(&entries_, &capacity_, count_, n); }
 
 ErrorCode CFontTable::FindOrAddFontEntry(const FontKey& key, int16_t* id, bool* added) {
   *added = false;
@@ -146,8 +126,7 @@ ErrorCode CFontTable::FindOrAddFontEntry(const FontKey& key, int16_t* id, bool* 
   FontKey copy;
   if (!CopyFontKey(&copy, key)) return err::kFontIntern;
   if (!SetCapacityFor(static_cast<uint16_t>(count_ + 1))) return err::kFontIntern;
-  int index = 0;
-  while (index < count_ && entries_[index].id == index + 1) ++index;
+  const int index = LowestFreeIdIndex(entries_, count_);
   for (int i = count_; i > index; --i) entries_[i] = std::move(entries_[i - 1]);
   entries_[index].id = static_cast<uint16_t>(index + 1);
   entries_[index].references = 1;
@@ -176,25 +155,13 @@ ErrorCode CFontTable::TryInternFont(const LOGFONTW& font, uint16_t size_percent,
   return kOk;
 }
 
-ErrorCode CFontTable::TryAddRef(int16_t* id) {
-  if (count_ == 0) return err::kTableEmpty;
-  const int index = FindIndex(*id);
-  if (index < 0) {
-    *id = 0;
-    return kOk;
-  }
-  ++entries_[index].references;
-  return kOk;
-}
+ErrorCode CFontTable::TryAddRef(int16_t* id) { return AddIdEntryReference(entries_, count_, id); }
 
 ErrorCode CFontTable::TryRelease(int16_t id, bool force) {
-  if (count_ == 0) return err::kReleaseEmpty;
-  const int index = FindIndex(id);
-  if (index < 0) return err::kReleaseUnknownId;
-  FontTableEntry& entry = entries_[index];
-  entry.references = force ? 0 : entry.references - 1;
-  if (entry.references <= 0) RemoveAt(index);
-  return kOk;
+  int emptied = -1;
+  const ErrorCode rc = DropIdEntryReference(entries_, count_, id, force, &emptied);
+  if (emptied >= 0) RemoveAt(emptied);
+  return rc;
 }
 
 void CFontTable::RemoveAt(int index) {

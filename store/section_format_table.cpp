@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/process_tables.h"
-#include "store/growable_array.h"
+#include "store/id_entry_table.h"
 #include "store/store_errors.h"
 
 namespace qd {
@@ -54,27 +54,10 @@ CSectionFormatTable::~CSectionFormatTable() {
   delete[] entries_;
 }
 
-int CSectionFormatTable::FindIndex(int16_t id) const {
-  for (int i = 0; i < count_; ++i) {
-    if (entries_[i].id == static_cast<uint16_t>(id)) return i;
-  }
-  return -1;
-}
+int CSectionFormatTable::FindIndex(int16_t id) const { return FindIdEntryIndex(entries_, count_, id); }
 
 bool CSectionFormatTable::ResizeSectionFormatArray(uint16_t needed) {
-  const uint16_t wanted = GrowableCapacityFor(capacity_, needed);
-  if (wanted == capacity_) return true;
-  SectionFormatEntry* moved = nullptr;
-  if (wanted > 0) {
-    moved = new (std::nothrow) SectionFormatEntry[wanted]();
-    if (moved == nullptr) return false;
-    const int kept = count_ < wanted ? count_ : wanted;
-    if (kept > 0) std::memcpy(static_cast<void*>(moved), entries_, sizeof(SectionFormatEntry) * kept);
-  }
-  delete[] entries_;
-  entries_ = moved;
-  capacity_ = wanted;
-  return true;
+  return ResizeIdEntryArray(&entries_, &capacity_, count_, needed);
 }
 
 int16_t CSectionFormatTable::FindEqualSectionFormat(const SectionFormat& format) const {
@@ -98,8 +81,7 @@ ErrorCode CSectionFormatTable::TryIntern(const SectionFormat& format, int16_t* i
     FreeColumnArray(&copy);
     return err::kSectionInsert;
   }
-  int index = 0;
-  while (index < count_ && entries_[index].id == index + 1) ++index;
+  const int index = LowestFreeIdIndex(entries_, count_);
   std::memmove(static_cast<void*>(entries_ + index + 1), entries_ + index,
                sizeof(SectionFormatEntry) * (count_ - index));
   entries_[index] = SectionFormatEntry{static_cast<uint16_t>(index + 1), 1, copy};
@@ -108,25 +90,13 @@ ErrorCode CSectionFormatTable::TryIntern(const SectionFormat& format, int16_t* i
   return kOk;
 }
 
-ErrorCode CSectionFormatTable::TryAddRef(int16_t* id) {
-  if (count_ == 0) return err::kTableEmpty;
-  const int index = FindIndex(*id);
-  if (index < 0) {
-    *id = 0;
-    return kOk;
-  }
-  ++entries_[index].references;
-  return kOk;
-}
+ErrorCode CSectionFormatTable::TryAddRef(int16_t* id) { return AddIdEntryReference(entries_, count_, id); }
 
 ErrorCode CSectionFormatTable::TryRelease(int16_t id, bool force) {
-  if (count_ == 0) return err::kReleaseEmpty;
-  const int index = FindIndex(id);
-  if (index < 0) return err::kReleaseUnknownId;
-  SectionFormatEntry& entry = entries_[index];
-  entry.references = force ? 0 : entry.references - 1;
-  if (entry.references > 0) return kOk;
-  FreeColumnArray(&entry.format);
+  int index = -1;
+  const ErrorCode rc = DropIdEntryReference(entries_, count_, id, force, &index);
+  if (index < 0) return rc;
+  FreeColumnArray(&entries_[index].format);
   std::memmove(static_cast<void*>(entries_ + index), entries_ + index + 1,
                sizeof(SectionFormatEntry) * (count_ - index - 1));
   --count_;
