@@ -4,21 +4,17 @@
 // the number of paragraphs (the reported complexity), and each run checks the numbers.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "core/editor_instance.h"
-#include "core/process_tables.h"
 #include "core/record_initializers.h"
 #include "format/list_numbering.h"
 #include "format/paragraph_format.h"
-#include "format/section_format.h"
 #include "store/block_split.h"
-#include "store/font_table.h"
 #include "store/insert_delete.h"
 #include "store/paragraph_format_pool.h"
-#include "store/section_format_table.h"
 #include "store/text_block.h"
+#include "support/store_document.h"
 
 namespace qd {
 namespace {
@@ -34,33 +30,10 @@ ParagraphFormat NumberedFormat(bool restart) {
 }
 
 // `items` paragraphs of 20 characters in blocks of about 10000, each an item of one list.
-class NumberedDocument {
+class NumberedDocument : public bench::StoreDocument {
  public:
   explicit NumberedDocument(int items) {
-    ProcessTables& tables = GetProcessTables();
-    if (tables.fonts == nullptr) tables.fonts = new CFontTable();
-    if (tables.section_formats == nullptr) tables.section_formats = new CSectionFormatTable();
-    instance_ = std::make_unique<CEditorInstance>();
-    *instance_ = CEditorInstance{};
-    SectionFormat section_format;
-    InitDefaultSectionFormat(&section_format);
-    int16_t section = 0;
-    (void)tables.section_formats->TryIntern(section_format, &section);
-    FontKey key;
-    (void)key.face_name.AssignText(u"Arial");
-    key.height = 240;
-    key.width_percent = key.size_percent = 100;
-    int16_t font = 0;
-    bool added = false;
-    (void)tables.fonts->FindOrAddFontEntry(key, &font, &added);
-    (void)InsertTextBlock(instance(), nullptr, 0, nullptr, font, section);
-    std::u16string paragraph(19, u'n');
-    paragraph += u'\n';
-    CTextBlock* block = instance()->first_block;
-    for (int i = 1; i < items; ++i) {
-      (void)InsertDeleteText(instance(), block, block->length, 20, paragraph.data(), true, 0);
-      while (NeedsSplit(block) && SplitTextBlock(instance(), block) == kOk) block = block->next;
-    }
+    for (int i = 1; i < items; ++i) AppendParagraph(20, u'n');
     const ParagraphFormat plain = NumberedFormat(false);
     const ParagraphFormat restart = NumberedFormat(true);
     plain_id_ = static_cast<uint16_t>(InternParagraphFormat(&plain, 0));
@@ -72,11 +45,9 @@ class NumberedDocument {
     count_ = items;
   }
   ~NumberedDocument() {
-    while (instance_->first_block != nullptr) (void)DeleteTextBlock(instance(), instance_->first_block, true);
     (void)ReleaseParagraphFormat(plain_id_);
     (void)ReleaseParagraphFormat(restart_id_);
   }
-  CEditorInstance* instance() { return instance_.get(); }
   // The one change: the middle item restarts at 100, or no longer does.
   void ToggleMiddleRestart(bool restart) {
     SetFormat(middle_, restart ? restart_id_ : plain_id_);
@@ -94,7 +65,6 @@ class NumberedDocument {
     entry.list_number = 1;
   }
 
-  std::unique_ptr<CEditorInstance> instance_;
   uint16_t plain_id_ = 0;
   uint16_t restart_id_ = 0;
   ListParagraph middle_{nullptr, 0};

@@ -4,65 +4,32 @@
 // touches, so the two sizes should time alike. Each run checks its answer.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
-#include "core/process_tables.h"
-#include "format/section_format.h"
 #include "store/block_split.h"
-#include "store/font_table.h"
 #include "store/insert_delete.h"
-#include "store/section_format_table.h"
 #include "store/text_block.h"
+#include "support/store_document.h"
 
 namespace qd {
 namespace {
 
 // One document of about `length` characters in blocks of about 10000, paragraphs of 60.
-class Document {
+class Document : public bench::StoreDocument {
  public:
   explicit Document(int32_t length) {
-    ProcessTables& tables = GetProcessTables();
-    if (tables.fonts == nullptr) tables.fonts = new CFontTable();
-    if (tables.section_formats == nullptr) tables.section_formats = new CSectionFormatTable();
-    instance_ = std::make_unique<CEditorInstance>();
-    *instance_ = CEditorInstance{};
-    SectionFormat format;
-    InitDefaultSectionFormat(&format);
-    int16_t section = 0;
-    (void)tables.section_formats->TryIntern(format, &section);
-    FontKey key;
-    (void)key.face_name.AssignText(u"Arial");
-    key.height = 240;
-    key.width_percent = key.size_percent = 100;
-    int16_t font = 0;
-    bool added = false;
-    (void)tables.fonts->FindOrAddFontEntry(key, &font, &added);
-    (void)InsertTextBlock(instance(), nullptr, 0, nullptr, font, section);
-    std::u16string paragraph(59, u'w');
-    paragraph += u'\n';
-    CTextBlock* block = instance()->first_block;
-    while (instance()->document_length < length) {
-      (void)InsertDeleteText(instance(), block, block->length, 60, paragraph.data(), true, 0);
-      while (NeedsSplit(block) && SplitTextBlock(instance(), block) == kOk) block = block->next;
-    }
+    while (instance()->document_length < length) AppendParagraph(60, u'w');
   }
-  ~Document() {
-    while (instance_->first_block != nullptr) (void)DeleteTextBlock(instance(), instance_->first_block, true);
-  }
-  CEditorInstance* instance() { return instance_.get(); }
   // The blocks, for picking an edit place without walking the list.
   std::vector<CTextBlock*> Blocks() {
     std::vector<CTextBlock*> blocks;
-    for (CTextBlock* b = instance_->first_block; b != nullptr; b = b->next) blocks.push_back(b);
+    for (CTextBlock* b = instance()->first_block; b != nullptr; b = b->next) blocks.push_back(b);
     return blocks;
   }
 
- private:
-  std::unique_ptr<CEditorInstance> instance_;
 };
 
 void TypeAtRandomPlaces(benchmark::State& state) {
