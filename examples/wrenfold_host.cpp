@@ -1,6 +1,6 @@
 // The main job: a host program that loads the component the way any host does (LoadLibraryW,
 // GetProcAddress), fills an editor window with a real book, has it laid out, types a
-// character in the middle, repaints, writes every page as SVG and the first pages as PNG,
+// character in the middle, repaints, writes every page as SVG and as PNG,
 // prints the book to PDF, and reports what it found and how long each step took.
 // Usage: wrenfold_host [--out FOLDER] [book.txt]; without a book it reads the one kept in
 // examples/texts, without a folder it writes into build/out (./out when there is no build folder).
@@ -26,7 +26,6 @@ namespace {
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr char16_t kTyped = u'x';
-constexpr int32_t kPngPages = 3;
 
 struct Options {
   std::string book = WRENFOLD_BOOK;
@@ -184,14 +183,13 @@ void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
 
-// The first pages as the window shows them, one client-area picture each.
+// Every page as the window shows it, one client-area picture each.
 void ExportPngPages(host::EditorSession& session, int32_t pages, const host::OutputFolder& folder) {
-  const int32_t wanted = pages < kPngPages ? pages : kPngPages;
   int32_t written = 0;
   std::string first_problem;
   session.PaintOwnBackground();
   const host::Stopwatch watch;
-  for (int32_t page = 1; page <= wanted; ++page) {
+  for (int32_t page = 1; page <= pages; ++page) {
     std::string why;
     if (!session.ShowPage(page)) {
       why = "the page cannot be scrolled into view";
@@ -203,7 +201,7 @@ void ExportPngPages(host::EditorSession& session, int32_t pages, const host::Out
   const double png_ms = watch.Milliseconds();
   RECT client = {};
   GetClientRect(session.editor(), &client);
-  std::printf("png: %d of the first %d pages written, %dx%d pixels each, in %.1f ms\n", written, wanted,
+  std::printf("png: %s of %s pages written, %dx%d pixels each, in %.1f ms\n", Grouped(written).c_str(), Grouped(pages).c_str(),
               static_cast<int>(client.right), static_cast<int>(client.bottom), png_ms);
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
