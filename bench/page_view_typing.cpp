@@ -1,14 +1,18 @@
 // Typing one character on page 500 of a 1,000-page document, in page view and in the normal
 // view of the same window and text: the page view's keystroke (its reformat, repagination
-// and invalidation included) must cost no more than twice the normal view's. The text is a
+// and invalidation included) must cost no more than twice the normal view's. --pages=N sets
+// the document size (1,000 by default), to see that the cost stays flat as it grows. The text is a
 // fixed, seeded run of paragraphs; each run checks that the character arrived and, in page
 // view, that the document still has its pages.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
@@ -27,7 +31,7 @@ namespace {
 
 constexpr uint32_t kSeed = 20240611;
 constexpr int kCharsPerPage = 3000;
-constexpr int kPages = 1000;
+int g_pages = 1000;
 constexpr uint16_t kNormalView = 0x4000 | 0x8000;  // wraps at the section's text width, scrolls
 constexpr uint16_t kPageView = 0x0100 | 0x4000 | 0x8000;
 constexpr int32_t kTextWidth = 9638;
@@ -55,6 +59,16 @@ std::u16string SeededText(int chars) {
   return text;
 }
 
+// More than one line holds at the A4 text width: typing it adds a line to the paragraph.
+constexpr int kLineOfText = 160;
+
+std::u16string TypedText(int chars) {
+  std::u16string text;
+  while (static_cast<int>(text.size()) < chars) text += u"xtext ";
+  text.resize(static_cast<size_t>(chars));
+  return text;
+}
+
 class Document {
  public:
   Document() {
@@ -62,7 +76,7 @@ class Document {
     qd::InitModule();
     window_ = CreateWindowExW(0, u"QD34", u"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr, nullptr,
                               nullptr);
-    const std::u16string text = SeededText(kCharsPerPage * kPages);
+    const std::u16string text = SeededText(kCharsPerPage * g_pages);
     SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     length_ = static_cast<int32_t>(text.size());
   }
@@ -80,13 +94,16 @@ class Document {
     const INT middle[2] = {length_ / 2, length_ / 2};
     SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(middle));
   }
-  // Types (count 1) or takes back (count -1) one character at the caret with its pass.
+  // Types (count > 0) or takes back (count < 0) characters at the caret with their pass; the
+  // typed text begins with 'x' and has a space every few characters, so it wraps as words.
   void Type(int count) {
     qd::LockedInstance instance(window_);
     qd::CaretPosition caret = instance->caret;
-    const char16_t typed = u'x';
-    const int at = count > 0 ? caret.offset : caret.offset - 1;
-    if (qd::InsertDeleteText(instance.get(), caret.block, at, count, count > 0 ? &typed : nullptr, true, 0) !=
+    static const std::u16string typed = TypedText(kLineOfText);
+    const int n = std::min(count > 0 ? count : -count, static_cast<int>(typed.size()));
+    count = count > 0 ? n : -n;
+    const int at = count > 0 ? caret.offset : caret.offset - n;
+    if (qd::InsertDeleteText(instance.get(), caret.block, at, count, count > 0 ? typed.data() : nullptr, true, 0) !=
         qd::kOk) {
       return;
     }
@@ -119,7 +136,9 @@ Document* g_document = nullptr;
 double g_seconds[2] = {0, 0};
 int64_t g_keystrokes[2] = {0, 0};
 
-void Typing(benchmark::State& state, int view) {
+// One keystroke (count 1) is timed for the goal; a line's worth of text at once (count
+// kLineOfText) adds a line, so the pages after it are placed again.
+void Typing(benchmark::State& state, int view, int count) {
   Document& document = *g_document;
   if (view == 1) {
     document.Enter(kPageView, kPageWidth);
@@ -129,12 +148,14 @@ void Typing(benchmark::State& state, int view) {
   bool typed = true;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    document.Type(1);
-    g_seconds[view] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++g_keystrokes[view];
+    document.Type(count);
+    if (count == 1) {
+      g_seconds[view] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ++g_keystrokes[view];
+    }
     state.PauseTiming();
     typed = document.CharAtMiddleIsTyped() && typed;
-    document.Type(-1);
+    document.Type(-count);
     state.ResumeTiming();
   }
   state.counters["typed"] = typed ? 1 : 0;
@@ -142,15 +163,37 @@ void Typing(benchmark::State& state, int view) {
   if (!typed) state.SetLabel("the typed character did not arrive");
 }
 
+// Takes --pages=N out of the arguments before the benchmark library sees them.
+void TakePagesArgument(int* argc, char** argv) {
+  constexpr std::string_view kFlag = "--pages=";
+  int kept = 0;
+  for (int i = 0; i < *argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, kFlag.size()) == kFlag) {
+      g_pages = std::max(1, std::atoi(argv[i] + kFlag.size()));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakePagesArgument(&argc, argv);
   benchmark::Initialize(&argc, argv);
   Document document;
   g_document = &document;
-  benchmark::RegisterBenchmark("type_on_page_500/normal_view", [](benchmark::State& s) { Typing(s, 0); })
+  benchmark::RegisterBenchmark("type_on_page_500/normal_view", [](benchmark::State& s) { Typing(s, 0, 1); })
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("type_on_page_500/page_view", [](benchmark::State& s) { Typing(s, 1); })
+  benchmark::RegisterBenchmark("type_on_page_500/page_view", [](benchmark::State& s) { Typing(s, 1, 1); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("add_line_on_page_500/normal_view",
+                               [](benchmark::State& s) { Typing(s, 0, kLineOfText); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("add_line_on_page_500/page_view",
+                               [](benchmark::State& s) { Typing(s, 1, kLineOfText); })
       ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   if (g_keystrokes[0] > 0 && g_keystrokes[1] > 0) {

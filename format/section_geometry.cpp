@@ -1,8 +1,10 @@
 // The section geometry of a position: the new-page rule, the column edges of the page view,
 // and the horizontal and vertical parts of SectionGeometry.
 #include "format/section_geometry.h"
+#include "format/section_geometry_walk.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "format/section_header_footer.h"
@@ -114,6 +116,50 @@ void SeekPageFirstLine(const CTextBlock** block, int32_t* line) {
   }
 }
 
+bool HintHolds(const PageWalk& walk, uint16_t page) {
+  if (walk.page_block == nullptr || !HasLine(walk.page_block, walk.page_line)) return false;
+  const LineEntry& entry = walk.page_block->Line(static_cast<uint32_t>(walk.page_line));
+  return entry.page == page && (entry.flags & kLineBeginsPage) != 0;
+}
+
+// The page's first line from the walk's hint where it holds, else by the walk back (which
+// then seeds the hint).
+void PageFirstLine(PageWalk* walk, const CTextBlock** block, int32_t* line) {
+  const uint16_t page = (*block)->Line(static_cast<uint32_t>(*line)).page;
+  if (walk != nullptr && HintHolds(*walk, page)) {
+    *block = walk->page_block;
+    *line = walk->page_line;
+    return;
+  }
+  SeekPageFirstLine(block, line);
+  if (walk == nullptr) return;
+  const bool begins = ((*block)->Line(static_cast<uint32_t>(*line)).flags & kLineBeginsPage) != 0;
+  walk->page_block = begins ? *block : nullptr;
+  walk->page_line = begins ? *line : 0;
+}
+
+// The section format by id, from the walk's remembered one when it is that id.
+const SectionFormat* WalkFormat(PageWalk* walk, int16_t id) {
+  if (walk->format_known && walk->format_id == id) return &walk->format;
+  walk->format_known = FormatOf(id, &walk->format);
+  walk->format_id = id;
+  return walk->format_known ? &walk->format : nullptr;
+}
+
+// The page frame of the given line, on the page that begins at top_line.
+void FillPageFrame(const CTextBlock* top_block, const LineEntry& top_line, const LineEntry& given,
+                   const SectionFormat& f, SectionGeometry* g) {
+  g->page_number = given.page;
+  g->page_in_section = given.page_in_section;
+  g->column = given.column;
+  g->text_top = top_block->top + top_line.top;
+  g->page_top = g->text_top - std::max<int32_t>(top_line.header_extent, f.margins[kMarginTop]);
+  g->page_bottom = g->page_top + PageHeight(f);
+  g->next_page_top = g->page_bottom + kPageGap;
+  g->text_bottom = g->page_bottom - std::max<int32_t>(top_line.footer_extent, f.margins[kMarginBottom]);
+  g->text_bottom_less_footnotes = g->text_bottom;  // no footnotes exist yet
+}
+
 // Forward from the line to the first line of a higher page number; false when none.
 bool SeekFollowingPage(const CTextBlock** block, int32_t* line) {
   const uint16_t page = (*block)->Line(static_cast<uint32_t>(*line)).page;
@@ -156,15 +202,7 @@ ErrorCode FillVertical(const CTextBlock* block, int offset, int32_t line_index, 
   int32_t first = line_index;
   SeekPageFirstLine(&top_block, &first);
   const LineEntry& top_line = top_block->Line(static_cast<uint32_t>(first));
-  g->page_number = given.page;
-  g->page_in_section = given.page_in_section;
-  g->column = given.column;
-  g->text_top = top_block->top + top_line.top;
-  g->page_top = g->text_top - std::max<int32_t>(top_line.header_extent, f.margins[kMarginTop]);
-  g->page_bottom = g->page_top + PageHeight(f);
-  g->next_page_top = g->page_bottom + kPageGap;
-  g->text_bottom = g->page_bottom - std::max<int32_t>(top_line.footer_extent, f.margins[kMarginBottom]);
-  g->text_bottom_less_footnotes = g->text_bottom;  // no footnotes exist yet
+  FillPageFrame(top_block, top_line, given, f, g);
   if (f.columns > 1 && g->new_page == 0) g->columns_top = ColumnsTop(block, offset, line_block, line_index);
   FillHeaderFooterGeometry(entry, f, top_line.page_in_section, top_line.page, g);
   return kOk;
@@ -225,8 +263,10 @@ ErrorCode GetColumnEdges(const SectionFormat& f, int column, int32_t* column_lef
   return kOk;
 }
 
-ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* block, int offset, int /*length*/,
-                             uint32_t parts, int32_t line_index, int column, SectionGeometry* out) {
+namespace {
+
+ErrorCode Geometry(const CEditorInstance* instance, const CTextBlock* block, int offset, uint32_t parts,
+                   int32_t line_index, int column, SectionGeometry* out) {
   std::memset(static_cast<void*>(out), 0, sizeof(*out));
   if (block->sections.items == nullptr) return kErrorGeometryNoSections;
   const uint16_t k = FindSectionAtPos(block->sections.items, offset, block->sections.count);
@@ -244,8 +284,10 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
   const bool next_continues = next_id != 0 && FormatOf(next_id, &next) && (next.flags & kSectionSamePage) != 0 &&
                               next.columns > 1 && (next.flags & kSectionExplicitColumns) != 0;
   out->next_section_same_page = next_continues ? 0 : 1;
-  // Column 0 names no column: the line at the offset says which, as with the flag.
-  if (((parts & kGeometryColumnFromLine) != 0 || column == 0) && block->line_count >= 1) {
+  // Column 0 names no column: the line at the offset says which, as with the flag. Only the
+  // horizontal part reads the column.
+  if ((parts & kGeometryHorizontal) != 0 && ((parts & kGeometryColumnFromLine) != 0 || column == 0) &&
+      block->line_count >= 1) {
     const int32_t line = FindLineAtPosInBlock(block, offset);
     if (line >= 1) column = block->Line(static_cast<uint32_t>(line)).column;
   }
@@ -261,6 +303,103 @@ ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* 
     out->filled |= kGeometryVertical;
   }
   return kOk;
+}
+
+}  // namespace
+
+ErrorCode GetSectionGeometry(const CEditorInstance* instance, const CTextBlock* block, int offset, int /*length*/,
+                             uint32_t parts, int32_t line_index, int column, SectionGeometry* out) {
+  return Geometry(instance, block, offset, parts, line_index, column, out);
+}
+
+PageFrame PageFrameOf(const SectionGeometry& g) {
+  return PageFrame{g.page_number, g.page_in_section, g.column, g.text_top, g.text_bottom, g.page_bottom,
+                   g.next_page_top};
+}
+
+SectionFacts SectionFactsOf(const SectionGeometry& g) {
+  return SectionFacts{g.section_start, g.new_page, g.columns, g.columns_top};
+}
+
+// Debug builds check each walk answer against the full query.
+#ifndef NDEBUG
+namespace {
+bool SameFrame(const PageFrame& a, const PageFrame& b) {
+  return a.page_number == b.page_number && a.page_in_section == b.page_in_section && a.column == b.column &&
+         a.text_top == b.text_top && a.text_bottom == b.text_bottom && a.page_bottom == b.page_bottom &&
+         a.next_page_top == b.next_page_top;
+}
+bool SameFacts(const SectionFacts& a, const SectionFacts& b) {
+  return a.section_start == b.section_start && a.new_page == b.new_page && a.columns == b.columns &&
+         a.columns_top == b.columns_top;
+}
+}  // namespace
+#endif
+
+ErrorCode GetPageFrameInWalk(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index,
+                             PageWalk* walk, PageFrame* out) {
+  if (!HasLine(block, line_index)) return kErrorGeometry;
+  const LineEntry& given = block->Line(static_cast<uint32_t>(line_index));
+  if (block->sections.items == nullptr) return kErrorGeometryNoSections;
+  const uint16_t k = FindSectionAtPos(block->sections.items, given.first_char, block->sections.count);
+  const SectionFormat* f = WalkFormat(walk, block->sections[static_cast<uint16_t>(k - 1)].format_id);
+  if (f == nullptr) return kErrorGeometry;
+  const CTextBlock* top_block = block;
+  int32_t first = line_index;
+  PageFirstLine(walk, &top_block, &first);
+  SectionGeometry g;  // only the frame is filled and read
+  FillPageFrame(top_block, top_block->Line(static_cast<uint32_t>(first)), given, *f, &g);
+  *out = PageFrameOf(g);
+#ifndef NDEBUG
+  SectionGeometry full{};
+  const ErrorCode rc =
+      Geometry(instance, block, given.first_char, kGeometryVertical, line_index, given.column, &full);
+  assert(rc == kOk && SameFrame(*out, PageFrameOf(full)));
+#else
+  (void)instance;
+#endif
+  return kOk;
+}
+
+ErrorCode GetSectionFactsInWalk(const CEditorInstance* instance, const CTextBlock* block, int offset,
+                                int32_t line_index, PageWalk* walk, SectionFacts* out) {
+  if (block->sections.items == nullptr) return kErrorGeometryNoSections;
+  const uint16_t k = FindSectionAtPos(block->sections.items, offset, block->sections.count);
+  const SectionFormat* f = WalkFormat(walk, block->sections[static_cast<uint16_t>(k - 1)].format_id);
+  if (f == nullptr) return kErrorGeometry;
+  int32_t line = line_index;
+  const CTextBlock* line_block = LineOf(block, &line);
+  if (line_block == nullptr) return kErrorGeometryNoLine;
+  if (!HasLine(line_block, line)) return kErrorGeometry;
+  const bool at_document_start = IsDocumentStart(block, offset);
+  out->section_start = at_document_start || GetSectionStartingAt(block, offset) != 0 ? 1 : 0;
+  out->new_page = out->section_start != 0 && (at_document_start || SectionBeginsNewPage(block, k)) ? 1 : 0;
+  out->columns = f->columns;
+  out->columns_top = f->columns > 1 && out->new_page == 0 ? ColumnsTop(block, offset, line_block, line) : 0;
+#ifndef NDEBUG
+  SectionGeometry full{};
+  const ErrorCode rc = Geometry(instance, block, offset, kGeometryVertical, line_index, 0, &full);
+  assert(rc == kOk && SameFacts(*out, SectionFactsOf(full)));
+#else
+  (void)instance;
+#endif
+  return kOk;
+}
+
+void ObservePlacedLine(PageWalk* walk, const CTextBlock* block, int32_t line) {
+  if (!HasLine(block, line)) return;
+  const LineEntry& entry = block->Line(static_cast<uint32_t>(line));
+  if ((entry.flags & kLineBeginsPage) != 0) {
+    walk->page_block = block;
+    walk->page_line = line;
+  } else if (walk->page_block != nullptr && !HintHolds(*walk, entry.page)) {
+    ForgetPageStart(walk);
+  }
+}
+
+void ForgetPageStart(PageWalk* walk) {
+  walk->page_block = nullptr;
+  walk->page_line = 0;
 }
 
 CTextBlock* GetSectionGeometryAtY(const CEditorInstance* instance, int32_t y, int32_t* line_index,

@@ -112,6 +112,17 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_GETACTIVEHEADERFOOTER 1294
 #define QDM_SETHEADERFOOTERSTYLE 1295
 #define QDM_LOADHEADERFOOTER 1367
+/* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
+#pragma pack(push, 1)
+typedef struct QDHEADERFOOTERPAGE {
+  INT page_shown;     /* the number shown on the page; 0 when no header/footer is active */
+  INT pages_in_range; /* pages of the page's numbering range */
+  INT section;        /* section of the active header/footer */
+  INT restarted;      /* 1 when a numbering restart applies to the page */
+  INT page_count;     /* pages of the document */
+  BYTE reserved[32];  /* zero */
+} QDHEADERFOOTERPAGE;
+#pragma pack(pop)
 /* A page as an enhanced metafile: wParam the 1-based page, lParam low word export flags,
    high word image resolution. */
 #define QDM_GETPAGEMETAFILE 1909
@@ -669,6 +680,10 @@ QDWIN_END_DECLS
 static_assert(sizeof(NotificationRecord) == 40, "NotificationRecord is 40 bytes");
 static_assert(offsetof(NotificationRecord, value) == 24 && offsetof(NotificationRecord, handled) == 28 &&
               offsetof(NotificationRecord, parameter) == 32, "NotificationRecord offsets");
+static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, pages_in_range) == 4 &&
+                  offsetof(QDHEADERFOOTERPAGE, section) == 8 && offsetof(QDHEADERFOOTERPAGE, restarted) == 12 &&
+                  offsetof(QDHEADERFOOTERPAGE, page_count) == 16 && offsetof(QDHEADERFOOTERPAGE, reserved) == 20,
+              "QDHEADERFOOTERPAGE layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
 static_assert(sizeof(PreviewInputRecord) == 32, "PreviewInputRecord is 32 bytes");

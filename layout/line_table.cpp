@@ -9,11 +9,13 @@
 
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
+#include "format/section_geometry_walk.h"
 #include "layout/layout_pass.h"
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
 #include "layout/line_table_edit.h"
 #include "layout/page_flow.h"
+#include "layout/page_reassignment.h"
 #include "layout/units.h"
 #include "objects/object_layout.h"
 #include "store/text_block.h"
@@ -116,6 +118,13 @@ int32_t TakeSlot(CEditorInstance* instance, CTextBlock* block, int32_t index, co
   return to.column_right - to.column_left != old_width ? index : 0;
 }
 
+int32_t TakeObservedSlot(CEditorInstance* instance, CTextBlock* block, int32_t index, const PageSlot& slot,
+                         PageWalk* walk) {
+  const int32_t reported = TakeSlot(instance, block, index, slot);
+  if (walk != nullptr) ObservePlacedLine(walk, block, index);
+  return reported;
+}
+
 int32_t PlaceOnPage(CEditorInstance* instance, CTextBlock* block, int32_t index, bool must_move, PageSlot* slot) {
   (void)PaginateSlot(instance, block, index, At(block, index).first_char, must_move, 0, slot);
   return TakeSlot(instance, block, index, *slot);
@@ -126,13 +135,16 @@ int32_t FirstReported(int32_t held, int32_t reported) { return held != 0 ? held 
 // The page-view part of placing line *line_index: when it does not fit and a break rule moves
 // the break back, the chosen line opens the next column or page and the lines after it up to
 // the given one follow it there.
-int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line_index) {
+// A walk's hint (null: none) follows the placed line; lines moved back by a break rule are
+// placed without it, and it is cleared after them.
+int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line_index, PageWalk* walk) {
   const int32_t a = *line_index;
   PageSlot slot = SlotOf(block, At(block, a));
-  const int result = PaginateSlot(instance, block, a, At(block, a).first_char, false, 0, &slot);
-  if (result == kSlotStays || !slot.overflowed) return TakeSlot(instance, block, a, slot);
+  const int result = PaginateSlot(instance, block, a, At(block, a).first_char, false, 0, &slot, walk);
+  if (result == kSlotStays || !slot.overflowed) return TakeObservedSlot(instance, block, a, slot, walk);
   const int32_t chosen = ApplyParagraphBreakRules(block, a);
-  if (chosen < 1 || chosen >= a) return TakeSlot(instance, block, a, slot);
+  if (chosen < 1 || chosen >= a) return TakeObservedSlot(instance, block, a, slot, walk);
+  if (walk != nullptr) ForgetPageStart(walk);
   *line_index = chosen;
   PageSlot moved = SlotOf(block, At(block, chosen));
   int32_t reported = PlaceOnPage(instance, block, chosen, true, &moved);
@@ -247,7 +259,10 @@ void LoadLineState(TextBlockAccess* access, LineFormatRecord* record, CTextBlock
   record->end_of_shown = std::max(record->first_shown, record->line_end - hidden_end);
 }
 
-int32_t AssignLinePage(CEditorInstance* instance, CTextBlock* block, int32_t* line_index) {
+namespace {
+
+// AssignLinePage with the page-start hint of a walk in order (null: none).
+int32_t AssignLinePageWith(CEditorInstance* instance, CTextBlock* block, int32_t* line_index, PageWalk* walk) {
   const int32_t a = *line_index;
   if (a < 1 || a > block->line_count) return 0;
   LineEntry& line = At(block, a);
@@ -292,8 +307,21 @@ int32_t AssignLinePage(CEditorInstance* instance, CTextBlock* block, int32_t* li
   }
   if ((instance->view_mode & kViewPageView) == 0) return 0;
   // Table rows are paginated with the table layout.
-  if (IsCellLine(line)) return 0;
-  return PaginateLine(instance, block, line_index);
+  if (IsCellLine(line)) {
+    if (walk != nullptr) ObservePlacedLine(walk, block, a);
+    return 0;
+  }
+  return PaginateLine(instance, block, line_index, walk);
+}
+
+}  // namespace
+
+int32_t AssignLinePage(CEditorInstance* instance, CTextBlock* block, int32_t* line_index) {
+  return AssignLinePageWith(instance, block, line_index, nullptr);
+}
+
+int32_t AssignLinePageInWalk(CEditorInstance* instance, CTextBlock* block, int32_t* line_index, PageWalk* walk) {
+  return AssignLinePageWith(instance, block, line_index, walk);
 }
 
 int32_t ApplyParagraphBreakRules(const CTextBlock* block, int32_t candidate) {

@@ -8,6 +8,7 @@
 
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
+#include "format/section_geometry_walk.h"
 #include "layout/line_entry.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
@@ -40,7 +41,8 @@ void TakeTextArea(CEditorInstance* instance, const CTextBlock* block, int line_s
 
 // The page the text before the line ended on, measured in the format of that page: the line
 // before (line 0: the previous block's last line) at its own position.
-bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index, SectionGeometry* g) {
+bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index, PageWalk* walk,
+                PageFrame* frame) {
   const CTextBlock* at = block;
   int32_t index = line_index - 1;
   if (index < 1) {
@@ -49,12 +51,29 @@ bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_
     index = at->line_count;
   }
   if (index > at->line_count) index = at->line_count;
+  if (walk != nullptr) return GetPageFrameInWalk(instance, at, index, walk, frame) == kOk;
   const LineEntry& before = at->Line(static_cast<uint32_t>(index));
-  return GetSectionGeometry(instance, at, before.first_char, 0, kGeometryVertical, index, before.column, g) == kOk;
+  SectionGeometry g{};
+  if (GetSectionGeometry(instance, at, before.first_char, 0, kGeometryVertical, index, before.column, &g) != kOk) {
+    return false;
+  }
+  *frame = PageFrameOf(g);
+  return true;
+}
+
+// The section facts at the line's start, its vertical part from the line before.
+bool FactsHere(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,
+               PageWalk* walk, SectionFacts* facts) {
+  const int32_t before = std::max(line_index - 1, 0);
+  if (walk != nullptr) return GetSectionFactsInWalk(instance, block, line_start, before, walk, facts) == kOk;
+  SectionGeometry g{};
+  if (GetSectionGeometry(instance, block, line_start, 0, kGeometryVertical, before, 0, &g) != kOk) return false;
+  *facts = SectionFactsOf(g);
+  return true;
 }
 
 void MoveToNewPage(CEditorInstance* instance, const CTextBlock* block, int line_start, bool begins_section,
-                   const SectionGeometry& page, PageSlot* slot) {
+                   const PageFrame& page, PageSlot* slot) {
   slot->page = page.page_number + 1;
   slot->page_in_section = begins_section ? 1 : page.page_in_section + 1;
   slot->column = 1;
@@ -92,7 +111,7 @@ bool StoredLineLandsAt(CEditorInstance* instance, const CTextBlock* block, int32
 bool IsDocumentFirstLine(const CTextBlock* block, int line_start) { return block->prev == nullptr && line_start == 0; }
 
 int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,
-                 bool must_move, int32_t objects_bottom, PageSlot* slot) {
+                 bool must_move, int32_t objects_bottom, PageSlot* slot, PageWalk* walk) {
   slot->flags &= ~(kLineBeginsPage | kLineBeginsColumn);
   slot->overflowed = false;
   slot->header_extent = slot->footer_extent = 0;
@@ -103,11 +122,10 @@ int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t lin
     slot->top = slot->header_extent + kPageGap;
     return kSlotStays;
   }
-  SectionGeometry here{};
-  SectionGeometry page{};
-  if (GetSectionGeometry(instance, block, line_start, 0, kGeometryVertical, std::max(line_index - 1, 0), 0, &here) !=
-          kOk ||
-      !PageBefore(instance, block, line_index, &page)) {
+  SectionFacts here{};
+  PageFrame page{};
+  if (!FactsHere(instance, block, line_index, line_start, walk, &here) ||
+      !PageBefore(instance, block, line_index, walk, &page)) {
     return kSlotStays;
   }
   const bool begins_section = here.section_start != 0;

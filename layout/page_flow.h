@@ -12,6 +12,7 @@ namespace qd {
 
 struct CEditorInstance;
 struct CTextBlock;
+struct PageWalk;
 
 struct PageSlot {
   int32_t top;     // document y; updated when the line moves
@@ -33,9 +34,11 @@ constexpr int kSlotMovedColumns = 4;
 // Places the line (1-based line_index of the block, first character line_start) on its page:
 // 1 stays, 3 moved in a single-column section, 4 moved in a section with columns. With
 // must_move the line leaves its column even though it fits (a break rule chose it);
-// objects_bottom (0: none) is the lowest bottom of objects anchored in the line.
+// objects_bottom (0: none) is the lowest bottom of objects anchored in the line. A walk that
+// places lines in order passes its state (format/section_geometry_walk.h); the line
+// before this one must then be the walk's last observed line.
 int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int line_start,
-                 bool must_move, int32_t objects_bottom, PageSlot* slot);
+                 bool must_move, int32_t objects_bottom, PageSlot* slot, PageWalk* walk = nullptr);
 
 // Whether the stored line line_index, begun at document y top, lands where it lies: same top,
 // page and column. A line that opens a page or column is placed from top to tell; one that

@@ -16,6 +16,7 @@
 #include "core/notifications.h"
 #include "edit/selection.h"
 #include "edit/caret_pass_selection.h"
+#include "format/section_geometry_walk.h"
 #include "fields/caret_field.h"
 #include "format/list_numbering.h"
 #include "layout/auto_size.h"
@@ -29,6 +30,7 @@
 #include "layout/line_loop.h"
 #include "layout/line_table.h"
 #include "layout/overflow_trim.h"
+#include "layout/page_reassignment.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -269,10 +271,12 @@ struct BlockLoopResult {
 
 // In page view the blocks behind are placed on pages again, each moved by what the blocks
 // before it moved; once a block ends where it ended before, the rest keep their pages.
+// One walk in order: the first line of the current page is carried from block to block.
 void RepaginateFollowingBlocks(CEditorInstance* instance, CTextBlock* next, int64_t d) {
+  PageWalk page_start{};
   for (CTextBlock* walk = next; walk != nullptr && d != 0; walk = walk->next) {
     walk->top = SaturateToInt32(walk->top + d);
-    d += ReassignBlockPages(instance, walk, nullptr);
+    d += ReassignBlockPagesInWalk(instance, walk, &page_start);
   }
 }
 
@@ -555,11 +559,16 @@ void CollectDirtyRange(CEditorInstance* instance, LayoutPass* pass, CTextBlock**
 }
 
 int32_t ReassignBlockPages(CEditorInstance* instance, CTextBlock* block, LayoutPass* /*pass*/) {
+  PageWalk page_start{};
+  return ReassignBlockPagesInWalk(instance, block, &page_start);
+}
+
+int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, PageWalk* page_start) {
   const LineEntry& trailing_before = block->Line(static_cast<uint32_t>(block->line_count + 1));
   const int32_t old_end = trailing_before.top;
   for (int32_t line = 1; line <= block->line_count; ++line) {
     int32_t placed = line;
-    (void)AssignLinePage(instance, block, &placed);
+    (void)AssignLinePageInWalk(instance, block, &placed, page_start);
   }
   const LineEntry& last = block->Line(static_cast<uint32_t>(block->line_count));
   LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));

@@ -48,6 +48,17 @@ bool FieldContinues(const LinePaintContext& context, const CharRun& run, int ste
   return false;
 }
 
+// Whether the nearest run with a length before (step -1) or after (1) has the same language:
+// a stretch of one language gets one bracket however many runs it spans.
+bool LanguageContinues(const LinePaintContext& context, const CharRun& run, int step) {
+  const int count = static_cast<int>(context.block->runs.size());
+  for (int i = RunIndexOf(context, run) + step; i >= 0 && i < count; i += step) {
+    const CharRun& other = context.block->runs[static_cast<size_t>(i)];
+    if (other.length) return other.language == run.language;
+  }
+  return false;
+}
+
 int32_t ParagraphNumber(const LinePaintContext& context) {
   return GetDocParagraphNumber(context.instance, context.block, context.line->paragraph);
 }
@@ -98,10 +109,15 @@ void WriteFieldEndMarker(const LinePaintContext& context, const CharRun& run) {
   WriteRecord(context.out.dc(), MarkerHeader(kMarkerLinkEnd, 8));
 }
 
-// Language brackets need the segment's bounds within its run to stay balanced; until the
-// painter passes them no language marker is written.
-void WriteLanguageStartMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
-void WriteLanguageEndMarker(const LinePaintContext& /*context*/, const CharRun& /*run*/) {}
+void WriteLanguageStartMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_first) {
+  if (!run.length || segment_first != run.start || LanguageContinues(context, run, -1)) return;
+  (void)SVG_BeginLanguage(context.out.svg(), run.language);
+}
+
+void WriteLanguageEndMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_last) {
+  if (!run.length || segment_last != RunLast(run) || LanguageContinues(context, run, 1)) return;
+  (void)SVG_EndLanguage(context.out.svg());
+}
 
 void WriteTargetMarker(const LinePaintContext& /*context*/, const RangeFieldEntry& /*target*/, POINT /*at*/) {}
 

@@ -1,6 +1,6 @@
 // The structure markers that page export writes around what a line paints: paragraph, field
-// and language brackets, document targets. Least form until page export lands: the painters
-// call these at the right places and nothing is written yet.
+// and language brackets, document targets. The painters call them at the segments that begin
+// and end what they bracket.
 #pragma once
 
 #include "fields/range_field_list.h"
@@ -13,8 +13,10 @@ void WriteParagraphStartMarker(const LinePaintContext& context);
 void WriteParagraphEndMarker(const LinePaintContext& context);
 void WriteFieldStartMarker(const LinePaintContext& context, const CharRun& run);
 void WriteFieldEndMarker(const LinePaintContext& context, const CharRun& run);
-void WriteLanguageStartMarker(const LinePaintContext& context, const CharRun& run);
-void WriteLanguageEndMarker(const LinePaintContext& context, const CharRun& run);
+// The segment's first (last) 1-based block position: a stretch of one language opens at the
+// segment that starts its first run and closes at the one that ends its last run.
+void WriteLanguageStartMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_first);
+void WriteLanguageEndMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_last);
 void WriteTargetMarker(const LinePaintContext& context, const RangeFieldEntry& target, POINT at);
 
 }  // namespace qd

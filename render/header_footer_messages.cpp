@@ -7,7 +7,11 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "format/section_ops.h"
+#include "core/instance_access.h"
 #include "io/native_header_footer.h"
+#include "layout/pages.h"
+#include "layout/scrolling.h"
+#include "layout/update_area.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_placement.h"
 #include "render/header_footer_links.h"
@@ -15,6 +19,7 @@
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
 #include "store/text_block.h"
+#include "undo/undo_list.h"
 
 namespace qd {
 namespace {
@@ -25,6 +30,8 @@ constexpr uint32_t kKindsMask = 0x808F;
 constexpr uint16_t kEverySectionOwnWindows = 0xFFFE;
 constexpr ErrorCode kErrorAdd = 0x3300;
 constexpr ErrorCode kErrorRemove = 0x3301;
+constexpr ErrorCode kErrorPosNoSection = 0xB308;
+constexpr uint32_t kCodeSetPos = 1288;
 
 // The six kinds' same-as-previous (or removal) bits from public kind bits.
 uint32_t KindBitsShifted(uint32_t kinds, uint32_t (*bit)(int)) {
@@ -266,6 +273,87 @@ LRESULT OnLoad(WPARAM wparam, LPARAM lparam, CEditorInstance* instance, ErrorCod
   return rc == kOk ? 1 : 0;
 }
 
+// The section-format distance a kind bit is placed by; null for any other kind value.
+int32_t* DistanceOf(SectionFormat* format, uint32_t kind_bit) {
+  switch (kind_bit) {
+    case 0x1:
+    case 0x80: return &format->header_distance;
+    case 0x2: return &format->first_header_distance;
+    case 0x4:
+    case 0x8000: return &format->footer_distance;
+    case 0x8: return &format->first_footer_distance;
+    default: return nullptr;
+  }
+}
+
+LRESULT OnGetPos(WPARAM wparam, LPARAM lparam, CEditorInstance* instance, ErrorCode* error) {
+  const auto kind_bit = static_cast<uint32_t>(wparam & 0xFFFF);
+  const auto section = static_cast<uint16_t>((wparam >> 16) & 0xFFFF);
+  SectionValues answer;
+  InitSectionChange(&answer);
+  const int32_t* distance = DistanceOf(&answer.format, kind_bit);
+  if (distance == nullptr) return -1;
+  *error = GetCommonSectionFormat(instance, section, &answer, nullptr, nullptr, true);
+  if (*error != kOk) return -1;
+  if (auto* area = reinterpret_cast<RECT*>(lparam)) {
+    if (section == 0 || section == 0xFFFF) {
+      *area = RECT{};
+      *error = kErrorPosNoSection;
+    } else {
+      (void)GetHeaderFooterWindow(instance, section, kind_bit, area, error);
+    }
+  }
+  return *distance;
+}
+
+LRESULT OnSetPos(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, ErrorCode* error) {
+  SectionValues change;
+  InitSectionChange(&change);
+  int32_t* distance = DistanceOf(&change.format, static_cast<uint32_t>(wparam & 0xFFFF));
+  if (distance == nullptr) return 1;
+  *distance = static_cast<int32_t>(lparam);
+  int32_t range[2] = {0, 0};
+  int changed = 0;
+  *error = ApplySectionFormat(instance, static_cast<uint16_t>((wparam >> 16) & 0xFFFF), kCodeSetPos, change, range,
+                              &changed);
+  if (changed != 0) {
+    PlaceActiveHeaderFooter(window, instance, nullptr);
+    (void)RelayoutHeaderFooterAreas(window, nullptr, instance);
+    QueueNotification(instance, QDN_HEADERFOOTERPOSCHANGED, 0, 0);
+  }
+  return ChangedAnswer(changed, *error);
+}
+
+LRESULT OnClearUndo(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const auto section = static_cast<uint16_t>((wparam >> 16) & 0xFFFF);
+  if (section == 0) return 0;
+  auto child = reinterpret_cast<HWND>(lparam);
+  if (child == nullptr) {
+    child = GetHeaderFooterWindow(instance, section, static_cast<uint32_t>(wparam & 0xFFFF), nullptr, nullptr);
+  }
+  // Only a header/footer window of this editor: a stray handle never reaches another's list.
+  if (!IsHeaderFooterWindowOf(window, child)) return 0;
+  LockedInstance locked(child);
+  if (!locked) return 0;
+  const bool had_steps = locked->undo_list != nullptr && locked->undo_list->count > 0;
+  (void)ClearUndoList(locked->undo_list);
+  return had_steps ? 2 : 1;
+}
+
+LRESULT OnGetPage(LPARAM lparam, const CEditorInstance* instance) {
+  const auto page = static_cast<int32_t>(instance->active_header_footer_page);
+  auto* record = reinterpret_cast<QDHEADERFOOTERPAGE*>(lparam);
+  if (record != nullptr) {
+    std::memset(record, 0, sizeof(*record));
+    if (instance->active_header_footer != nullptr && page > 0) {
+      record->page_shown =
+          GetPageNumberInfo(instance, page, &record->pages_in_range, &record->restarted, &record->page_count);
+      record->section = instance->active_header_footer_section;
+    }
+  }
+  return instance->active_header_footer != nullptr ? page : 0;
+}
+
 LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
                  ErrorCode* error) {
   switch (message) {
@@ -285,7 +373,10 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
                                       true);
       return *error != kOk ? 0 : static_cast<LRESULT>(answer.format.flags & 0x3F3F808F);
     }
-    case QDM_GETHEADERFOOTERPAGE: return static_cast<LRESULT>(instance->active_header_footer_page);
+    case QDM_GETHEADERFOOTERPOS: return OnGetPos(wparam, lparam, instance, error);
+    case QDM_SETHEADERFOOTERPOS: return OnSetPos(window, wparam, lparam, instance, error);
+    case QDM_GETHEADERFOOTERPAGE: return OnGetPage(lparam, instance);
+    case QDM_CLEARHEADERFOOTERUNDO: return OnClearUndo(window, wparam, lparam, instance);
     case QDM_GETHEADERFOOTERSTYLE: return instance->header_footer_options & 0xFF00;
     case QDM_GETACTIVEHEADERFOOTER: return OnGetActive(instance);
     case QDM_SETHEADERFOOTERSTYLE:
@@ -306,6 +397,23 @@ LRESULT HandleHeaderFooterMessage(HWND window, UINT message, WPARAM wparam, LPAR
   return result;
 }
 
+namespace {
+
+// The kind's area in the section, on the page of the editor's caret, scrolled into view.
+void ScrollHeaderFooterIntoView(HWND window, CEditorInstance* instance, HWND child, uint32_t bit, int section) {
+  {
+    LockedInstance locked(child);
+    // An object or frame being edited inside the child scrolls itself.
+    if (!locked || locked->header_footer_target != nullptr) return;
+  }
+  RECT area{};
+  if (GetSectionHeaderFooterRect(instance, GetHeaderFooterKindIndex(bit), section, &area) != kOk) return;
+  const int32_t page_top = GetPageTop(instance, instance->last_caret.page);
+  (void)ScrollChildRectIntoView(window, instance, child, POINT{area.left, page_top + area.top});
+}
+
+}  // namespace
+
 LRESULT RelayHeaderFooterNotification(HWND window, CEditorInstance* instance, WPARAM wparam, HWND child) {
   if (!IsHeaderFooterWindowOf(window, child)) return 0;
   const uint32_t bit = GetHeaderFooterKindBit(GetHeaderFooterKindFromId(GetDlgCtrlID(child)));
@@ -313,6 +421,17 @@ LRESULT RelayHeaderFooterNotification(HWND window, CEditorInstance* instance, WP
   const int32_t parameter = static_cast<int32_t>((static_cast<uint32_t>(section) << 16) | bit);
   const auto code = static_cast<uint16_t>((wparam >> 16) & 0xFFFF);
   const auto value = static_cast<uint16_t>(wparam & 0xFFFF);
+  if ((code >= 1792 && code <= 1795) || code == 1809) {
+    ScrollHeaderFooterIntoView(window, instance, child, bit, section);
+    return 0;
+  }
+  if (code == 1870) {
+    RECT dirty{};
+    if (SendMessageW(child, QDM_GETUPDATERECT, 1, reinterpret_cast<LPARAM>(&dirty)) != 0) {
+      (void)AccumulateDirtyRect(window, instance, &dirty, child, false, 0, 0);
+    }
+    return 0;
+  }
   if ((code >= 1798 && code <= 1800) || code == 1804 || code == 1805 || code == 1815 || code == 1819 ||
       code == 1820 || code == 1825 || code == 1832 || code == 1841 || code == 1842 || code == 1856 ||
       (code >= 1863 && code <= 1866)) {

@@ -3,7 +3,6 @@
 
 #include "core/instance_access.h"
 #include "core/notifications.h"
-#include "fields/page_number_fields.h"
 #include "format/section_geometry.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
@@ -14,10 +13,12 @@
 #include "layout/units.h"
 #include "layout/update_area.h"
 #include "qdwin/windows.h"
+#include "render/header_footer_page_numbers.h"
 #include "render/header_footer_windows.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
+#include "undo/undo_list.h"
 #include "undo/undo_record.h"
 
 namespace qd {
@@ -98,7 +99,7 @@ ErrorCode FindByKind(CEditorInstance* instance, int section, uint32_t kind_bit, 
   CTextBlock* block = FindSection(instance, section, &index, &start, &error);
   if (block == nullptr) return kErrorNoSuchSection;
   const int kind = GetHeaderFooterKindIndex(kind_bit);
-  const SectionEntry entry = block->sections[static_cast<uint16_t>(index - 1)];
+  const SectionEntry entry = block->sections[index];  // FindSection answers a 0-based index
   if (kind < 0 || entry.links[kind] == 0) return kOk;
   int32_t line = FindLineAtPosInBlock(block, start);
   if (line < 1) line = 1;
@@ -140,10 +141,13 @@ void MoveChildOverArea(HWND window, CEditorInstance* instance, const Target& t) 
                SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
 
-void WritePageNumbers(const CEditorInstance* instance, HWND child, int32_t page) {
-  int32_t pages_in_range = 0;
-  const int32_t shown = GetPageNumberInfo(instance, page, &pages_in_range, nullptr, nullptr);
-  (void)UpdatePageNumberFields(child, shown, pages_in_range);
+// Empties the child's own undo list; true when it held steps.
+bool ClearChildUndo(HWND child) {
+  LockedInstance locked(child);
+  if (!locked || locked->undo_list == nullptr) return false;
+  const bool had_steps = locked->undo_list->count > 0;
+  (void)ClearUndoList(locked->undo_list);
+  return had_steps;
 }
 
 int Activate(HWND window, CEditorInstance* instance, const Target& t) {
@@ -160,7 +164,7 @@ int Activate(HWND window, CEditorInstance* instance, const Target& t) {
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatLocateCaret);
   FlushNotifications(window, instance);
   SetHeaderFooterGreyFlags(window, false);
-  WritePageNumbers(instance, t.window, t.page);
+  (void)PrepareHeaderFooterForPage(instance, t.window, t.page);
   instance->state_bits |= kStateEditorGrey;
   (void)RedrawControl(window, nullptr, instance);
   if (!(instance->host_mode != 0 && instance->top_control_window != nullptr)) ShowWindow(t.window, SW_SHOW);
@@ -168,6 +172,7 @@ int Activate(HWND window, CEditorInstance* instance, const Target& t) {
   instance->active_header_footer_page = static_cast<uint32_t>(t.page);
   instance->active_header_footer_section = t.section;
   if (GetFocus() == window) SetFocus(t.window);
+  ClearChildUndo(t.window);
   const uint32_t kind_bit = GetHeaderFooterKindBit(GetHeaderFooterKindFromId(GetDlgCtrlID(t.window)));
   const WPARAM undo_wparam = (static_cast<WPARAM>(t.section) << 16) | kind_bit;
   // The token is kept so that deactivation closes exactly the record opened here.
@@ -254,8 +259,9 @@ int DeactivateHeaderFooter(HWND window, CEditorInstance* instance, bool redraw) 
   // Closed whenever a record was opened, whether or not the child keeps an undo list.
   const uintptr_t token = instance->header_footer_undo_token;
   instance->header_footer_undo_token = 0;
+  const LRESULT state = ClearChildUndo(child) ? 2 : 1;
   if (token != 0) {
-    EndUndoRecord(window, kMessageClearHeaderFooterUndo, undo_wparam, reinterpret_cast<LPARAM>(child), instance, 1,
+    EndUndoRecord(window, kMessageClearHeaderFooterUndo, undo_wparam, reinterpret_cast<LPARAM>(child), instance, state,
                   token);
   }
   QueueNotificationEx(instance, QDN_HEADERFOOTERDEACTIVATED, static_cast<uint16_t>(kind_bit),

@@ -1,6 +1,5 @@
-// The header/footer style option word (QDM_SETHEADERFOOTERSTYLE) as painters read it.
-// Least form until the header/footer messages keep the word: no option is set, so no
-// boundary is painted.
+// The header/footer style option word (QDM_SETHEADERFOOTERSTYLE) as painters read it: the
+// host's option bits in the high byte.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 #include "core/notifications.h"
 #include "format/section_geometry.h"
 #include "format/section_ops.h"
+#include "format/style_references.h"
+#include "format/style_sheet.h"
 #include "io/native_header_footer.h"
 #include "layout/document_extent.h"
 #include "layout/reformat_driver.h"
@@ -183,6 +185,13 @@ void CopyControlSettings(HWND child, CEditorInstance* c, const CEditorInstance* 
   c->behaviour_options2 = p->behaviour_options2 & kBehaviour2Copied;
   const uint32_t deferred = p->style_options & (0x400000 | 0x800000);
   if (deferred != 0 && p->host_mode != 4) SendMessageW(child, QDM_SETSTYLEOPTIONS, deferred, 0);
+  // The child borrows the parent's sheet (the sheet's owner stays the parent, so only the
+  // parent frees it); style changes reach the child through BroadcastToHeaderFooters.
+  if (p->style_sheet != nullptr) {
+    FreeStyleSheet(child, c);
+    c->style_sheet = p->style_sheet;
+    ResetStyleReferences(c);
+  }
 }
 
 ErrorCode ApplySameAsPreviousLinks(CEditorInstance* instance) {
@@ -294,7 +303,7 @@ ErrorCode GetSectionHeaderFooterRect(CEditorInstance* instance, int kind, int se
   CTextBlock* block = FindSection(instance, section, &index, &start, &error);
   if (block == nullptr) return error != kOk ? error : kErrorNoSectionArray;
   if (block->sections.items == nullptr) return kErrorNoSectionArray;
-  const SectionEntry entry = block->sections[static_cast<uint16_t>(index - 1)];
+  const SectionEntry entry = block->sections[index];  // FindSection answers a 0-based index
   (void)GetHeaderFooterArea(entry, kind, nullptr, instance, area, nullptr, &error);
   return error;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 #include "format/section_geometry.h"
@@ -19,6 +20,7 @@
 #include "qdwin/user.h"
 #include "render/draw_clipping.h"
 #include "render/draw_fills.h"
+#include "render/header_footer_drawing.h"
 #include "render/page_view_painting.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -32,6 +34,8 @@ constexpr ErrorCode kErrorMetafileFlags = 0xA246;
 constexpr WPARAM kRefusedMetafileBits = 0x20 | 0x40;
 constexpr int32_t kDeskBand = 567;
 constexpr int32_t kOutlineWidth = 15;
+constexpr uint32_t kHeaderFooterBoundaryOption = 0x800;
+constexpr int32_t kGapBelowPage = 283;
 
 bool InPageView(const CEditorInstance* instance) { return (instance->view_mode & kViewPage) != 0; }
 
@@ -136,8 +140,31 @@ void PaintDesk(OutputContext out, const OutputDevice* device, const CEditorInsta
   }
 }
 
-void PaintExportPage(OutputContext out, const OutputDevice* device, CEditorInstance* instance, uint32_t flags,
-                     const RECT& area, const ExportPage& page, bool first, bool last, uint32_t target) {
+// The origin that puts a page's (0, 0) on the target: the view's scroll positions less the
+// page's top.
+void SetPageOrigin(OutputDevice* device, const CEditorInstance* instance, const ExportPage& page) {
+  device->layout_origin_x = instance->scroll_x;
+  device->layout_origin_y = instance->scroll_y - page.top;
+}
+
+// A header or footer window's content at its place on the page, with the page's numbers.
+void PaintExportHeaderFooter(HDC context, const OutputDevice& page_device, CEditorInstance* instance,
+                             const SectionGeometry& g, HWND child, int32_t top, int32_t bottom,
+                             ExportImageOptions* options, uint32_t flags, uint32_t target) {
+  if (child == nullptr || top < 0 || bottom <= top) return;
+  PreparePageNumberFields(instance, child, g.page_number);
+  OutputDevice device = page_device;
+  device.layout_origin_x -= g.text_left - g.page_left;
+  device.layout_origin_y -= top - g.page_top;
+  const RECT band{0, 0, g.text_right - g.text_left, bottom - top};
+  (void)DrawHeaderFooterToExport(child, context, device, band, options, flags, target);
+}
+
+// One page of an export in page coordinates: background, desk, page frame, headers and
+// footers; the clip is left on the page.
+void PaintExportPage(HDC context, OutputContext out, const OutputDevice* device, CEditorInstance* instance,
+                     uint32_t flags, const RECT& area, const ExportPage& page, ExportImageOptions* options,
+                     bool first, bool last, uint32_t target) {
   const RECT p = page.rect;
   (void)Draw_EndClip(out, target);
   if ((flags & kExportBackground) && instance->background_color != kNone) {
@@ -152,37 +179,89 @@ void PaintExportPage(OutputContext out, const OutputDevice* device, CEditorInsta
     SectionGeometryToDevice(instance, g, nullptr, false, &frame, widths);
     PaintPageFrame(g, out, device, frame, widths, target);
   }
-  // Header and footer content and footnote areas come from their windows once those paint
-  // into an export (export flag 0x2); the page frame and body do not depend on them.
+  if (flags & kExportHeadersFooters) {
+    PaintExportHeaderFooter(context, *device, instance, g, g.header_window, g.header_top, g.text_top, options, flags,
+                            target);
+    PaintExportHeaderFooter(context, *device, instance, g, g.footer_window, g.footer_top, g.footer_bottom, options,
+                            flags, target);
+  }
+  // Footnote areas and a table's repeated header row join here once footnotes are laid out on
+  // pages and tables repeat rows; the page frame and body do not depend on them.
 }
 
-void ClipToPageArea(OutputContext out, const OutputDevice* device, const ExportPage& page, bool text_only,
-                    uint32_t target) {
-  RECT clip = page.rect;
-  if (text_only) {
-    const SectionGeometry& g = page.geometry;
-    clip = RECT{g.page_left, g.text_top - g.page_top, g.page_right, g.text_bottom - g.page_top};
-    clip.left = 0;
-    clip.right = page.rect.right;
+// The pages' text areas (text_only) or whole pages as one clip.
+void ClipToPageAreas(OutputContext out, OutputDevice* device, const CEditorInstance* instance,
+                     const std::vector<ExportPage>& pages, bool text_only, uint32_t target) {
+  const OutputDevice kept = *device;
+  bool first = true;
+  for (const ExportPage& page : pages) {
+    SetPageOrigin(device, instance, page);
+    RECT clip = page.rect;
+    if (text_only) {
+      clip.top = page.geometry.text_top - page.geometry.page_top;
+      clip.bottom = page.geometry.text_bottom - page.geometry.page_top;
+    }
+    if (first) {
+      (void)Draw_BeginClip(out, device, clip.left, clip.top, clip.right, clip.bottom, target);
+    } else {
+      (void)Draw_AddClipRect(out, device, clip.left, clip.top, clip.right, clip.bottom, target);
+    }
+    first = false;
   }
-  (void)Draw_BeginClip(out, device, clip.left, clip.top, clip.right, clip.bottom, target);
+  *device = kept;
+}
+
+bool BoundariesWanted(const CEditorInstance* instance, uint32_t flags) {
+  return (flags & kExportBoundaries) && instance->active_header_footer != nullptr &&
+         (instance->header_footer_options & kHeaderFooterBoundaryOption) != 0;
+}
+
+// The dashed boundary and label of every page's header and footer area.
+void PaintExportBoundaries(OutputContext out, OutputDevice* device, CEditorInstance* instance,
+                           const std::vector<ExportPage>& pages, uint32_t flags, uint32_t target) {
+  const OutputDevice kept = *device;
+  const int scale = (flags & kExportViewPixels) ? static_cast<int>(device->target_resolution_y) : 1440;
+  for (const ExportPage& page : pages) {
+    SetPageOrigin(device, instance, page);
+    const SectionGeometry& g = page.geometry;
+    const int32_t width = page.rect.right;
+    if (g.header_kind >= 0) {
+      PaintHeaderFooterBoundary(instance, out, device, RECT{0, 0, width, g.text_top - g.page_top}, g, 0, scale,
+                                target);
+    }
+    if (g.footer_kind >= 0 && g.footer_top >= 0) {
+      PaintHeaderFooterBoundary(instance, out, device,
+                                RECT{0, g.footer_top - g.page_top, width, g.page_bottom - g.page_top}, g, 1, scale,
+                                target);
+    }
+  }
+  *device = kept;
 }
 
 void PaintExportBody(HWND window, HDC context, CEditorInstance* instance, const ExportPage& page,
                      ExportImageOptions* options, uint32_t flags, uint32_t target) {
   OutputContext out = context;
   if (target == kDrawSvg) out = OutputContext(reinterpret_cast<HSVGDOC>(context));
-  const OutputDevice* device = instance->output_device;
+  OutputDevice* device = instance->output_device;
+  const std::vector<ExportPage> pages{page};
   if (page.page_view) {
-    PaintExportPage(out, device, instance, flags, page.rect, page, true, true, target);
-    ClipToPageArea(out, device, page, true, target);
+    PaintExportPage(context, out, device, instance, flags, page.rect, page, options, true, true, target);
+    ClipToPageAreas(out, device, instance, pages, true, target);
   }
   if (flags & kExportBody) {
     PageExportRecord record{&page.rect, 0, 0, page.first_line, 0, options, flags};
     (void)ReformatAndDisplay(window, context, &record, instance,
                              target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
   }
-  if (page.page_view) ClipToPageArea(out, device, page, false, target);
+  if (page.page_view) ClipToPageAreas(out, device, instance, pages, false, target);
+}
+
+void PaintExportTail(HDC context, uint32_t target, CEditorInstance* instance, const ExportPage& page,
+                     uint32_t flags) {
+  if (!page.page_view || !BoundariesWanted(instance, flags)) return;
+  OutputContext out = context;
+  if (target == kDrawSvg) out = OutputContext(reinterpret_cast<HSVGDOC>(context));
+  PaintExportBoundaries(out, instance->output_device, instance, std::vector<ExportPage>{page}, flags, target);
 }
 
 void WriteMarker(HDC dc, const void* record, UINT size) { (void)GdiComment(dc, size, static_cast<const BYTE*>(record)); }
@@ -220,6 +299,7 @@ HGLOBAL RenderPageAsSvg(HWND window, CEditorInstance* instance, int32_t page, Ex
   instance->scroll_x = 0;
   instance->output_device = &device;
   PaintExportBody(window, reinterpret_cast<HDC>(document), instance, target, options, export_flags, kDrawSvg);
+  PaintExportTail(reinterpret_cast<HDC>(document), kDrawSvg, instance, target, export_flags);
   HGLOBAL text = TakeSvgText(document);
   (void)SVG_Delete(document);
   return text;
@@ -249,6 +329,7 @@ HENHMETAFILE RenderPageAsMetafile(HWND window, CEditorInstance* instance, int32_
   PaintExportBody(window, dc, instance, target, options, export_flags, kDrawMetafile);
   const ExportMarkerHeader end{kExportMarkerTag, kMarkerPageEnd};
   WriteMarker(dc, &end, sizeof end);
+  PaintExportTail(dc, kDrawMetafile, instance, target, export_flags);
   HENHMETAFILE metafile = CloseEnhMetaFile(dc);
   (void)ReleaseFormattingIC(ic);
   return metafile;
@@ -273,21 +354,86 @@ RECT ViewAreaInTwips(HWND window, const CEditorInstance* instance, const RECT* r
               MulDiv(area.right, kTwipsPerInchAtZoom, dpi_x * zoom), PixelsToTwips(area.bottom, dpi_y, zoom)};
 }
 
+// The pages of the view from the one holding the line at the top of the view, each with its
+// desk, frame, headers and footers, while the area reaches them. A geometry error stops the
+// walk and goes to *error.
+std::vector<ExportPage> PaintViewPages(HDC context, OutputContext out, CEditorInstance* instance, const RECT& area,
+                                       ExportImageOptions* options, uint32_t flags, uint32_t target,
+                                       ErrorCode* error) {
+  std::vector<ExportPage> pages;
+  if (area.bottom < 0) return pages;
+  int32_t line = 0;
+  CTextBlock* block = FindBlockLineAtPoint(instance, POINT{0, instance->scroll_y}, &line, 1);
+  if (!block || line < 1) return pages;
+  SeekFirstLineOfPage(&block, &line);
+  OutputDevice* device = instance->output_device;
+  const int32_t view_top = instance->scroll_y;
+  for (;;) {
+    ExportPage page{};
+    page.page_view = true;
+    const ErrorCode rc = GetSectionGeometry(instance, block, block->lines[line - 1].first_char, 0,
+                                            kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, line, 0,
+                                            &page.geometry);
+    if (rc != kOk) {
+      *error = rc;
+      break;
+    }
+    const SectionGeometry& g = page.geometry;
+    page.rect = RECT{0, 0, g.page_right - g.page_left, g.page_bottom - g.page_top};
+    page.top = g.page_top;
+    page.first_line = GetDocLineNumber(instance, block, line);
+    CTextBlock* next_block = block;
+    int32_t next_line = line;
+    const bool has_next = SeekNextPage(&next_block, &next_line) != 0;
+    const bool last = !has_next || area.bottom < g.page_bottom - view_top + kGapBelowPage;
+    SetPageOrigin(device, instance, page);
+    RECT shifted = area;
+    OffsetRect(&shifted, device->layout_origin_x, device->layout_origin_y);
+    instance->scroll_y = g.page_top;
+    PaintExportPage(context, out, device, instance, flags, shifted, page, options, pages.empty(), last, target);
+    instance->scroll_y = view_top;
+    pages.push_back(page);
+    if (last) break;
+    block = next_block;
+    line = next_line;
+  }
+  device->layout_origin_x = device->layout_origin_y = 0;
+  return pages;
+}
+
 void PaintViewBody(HWND window, HDC context, CEditorInstance* instance, const RECT& area, int32_t first_line,
-                   int32_t last_line, ExportImageOptions* options, uint32_t flags, uint32_t target) {
+                   int32_t last_line, ExportImageOptions* options, uint32_t flags, uint32_t target,
+                   ErrorCode* error) {
   OutputContext out = context;
   if (target == kDrawSvg) out = OutputContext(reinterpret_cast<HSVGDOC>(context));
-  if (!InPageView(instance) && (flags & kExportBackground) && instance->background_color != kNone) {
-    Draw_FillRect(out, instance->output_device, WindowBackground(instance), area, target);
+  OutputDevice* device = instance->output_device;
+  const bool page_view = InPageView(instance);
+  std::vector<ExportPage> pages;
+  if (page_view) {
+    pages = PaintViewPages(context, out, instance, area, options, flags, target, error);
+    if (*error != kOk) return;
+  } else if ((flags & kExportBackground) && instance->background_color != kNone) {
+    Draw_FillRect(out, device, WindowBackground(instance), area, target);
   }
   if (flags & kExportBody) {
+    device->layout_origin_x = instance->scroll_x;
+    device->layout_origin_y = 0;
     RECT shifted = area;
     OffsetRect(&shifted, instance->scroll_x, 0);
     shifted.left = std::max<LONG>(shifted.left, 0);
+    if (page_view) {
+      LONG widest = 0;
+      for (const ExportPage& page : pages) widest = std::max(widest, page.rect.right);
+      shifted.right = std::min(shifted.right, widest);
+      ClipToPageAreas(out, device, instance, pages, true, target);
+    }
     PageExportRecord record{&shifted, 0, 0, first_line, last_line, options, flags};
     (void)ReformatAndDisplay(window, context, &record, instance,
                              target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
+    if (page_view) ClipToPageAreas(out, device, instance, pages, false, target);
   }
+  if (page_view && BoundariesWanted(instance, flags)) PaintExportBoundaries(out, device, instance, pages, flags, target);
+  (void)Draw_EndClip(out, target);
 }
 
 }  // namespace
@@ -311,8 +457,8 @@ HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_
   options.resolution = image_resolution;
   instance->output_device = &device;
   PaintViewBody(window, reinterpret_cast<HDC>(document), instance, twips, area ? area->first_line : 0,
-                area ? area->last_line : 0, &options, export_flags | 0x200, kDrawSvg);
-  HGLOBAL text = TakeSvgText(document);
+                area ? area->last_line : 0, &options, export_flags | 0x200, kDrawSvg, error);
+  HGLOBAL text = *error == kOk ? TakeSvgText(document) : nullptr;
   (void)SVG_Delete(document);
   return text;
 }
@@ -337,9 +483,13 @@ HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32
   options.resolution = image_resolution;
   instance->output_device = &device;
   PaintViewBody(window, dc, instance, twips, request ? request->first_line : 0, request ? request->last_line : 0,
-                &options, export_flags, kDrawMetafile);
+                &options, export_flags, kDrawMetafile, error);
   HENHMETAFILE metafile = CloseEnhMetaFile(dc);
   (void)ReleaseFormattingIC(ic);
+  if (*error != kOk && metafile) {
+    DeleteEnhMetaFile(metafile);
+    return nullptr;
+  }
   return metafile;
 }
 

@@ -18,7 +18,7 @@
 #include "render/draw_pens_brushes.h"
 #include "render/draw_shapes.h"
 #include "render/draw_text.h"
-#include "render/header_footer_style_query.h"
+#include "render/header_footer_drawing.h"
 #include "render/visual_theme.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
@@ -112,6 +112,21 @@ SurroundColours ColoursOf(const CEditorInstance* instance) {
   return c;
 }
 
+// A header (footer) window's text in its area of the page: clipped to the area, the DC mapped
+// to twips with the child's top-left corner at (text left, top).
+void PaintAreaContent(CEditorInstance* instance, HDC dc, const SectionGeometry& g, HWND child, int32_t top,
+                      int32_t bottom, const RECT& area, int dpi_x, int dpi_y) {
+  if (child == nullptr || top < 0 || bottom <= top || IsRectEmpty(&area)) return;
+  PreparePageNumberFields(instance, child, g.page_number);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  (void)SetTwipsMapping(dc, 0, instance->zoom, 2, instance);
+  SetViewportOrgEx(dc, ToPixelsX(g.text_left, instance, dpi_x), ToPixelsY(top, instance, dpi_y), nullptr);
+  const RECT band{0, 0, g.text_right - g.text_left, bottom - top};
+  (void)DrawHeaderFooterToDc(child, dc, instance->zoom, band, 0);
+  RestoreDC(dc, saved);
+}
+
 // One page's surroundings in device pixels; the painted rectangles leave the clip.
 void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, const SectionGeometry& g, int dpi_x,
                        int dpi_y, bool first_page, bool last_page, uint32_t header_footer_options) {
@@ -130,7 +145,8 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
     excluded[0] = RECT{paint.left, gap_above, paint.right, page.top};
     Fill(dc, excluded[0], colours.desk);
     excluded[1] = RECT{page.left, page.top, page.right, page.text_top};
-    Fill(dc, excluded[1], background);  // header content is painted over this by its window
+    Fill(dc, excluded[1], background);
+    PaintAreaContent(instance, dc, g, g.header_window, g.header_top, g.text_top, excluded[1], dpi_x, dpi_y);
     if (g.header_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[1], g, 0, dpi_y * instance->zoom / 100, kDrawScreen);
     }
@@ -143,6 +159,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
   if (page.text_bottom_less_notes < paint.bottom) {
     excluded[2] = RECT{page.left, page.text_bottom_less_notes, page.right, page.bottom};
     Fill(dc, excluded[2], background);
+    PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, g.footer_bottom, excluded[2], dpi_x, dpi_y);
     if (g.footer_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[2], g, 1, dpi_y * instance->zoom / 100, kDrawScreen);
     }
@@ -403,7 +420,7 @@ void PaintPageView(HWND window, CEditorInstance* instance, HDC dc, const RECT& p
   SetWindowOrgEx(dc, 0, 0, nullptr);
   const int dpi_x = GetEffectiveDpi(dc, instance, LOGPIXELSX);
   const int dpi_y = GetEffectiveDpi(dc, instance, LOGPIXELSY);
-  const uint32_t options = GetHeaderFooterStyleOptions(instance);
+  const uint32_t options = instance->header_footer_options;
   bool first = true;
   for (;;) {
     SectionGeometry geometry{};

@@ -8,6 +8,7 @@
 #include "layout/formatting_device.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_window_view.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/printing.h"
@@ -76,7 +77,7 @@ LRESULT DrawToDC(HDC dc, HWND window, const QDDRAWREQUEST* request, CEditorInsta
   if (request != nullptr) {
     flags = request->flags;
     rect = RequestRect(dc, *request, instance);
-    // Object windows move to their places here once objects are laid out.
+    if ((request->flags & QDDRAW_PLACE_OBJECTS) != 0) PlaceViewChildWindows(window, instance, nullptr);
     SetViewportOrgEx(dc, old_origin.x + d.x, old_origin.y + d.y, nullptr);
     PaintPageUnderlay(window, dc, rect, instance, flags, request->transparency, nullptr);
     rect.bottom -= instance->frame_margins[1] + instance->frame_margins[3] + 2 * instance->border_width;

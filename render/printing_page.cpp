@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "core/window_frame.h"
+#include "fields/footnote_area.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
@@ -14,6 +16,7 @@
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/draw_fills.h"
 #include "render/printing.h"
 #include "render/printing_page_parts.h"
 #include "store/text_block.h"
@@ -26,6 +29,7 @@ constexpr uint32_t kColourAutomatic = 0x40000000;
 constexpr uint32_t kStyleFramed = 0x8;
 constexpr uint32_t kStyleNoGreyOutline = 0x40000;
 constexpr uint32_t kBehaviourDoubleFrame = 0x80000;
+constexpr uint16_t kStateRoundedBorder = 0x8;
 
 // The window's zoom and vertical scroll position, given back when the scope ends.
 class ViewScope {
@@ -74,19 +78,31 @@ COLORREF Resolve(uint32_t colour, int system_index) {
   return (colour & kColourAutomatic) != 0 ? GetSysColor(system_index) : static_cast<COLORREF>(colour & 0xFFFFFF);
 }
 
+bool HasRoundedBorder(const CEditorInstance* instance) { return (instance->state_bits & kStateRoundedBorder) != 0; }
+
 void PaintBackground(HDC dc, const RECT& rect, const CEditorInstance* instance, uint32_t flags, int transparency) {
   const uint32_t colour = instance->background_color;
   if ((instance->style_options & layout_bits::kStyleOwnBackground) == 0 || colour == kBackgroundNone) return;
   const bool automatic = (colour & kColourAutomatic) != 0;
   if (automatic && (flags & QDPAGE_FILL_BACKGROUND) == 0 && transparency == 0) return;
   if (transparency >= 255) return;
-  // Translucent fills need the drawing layer's alpha path; printers get the opaque colour.
-  FillOpaque(dc, rect, Resolve(colour, COLOR_WINDOW));
+  RECT area = rect;
+  if (HasRoundedBorder(instance)) InflateRect(&area, -instance->border_width, -instance->border_width);
+  const COLORREF fill = Resolve(colour, COLOR_WINDOW);
+  if (transparency <= 0) {
+    FillOpaque(dc, area, fill);
+  } else {
+    (void)Draw_AlphaRect(dc, nullptr, area, fill, static_cast<uint8_t>(255 - transparency), kDrawPrinter);
+  }
 }
 
 void PaintWindowFrame(HDC dc, const RECT& rect, const CEditorInstance* instance, uint32_t flags) {
   const int w = instance->border_width;
-  if ((instance->style_options & kStyleFramed) != 0 && w > 0) {
+  if (HasRoundedBorder(instance)) {
+    // The DC is in twips already: the frame's pen is not scaled again.
+    DrawRoundedFrame(dc, rect, w, Resolve(instance->background_color, COLOR_WINDOW),
+                     Resolve(instance->border_color, COLOR_WINDOWTEXT), 100);
+  } else if ((instance->style_options & kStyleFramed) != 0 && w > 0) {
     const COLORREF colour = Resolve(instance->border_color, COLOR_WINDOWTEXT);
     Outline(dc, rect, w, colour);
     if ((instance->behaviour_options & kBehaviourDoubleFrame) != 0) {
@@ -182,7 +198,12 @@ int RenderPrintPage(HDC dc, HWND window, const QDPAGERENDERREQUEST* request, CEd
     if (rc == kOk) rc = PrintHeaderFooter(window, dc, instance, g, g.footer_window, g.footer_top, g.footer_bottom, request);
     if (rc != kOk) ReportErrorDeferred(window, rc);
   }
-  // The footnote area goes here once footnotes are laid out on pages.
+  if (g.first_footnote != 0) {
+    const RECT notes{g.text_left - g.page_left, g.text_bottom_less_footnotes - g.page_top, g.text_right - g.page_left,
+                     g.text_bottom - g.page_top};
+    PaintFootnoteArea(GetFootnoteList(instance), window, instance, dc, notes, g.first_footnote, g.last_footnote,
+                      request);
+  }
   SetViewportOrgEx(dc, text_origin.x + d.x, text_origin.y + d.y, nullptr);
   (void)PaintPrintBand(window, dc, text, instance, request->flags, page);
   RestoreDC(dc, saved);

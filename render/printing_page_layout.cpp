@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "fields/footnote_area.h"
 #include "layout/layout_bits.h"
 #include "layout/twips_mapping.h"
 #include "layout/view_mode.h"
@@ -36,7 +37,7 @@ ErrorCode BeginPageLayout(HWND window, CEditorInstance* instance, QDPAGELAYOUTST
     state->scroll_x = instance->scroll_x;
     state->scroll_y = instance->scroll_y;
   }
-  // The footnote editor would close here; there are no footnote windows yet.
+  if (FootnoteListHasEntries(instance)) (void)CloseFootnoteEditor(GetFootnoteList(instance), window, nullptr, instance);
   if ((instance->view_mode & layout_bits::kViewPageView) != 0) return kOk;
   instance->style_options |= kSavedStyleBits;
   const ErrorCode rc = SwitchViewMode(window, instance, layout_bits::kViewPageView);

@@ -1,14 +1,13 @@
 // Page frame, headers and footers of a printed page (see printing_page_parts.h).
 #include "render/printing_page_parts.h"
 
-#include <initializer_list>
-
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
 #include "layout/layout_requests.h"
-#include "layout/reformat_driver.h"
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
+#include "qdwin/user.h"
+#include "render/header_footer_drawing.h"
 #include "render/printing.h"
 
 namespace qd {
@@ -23,29 +22,6 @@ void FillBar(HDC dc, const RECT& bar, uint32_t colour) {
   FillRect(dc, &bar, brush);
   DeleteObject(brush);
 }
-
-// The child's zoom and scroll position for the duration of one print.
-class ChildViewScope {
- public:
-  ChildViewScope(CEditorInstance* child, uint16_t zoom)
-      : child_(child), zoom_(child->zoom), scroll_y_(child->scroll_y), requests_(child->layout_request_bits) {
-    child_->zoom = zoom;
-    child_->scroll_y = 0;
-  }
-  ~ChildViewScope() {
-    child_->zoom = zoom_;
-    child_->scroll_y = scroll_y_;
-    child_->layout_request_bits = requests_;
-  }
-  ChildViewScope(const ChildViewScope&) = delete;
-  ChildViewScope& operator=(const ChildViewScope&) = delete;
-
- private:
-  CEditorInstance* child_;
-  uint16_t zoom_;
-  int32_t scroll_y_;
-  uint32_t requests_;
-};
 
 }  // namespace
 
@@ -69,9 +45,8 @@ void PaintPrintedPageFrame(HDC dc, const CEditorInstance* instance, const Sectio
 ErrorCode PrintHeaderFooter(HWND /*window*/, HDC dc, CEditorInstance* instance, const SectionGeometry& g, HWND child,
                             int32_t top, int32_t bottom, const QDPAGERENDERREQUEST* request) {
   if (child == nullptr || top < 0 || bottom <= top) return kOk;
-  LockedInstance locked(child);
-  if (!locked) return QDERR_PRINT_HEADER_FOOTER;
-  CEditorInstance* inner = locked.get();
+  // The numbers are written (and laid out) before the child is locked for drawing.
+  PreparePageNumberFields(instance, child, g.page_number);
   const int saved = SaveDC(dc);
   POINT corner{g.text_left - g.page_left, top - g.page_top};
   POINT origin{};
@@ -79,26 +54,31 @@ ErrorCode PrintHeaderFooter(HWND /*window*/, HDC dc, CEditorInstance* instance, 
   SetViewportOrgEx(dc, 0, 0, nullptr);
   LPtoDP(dc, &corner, 1);
   SetViewportOrgEx(dc, origin.x + corner.x, origin.y + corner.y, nullptr);
-  {
-    ChildViewScope view(inner, instance->zoom);
-    // Page-number fields are written here once fields exist.
-    if ((request->flags & QDPAGE_COLOUR) != 0) inner->layout_request_bits |= kRequestPrintInColour;
-    const RECT area{0, 0, g.text_right - g.text_left, bottom - top};
-    if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, area, true);
-    (void)ReformatAndDisplay(child, dc, &area, inner, kReformatPrintBand);
-    if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, area, false);
-  }
+  const RECT area{0, 0, g.text_right - g.text_left, bottom - top};
+  const uint32_t requests = (request->flags & QDPAGE_COLOUR) != 0 ? uint32_t{kRequestPrintInColour} : 0u;
+  const ErrorCode rc = DrawHeaderFooterToDc(child, dc, instance->zoom, area, requests);
   RestoreDC(dc, saved);
-  return kOk;
+  return rc;
 }
 
-void PaintHeaderFooterObjects(HWND /*window*/, HDC dc, CEditorInstance* /*instance*/, const SectionGeometry& g,
+void PaintHeaderFooterObjects(HWND /*window*/, HDC dc, CEditorInstance* instance, const SectionGeometry& g,
                               const RECT& band) {
-  for (HWND child : {g.header_window, g.footer_window}) {
-    if (child == nullptr) continue;
-    LockedInstance locked(child);
+  const struct {
+    HWND child;
+    int32_t top;
+  } parts[] = {{g.header_window, g.header_top}, {g.footer_window, g.footer_top}};
+  for (const auto& part : parts) {
+    if (part.child == nullptr) continue;
+    LockedInstance locked(part.child);
     if (!locked || locked->object_count == 0) continue;
-    PaintObjectsInRect(child, locked.get(), dc, band, true);
+    // The child places its objects from its own top-left corner; the band is moved the other
+    // way (its x already starts at the text's left edge, where the child's does).
+    RECT child_band = band;
+    OffsetRect(&child_band, 0, -(part.top - instance->scroll_y));
+    const uint16_t zoom = locked->zoom;
+    locked->zoom = instance->zoom;
+    PaintObjectsInRect(part.child, locked.get(), dc, child_band, true);
+    locked->zoom = zoom;
   }
 }
 

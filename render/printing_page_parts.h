@@ -1,8 +1,9 @@
 // The parts of a printed page around its text body: the page frame, the header and footer
 // windows, and the objects those windows own.
 //
-// The header and footer windows come from the page's section geometry; while a geometry
-// names none (no header/footer subsystem yet, or a page without them) nothing is printed.
+// The header and footer windows come from the page's section geometry (a page without them
+// prints none); each shows the page's own number in its page-number fields, unless it is
+// the window being edited.
 #pragma once
 
 #include "core/errors.h"
@@ -21,8 +22,8 @@ bool PrintedPageFrameShown(const SectionGeometry& geometry);
 void PaintPrintedPageFrame(HDC dc, const CEditorInstance* instance, const SectionGeometry& geometry);
 
 // Prints the header or footer window between document y top and bottom of the page (the
-// DC's logical (0, 0) is the page's top-left corner). 0, or 0xA846 when the window's record
-// cannot be read.
+// DC's logical (0, 0) is the page's top-left corner), its page-number fields written for the
+// geometry's page first. 0, or 0xA846 when the window's record cannot be read.
 [[nodiscard]] ErrorCode PrintHeaderFooter(HWND window, HDC dc, CEditorInstance* instance,
                                           const SectionGeometry& geometry, HWND child, int32_t top, int32_t bottom,
                                           const QDPAGERENDERREQUEST* request);

@@ -1,4 +1,5 @@
-// The remembered section count before a block: a hit, a step to either neighbour, or a walk.
+// The remembered section count before a block: a hit, a step to either neighbour, the last
+// block from the remembered total, or a walk.
 #include "store/section_number_cache.h"
 
 #include "core/editor_instance.h"
@@ -30,6 +31,11 @@ int CountSectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* 
 }
 
 int SectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* block) {
+  // The document's end is asked for between questions about the caret's block (the page
+  // view's height): answer it from the total, so the remembered block stays where it is.
+  if (block != nullptr && block == instance->last_block) {
+    return SectionsEndedInDocument(instance) - SectionsEndedIn(block);
+  }
   const SectionNumberCache& cache = instance->section_numbers;
   const CTextBlock* known = cache.block;
   if (known != nullptr && cache.taken_epoch == cache.layout_epoch) {

@@ -14,6 +14,13 @@ UndoList* CreateUndoList() {
   return list;
 }
 
+int ClearUndoList(UndoList* list) {
+  if (list == nullptr) return 1;
+  list->position = 0;
+  list->count = 0;  // the least form holds no record data to free
+  return 1;
+}
+
 void DestroyUndoList(CEditorInstance* instance) {
   delete instance->undo_list;
   instance->undo_list = nullptr;

@@ -22,6 +22,8 @@ struct UndoList {
 
 // A new empty list, or null when memory is short.
 UndoList* CreateUndoList();
+// Removes every record of the list; 1. A null list is left alone.
+int ClearUndoList(UndoList* list);
 // Frees the instance's list and clears the field.
 void DestroyUndoList(CEditorInstance* instance);
 

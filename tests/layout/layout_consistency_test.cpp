@@ -494,4 +494,31 @@ TEST_F(PageViewConsistency, SeededEditsRepaginateLikeAFreshLayout) {
   }
 }
 
+// A line's worth of text typed near the start of a text split into many blocks, over many
+// short pages, moves a line onto every later page: the pages of every block behind are
+// placed again in one walk, carried from block to block, and must come out as a fresh
+// layout places them; so must taking the text back out and typing a paragraph mark.
+TEST_F(PageViewConsistency, RipplesAcrossBlocksRepaginateLikeAFreshLayout) {
+  Dice dice(7);
+  std::u16string text;
+  for (int p = 0; p < 24; ++p) text += Words(dice, 25 + dice.Below(40)) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 5; ++split) ASSERT_TRUE(Split(DocumentLength() * split / 6));
+  ASSERT_EQ(CompareWithFresh(), "") << "after the splits";
+  const int32_t pages_before = LastPage();
+  ASSERT_GT(pages_before, 4);
+  const std::u16string line = Words(dice, 30);
+  ASSERT_TRUE(Type(10, line, qd::kReformatChanged));
+  EXPECT_EQ(CompareWithFresh(), "") << "after typing a line's worth of text";
+  EXPECT_GE(LastPage(), pages_before);
+  ASSERT_TRUE(Delete(10, 10 + static_cast<int32_t>(line.size()), qd::kReformatChanged));
+  EXPECT_EQ(CompareWithFresh(), "") << "after taking it back out";
+  EXPECT_EQ(LastPage(), pages_before);
+  ASSERT_TRUE(Type(10, u"\n", qd::kReformatChanged));
+  EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
+}
+
 }  // namespace

@@ -102,9 +102,11 @@ class Printing : public layout_test::EditorWindowTest {
     return SendMessageW(window_, message, wparam, reinterpret_cast<LPARAM>(lparam));
   }
   // One short paragraph per page: the page is just tall enough for one line. The window
-  // scrolls: the default fixed window lays out only the lines it can show.
-  void OnePerPage(const char16_t* text) {
-    ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0400, nullptr), 1);
+  // scrolls, or stays in the default fixed view that lays out only the lines it can show.
+  void OnePerPage(const char16_t* text, bool fixed_view = false) {
+    if (!fixed_view) {
+      ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0400, nullptr), 1);
+    }
     SetText(text);
     RECT margins{1134, 720, 1134, 720};
     ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
@@ -299,21 +301,83 @@ TEST_F(Printing, DrawToDcFromTheSameStartGoesOnOneMillimetreLower) {
   EXPECT_LE((first & 0xFFFF) - (second & 0xFFFF), 2);
 }
 
-TEST_F(Printing, FiftyPagesReadBackInOrder) {
+std::string FiftyPageName(int i) { return std::string("Page") + char('A' + (i - 1) / 26) + char('a' + (i - 1) % 26); }
+
+std::u16string FiftyPageText() {
   std::u16string text;
   for (int i = 1; i <= 50; ++i) {
-    text += u"Page" + std::u16string(1, char16_t(u'A' + (i - 1) / 26)) + char16_t(u'a' + (i - 1) % 26);
+    for (char c : FiftyPageName(i)) text += char16_t(c);
     if (i < 50) text += u"\n";
   }
-  OnePerPage(text.c_str());
-  ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 50);
-  const QDPRINTREQUEST request = Request(1, 50, 1, false);
-  EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
-  const std::vector<std::string> pages = PrintedPages();
-  ASSERT_EQ(pages.size(), 50u);
-  for (int i = 1; i <= 50; ++i) {
-    const std::string want = std::string("Page") + char('A' + (i - 1) / 26) + char('a' + (i - 1) % 26);
-    EXPECT_EQ(pages[size_t(i - 1)], want) << i;
+  return text;
+}
+
+// The background under a drawing: opaque at 0, blended over what the DC holds from 1 to 254,
+// left out at 255.
+TEST_F(Printing, DrawToDcBackgroundFollowsTransparency) {
+  SetText(u"Alpha");
+  WithInstance([](qd::CEditorInstance* instance) {
+    instance->style_options |= 0x1;          // the window paints its own background
+    instance->background_color = 0x0000FF;  // red
+  });
+  struct Case {
+    WORD transparency;
+    COLORREF colour;
+  };
+  const Case cases[] = {{0, 0x0000FF}, {255, 0xFFFFFF}};
+  rendertest::Canvas canvas(400, 300);
+  QDDRAWREQUEST request{};
+  request.target = RECT{0, 0, 100, 60};
+  for (const Case& c : cases) {
+    canvas.Clear(0xFFFFFF);
+    request.transparency = c.transparency;
+    EXPECT_EQ(Send(QDM_DRAWTODC, reinterpret_cast<WPARAM>(canvas.dc()), &request) >> 16, 1);
+    EXPECT_EQ(canvas.Pixel(300, 200), c.colour) << c.transparency;
+  }
+  canvas.Clear(0xFFFFFF);
+  request.transparency = 128;  // opacity 127: half red over white
+  EXPECT_EQ(Send(QDM_DRAWTODC, reinterpret_cast<WPARAM>(canvas.dc()), &request) >> 16, 1);
+  const COLORREF blended = canvas.Pixel(300, 200);
+  EXPECT_EQ(GetRValue(blended), 0xFF);
+  EXPECT_NEAR(GetGValue(blended), 128, 4);
+  EXPECT_NEAR(GetBValue(blended), 128, 4);
+}
+
+// The fixed view lays out, from the top, exactly the lines that fit in the window's height.
+void ExpectFixedViewLayoutOf(qd::CEditorInstance* instance) {
+  const qd::CTextBlock* block = instance->first_block;
+  ASSERT_GT(block->line_count, 1);
+  int32_t bottom = 0;
+  for (int32_t line = 1; line <= block->line_count; ++line) {
+    const int32_t top = block->Line(uint32_t(line)).top;
+    EXPECT_EQ(top, bottom) << "line " << line;
+    bottom = top + block->Line(uint32_t(line)).height;
+  }
+  const int32_t height = block->Line(1).height;
+  EXPECT_LE(bottom, instance->document_height);
+  EXPECT_GT(bottom + height, instance->document_height) << "a line that fits was left out";
+}
+
+// The scrolling window mode and the default fixed window (which lays out only the lines
+// its height shows) print the same fifty pages.
+TEST_F(Printing, FiftyPagesReadBackInOrder) {
+  for (bool fixed_view : {true, false}) {  // the window starts in the fixed view
+    SCOPED_TRACE(fixed_view ? "fixed view" : "scrolling view");
+    OnePerPage(FiftyPageText().c_str(), fixed_view);
+    if (fixed_view) {
+      WithInstance([](qd::CEditorInstance* instance) { EXPECT_LT(instance->first_block->line_count, 50); });
+    }
+    const QDPRINTREQUEST request = Request(1, 50, 1, false);
+    EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+    EXPECT_EQ(qd::TakePendingError(), 0u);
+    const std::vector<std::string> pages = PrintedPages();
+    ASSERT_EQ(pages.size(), 50u);
+    for (int i = 1; i <= 50; ++i) EXPECT_EQ(pages[size_t(i - 1)], FiftyPageName(i)) << i;
+    EXPECT_EQ(Send(QDM_GETVIEWMODE, 0, nullptr) & 0xFFFF, fixed_view ? 0x0800 : 0x0400);
+    if (fixed_view) {
+      WithInstance(ExpectFixedViewLayoutOf);  // the fixed view is back as a fresh one lays it out
+    }
+    EXPECT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 50);
   }
 }
 
@@ -342,6 +406,76 @@ TEST_F(Printing, HeaderTextOnEveryPrintedPage) {
     const size_t head = pages[i].find("Running head");
     EXPECT_NE(head, std::string::npos) << i << ": " << pages[i];
     EXPECT_LT(head, pages[i].find(bodies[i])) << "the header stands above the body: " << pages[i];
+  }
+}
+
+// A footer whose only text is a page-number field: each printed page shows its own number
+// below its body. The bottom margin is made deep enough for the footer band.
+TEST_F(Printing, PageNumberFieldInFooterShowsEachPagesNumber) {
+  OnePerPage(u"Alpha\nBravo\nCharlie");
+  const INT size[2] = {11906, 720 + 1440 + 400};
+  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
+  RECT margins{1134, 720, 1134, 1440};
+  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x4})), 2);
+  auto* footer = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x4, nullptr));
+  ASSERT_NE(footer, nullptr);
+  SendMessageW(footer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"#"));
+  {
+    qd::LockedInstance child(footer);
+    ASSERT_TRUE(child);
+    qd::CharRun& run = child->first_block->Run(1);
+    run.field_id = 1;
+    run.field_type = 3;  // page number, decimal
+  }
+  ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 3);
+  const QDPRINTREQUEST request = Request(1, 3, 1, false);
+  EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+  EXPECT_EQ(qd::TakePendingError(), 0u);
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  const char* bodies[3] = {"Alpha", "Bravo", "Charlie"};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string number = std::to_string(i + 1);
+    const size_t body = pages[i].find(bodies[i]);
+    ASSERT_NE(body, std::string::npos) << pages[i];
+    const size_t below = pages[i].find_first_not_of(" \n", body + std::string(bodies[i]).size());
+    ASSERT_NE(below, std::string::npos) << "no footer below the body: " << pages[i];
+    EXPECT_EQ(pages[i].substr(below), number) << pages[i];
+  }
+}
+
+// Print flags 0x40 leave out headers and footers, 0x80 the text body.
+TEST_F(Printing, PrintFlagsLeaveOutHeadersOrBody) {
+  OnePerPage(u"Alpha\nBravo");
+  const INT size[2] = {11906, 1440 + 720 + 400};
+  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
+  RECT margins{1134, 1440, 1134, 720};
+  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x1})), 2);
+  auto* header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, nullptr));
+  ASSERT_NE(header, nullptr);
+  SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Head"));
+  struct Case {
+    WORD flags;
+    std::vector<std::string> pages;
+  };
+  const Case cases[] = {
+      {0, {"Head\nAlpha", "Head\nBravo"}},
+      {QDPAGE_NO_HEADERS_FOOTERS, {"Alpha", "Bravo"}},
+      {QDPAGE_NO_BODY, {"Head", "Head"}},
+      {QDPAGE_NO_HEADERS_FOOTERS | QDPAGE_NO_BODY, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    QDPRINTREQUEST request = Request(1, 2, 1, false);
+    request.flags = c.flags;
+    EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+    std::vector<std::string> pages = PrintedPages();
+    for (std::string& page : pages) {  // blank lines between header and body do not matter
+      for (size_t at = page.find("\n\n"); at != std::string::npos; at = page.find("\n\n")) page.erase(at, 1);
+      for (size_t at = page.find("\n "); at != std::string::npos; at = page.find("\n ")) page.erase(at + 1, 1);
+    }
+    EXPECT_EQ(pages, c.pages) << "flags " << c.flags;
   }
 }
 

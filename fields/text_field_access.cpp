@@ -1,0 +1,135 @@
+// Text fields by id (least form, see text_field_access.h).
+#include "fields/text_field_access.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/editor_instance.h"
+#include "store/char_runs.h"
+#include "store/font_table.h"
+#include "store/insert_delete.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr ErrorCode kErrorFieldText = 0x30C8;
+
+uint32_t FilterBit(uint8_t type) {
+  switch (type) {
+    case 0: return 0x4000;
+    case 1: return 0x200;
+    case 2: return 0x400;
+    case 3: return 0x800;
+    case 5: return 0x1000;
+    case 6: return 0x2000;
+    case 7: return 0x8000;
+    case 8: return 0x10000;
+    case 9: return 0x20000;
+    case 14: return 0x40000;
+    case 15: return 0x80000;
+    case 16: return 0x100000;
+    case 17: return 0x200000;
+    default: return 0;  // type 4 never passes a selection
+  }
+}
+
+bool Passes(uint8_t type, uint32_t filter) {
+  return (filter & kFilterTypeBits) == 0 || (FilterBit(type) & filter) != 0;
+}
+
+const CharRun* FirstRunOf(const CEditorInstance* instance, uint16_t field_id, CTextBlock** block_out) {
+  for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const CharRun& run : block->runs) {
+      if (run.field_id != field_id) continue;
+      if (block_out != nullptr) *block_out = block;
+      return &run;
+    }
+  }
+  return nullptr;
+}
+
+// The field's runs in its first block: 1-based first position and character count.
+void FieldExtent(const CTextBlock* block, uint16_t field_id, int* start, int* length) {
+  *start = 0;
+  *length = 0;
+  for (const CharRun& run : block->runs) {
+    if (run.field_id != field_id) {
+      if (*start != 0) return;  // the field's runs are contiguous
+      continue;
+    }
+    if (*start == 0) *start = run.start;
+    *length += run.length;
+  }
+}
+
+uint32_t Failed(ErrorCode rc) { return static_cast<uint32_t>(rc) << 16; }
+
+}  // namespace
+
+uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, uint32_t filter) {
+  bool passed = field_id == 0;
+  for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const CharRun& run : block->runs) {
+      if (run.field_id == 0) continue;
+      if (run.field_id == field_id) {
+        passed = true;
+        continue;
+      }
+      if (passed && Passes(run.field_type, filter)) return run.field_id;
+    }
+  }
+  return 0;
+}
+
+int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record) {
+  std::memset(record, 0, sizeof(*record));
+  const CharRun* run = field_id != 0 ? FirstRunOf(instance, field_id, nullptr) : nullptr;
+  if (run == nullptr) return 0;
+  record->field_type = run->field_type;
+  record->type_value = run->field_value;
+  return run->field_value != 0 ? 1 : 0;
+}
+
+bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text) {
+  CTextBlock* block = nullptr;
+  if (field_id == 0 || FirstRunOf(instance, field_id, &block) == nullptr) return false;
+  int start = 0, length = 0;
+  FieldExtent(block, field_id, &start, &length);
+  const int count = text != nullptr ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+  return count == length && (count == 0 || std::memcmp(block->chars() + start - 1, text, count * sizeof(WCHAR)) == 0);
+}
+
+uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field_id, const WCHAR* text, int /*flags*/) {
+  CTextBlock* block = nullptr;
+  const CharRun* found = field_id != 0 ? FirstRunOf(instance, field_id, &block) : nullptr;
+  if (found == nullptr) return Failed(kErrorFieldNotFound);
+  const CharRun model = *found;  // the runs move while the text changes
+  int start = 0, length = 0;
+  FieldExtent(block, field_id, &start, &length);
+  const int count = text != nullptr ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+  if (FieldShowsText(instance, field_id, text)) return 0;
+  if (block->length + count - length > 0xFFFF) return Failed(kErrorFieldText);
+  ErrorCode rc = kOk;
+  if (count > 0) rc = InsertDeleteText(instance, block, start - 1, count, text, true, 0);
+  if (rc == kOk && length > 0) rc = InsertDeleteText(instance, block, start - 1 + count + length, -length, nullptr, true, 0);
+  if (rc != kOk) return Failed(rc);
+  if (count == 0) return 0;
+  // The new characters take the field's format whichever run the insertion joined.
+  CharAttributes change;
+  InitCharAttributes(&change, &model);
+  change.flag = 0;
+  int16_t font = model.font_id;
+  if (CFontTable* fonts = ProcessFontTable(); fonts == nullptr || fonts->TryAddRef(&font) != kOk) {
+    return Failed(kErrorFieldText);
+  }
+  rc = SetRunFormat(block, font, start, count, change);
+  if (rc != kOk) {
+    (void)ProcessFontTable()->TryRelease(font, false);
+    return Failed(rc);
+  }
+  MergeEqualRuns(block);
+  return 0;
+}
+
+}  // namespace qd

@@ -1,0 +1,51 @@
+// Text fields found and rewritten by id: the next field of a type filter, a field's type
+// data, and replacing the text a field shows while it keeps its format.
+//
+// Least form until the field data table holds typed data: a field's type is the type its
+// runs carry and its type value the value its runs carry (for page-number fields the same
+// first-page / numbering pair that the page-number dialog reads), with no data block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/errors.h"
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+#pragma pack(push, 1)
+struct FieldTypeData {
+  uint32_t unused;
+  uint16_t request_flags;
+  uint8_t field_type;
+  uint32_t type_value;
+  uint32_t data_size;
+  const void* source;  // writing: data to copy; reading: null
+  HGLOBAL data;        // reading: the data block, null when none
+};
+#pragma pack(pop)
+static_assert(sizeof(FieldTypeData) == 31);
+static_assert(offsetof(FieldTypeData, field_type) == 6 && offsetof(FieldTypeData, type_value) == 7 &&
+              offsetof(FieldTypeData, data_size) == 11 && offsetof(FieldTypeData, source) == 15 &&
+              offsetof(FieldTypeData, data) == 23);
+
+constexpr uint32_t kFilterPageNumber = 0x800;   // type 3
+constexpr uint32_t kFilterPageCount = 0x20000;  // type 9
+constexpr uint32_t kFilterTypeBits = 0x3FFF00;
+constexpr ErrorCode kErrorFieldNotFound = 0x30C7;
+
+// The id of the first field after `field_id` in document order (0: from the start) whose
+// type passes the filter; 0 when there is none.
+uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, uint32_t filter);
+// Nonzero when the field's data has a type; the record gets the type and type value.
+int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record);
+// True when the field (in the block of its first run) shows exactly this text.
+bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text);
+// Replaces the field's text (in the block of its first run) keeping the field's format; the
+// error in the high 16 bits, 0 on success. The caller lays the document out again.
+uint32_t SetFieldText(HWND window, CEditorInstance* instance, uint16_t field_id, const WCHAR* text, int flags);
+
+}  // namespace qd

@@ -1,0 +1,83 @@
+// A header or footer window's content drawn into another window's DC or an export target.
+#include "render/header_footer_drawing.h"
+
+#include "core/editor_instance.h"
+#include "core/instance_access.h"
+#include "layout/layout_pass.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "objects/object_painting.h"
+#include "qd34.h"
+#include "render/export_records.h"
+#include "render/header_footer_page_numbers.h"
+
+namespace qd {
+namespace {
+
+// What a call changes on the child, put back when it ends.
+class ChildDrawScope {
+ public:
+  explicit ChildDrawScope(CEditorInstance* child)
+      : child_(child), zoom_(child->zoom), scroll_x_(child->scroll_x), scroll_y_(child->scroll_y),
+        device_(child->output_device), requests_(child->layout_request_bits) {
+    child_->scroll_x = 0;
+    child_->scroll_y = 0;
+  }
+  ~ChildDrawScope() {
+    child_->zoom = zoom_;
+    child_->scroll_x = scroll_x_;
+    child_->scroll_y = scroll_y_;
+    child_->output_device = device_;
+    child_->layout_request_bits = requests_;
+  }
+  ChildDrawScope(const ChildDrawScope&) = delete;
+  ChildDrawScope& operator=(const ChildDrawScope&) = delete;
+
+ private:
+  CEditorInstance* child_;
+  uint16_t zoom_;
+  int32_t scroll_x_, scroll_y_;
+  OutputDevice* device_;
+  uint32_t requests_;
+};
+
+// Boundaries, desk and background belong to the page, not to the child's text.
+constexpr uint32_t kChildExportFlags = kExportOutlines | kExportStructure | 0x200;
+
+}  // namespace
+
+void PreparePageNumberFields(const CEditorInstance* instance, HWND child, int32_t page) {
+  if (child == nullptr || child == instance->active_header_footer) return;
+  (void)PrepareHeaderFooterForPage(instance, child, page);
+}
+
+ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& band, uint32_t extra_requests) {
+  if (child == nullptr || band.bottom <= band.top) return kOk;
+  LockedInstance locked(child);
+  if (!locked) return QDERR_PRINT_HEADER_FOOTER;
+  CEditorInstance* inner = locked.get();
+  ChildDrawScope scope(inner);
+  inner->zoom = zoom;
+  inner->layout_request_bits |= extra_requests;
+  if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, true);
+  (void)ReformatAndDisplay(child, dc, &band, inner, kReformatPrintBand);
+  if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, false);
+  return kOk;
+}
+
+ErrorCode DrawHeaderFooterToExport(HWND child, HDC context, const OutputDevice& device, const RECT& band,
+                                   ExportImageOptions* options, uint32_t export_flags, uint32_t target) {
+  if (child == nullptr || band.bottom <= band.top) return kOk;
+  LockedInstance locked(child);
+  if (!locked) return QDERR_PRINT_HEADER_FOOTER;
+  CEditorInstance* inner = locked.get();
+  ChildDrawScope scope(inner);
+  OutputDevice own = device;
+  inner->output_device = &own;
+  PageExportRecord record{&band, 0, 0, 0, 0, options, export_flags & kChildExportFlags};
+  (void)ReformatAndDisplay(child, context, &record, inner,
+                           target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
+  return kOk;
+}
+
+}  // namespace qd
