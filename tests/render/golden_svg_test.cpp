@@ -2,7 +2,6 @@
 // XML, and a real browser lays out every word of the document from it and paints ink.
 // Skipped where Chromium is not installed.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,34 +19,13 @@
 #include "qdwin/test.h"
 #include "qdwin/windows.h"
 #include "render/export_records.h"
+#include "support/headless_browser.h"
+#include "support/svg_xml_check.h"
 #include "support/utf8_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindBrowser() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      fs::path candidate = fs::path(dir) / name;
-      if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-  }
-  return {};
-}
-
-bool WellFormed(const std::string& utf8) {
-  xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), "view.svg", "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) return false;
-  const bool svg_root = xmlDocGetRootElement(doc) &&
-                        std::string(reinterpret_cast<const char*>(xmlDocGetRootElement(doc)->name)) == "svg";
-  xmlFreeDoc(doc);
-  return svg_root;
-}
 
 // The SVG opened as a document (its text laid out by the browser) and as an image drawn on a
 // canvas (its ink counted); the findings are written into the dumped DOM.
@@ -174,14 +152,6 @@ class GoldenSvg : public ::testing::Test {
     return svg;
   }
 
-  // The browser on a file; its standard output goes to out.
-  int Run(const std::string& browser, const std::string& arguments, const fs::path& out) {
-    std::string command = "timeout 90 '" + browser + "' --headless --disable-gpu --hide-scrollbars " +
-                          (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir='" + (dir_ / "profile").string() +
-                          "' " + arguments + " > '" + out.string() + "' 2> '" + (dir_ / "browser.log").string() + "'";
-    return std::system(command.c_str());
-  }
-
   HWND parent_ = nullptr;
   fs::path dir_;
 };
@@ -190,26 +160,20 @@ TEST_F(GoldenSvg, ViewSvgOfEachDocumentIsWellFormedWithAnSvgRoot) {
   for (const GoldenDocument& d : GoldenDocuments()) {
     const std::u16string svg = ViewSvg(d);
     ASSERT_FALSE(svg.empty()) << d.name;
-    EXPECT_TRUE(WellFormed(ToUtf8(svg))) << d.name;
+    EXPECT_TRUE(qdtest::ParsesAsSvg(ToUtf8(svg))) << d.name;
   }
 }
 
 TEST_F(GoldenSvg, BrowserLaysOutEveryWordAndPaintsInk) {
-  const std::string browser = FindBrowser();
+  const std::string browser = qdtest::FindBrowser();
   if (browser.empty()) GTEST_SKIP() << "Chromium is not installed";
   for (const GoldenDocument& d : GoldenDocuments()) {
     const std::u16string svg = ViewSvg(d);
     ASSERT_FALSE(svg.empty()) << d.name;
     std::ofstream(dir_ / "view.svg", std::ios::binary) << ToUtf8(svg);
     std::ofstream(dir_ / "probe.html", std::ios::binary) << kProbePage;
-    ASSERT_EQ(Run(browser,
-                  "--allow-file-access-from-files --virtual-time-budget=10000 --dump-dom 'file://" +
-                      (dir_ / "probe.html").string() + "'",
-                  dir_ / "dom.html"),
-              0)
-        << d.name;
-    std::ifstream dom_file(dir_ / "dom.html");
-    const std::string dom((std::istreambuf_iterator<char>(dom_file)), std::istreambuf_iterator<char>());
+    std::string dom;
+    ASSERT_TRUE(qdtest::DumpDom(browser, dir_, dir_ / "probe.html", &dom)) << d.name;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(dom, m, std::regex("<pre id=\"found\">ink=(\\d+);width=(\\d+);words=([^<]*)</pre>")))
         << d.name << ": " << dom;

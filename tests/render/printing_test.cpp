@@ -113,6 +113,21 @@ class Printing : public layout_test::EditorWindowTest {
     const INT size[2] = {11906, 2 * 720 + 400};
     ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
   }
+  // One page per paragraph with a header (kind 0x1) or footer (0x4) band of 720 twips beside
+  // the text: the page grows by the band, the margin on that side holds it. Answers the
+  // header or footer window, holding `text`.
+  HWND OnePerPageWithBand(const char16_t* body, uint32_t kind, const char16_t* text) {
+    OnePerPage(body);
+    const INT size[2] = {11906, 1440 + 720 + 400};
+    EXPECT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
+    RECT margins{1134, kind == 0x1 ? 1440 : 720, 1134, kind == 0x1 ? 720 : 1440};
+    EXPECT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
+    EXPECT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{kind})), 2);
+    auto* band = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | kind, nullptr));
+    EXPECT_NE(band, nullptr);
+    if (band != nullptr) SendMessageW(band, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return band;
+  }
   QDPRINTREQUEST Request(int first, int last, int copies, bool collate, HGLOBAL devmode = nullptr) {
     QDPRINTREQUEST r{};
     r.document_name = u"printing-test";
@@ -384,17 +399,7 @@ TEST_F(Printing, FiftyPagesReadBackInOrder) {
 // A header shared by every section, printed above the body of each page. The top margin is
 // made deep enough for the header band; the text area still holds one line.
 TEST_F(Printing, HeaderTextOnEveryPrintedPage) {
-  OnePerPage(u"Alpha\nBravo\nCharlie");
-  const INT size[2] = {11906, 1440 + 720 + 400};
-  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
-  RECT margins{1134, 1440, 1134, 720};
-  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
-  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x1})), 2);
-  uint16_t link = 0;
-  WithInstance([&](qd::CEditorInstance* instance) { link = instance->first_block->sections[0].links[0]; });
-  qd::HeaderFooterWindowRecord record{};
-  ASSERT_GT(qd::ProcessHeaderFooterRegistry()->Find(link, &record), 0);
-  SendMessageW(record.window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Running head"));
+  ASSERT_NE(OnePerPageWithBand(u"Alpha\nBravo\nCharlie", 0x1, u"Running head"), nullptr);
   ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 3);
   const QDPRINTREQUEST request = Request(1, 3, 1, false);
   EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
@@ -412,15 +417,8 @@ TEST_F(Printing, HeaderTextOnEveryPrintedPage) {
 // A footer whose only text is a page-number field: each printed page shows its own number
 // below its body. The bottom margin is made deep enough for the footer band.
 TEST_F(Printing, PageNumberFieldInFooterShowsEachPagesNumber) {
-  OnePerPage(u"Alpha\nBravo\nCharlie");
-  const INT size[2] = {11906, 720 + 1440 + 400};
-  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
-  RECT margins{1134, 720, 1134, 1440};
-  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
-  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x4})), 2);
-  auto* footer = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x4, nullptr));
+  HWND footer = OnePerPageWithBand(u"Alpha\nBravo\nCharlie", 0x4, u"#");
   ASSERT_NE(footer, nullptr);
-  SendMessageW(footer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"#"));
   {
     qd::LockedInstance child(footer);
     ASSERT_TRUE(child);
@@ -447,15 +445,7 @@ TEST_F(Printing, PageNumberFieldInFooterShowsEachPagesNumber) {
 
 // Print flags 0x40 leave out headers and footers, 0x80 the text body.
 TEST_F(Printing, PrintFlagsLeaveOutHeadersOrBody) {
-  OnePerPage(u"Alpha\nBravo");
-  const INT size[2] = {11906, 1440 + 720 + 400};
-  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, size), 0);
-  RECT margins{1134, 1440, 1134, 720};
-  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, &margins), 0);
-  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, reinterpret_cast<const void*>(intptr_t{0x1})), 2);
-  auto* header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, nullptr));
-  ASSERT_NE(header, nullptr);
-  SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Head"));
+  ASSERT_NE(OnePerPageWithBand(u"Alpha\nBravo", 0x1, u"Head"), nullptr);
   struct Case {
     WORD flags;
     std::vector<std::string> pages;

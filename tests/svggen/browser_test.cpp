@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/headless_browser.h"
 #include "svg_test_support.h"
 #include "test_png.h"
 
@@ -16,19 +17,6 @@ namespace svgtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindBrowser() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      fs::path candidate = fs::path(dir) / name;
-      if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-  }
-  return {};
-}
 
 // The page, 4000 x 3000 twips, shown at 400 x 300 pixels: ten twips a pixel.
 std::u16string DrawPage() {
@@ -80,7 +68,7 @@ window.onload = function() {
 class SvgBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
-    browser_ = FindBrowser();
+    browser_ = qdtest::FindBrowser();
     if (browser_.empty()) GTEST_SKIP() << "Chromium is not installed";
     dir_ = fs::temp_directory_path() / ("svggen_browser_" + std::to_string(getpid()));
     fs::create_directories(dir_);
@@ -90,13 +78,7 @@ class SvgBrowser : public ::testing::Test {
   }
 
   // Runs the browser on a file; its standard output goes to out.
-  int Run(const std::string& arguments, const fs::path& out) {
-    std::string command = "timeout 90 '" + browser_ + "' --headless --disable-gpu --hide-scrollbars " +
-                          (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir='" +
-                          (dir_ / "profile").string() + "' " + arguments + " > '" + out.string() +
-                          "' 2> '" + (dir_ / "browser.log").string() + "'";
-    return std::system(command.c_str());
-  }
+  int Run(const std::string& arguments, const fs::path& out) { return qdtest::RunBrowser(browser_, dir_, arguments, out); }
 
   std::string browser_;
   fs::path dir_;
@@ -121,12 +103,8 @@ TEST_F(SvgBrowser, PageWithTextLinesFillsAndImageRendersAsDrawn) {
   std::ofstream(dir_ / "page.svg", std::ios::binary) << ToUtf8(text);
   std::ofstream(dir_ / "probe.html", std::ios::binary) << kProbePage;
 
-  ASSERT_EQ(Run("--allow-file-access-from-files --virtual-time-budget=10000 --dump-dom 'file://" +
-                    (dir_ / "probe.html").string() + "'",
-                dir_ / "dom.html"),
-            0);
-  std::ifstream dom_file(dir_ / "dom.html");
-  std::string dom((std::istreambuf_iterator<char>(dom_file)), std::istreambuf_iterator<char>());
+  std::string dom;
+  ASSERT_TRUE(qdtest::DumpDom(browser_, dir_, dir_ / "probe.html", &dom));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(dom, m, std::regex("<pre id=\"probes\">([^<]*)</pre>"))) << dom;
   std::string probes = m[1];
