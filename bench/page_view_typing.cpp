@@ -76,9 +76,15 @@ class Document {
     qd::InitModule();
     window_ = CreateWindowExW(0, u"QD34", u"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr, nullptr,
                               nullptr);
-    const std::u16string text = SeededText(kCharsPerPage * g_pages);
-    SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    length_ = static_cast<int32_t>(text.size());
+    Load(kCharsPerPage * g_pages);
+    // The estimate of characters a page is a guess: load again, scaled, until the page view
+    // has the pages asked for.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Enter(kPageView, kPageWidth);
+      const int32_t pages = Pages();
+      if (pages <= 0 || pages >= g_pages) break;
+      Load(static_cast<int>(static_cast<int64_t>(length_) * g_pages / pages) + kCharsPerPage);
+    }
   }
   ~Document() {
     if (window_) DestroyWindow(window_);
@@ -115,6 +121,11 @@ class Document {
     instance->anchor = anchor;
     instance->pending_insertion_length = count;
     (void)qd::ReformatAndDisplay(window_, nullptr, nullptr, instance.get(), qd::kReformatChanged);
+  }
+  void Load(int chars) {
+    const std::u16string text = SeededText(chars);
+    SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    length_ = static_cast<int32_t>(text.size());
   }
   bool CharAtMiddleIsTyped() {
     qd::LockedInstance instance(window_);
