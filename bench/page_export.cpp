@@ -1,6 +1,6 @@
 // Page export next to layout on the same document, driven as a host drives an editor window:
-// the seeded 1,000-page text of the layout benchmark (Liberation Serif 12 pt, the A4 text
-// area) in page view is
+// the seeded text of the layout benchmark, 1,000 pages in page view (Liberation Serif 12 pt,
+// the A4 text area), is
 //   full_layout     laid out again whole (a one-twip margin change), and
 //   export_svg      exported page by page as SVG (body, headers and footers, tagged),
 // both counted in pages a second, so the export rate stands next to the layout rate. Each run
@@ -47,9 +47,17 @@ class World {
     if (!library_) return;
     session_ = host::EditorSession::Open(*library_, &why_);
     if (!session_) return;
-    session_->ShowWhole(host::ViewKind::kTextWidth);
-    (void)session_->Load(host::MakeSeededText(kPages, kSeed), kFace, kPoints);
-    session_->ShowWhole(host::ViewKind::kPageView);
+    // The text's estimate of characters a page is a guess: load again, scaled, until the
+    // page view has the pages asked for.
+    int32_t asked = kPages;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      session_->ShowWhole(host::ViewKind::kTextWidth);
+      (void)session_->Load(host::MakeSeededText(asked, kSeed), kFace, kPoints);
+      session_->ShowWhole(host::ViewKind::kPageView);
+      const int32_t pages = session_->PrintedPageCount();
+      if (pages <= 0 || pages >= kPages) break;
+      asked = asked * kPages / pages + 1;
+    }
   }
 
   static inline std::unique_ptr<World> world_;
