@@ -3,6 +3,7 @@
 // rendering into a host DC and drawing from a position in millimetres.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -393,6 +394,24 @@ TEST_F(Printing, FiftyPagesReadBackInOrder) {
       WithInstance(ExpectFixedViewLayoutOf);  // the fixed view is back as a fresh one lays it out
     }
     EXPECT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 50);
+  }
+}
+
+// Fifty pages with a running head: every printed page shows the header, then its own body.
+TEST_F(Printing, FiftyPagesWithTheirHeaderReadBackInOrder) {
+  ASSERT_NE(OnePerPageWithBand(FiftyPageText().c_str(), 0x1, u"Running head"), nullptr);
+  ASSERT_EQ(Send(QDM_GETPAGECOUNT, 0, nullptr), 50);
+  const QDPRINTREQUEST request = Request(1, 50, 1, false);
+  EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+  EXPECT_EQ(qd::TakePendingError(), 0u);
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 50u);
+  for (int i = 1; i <= 50; ++i) {
+    std::string page = pages[size_t(i - 1)];
+    // The gap between the header band and the text reads back as empty lines.
+    page.erase(std::unique(page.begin(), page.end(), [](char a, char b) { return a == '\n' && b == '\n'; }),
+               page.end());
+    EXPECT_EQ(page, "Running head\n" + FiftyPageName(i)) << i;
   }
 }
 
