@@ -26,6 +26,7 @@ namespace {
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr char16_t kTyped = u'x';
+constexpr const char16_t* kRunningHead = u"Pride and Prejudice";
 
 struct Options {
   std::string book = WRENFOLD_BOOK;
@@ -265,6 +266,7 @@ int Run(const Options& options) {
       std::printf("view: %s; paginating the whole book %.1f ms\n", host::Describe(session->view()),
                   showing.Milliseconds());
       const int64_t growth = host::HeapBytesInUse() - heap_before;
+      if (!session->AddRunningHead(kRunningHead)) std::printf("header: the running head was not taken\n");
       ReportLayout(*session);
       ReportTyping(*session);
       ReportMemory(*session, growth);

@@ -181,6 +181,14 @@ bool EditorSession::SetLeftMargin(int32_t twips) {
   return Send(QDM_SETPAGEMARGINS, kLayOutAtOnce, reinterpret_cast<LPARAM>(&margins)) == kChanged;
 }
 
+bool EditorSession::AddRunningHead(const char16_t* text) {
+  constexpr LPARAM kHeader = 0x1;
+  constexpr WPARAM kFirstSection = WPARAM{1} << 16;
+  if (Send(QDM_ADDHEADERFOOTER, 0, kHeader) == 0) return false;
+  auto* header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, kFirstSection | kHeader, 0));
+  return header != nullptr && SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
+}
+
 void EditorSession::PlaceCaret(int32_t position) { Select(position, position); }
 
 void EditorSession::Type(char16_t character) {

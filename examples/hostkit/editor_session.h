@@ -61,6 +61,9 @@ class EditorSession {
   // Changes the left margin of every section with an immediate layout of the whole
   // document; false when the component reports no change.
   bool SetLeftMargin(int32_t twips);
+  // Gives every section one header holding `text` (a running head on every page); false
+  // when the component makes no header window.
+  bool AddRunningHead(const char16_t* text);
 
   void PlaceCaret(int32_t position);
   // Types one character at the caret with its reformat: through the component's typing
