@@ -11,16 +11,20 @@
 #include "core/errors.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
+#include "core/window_dc.h"
 #include "dialogs/open_dialog.h"
 #include "format/paper_sizes.h"
 #include "format/section_geometry.h"
 #include "format/section_ops.h"
 #include "layout/pages.h"
 #include "layout/reformat_driver.h"
+#include "layout/scrolling.h"
+#include "layout/twips_mapping.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "render/header_footer_placement.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
 #include "undo/undo_data.h"
@@ -64,6 +68,8 @@ SectionValues NewChange() {
 void Relayout(HWND window, CEditorInstance* instance, bool ranged, const int32_t range[2]) {
   instance->layout_request_bits |= kRequestFromPreviousParagraph | kRequestSettleCaret;
   (void)ReformatAndDisplay(window, nullptr, ranged ? range : nullptr, instance, ranged ? kReformatRange : kReformatAll);
+  // The header or footer being edited sits over its page, which may have moved.
+  PlaceActiveHeaderFooter(window, instance, nullptr);
 }
 
 void NotifyChanged(HWND window, CEditorInstance* instance) {
@@ -83,11 +89,24 @@ Applied Apply(CEditorInstance* instance, uint16_t selector, const SectionValues&
   return applied;
 }
 
-// Page size, flags and columns: lay out what changed, redraw and tell the host.
-LRESULT ApplyAndLayOut(HWND window, CEditorInstance* instance, uint16_t selector, const SectionValues& change) {
+// The page width is the scroll width of the page view: the extent follows a new page size.
+void UpdateExtentFromClient(HWND window, CEditorInstance* instance) {
+  WindowDc dc(window);
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), instance->scroll_x, zoom, 2, instance);
+  UpdateDocumentExtentFromClient(window, dc.get(), instance, false);
+}
+
+enum class Extent { kKept, kRecomputed };
+
+// Page size, flags and columns: lay out what changed (page size and flags also give the view
+// its new extent), redraw and tell the host.
+LRESULT ApplyAndLayOut(HWND window, CEditorInstance* instance, uint16_t selector, const SectionValues& change,
+                       Extent extent) {
   const Applied applied = Apply(instance, selector, change);
   if (applied.changed == 0) return 1;
   Relayout(window, instance, selector == kSelectedSections, applied.range);
+  if (extent == Extent::kRecomputed) UpdateExtentFromClient(window, instance);
   NotifyChanged(window, instance);
   return 2;
 }
@@ -164,13 +183,13 @@ LRESULT SetPageSize(HWND window, CEditorInstance* instance, WPARAM wparam, LPARA
   SectionValues change = NewChange();
   change.format.text_width = size[0];
   change.format.text_height = size[1];
-  return ApplyAndLayOut(window, instance, Lo(wparam), change);
+  return ApplyAndLayOut(window, instance, Lo(wparam), change, Extent::kRecomputed);
 }
 
 LRESULT SetSectionFlags(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
   SectionValues change = NewChange();
   change.format.flags = static_cast<uint32_t>(lparam) & kSectionFlagQueryMask;
-  return ApplyAndLayOut(window, instance, Lo(wparam), change);
+  return ApplyAndLayOut(window, instance, Lo(wparam), change, Extent::kRecomputed);
 }
 
 LRESULT SetSectionColumns(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
@@ -182,7 +201,7 @@ LRESULT SetSectionColumns(HWND window, CEditorInstance* instance, WPARAM wparam,
     CopyColumnArray(&change, Buffer<const int32_t>(lparam), n);
     change.format.flags = kSectionExplicitColumns;
   }
-  return ApplyAndLayOut(window, instance, Hi(wparam), change);
+  return ApplyAndLayOut(window, instance, Hi(wparam), change, Extent::kKept);
 }
 
 LRESULT SetEqualColumns(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
@@ -190,7 +209,7 @@ LRESULT SetEqualColumns(HWND window, CEditorInstance* instance, WPARAM wparam, L
   change.format.columns = Lo(wparam);
   change.format.column_gap = static_cast<int32_t>(lparam);
   change.format.flags = kSectionEqualColumns;
-  return ApplyAndLayOut(window, instance, Hi(wparam), change);
+  return ApplyAndLayOut(window, instance, Hi(wparam), change, Extent::kKept);
 }
 
 LRESULT SetColumnLine(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {

@@ -383,7 +383,13 @@ int32_t BackUpOverKeepWithNext(const CTextBlock* block, int32_t candidate, int32
 
 int32_t FindRowFirstLine(const CTextBlock* block, int32_t line) {
   if (line < 1) return line;
-  line = std::min(line, block->line_count);
+  // A line behind the stored ones is being laid out and has no entry yet: it begins its own
+  // row unless the last stored line belongs to a row that has not ended.
+  if (line > block->line_count) {
+    const int32_t last = block->line_count;
+    if (last < 1 || !IsCellLine(At(block, last)) || (At(block, last).cell_flags & kCellRowEnd) != 0) return line;
+    line = last;
+  }
   while (line > 1 && IsCellLine(At(block, line)) && (At(block, line).cell_flags & kCellRowFirstLine) == 0) --line;
   return line;
 }
