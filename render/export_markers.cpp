@@ -8,6 +8,7 @@
 #include "fields/field_data_text.h"
 #include "format/paragraph_format.h"
 #include "qdwin/gdi.h"
+#include "qdwin/user.h"
 #include "render/export_records.h"
 #include "store/paragraph_format_pool.h"
 #include "store/position_lookup.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kLinkTextCapacity = 2048;
 constexpr uint8_t kFieldLink = 1, kFieldLinkToTarget = 2;
+constexpr int kFirstHeaderFooterId = 32778, kLastHeaderFooterId = 32783, kFootnoteEditorId = 32793;
 
 bool IsLink(const CharRun& run) { return run.field_type == kFieldLink || run.field_type == kFieldLinkToTarget; }
 
@@ -59,6 +61,15 @@ bool LanguageContinues(const LinePaintContext& context, const CharRun& run, int 
   return false;
 }
 
+// Whose text a paragraph belongs to: 0 the main text, -1 a header or footer window, -2 the
+// footnote editing window. (A text frame's object id comes with the object store.)
+int32_t ParagraphOwnerCode(HWND window) {
+  const int id = window != nullptr ? GetDlgCtrlID(window) : 0;
+  if (id >= kFirstHeaderFooterId && id <= kLastHeaderFooterId) return -1;
+  if (id == kFootnoteEditorId) return -2;
+  return 0;
+}
+
 int32_t ParagraphNumber(const LinePaintContext& context) {
   return GetDocParagraphNumber(context.instance, context.block, context.line->paragraph);
 }
@@ -71,7 +82,8 @@ void WriteParagraphStartMarker(const LinePaintContext& context) {
   ParagraphFormat format{};
   if (!GetParagraphFormat(static_cast<uint16_t>(entry.format_id), &format)) return;
   const BYTE level = format.list_type == 1 ? 0 : static_cast<BYTE>(format.list_level);
-  (void)SVG_BeginParagraph(context.out.svg(), 0, format.structure_level, ParagraphNumber(context), level, 0);
+  (void)SVG_BeginParagraph(context.out.svg(), ParagraphOwnerCode(context.window), format.structure_level,
+                           ParagraphNumber(context), level, 0);
 }
 
 void WriteParagraphEndMarker(const LinePaintContext& context) {
@@ -79,7 +91,7 @@ void WriteParagraphEndMarker(const LinePaintContext& context) {
   const int32_t end = context.line->line_end;
   const bool ends_text = end >= context.block->length;
   if (!ends_text && text[end] != 10) return;
-  (void)SVG_EndParagraph(context.out.svg(), 0, ParagraphNumber(context));
+  (void)SVG_EndParagraph(context.out.svg(), ParagraphOwnerCode(context.window), ParagraphNumber(context));
 }
 
 void WriteFieldStartMarker(const LinePaintContext& context, const CharRun& run) {

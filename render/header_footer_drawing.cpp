@@ -1,8 +1,11 @@
 // A header or footer window's content drawn into another window's DC or an export target.
 #include "render/header_footer_drawing.h"
 
+#include <algorithm>
+
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
+#include "layout/document_extent.h"
 #include "layout/layout_pass.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
@@ -63,6 +66,20 @@ ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& ba
   (void)ReformatAndDisplay(child, dc, &band, inner, kReformatPrintBand);
   if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, false);
   return kOk;
+}
+
+ErrorCode DrawHeaderFooterOnScreen(HWND child, HDC dc, uint16_t zoom, int32_t width) {
+  if (child == nullptr || width <= 0) return kOk;
+  int32_t height = 0;
+  {
+    LockedInstance locked(child);
+    if (!locked) return QDERR_PRINT_HEADER_FOOTER;
+    height = GetTextEndY(locked.get());
+  }
+  // The printed band keeps only lines that fit it; the area's clip cuts the screen's instead,
+  // so the band holds the whole text.
+  const RECT band{0, 0, width, std::max<int32_t>(height, 1)};
+  return DrawHeaderFooterToDc(child, dc, zoom, band, kRequestScreenMarks | kRequestPrintInColour);
 }
 
 ErrorCode DrawHeaderFooterToExport(HWND child, HDC context, const OutputDevice& device, const RECT& band,

@@ -26,6 +26,11 @@ void PreparePageNumberFields(const CEditorInstance* instance, HWND child, int32_
 [[nodiscard]] ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& band,
                                              uint32_t extra_requests);
 
+// The same on the screen: the child's whole text (the DC's clip keeps it to its area), in the
+// colours the screen shows (the grey of a header that is not being edited, the text's own
+// colours otherwise), with the screen's marks. width is the child's text width in twips.
+[[nodiscard]] ErrorCode DrawHeaderFooterOnScreen(HWND child, HDC dc, uint16_t zoom, int32_t width);
+
 // The same for an export target (3 metafile, 4 SVG: the DC argument carries the SVG
 // document): the child's twips land through `device`, whose layout origin puts the child's
 // (0, 0) where it belongs on the target. The clip rectangle (target units) limits what is

@@ -113,17 +113,21 @@ SurroundColours ColoursOf(const CEditorInstance* instance) {
 }
 
 // A header (footer) window's text in its area of the page: clipped to the area, the DC mapped
-// to twips with the child's top-left corner at (text left, top).
+// to twips with the child's top-left corner at (text left, top). The window being edited
+// shows itself over its area on its own page; there it is not painted a second time.
 void PaintAreaContent(CEditorInstance* instance, HDC dc, const SectionGeometry& g, HWND child, int32_t top,
-                      int32_t bottom, const RECT& area, int dpi_x, int dpi_y) {
-  if (child == nullptr || top < 0 || bottom <= top || IsRectEmpty(&area)) return;
+                      const RECT& area, int dpi_x, int dpi_y) {
+  if (child == nullptr || top < 0 || IsRectEmpty(&area)) return;
+  if (child == instance->active_header_footer &&
+      static_cast<uint32_t>(g.page_number) == instance->active_header_footer_page) {
+    return;
+  }
   PreparePageNumberFields(instance, child, g.page_number);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   (void)SetTwipsMapping(dc, 0, instance->zoom, 2, instance);
   SetViewportOrgEx(dc, ToPixelsX(g.text_left, instance, dpi_x), ToPixelsY(top, instance, dpi_y), nullptr);
-  const RECT band{0, 0, g.text_right - g.text_left, bottom - top};
-  (void)DrawHeaderFooterToDc(child, dc, instance->zoom, band, 0);
+  (void)DrawHeaderFooterOnScreen(child, dc, instance->zoom, g.text_right - g.text_left);
   RestoreDC(dc, saved);
 }
 
@@ -146,7 +150,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
     Fill(dc, excluded[0], colours.desk);
     excluded[1] = RECT{page.left, page.top, page.right, page.text_top};
     Fill(dc, excluded[1], background);
-    PaintAreaContent(instance, dc, g, g.header_window, g.header_top, g.text_top, excluded[1], dpi_x, dpi_y);
+    PaintAreaContent(instance, dc, g, g.header_window, g.header_top, excluded[1], dpi_x, dpi_y);
     if (g.header_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[1], g, 0, dpi_y * instance->zoom / 100, kDrawScreen);
     }
@@ -159,7 +163,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
   if (page.text_bottom_less_notes < paint.bottom) {
     excluded[2] = RECT{page.left, page.text_bottom_less_notes, page.right, page.bottom};
     Fill(dc, excluded[2], background);
-    PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, g.footer_bottom, excluded[2], dpi_x, dpi_y);
+    PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, excluded[2], dpi_x, dpi_y);
     if (g.footer_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[2], g, 1, dpi_y * instance->zoom / 100, kDrawScreen);
     }

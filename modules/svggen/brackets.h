@@ -5,6 +5,9 @@
 // leaves well-formed XML. Closing a bracket that is not innermost closes the ones inside
 // it first and then opens the reopenable ones again (a link that spans the end of a
 // paragraph goes on in the next one); characters and character blocks are not reopened.
+// A reopened bracket that is closed before anything was written into it is taken back out
+// of the text, so a bracket never leaves an empty copy of itself (a language that ends just
+// before its paragraph does would otherwise leave a second, empty paragraph).
 #pragma once
 
 #include <string>
@@ -43,7 +46,16 @@ class BracketStack {
   bool Empty() const { return open_.empty(); }
 
  private:
-  std::vector<Bracket> open_;
+  struct Entry {
+    Bracket bracket;
+    size_t written_from;  // the text's size before the opening
+    size_t written_to;    // and after it
+    bool reopened;
+  };
+  void Push(TextBuffer& out, Bracket bracket, bool reopened);
+  static void Finish(TextBuffer& out, const Entry& entry);
+
+  std::vector<Entry> open_;
 };
 
 }  // namespace qdsvg

@@ -48,6 +48,10 @@ class TextBuffer {
   const std::string& Text() const { return text_; }
   size_t Size() const { return text_.size(); }
   void Clear() { text_.clear(); }
+  // Drops what was written after the first `size` bytes (no-op when shorter).
+  void Truncate(size_t size) {
+    if (size < text_.size()) text_.resize(size);
+  }
 
  private:
   std::string text_;

@@ -77,12 +77,8 @@ class PageViewExportTest : public qdtest::EditorTest {
   HWND HeaderWindow(HWND w, uint16_t section, uint16_t kind_bit) {
     return reinterpret_cast<HWND>(SendMessageW(w, QDM_GETHEADERFOOTERWINDOW, (WPARAM{section} << 16) | kind_bit, 0));
   }
-  // The header being edited. (Through QDM_ACTIVATEHEADERFOOTER once activation by kind finds
-  // its section entry.)
-  void Activate(HWND w, HWND header) {
-    ASSERT_NE(header, nullptr);
-    WithInstance(w, [&](qd::CEditorInstance* instance) { instance->active_header_footer = header; });
-  }
+  // The first section's header being edited, activated as a host does.
+  void Activate(HWND w) { ASSERT_EQ(SendMessageW(w, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2); }
   int PageCount(HWND w) {
     int pages = 0;
     while (pages < 100 && !PageSvg(w, pages + 1, 0).empty()) ++pages;
@@ -110,6 +106,12 @@ TEST_F(PageViewExportTest, HeaderAndFooterContentGoIntoPageExportsWithFlagTwo) {
     EXPECT_EQ(Count(without, "Runninghead"), 0) << page;
     EXPECT_NE(without.find("w0"), std::string::npos) << page;
   }
+  // Paragraph brackets name whose text they hold: the header's and footer's -1, the body's 0.
+  const std::string structured = PageSvg(w, 1, qd::kExportBody | qd::kExportHeadersFooters | qd::kExportStructure);
+  EXPECT_EQ(Count(structured, "data-owner=\"-1\""), 2) << structured.substr(0, 3000);
+  EXPECT_GE(Count(structured, "data-owner=\"0\""), 1);
+  EXPECT_EQ(Count(structured, "class=\"paragraph\""),
+            Count(structured, "data-owner=\"-1\"") + Count(structured, "data-owner=\"0\""));
   EXPECT_EQ(Count(ViewSvg(w, qd::kExportBody | qd::kExportHeadersFooters), "Runninghead"), 2)
       << "the view (4500 twips high) shows the first page and the top of the second";
   EXPECT_EQ(TakeError(), 0u);
@@ -139,9 +141,7 @@ int InkPixels(HWND w, int top, int bottom) {
   return dark;
 }
 
-// Disabled: the page view paints the header window's text through the printer band road and
-// nothing shows yet on the screen DC; the exports (above) show it.
-TEST_F(PageViewExportTest, DISABLED_PageViewWindowPaintsHeaderContentInTheHeaderArea) {
+TEST_F(PageViewExportTest, PageViewWindowPaintsHeaderContentInTheHeaderArea) {
   HWND w = PageView(Numbered(3));
   ASSERT_EQ(SendMessageW(w, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
   HWND header = HeaderWindow(w, 1, 0x1);
@@ -152,6 +152,45 @@ TEST_F(PageViewExportTest, DISABLED_PageViewWindowPaintsHeaderContentInTheHeader
   QdTestPump();
   const int with_text = InkPixels(w, 40, 82);
   EXPECT_GT(with_text, empty + 40) << "the header's words show in its area";
+}
+
+// Pixels of one colour in the window's client area as WM_PRINTCLIENT paints it.
+int PixelsOfColour(HWND w, COLORREF colour) {
+  RECT client{};
+  GetClientRect(w, &client);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  int n = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return n;
+}
+
+TEST_F(PageViewExportTest, ScreenShowsTheBoundaryAndLabelOnlyWhileAHeaderIsEditedWithTheOption) {
+  constexpr COLORREF kBoundary = 0xE8BD9B, kLabelFill = 0xF5E5C3;
+  struct Case {
+    uint16_t options;
+    bool active, marked;
+  };
+  for (const Case& c : {Case{0x0800, false, false}, Case{0, true, false}, Case{0x0800, true, true}}) {
+    HWND w = PageView(Numbered(12));
+    ASSERT_EQ(SendMessageW(w, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+    ASSERT_EQ(SendMessageW(w, QDM_SETHEADERFOOTERSTYLE, c.options, 0), 1);
+    if (c.active) Activate(w);
+    QdTestPump();
+    EXPECT_EQ(PixelsOfColour(w, kBoundary) > 0, c.marked) << c.options << " active " << c.active;
+    // The label box is filled behind "Header".
+    EXPECT_EQ(PixelsOfColour(w, kLabelFill) > 40, c.marked) << c.options << " active " << c.active;
+    DestroyWindow(w);
+  }
 }
 
 struct LabelCase {
@@ -183,7 +222,7 @@ TEST_F(PageViewExportTest, BoundaryLabelsOfTheActiveHeader) {
     ASSERT_EQ(SendMessageW(w, QDM_SETHEADERFOOTERSTYLE, 0x0800, 0), 1);
     const std::string inactive = PageSvg(w, c.page, qd::kExportBody | qd::kExportBoundaries);
     EXPECT_EQ(Count(inactive, "Header"), 0) << c.name << ": no boundary while nothing is active";
-    Activate(w, HeaderWindow(w, 1, 0x1));
+    Activate(w);
     const std::string svg = PageSvg(w, c.page, qd::kExportBody | qd::kExportBoundaries);
     for (const std::string& s : c.present) EXPECT_EQ(Count(svg, s), 1) << c.name << ": " << s << svg;
     for (const std::string& s : c.absent) EXPECT_EQ(Count(svg, s), 0) << c.name << ": " << s;
