@@ -16,6 +16,7 @@
 #include "qdwin/test_user.h"
 #include "render/export_records.h"
 #include "store/text_block.h"
+#include "support/svg_block.h"
 #include "support/utf8_text.h"
 #include "tests/support/editor_fixture.h"
 
@@ -36,14 +37,6 @@ std::u16string Numbered(int count) {
   return text;
 }
 
-std::string TakeSvg(HGLOBAL block) {
-  if (!block) return {};
-  const auto* text = static_cast<const WCHAR*>(block);
-  std::u16string svg;
-  for (SIZE_T i = 0; i < GlobalSize(block) / 2 && text[i]; ++i) svg += text[i];
-  GlobalFree(block);
-  return ToUtf8(svg);
-}
 
 // What a page metafile holds: its ExportMarker records in order and, for each, how many text
 // records were recorded before it; the text records in all.
@@ -130,7 +123,9 @@ class ExportAcceptanceTest : public qdtest::EditorTest {
     qd::PageSvgRequest request{sizeof(qd::PageSvgRequest), flags, 0, 0};
     return reinterpret_cast<HGLOBAL>(SendMessageW(w, QDM_GETPAGESVG, page, reinterpret_cast<LPARAM>(&request)));
   }
-  static std::string PageSvg(HWND w, WPARAM page, uint16_t flags) { return TakeSvg(PageSvgBlock(w, page, flags)); }
+  static std::string PageSvg(HWND w, WPARAM page, uint16_t flags) {
+    return qdtest::TakeSvgBlock(PageSvgBlock(w, page, flags));
+  }
   static HENHMETAFILE PageMetafile(HWND w, WPARAM page, uint16_t flags) {
     return reinterpret_cast<HENHMETAFILE>(SendMessageW(w, QDM_GETPAGEMETAFILE, page, LPARAM{flags}));
   }

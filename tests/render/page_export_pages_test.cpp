@@ -2,7 +2,6 @@
 // exports, the boundary labels of an active header in every language road, the view
 // exporters' page walk with its desk, and language brackets in SVG structure.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,25 +17,17 @@
 #include "qdwin/kernel.h"
 #include "qdwin/test_user.h"
 #include "render/export_records.h"
+#include "support/headless_browser.h"
+#include "support/svg_block.h"
+#include "support/svg_xml_check.h"
 #include "support/utf8_text.h"
 #include "tests/support/editor_fixture.h"
 
 namespace {
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
+using qdtest::CountOccurrences;
 
-std::string TakeSvg(HGLOBAL block) {
-  if (!block) return {};
-  const auto* text = static_cast<const WCHAR*>(block);
-  std::u16string svg;
-  for (SIZE_T i = 0; i < GlobalSize(block) / 2 && text[i]; ++i) svg += text[i];
-  GlobalFree(block);
-  return ToUtf8(svg);
-}
+
 
 // Paragraphs "wNNN" one a line.
 std::u16string Numbered(int count) {
@@ -67,12 +58,13 @@ class PageViewExportTest : public qdtest::EditorTest {
   }
   std::string PageSvg(HWND w, int page, uint16_t flags) {
     qd::PageSvgRequest request{sizeof(qd::PageSvgRequest), flags, 0, 0};
-    return TakeSvg(reinterpret_cast<HGLOBAL>(SendMessageW(w, QDM_GETPAGESVG, static_cast<WPARAM>(page),
+    return qdtest::TakeSvgBlock(reinterpret_cast<HGLOBAL>(SendMessageW(w, QDM_GETPAGESVG, static_cast<WPARAM>(page),
                                                           reinterpret_cast<LPARAM>(&request))));
   }
   std::string ViewSvg(HWND w, uint32_t flags) {
     qd::ViewSvgOptions options{sizeof(qd::ViewSvgOptions), flags, 0};
-    return TakeSvg(reinterpret_cast<HGLOBAL>(SendMessageW(w, QDM_GETVIEWSVG, reinterpret_cast<WPARAM>(&options), 0)));
+    return qdtest::TakeSvgBlock(
+        reinterpret_cast<HGLOBAL>(SendMessageW(w, QDM_GETVIEWSVG, reinterpret_cast<WPARAM>(&options), 0)));
   }
   HWND HeaderWindow(HWND w, uint16_t section, uint16_t kind_bit) {
     return reinterpret_cast<HWND>(SendMessageW(w, QDM_GETHEADERFOOTERWINDOW, (WPARAM{section} << 16) | kind_bit, 0));
@@ -100,19 +92,19 @@ TEST_F(PageViewExportTest, HeaderAndFooterContentGoIntoPageExportsWithFlagTwo) {
   ASSERT_GE(pages, 2);
   for (int page = 1; page <= pages; ++page) {
     const std::string with = PageSvg(w, page, qd::kExportBody | qd::kExportHeadersFooters);
-    EXPECT_EQ(Count(with, "Runninghead"), 1) << page;
-    EXPECT_EQ(Count(with, "Footline"), 1) << page;
+    EXPECT_EQ(CountOccurrences(with, "Runninghead"), 1) << page;
+    EXPECT_EQ(CountOccurrences(with, "Footline"), 1) << page;
     const std::string without = PageSvg(w, page, qd::kExportBody);
-    EXPECT_EQ(Count(without, "Runninghead"), 0) << page;
+    EXPECT_EQ(CountOccurrences(without, "Runninghead"), 0) << page;
     EXPECT_NE(without.find("w0"), std::string::npos) << page;
   }
   // Paragraph brackets name whose text they hold: the header's and footer's -1, the body's 0.
   const std::string structured = PageSvg(w, 1, qd::kExportBody | qd::kExportHeadersFooters | qd::kExportStructure);
-  EXPECT_EQ(Count(structured, "data-owner=\"-1\""), 2) << structured.substr(0, 3000);
-  EXPECT_GE(Count(structured, "data-owner=\"0\""), 1);
-  EXPECT_EQ(Count(structured, "class=\"paragraph\""),
-            Count(structured, "data-owner=\"-1\"") + Count(structured, "data-owner=\"0\""));
-  EXPECT_EQ(Count(ViewSvg(w, qd::kExportBody | qd::kExportHeadersFooters), "Runninghead"), 2)
+  EXPECT_EQ(CountOccurrences(structured, "data-owner=\"-1\""), 2) << structured.substr(0, 3000);
+  EXPECT_GE(CountOccurrences(structured, "data-owner=\"0\""), 1);
+  EXPECT_EQ(CountOccurrences(structured, "class=\"paragraph\""),
+            CountOccurrences(structured, "data-owner=\"-1\"") + CountOccurrences(structured, "data-owner=\"0\""));
+  EXPECT_EQ(CountOccurrences(ViewSvg(w, qd::kExportBody | qd::kExportHeadersFooters), "Runninghead"), 2)
       << "the view (4500 twips high) shows the first page and the top of the second";
   EXPECT_EQ(TakeError(), 0u);
 }
@@ -221,12 +213,12 @@ TEST_F(PageViewExportTest, BoundaryLabelsOfTheActiveHeader) {
     ASSERT_EQ(SendMessageW(w, QDM_ADDHEADERFOOTER, 0, c.kinds), 2) << c.name;
     ASSERT_EQ(SendMessageW(w, QDM_SETHEADERFOOTERSTYLE, 0x0800, 0), 1);
     const std::string inactive = PageSvg(w, c.page, qd::kExportBody | qd::kExportBoundaries);
-    EXPECT_EQ(Count(inactive, "Header"), 0) << c.name << ": no boundary while nothing is active";
+    EXPECT_EQ(CountOccurrences(inactive, "Header"), 0) << c.name << ": no boundary while nothing is active";
     Activate(w);
     const std::string svg = PageSvg(w, c.page, qd::kExportBody | qd::kExportBoundaries);
-    for (const std::string& s : c.present) EXPECT_EQ(Count(svg, s), 1) << c.name << ": " << s << svg;
-    for (const std::string& s : c.absent) EXPECT_EQ(Count(svg, s), 0) << c.name << ": " << s;
-    EXPECT_EQ(Count(PageSvg(w, c.page, qd::kExportBody), "Header"), 0) << c.name << ": flag 0x8 asks for it";
+    for (const std::string& s : c.present) EXPECT_EQ(CountOccurrences(svg, s), 1) << c.name << ": " << s << svg;
+    for (const std::string& s : c.absent) EXPECT_EQ(CountOccurrences(svg, s), 0) << c.name << ": " << s;
+    EXPECT_EQ(CountOccurrences(PageSvg(w, c.page, qd::kExportBody), "Header"), 0) << c.name << ": flag 0x8 asks for it";
     DestroyWindow(w);
   }
 }
@@ -241,8 +233,8 @@ TEST_F(PageViewExportTest, ViewSvgWalksThePagesOfTheViewWithTheirDesk) {
   // At zoom 25 a page (2840 twips) is 47 pixels high: the view shows several pages.
   EXPECT_NE(bare.find("w001"), std::string::npos);
   EXPECT_NE(bare.find("w012"), std::string::npos);
-  EXPECT_EQ(Count(bare, "D9D9D9") + Count(bare, "d9d9d9") + Count(bare, "217,217,217"), 0);
-  EXPECT_GE(Count(desk, "D9D9D9") + Count(desk, "d9d9d9") + Count(desk, "217,217,217"), 3)
+  EXPECT_EQ(CountOccurrences(bare, "D9D9D9") + CountOccurrences(bare, "d9d9d9") + CountOccurrences(bare, "217,217,217"), 0);
+  EXPECT_GE(CountOccurrences(desk, "D9D9D9") + CountOccurrences(desk, "d9d9d9") + CountOccurrences(desk, "217,217,217"), 3)
       << "desk strips between the pages";
   EXPECT_EQ(TakeError(), 0u);
 }
@@ -262,37 +254,14 @@ TEST_F(PageViewExportTest, LanguageBracketsOpenAndCloseOncePerStretch) {
   SendMessageW(w, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(bold));
   SendMessageW(w, QDM_SETFONTATTRIBUTES, 0x404, 0);
   const std::string svg = PageSvg(w, 1, qd::kExportBody | qd::kExportStructure);
-  const int opened = Count(svg, "class=\"language\"");
-  EXPECT_EQ(Count(svg, "data-language=\"1031\""), 2) << svg;
+  const int opened = CountOccurrences(svg, "class=\"language\"");
+  EXPECT_EQ(CountOccurrences(svg, "data-language=\"1031\""), 2) << svg;
   EXPECT_GE(opened, 4) << "English, German, English, German";
-  EXPECT_EQ(Count(svg, "class=\"paragraph\""), 2);
-  EXPECT_EQ(Count(PageSvg(w, 1, qd::kExportBody), "class=\"language\""), 0);
+  EXPECT_EQ(CountOccurrences(svg, "class=\"paragraph\""), 2);
+  EXPECT_EQ(CountOccurrences(PageSvg(w, 1, qd::kExportBody), "class=\"language\""), 0);
 }
 
 namespace fs = std::filesystem;
-
-std::string FindBrowser() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path candidate = fs::path(dir) / name;
-      if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-  }
-  return {};
-}
-
-bool ParsesWithSvgRoot(const std::string& utf8) {
-  xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), "page.svg", "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) return false;
-  const xmlNode* root = xmlDocGetRootElement(doc);
-  const bool svg = root && std::string(reinterpret_cast<const char*>(root->name)) == "svg";
-  xmlFreeDoc(doc);
-  return svg;
-}
 
 // Every page in one browser run: each SVG opened as a document, its text read back.
 std::string ProbePage(int pages) {
@@ -322,14 +291,14 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
   ASSERT_EQ(pages.size(), 20u) << "five lines a page";
   // Each page holds the next five paragraphs, w001..w005 on page 1.
   for (size_t p = 0; p < pages.size(); ++p) {
-    EXPECT_TRUE(ParsesWithSvgRoot(pages[p])) << "page " << p + 1;
+    EXPECT_TRUE(qdtest::ParsesAsSvg(pages[p])) << "page " << p + 1;
     char first[8], last[8];
     std::snprintf(first, sizeof first, "w%03zu", 5 * p + 1);
     std::snprintf(last, sizeof last, "w%03zu", 5 * p + 5);
-    EXPECT_EQ(Count(pages[p], first), 1) << "page " << p + 1;
-    EXPECT_EQ(Count(pages[p], last), 1) << "page " << p + 1;
+    EXPECT_EQ(CountOccurrences(pages[p], first), 1) << "page " << p + 1;
+    EXPECT_EQ(CountOccurrences(pages[p], last), 1) << "page " << p + 1;
   }
-  const std::string browser = FindBrowser();
+  const std::string browser = qdtest::FindBrowser();
   if (browser.empty()) GTEST_SKIP() << "Chromium is not installed";
   const fs::path dir = fs::temp_directory_path() / ("page_export_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -337,16 +306,10 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
     std::ofstream(dir / ("page" + std::to_string(p + 1) + ".svg"), std::ios::binary) << pages[p];
   }
   std::ofstream(dir / "probe.html", std::ios::binary) << ProbePage(static_cast<int>(pages.size()));
-  const std::string command = "timeout 90 '" + browser + "' --headless --disable-gpu --hide-scrollbars " +
-                              (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir='" +
-                              (dir / "profile").string() +
-                              "' --allow-file-access-from-files --virtual-time-budget=10000 --dump-dom 'file://" +
-                              (dir / "probe.html").string() + "' > '" + (dir / "dom.html").string() + "' 2> '" +
-                              (dir / "browser.log").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream dom_file(dir / "dom.html");
-  const std::string dom((std::istreambuf_iterator<char>(dom_file)), std::istreambuf_iterator<char>());
+  std::string dom;
+  const bool ran = qdtest::DumpDom(browser, dir, dir / "probe.html", &dom);
   fs::remove_all(dir);
+  ASSERT_TRUE(ran) << "the browser failed";
   for (size_t p = 0; p < pages.size(); ++p) {
     std::smatch m;
     const std::string key = "page" + std::to_string(p + 1) + ":([^;]*);";
