@@ -2,11 +2,14 @@
 // lookups and the text area of a page.
 #include "store/section_entries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "core/editor_instance.h"
+#include "format/section_header_footer.h"
 #include "render/header_footer_links.h"
+#include "render/header_footer_windows.h"
 #include "store/position_lookup.h"
 #include "store/section_format_table.h"
 #include "store/section_number_cache.h"
@@ -322,26 +325,29 @@ ErrorCode SyncSectionsAcrossBlocks(CEditorInstance* instance, CTextBlock* block,
   return rc == kOk ? kOk : err::kSectionSync;
 }
 
-ErrorCode CalcSectionTextArea(CEditorInstance* /*instance*/, const CTextBlock* block, int offset,
-                              int /*page_in_section*/, int /*page_number*/, int32_t* header_extent,
-                              int32_t* footer_extent, int32_t* text_height) {
+ErrorCode CalcSectionTextArea(CEditorInstance* instance, const CTextBlock* block, int offset, int page_in_section,
+                              int page_number, int32_t* header_extent, int32_t* footer_extent, int32_t* text_height) {
   if (block->sections.items == nullptr || Table() == nullptr) return err::kSectionTextArea;
   const uint16_t k = FindSectionAtPos(block->sections.items, offset, block->sections.count);
+  const SectionEntry& entry = block->sections[static_cast<uint16_t>(k - 1)];
   SectionFormat format{};
-  if (Table()->GetSectionFormat(block->sections[static_cast<uint16_t>(k - 1)].format_id, &format) == 0) {
-    return err::kSectionTextArea;
-  }
-  // No header or footer window exists until the header/footer model is built: their areas
-  // are empty, so the margins decide.
-  const int32_t header_bottom = 0;
-  const int32_t footer_from_bottom = 0;
-  int32_t header = header_bottom > format.margins[kMarginTop] ? header_bottom : format.margins[kMarginTop];
-  if (header >= kExtentLimit) header = kExtentLimit;
-  int32_t footer = footer_from_bottom >= kExtentLimit ? kExtentLimit : footer_from_bottom;
-  if (footer < format.margins[kMarginBottom]) footer = format.margins[kMarginBottom];
+  if (Table()->GetSectionFormat(entry.format_id, &format) == 0) return err::kSectionTextArea;
+  const int32_t page_height = PageHeight(format);
+  // A header reaching below the top margin (a footer above the bottom one) pushes the text.
+  RECT area{};
+  ErrorCode error = kOk;
+  const int header_kind = SelectHeaderKind(entry, page_in_section, page_number);
+  const bool has_header = GetHeaderFooterArea(entry, header_kind, &format, instance, &area, nullptr, &error) != nullptr;
+  if (error != kOk) return err::kSectionTextArea;
+  const int32_t header = std::min(std::max(has_header ? area.bottom : 0, format.margins[kMarginTop]), kExtentLimit);
+  const int footer_kind = SelectFooterKind(entry, page_in_section, page_number);
+  const bool has_footer = GetHeaderFooterArea(entry, footer_kind, &format, instance, &area, nullptr, &error) != nullptr;
+  if (error != kOk) return err::kSectionTextArea;
+  const int32_t footer_reach = std::min(has_footer ? page_height - area.top : 0, kExtentLimit);
+  const int32_t footer = std::max(footer_reach, format.margins[kMarginBottom]);
   *header_extent = header;
   *footer_extent = footer;
-  *text_height = PageHeight(format) - header - footer;
+  *text_height = page_height - header - footer;
   return kOk;
 }
 

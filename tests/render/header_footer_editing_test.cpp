@@ -321,3 +321,33 @@ TEST_F(HeaderFooterEditingTest, HeaderSharesTheStyleSheetAndRelaysItsUpdateArea)
 }
 
 }  // namespace
+
+namespace {
+
+// A header or footer reaching past its margin pushes the text as soon as it gets the text: the
+// page's first line starts below the header's area, the footer's area is kept clear, and
+// more pages follow.
+TEST_F(HeaderFooterEditingTest, TallHeaderAndFooterPushTheText) {
+  const int32_t pages_before = Pages();
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, 0x1 | 0x4), 2);
+  HWND header = Window(1, 0x1);
+  HWND footer = Window(1, 0x4);
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(footer, nullptr);
+  SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"head one\r\nhead two"));
+  SendMessageW(footer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"foot one\r\nfoot two"));
+  QdTestPump();
+  qd::LockedInstance instance(window_);
+  RECT header_area{}, footer_area{};
+  ASSERT_EQ(qd::GetSectionHeaderFooterRect(instance.get(), 0, 1, &header_area), qd::kOk);
+  ASSERT_EQ(qd::GetSectionHeaderFooterRect(instance.get(), 2, 1, &footer_area), qd::kOk);
+  ASSERT_GT(header_area.bottom, 720) << "two lines reach past the top margin";
+  const qd::LineEntry& first = instance->first_block->Line(1);
+  EXPECT_EQ(first.header_extent, header_area.bottom);
+  EXPECT_EQ(first.top, header_area.bottom + 567) << "the first page starts below the header";
+  const int32_t page_height = 2 * 720 + 1400;
+  EXPECT_EQ(first.footer_extent, page_height - footer_area.top);
+  EXPECT_GT(qd::GetPageCount(instance.get()), pages_before);
+}
+
+}  // namespace
