@@ -129,14 +129,21 @@ RECT ToDevice(const CEditorInstance* instance, const Dpi& dpi, RECT r) {
               TwipsToPixels(r.right, dpi.x, instance->zoom), TwipsToPixels(r.bottom, dpi.y, instance->zoom)};
 }
 
-void MoveChildOverArea(HWND window, CEditorInstance* instance, const Target& t) {
-  RECT area = t.area;
+// The child's rectangle over its area in the parent's device units: less the spacing at the
+// bottom, grown by the border when the child has a frame. Activation and placement both use
+// it, so a framed child does not jump by its border when it is placed again.
+RECT ChildRectOverArea(HWND window, CEditorInstance* instance, HWND child_window, RECT area) {
   area.bottom -= kHeaderFooterSpacing;
   RECT r = ToDevice(instance, WindowDpi(window, instance), area);
-  LockedInstance child(t.window);
+  LockedInstance child(child_window);
   if (child && (child->style_options & kStyleHeaderFooterFrame) != 0) {
     InflateRect(&r, GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
   }
+  return r;
+}
+
+void MoveChildOverArea(HWND window, CEditorInstance* instance, const Target& t) {
+  const RECT r = ChildRectOverArea(window, instance, t.window, t.area);
   SetWindowPos(t.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top + 1,
                SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
@@ -299,7 +306,7 @@ void PlaceActiveHeaderFooter(HWND window, CEditorInstance* instance, HDC /*dc*/)
   for (int k = 0; k < kHeaderFooterKinds; ++k) {
     Target t;
     if (entry.links[k] == 0 || !AreaOnPage(instance, entry, k, g, &t) || t.window != child) continue;
-    RECT r = ToDevice(instance, WindowDpi(window, instance), t.area);
+    RECT r = ChildRectOverArea(window, instance, child, t.area);
     ClampRectToRange(&r, 32000, 32000);
     const UINT redraw = IsWindowVisible(child) ? 0 : SWP_NOREDRAW;
     SetWindowPos(child, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | redraw);

@@ -19,6 +19,7 @@
 #include "qdwin/windows.h"
 #include "render/header_footer_messages.h"
 #include "render/header_footer_page_numbers.h"
+#include "render/header_footer_placement.h"
 #include "render/header_footer_registry.h"
 #include "render/header_footer_windows.h"
 #include "store/char_runs.h"
@@ -348,6 +349,25 @@ TEST_F(HeaderFooterEditingTest, TallHeaderAndFooterPushTheText) {
   const int32_t page_height = 2 * 720 + 1400;
   EXPECT_EQ(first.footer_extent, page_height - footer_area.top);
   EXPECT_GT(qd::GetPageCount(instance.get()), pages_before);
+}
+
+// Placing the active header again (after a scroll, a zoom or a layout) leaves a framed child
+// where activation put it.
+TEST_F(HeaderFooterEditingTest, PlacingTheActiveHeaderAgainKeepsItsPlace) {
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  HWND header = Active();
+  ASSERT_NE(header, nullptr);
+  RECT activated{};
+  GetWindowRect(header, &activated);
+  {
+    qd::LockedInstance instance(window_);
+    qd::PlaceActiveHeaderFooter(window_, instance.get(), nullptr);
+  }
+  RECT placed{};
+  GetWindowRect(header, &placed);
+  EXPECT_EQ(placed.left, activated.left);
+  EXPECT_EQ(placed.top, activated.top);
 }
 
 }  // namespace
