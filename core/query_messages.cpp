@@ -6,6 +6,7 @@
 // answer 0. The view and page renderers (SVG and metafile) are not built yet: those queries
 // answer 0 (null).
 #include "render/page_export.h"
+#include "render/visual_theme.h"
 #include "core/document_queries.h"
 #include "core/focus_change.h"
 #include "core/geometry_queries.h"
@@ -39,22 +40,28 @@ constexpr uint32_t kSecondKeepSizeOnDpi = 0x20000;
 constexpr uint8_t kInFieldCaretDefault = 2;
 
 
-// Colours 0 and 1 (desk and top-left page shadow) follow the visual theme; without a theme
-// engine they are the system's workspace and shadow colours.
-uint32_t DefaultViewColor(int index) {
-  if (index == 0) return GetSysColor(COLOR_APPWORKSPACE);
-  if (index == 1) return GetSysColor(COLOR_BTNSHADOW);
-  return kDefaultViewColors[index];
-}
+// Colours 0 and 1 (desk and top-left page shadow) default to the visual theme's, read from a
+// theme made for the call when the window has none.
+struct ViewColorDefaults {
+  COLORREF desk = 0;
+  COLORREF shade = 0;
+  uint32_t Of(int index) const {
+    if (index == 0) return desk;
+    if (index == 1) return shade;
+    return kDefaultViewColors[index];
+  }
+};
 
-LRESULT GetViewColors(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
+LRESULT GetViewColors(HWND window, WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
   auto* out = reinterpret_cast<int32_t*>(lparam);
   if (wparam < 2 || !out) return 0;
+  ViewColorDefaults defaults;
+  GetAutomaticViewColours(window, instance, &defaults.desk, &defaults.shade);
   const auto half = static_cast<int>(wparam / 2);
   for (int i = 0; i < half && i < kViewColorCount; ++i) {
     const uint32_t color = instance->view_colors[i];
-    out[i] = static_cast<int32_t>(color == kAutomaticColor ? DefaultViewColor(i) : color);
-    out[half + i] = static_cast<int32_t>(DefaultViewColor(i));
+    out[i] = static_cast<int32_t>(color == kAutomaticColor ? defaults.Of(i) : color);
+    out[half + i] = static_cast<int32_t>(defaults.Of(i));
   }
   return 1;
 }
@@ -277,7 +284,7 @@ bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
     case QDM_GETMESSAGETEXT: *result = GetMessageTextMessage(wparam, lparam, instance); return true;
     case QDM_SETNOTIFYCALLBACK: *result = SetNotifyCallback(lparam, instance); return true;
     case QDM_SETOWNERCALLBACK: *result = SetOwnerCallback(lparam, instance); return true;
-    case QDM_GETVIEWCOLORS: *result = GetViewColors(wparam, lparam, instance); return true;
+    case QDM_GETVIEWCOLORS: *result = GetViewColors(window, wparam, lparam, instance); return true;
     case QDM_SETVIEWCOLORS: *result = SetViewColors(window, wparam, lparam, instance); return true;
     case QDM_GETEDITPERMISSIONS: *result = GetEditPermissions(wparam, instance); return true;
     case QDM_SETALLOWEDOPERATIONS: *result = SetAllowedOperations(wparam, instance); return true;

@@ -17,7 +17,10 @@
 #include "objects/object_lifetime.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "layout/layout_bits.h"
+#include "layout/update_area.h"
 #include "render/header_footer_windows.h"
+#include "render/visual_theme.h"
 
 namespace qd {
 namespace {
@@ -113,6 +116,17 @@ bool IsTranslatedKey(UINT message) {
          message == QDM_HOSTCONTEXTMENU || message == 2132 || message == 2133;
 }
 
+// A new system theme: in page view the window's theme object reads it again and the window
+// is drawn anew with its colours.
+void OnThemeChanged(HWND window) {
+  LockedInstance instance(window);
+  if (!instance) return;
+  (void)RefreshThemeOnChange(instance.get());
+  if (instance->visual_theme != nullptr && (instance->view_mode & layout_bits::kViewPageView) != 0) {
+    (void)RedrawControl(window, nullptr, instance.get());
+  }
+}
+
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (IsTranslatedKey(message)) {
     int go_on = 1;
@@ -138,6 +152,9 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLEAR:
       if (TakesClipboardCommand(window, wparam)) return ProcessControlMessage(window, message, wparam, lparam);
       return DefWindowProcW(window, message, wparam, lparam);
+    case WM_THEMECHANGED:
+      OnThemeChanged(window);
+      return ProcessControlMessage(window, message, wparam, lparam);
     case WM_NCCREATE:
       ConvertRtlLayoutToRtlReading(window);
       return DefWindowProcW(window, message, wparam, lparam);

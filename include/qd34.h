@@ -79,6 +79,21 @@ QD_EXPORT WCHAR* QDGetDocumentPartNames(ULONG_PTR a, ULONG_PTR b, ULONG_PTR c);
  * on failure, with the error pending for QDGetErrorCode. */
 QD_EXPORT HWND CreateWrenfoldW(HWND parent, UINT id, const RECT* rect, const void* source_or_font);
 
+/* What a PDF export module hands back to PageDataCallBack: the editor window, its instance
+ * (as the core set it up; only the window is read) and the export options, in this order. */
+#pragma pack(push, 1)
+typedef struct QDPAGECALLBACKCONTEXT {
+  HWND window;
+  void* instance;
+  void* export_options;
+} QDPAGECALLBACKCONTEXT;
+#pragma pack(pop)
+
+/* The 1-based page of the context's editor window as SVG text (headers and footers, body and
+ * structure markers) in a fixed global memory block that becomes the caller's; null for a page
+ * beyond the last, a null context, or a window that no longer exists. */
+QD_EXPORT HGLOBAL PageDataCallBack(int page, const QDPAGECALLBACKCONTEXT* context);
+
 /* The window procedure of the class "QD34". */
 QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -678,6 +693,7 @@ QDWIN_END_DECLS
 
 #ifdef __cplusplus
 static_assert(sizeof(NotificationRecord) == 40, "NotificationRecord is 40 bytes");
+static_assert(sizeof(QDPAGECALLBACKCONTEXT) == 24, "QDPAGECALLBACKCONTEXT is three 64-bit fields");
 static_assert(offsetof(NotificationRecord, value) == 24 && offsetof(NotificationRecord, handled) == 28 &&
               offsetof(NotificationRecord, parameter) == 32, "NotificationRecord offsets");
 static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, pages_in_range) == 4 &&

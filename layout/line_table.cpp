@@ -16,6 +16,7 @@
 #include "layout/line_table_edit.h"
 #include "layout/page_flow.h"
 #include "layout/page_reassignment.h"
+#include "layout/pages.h"
 #include "layout/units.h"
 #include "objects/object_layout.h"
 #include "store/text_block.h"
@@ -51,26 +52,33 @@ void SplitHidden(uint16_t hidden, int* at_start, int* at_end) {
   }
 }
 
-// Columns of the page a line lies on: 1 unless the line is on a page with columns.
-int PageColumnCount(const CEditorInstance* instance, const CTextBlock* block, int32_t line) {
-  const LineEntry& entry = At(block, line);
-  if (!Has(entry, kLineOnColumnPage) || instance == nullptr) return 1;
-  SectionGeometry geometry{};
-  if (GetSectionGeometry(instance, block, entry.first_char, 0, kGeometryHorizontal, line, entry.column, &geometry) !=
-      kOk) {
-    return 1;
-  }
-  return geometry.columns > 0 ? geometry.columns : 1;
+// Columns of the page a line lies on: 1 unless the line is on a page with columns, then the
+// highest column used on that page.
+int PageColumnCount(const CTextBlock* block, int32_t line) {
+  if (!Has(At(block, line), kLineOnColumnPage)) return 1;
+  return GetPageColumnCount(block, line);
 }
 
 // Whether x lies in the line's horizontal band; a line in the last column of its page has no
 // right limit unless it is a table line that does not reach the column's right edge.
-bool BandHolds(const CEditorInstance* instance, const CTextBlock* block, int32_t line, int32_t x) {
+bool BandHolds(const CTextBlock* block, int32_t line, int32_t x) {
   const LineEntry& entry = At(block, line);
   if (x < entry.box_left) return false;
-  const bool last_column = entry.column >= PageColumnCount(instance, block, line);
-  const bool open_right = last_column && (!IsCellLine(entry) || (entry.cell_flags & kCellReachesRight) != 0);
-  return open_right || static_cast<int64_t>(x) < static_cast<int64_t>(entry.box_left) + entry.box_width;
+  if (static_cast<int64_t>(x) < static_cast<int64_t>(entry.box_left) + entry.box_width) return true;
+  // Only past the box's right edge does the page's column count matter.
+  if (IsCellLine(entry) && (entry.cell_flags & kCellReachesRight) == 0) return false;
+  return entry.column >= PageColumnCount(block, line);
+}
+
+// In page view the last column used on a page of a section with more columns reaches to the
+// page's right edge (a table line only when its cell reaches the column's right edge).
+bool ReachesPageRightEdge(const CEditorInstance* instance, const CTextBlock* block, int32_t line,
+                          const SectionGeometry& geometry) {
+  if ((instance->view_mode & kViewPageView) == 0 || geometry.columns <= 1 || line > block->line_count) return false;
+  const LineEntry& entry = At(block, line);
+  if (IsCellLine(entry) && (entry.cell_flags & kCellReachesRight) == 0) return false;
+  const int used = GetPageColumnCount(block, line);
+  return entry.column >= used && geometry.columns > used;
 }
 
 template <typename Line>
@@ -142,7 +150,18 @@ int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line
   PageSlot slot = SlotOf(block, At(block, a));
   const int result = PaginateSlot(instance, block, a, At(block, a).first_char, false, 0, &slot, walk);
   if (result == kSlotStays || !slot.overflowed) return TakeObservedSlot(instance, block, a, slot, walk);
+  // The line stands where the text before it ended while the rules look back from it: a
+  // keep-with-next chain there moves with it, one on another page or column does not.
+  // Its own column comes back after: the sideways shift of a move starts from it.
+  LineEntry& line = At(block, a);
+  const LineEntry stored = line;
+  line.page = static_cast<uint16_t>(slot.from_page);
+  line.page_in_section = static_cast<int16_t>(slot.from_page_in_section);
+  line.column = static_cast<uint16_t>(slot.from_column);
   const int32_t chosen = ApplyParagraphBreakRules(block, a);
+  line.page = stored.page;
+  line.page_in_section = stored.page_in_section;
+  line.column = stored.column;
   if (chosen < 1 || chosen >= a) return TakeObservedSlot(instance, block, a, slot, walk);
   if (walk != nullptr) ForgetPageStart(walk);
   *line_index = chosen;
@@ -214,8 +233,11 @@ void LoadLineState(TextBlockAccess* access, LineFormatRecord* record, CTextBlock
   const auto index = static_cast<int32_t>(record->line_index);
   if (index < 1 || index > block->line_count + 1) return;
   const LineEntry& entry = At(block, index);
-  if (geometry != nullptr && instance != nullptr) {
-    (void)GetSectionGeometry(instance, block, entry.first_char, 0, kGeometryHorizontal, index, entry.column, geometry);
+  bool reaches_page_edge = false;
+  if (geometry != nullptr && instance != nullptr &&
+      GetSectionGeometry(instance, block, entry.first_char, 0, kGeometryHorizontal, index, entry.column, geometry) ==
+          kOk) {
+    reaches_page_edge = ReachesPageRightEdge(instance, block, index, *geometry);
   }
   record->page = static_cast<int16_t>(entry.page);
   record->page_shown = entry.page_in_section;
@@ -223,7 +245,7 @@ void LoadLineState(TextBlockAccess* access, LineFormatRecord* record, CTextBlock
   record->text_start = entry.text_start;
   record->indent_start = entry.indent_start;
   record->box_left = entry.box_left;
-  record->box_right = entry.box_left + entry.box_width;
+  record->box_right = reaches_page_edge ? geometry->page_right : entry.box_left + entry.box_width;
   record->cell_text_left = entry.cell_text_left;
   record->cell_text_right = entry.cell_text_right;
   record->text_area_left = entry.text_area_left;
@@ -474,14 +496,14 @@ void ShiftLineX(LineFormatRecord* record, int32_t distance, const SectionGeometr
 }
 
 int32_t FindLineAboveAtX(int32_t line, const CTextBlock* block, int32_t* out_line, const CTextBlock** out_block,
-                         int32_t x, const CEditorInstance* instance) {
+                         int32_t x, const CEditorInstance* /*instance*/) {
   const int64_t given_top = static_cast<int64_t>(block->top) + At(block, line).top;
   const CTextBlock* walk = block;
   int32_t index = line - 1;
   while (walk != nullptr) {
     for (; index >= 1; --index) {
       const int64_t top = static_cast<int64_t>(walk->top) + At(walk, index).top;
-      if (top < given_top && BandHolds(instance, walk, index, x)) {
+      if (top < given_top && BandHolds(walk, index, x)) {
         *out_line = index;
         *out_block = walk;
         return SaturateToInt32(top);
@@ -494,7 +516,7 @@ int32_t FindLineAboveAtX(int32_t line, const CTextBlock* block, int32_t* out_lin
 }
 
 int32_t FindLineBelowAtX(int32_t line, const CTextBlock* block, int32_t* out_line, const CTextBlock** out_block,
-                         int32_t x, const CEditorInstance* instance) {
+                         int32_t x, const CEditorInstance* /*instance*/) {
   const int64_t given_top = static_cast<int64_t>(block->top) + At(block, line).top;
   const CTextBlock* walk = block;
   int32_t index = line + 1;
@@ -502,7 +524,7 @@ int32_t FindLineBelowAtX(int32_t line, const CTextBlock* block, int32_t* out_lin
     const int32_t end = walk->next != nullptr ? walk->line_count - 1 : walk->line_count;
     for (; index <= end; ++index) {
       const int64_t top = static_cast<int64_t>(walk->top) + At(walk, index).top;
-      if (top > given_top && BandHolds(instance, walk, index, x)) {
+      if (top > given_top && BandHolds(walk, index, x)) {
         *out_line = index;
         *out_block = walk;
         return SaturateToInt32(top);

@@ -132,6 +132,9 @@ int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t lin
   slot->page = page.page_number;
   slot->page_in_section = begins_section ? 1 : page.page_in_section;
   slot->column = page.column;
+  slot->from_page = slot->page;
+  slot->from_page_in_section = slot->page_in_section;
+  slot->from_column = slot->column;
   // The empty line after a block's closing mark continues in the next block: it forces nothing.
   const bool continuation = block->next != nullptr && line_start >= block->length;
   const bool forced = ((slot->flags & kLinePageBreakBefore) != 0 && !continuation) ||

@@ -25,6 +25,11 @@ struct PageSlot {
   int16_t footer_extent;
   bool column_break;  // a column break asked for beside a character 14 before the line
   bool overflowed;    // out: it moved only because it did not fit (break rules may apply)
+  // out: the page, page in section and column where the text before the line ended, which the
+  // line takes before a move (the break rules compare them with the lines kept with it).
+  int32_t from_page;
+  int32_t from_page_in_section;
+  int32_t from_column;
 };
 
 constexpr int kSlotStays = 1;

@@ -10,6 +10,7 @@
 #include "layout/caret_notifications.h"
 #include "layout/document_extent.h"
 #include "layout/layout_requests.h"
+#include "layout/pages.h"
 #include "layout/scrolling.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
@@ -21,6 +22,7 @@
 #include "qdwin/user.h"
 #include "render/header_footer_placement.h"
 #include "render/header_footer_windows.h"
+#include "store/text_block.h"
 
 namespace qd {
 namespace {
@@ -79,12 +81,19 @@ bool CaretInClient(HWND window, HDC dc, const CEditorInstance* instance) {
 }
 
 [[nodiscard]] ErrorCode FitGeometry(HWND window, HDC dc, const CEditorInstance* instance, SectionGeometry* geometry) {
+  constexpr uint32_t kParts = kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine;
   if (CaretInClient(window, dc, instance)) {
     const CaretPosition caret = instance->caret;
-    const int32_t line = caret.line;
-    return GetSectionGeometry(instance, caret.block, caret.offset, 0,
-                              kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, std::max(line, 1), 0,
-                              geometry);
+    CTextBlock* block = caret.block;
+    int32_t line = caret.line;
+    if (line < 1 || line > block->line_count) {
+      return GetSectionGeometry(instance, block, caret.offset, 0, kParts, std::max(line, 1), 0, geometry);
+    }
+    // The page is measured at its first line: a section that begins further down the page
+    // (its margins may differ) does not decide the fit.
+    SeekFirstLineOfPage(&block, &line);
+    return GetSectionGeometry(instance, block, block->Line(static_cast<uint32_t>(line)).first_char, 0, kParts, line,
+                              0, geometry);
   }
   return QuerySectionGeometryAtY(instance, instance->scroll_y + kPageGap, geometry);
 }

@@ -39,15 +39,7 @@ Dpi WindowDpi(HWND window, const CEditorInstance* instance) {
   return dpi;
 }
 
-// What activation found: the window, its area in document twips, its page and section.
-struct Target {
-  HWND window = nullptr;
-  RECT area{};  // document twips
-  int32_t page = 0;
-  int section = 0;
-  CTextBlock* block = nullptr;
-  uint16_t first_offset = 0;
-};
+using Target = HeaderFooterHit;
 
 ErrorCode PageGeometry(const CEditorInstance* instance, CTextBlock* block, int32_t line, SectionGeometry* g) {
   const uint16_t offset = block->Line(static_cast<uint32_t>(line)).first_char;
@@ -157,6 +149,14 @@ bool ClearChildUndo(HWND child) {
   return had_steps;
 }
 
+// A hidden header keeps no selection: the next activation starts with a bare caret.
+void CollapseChildSelection(HWND child) {
+  LockedInstance locked(child);
+  if (!locked || locked->caret.block == nullptr) return;
+  const CaretPosition caret = locked->caret;
+  locked->anchor = AnchorPosition{caret.block, caret.offset, caret.x, caret.y, caret.cell};
+}
+
 int Activate(HWND window, CEditorInstance* instance, const Target& t) {
   const CaretPosition caret{t.block, t.first_offset, 0, -1, -1, 0};
   (void)DeactivateHeaderFooter(window, instance, false);
@@ -192,16 +192,13 @@ int Activate(HWND window, CEditorInstance* instance, const Target& t) {
 
 }  // namespace
 
-HWND HeaderFooterFromPoint(CEditorInstance* instance, POINT point, bool must_contain, RECT* area,
-                           int32_t* page_number, ErrorCode* error) {
+HWND HeaderFooterFromPoint(HWND window, CEditorInstance* instance, POINT point, bool must_contain,
+                           HeaderFooterHit* hit, ErrorCode* error) {
   *error = kOk;
-  *area = RECT{};
-  *page_number = 0;
-  HWND window = nullptr;
-  (void)window;
-  const int dpi = 96;
-  const int32_t x = PixelsToTwips(point.x, dpi, instance->zoom) + instance->scroll_x;
-  const int32_t y = PixelsToTwips(point.y, dpi, instance->zoom) + instance->scroll_y;
+  *hit = HeaderFooterHit{};
+  const Dpi dpi = WindowDpi(window, instance);
+  const int32_t x = PixelsToTwips(point.x, dpi.x, instance->zoom) + instance->scroll_x;
+  const int32_t y = PixelsToTwips(point.y, dpi.y, instance->zoom) + instance->scroll_y;
   int32_t line = 0;
   SectionGeometry g{};
   CTextBlock* block = GetSectionGeometryAtY(instance, y, &line, &g, error);
@@ -209,7 +206,8 @@ HWND HeaderFooterFromPoint(CEditorInstance* instance, POINT point, bool must_con
     if (*error == kOk) *error = kErrorNoLineAtPoint;
     return nullptr;
   }
-  const SectionEntry entry = EntryAt(block, block->Line(static_cast<uint32_t>(line)).first_char);
+  const uint16_t first_offset = block->Line(static_cast<uint32_t>(line)).first_char;
+  const SectionEntry entry = EntryAt(block, first_offset);
   int kind = -1;
   if (y >= g.page_top && y < g.text_top) kind = g.header_kind;
   if (y >= g.text_bottom_less_footnotes && y < g.page_bottom) kind = g.footer_kind;
@@ -217,8 +215,10 @@ HWND HeaderFooterFromPoint(CEditorInstance* instance, POINT point, bool must_con
   Target t;
   if (!AreaOnPage(instance, entry, kind, g, &t)) return nullptr;
   if (must_contain && !(x >= t.area.left && x < t.area.right && y >= t.area.top && y < t.area.bottom)) return nullptr;
-  *area = t.area;
-  *page_number = t.page;
+  // The caret goes to the page's first character when the window is activated there.
+  t.block = block;
+  t.first_offset = first_offset;
+  *hit = t;
   return t.window;
 }
 
@@ -236,14 +236,7 @@ int ActivateHeaderFooter(HWND window, CEditorInstance* instance, UINT message, L
   } else {
     const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
     const bool must_contain = message != WM_CONTEXTMENU && !active;
-    RECT area{};
-    int32_t page = 0;
-    t.window = HeaderFooterFromPoint(instance, point, must_contain, &area, &page, &error);
-    t.area = area;
-    t.page = page;
-    if (t.window != nullptr) {
-      t.section = FindHeaderFooterSection(instance, t.window, 0xFFFFFFFF, nullptr);
-    }
+    (void)HeaderFooterFromPoint(window, instance, point, must_contain, &t, &error);
   }
   if (t.window == nullptr || error != kOk) {
     if (!active || (single && (options & kOptionSingleClick) == 0)) return 0;
@@ -261,6 +254,7 @@ int DeactivateHeaderFooter(HWND window, CEditorInstance* instance, bool redraw) 
   HWND child = instance->active_header_footer;
   if (child == nullptr) return 0;
   InvalidateHeaderFooterHeight(child);
+  CollapseChildSelection(child);
   const uint32_t kind_bit = GetHeaderFooterKindBit(GetHeaderFooterKindFromId(GetDlgCtrlID(child)));
   const WPARAM undo_wparam = (static_cast<WPARAM>(instance->active_header_footer_section) << 16) | kind_bit;
   // Closed whenever a record was opened, whether or not the child keeps an undo list.
@@ -301,7 +295,7 @@ void PlaceActiveHeaderFooter(HWND window, CEditorInstance* instance, HDC /*dc*/)
   CTextBlock* block = FindBlockOfPage(instance, static_cast<uint16_t>(instance->active_header_footer_page), &line);
   if (block == nullptr || line < 1) return;
   SectionGeometry g{};
-  if (PageGeometry(instance, block, line, &g) != kOk || g.page_top < 0) return;
+  if (PageGeometry(instance, block, line, &g) != kOk || g.page_top <= 0) return;
   const SectionEntry entry = EntryAt(block, block->Line(static_cast<uint32_t>(line)).first_char);
   for (int k = 0; k < kHeaderFooterKinds; ++k) {
     Target t;

@@ -14,6 +14,8 @@
 
 namespace qd {
 
+struct CTextBlock;
+
 constexpr UINT kMessageActivateHeaderFooter = 1284;
 constexpr UINT kMessageClearHeaderFooterUndo = 1296;
 constexpr uint16_t kOptionNoDoubleClick = 0x4000;
@@ -30,9 +32,19 @@ int DeactivateHeaderFooter(HWND window, CEditorInstance* instance, bool redraw);
 inline void DeactivateHeaderFooter(HWND window, CEditorInstance* instance) {
   (void)DeactivateHeaderFooter(window, instance, true);
 }
-// The header/footer window at a client point (pixels); its page area (page twips) and page top.
-HWND HeaderFooterFromPoint(CEditorInstance* instance, POINT point, bool must_contain, RECT* area,
-                           int32_t* page_number, ErrorCode* error);
+// What a hit test or a lookup by kind found: the window, its area in document twips, the page
+// and section showing it, and the first character of that page's first line.
+struct HeaderFooterHit {
+  HWND window = nullptr;
+  RECT area{};
+  int32_t page = 0;
+  int section = 0;
+  CTextBlock* block = nullptr;
+  uint16_t first_offset = 0;
+};
+// The header/footer window at a client point (pixels of `window`); null when none.
+HWND HeaderFooterFromPoint(HWND window, CEditorInstance* instance, POINT point, bool must_contain,
+                           HeaderFooterHit* hit, ErrorCode* error);
 // Moves the active header or footer window to the current scroll offset and zoom.
 void PlaceActiveHeaderFooter(HWND window, CEditorInstance* instance, HDC dc);
 int RelayoutHeaderFooterAreas(HWND window, HDC dc, CEditorInstance* instance);

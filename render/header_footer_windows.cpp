@@ -17,6 +17,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "qdwin/windows.h"
+#include "render/header_footer_placement.h"
 #include "store/section_format_table.h"
 #include "store/text_block.h"
 
@@ -97,6 +98,21 @@ bool FormatOfEntry(const SectionEntry& entry, SectionFormat* format) {
   return table != nullptr && table->GetSectionFormat(entry.format_id, format) != 0;
 }
 
+// Sizes the child to its content without laying it out again: the keep-layout bit is on
+// only for this resize, so later sizes (activation, placement) lay the child out as usual.
+void FitToContent(HWND window, int width, int height) {
+  uint32_t kept = 0;
+  {
+    LockedInstance child(window);
+    if (!child) return;
+    kept = child->style_options & kStyleFitToContent;
+    child->style_options |= kStyleFitToContent;
+  }
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  LockedInstance child(window);
+  if (child) child->style_options = (child->style_options & ~kStyleFitToContent) | kept;
+}
+
 int FallbackKind(const SectionEntry& entry, int kind) {
   if (entry.links[kind] != 0) return kind;
   if (kind == 1 || kind == 4) return 0;
@@ -156,7 +172,13 @@ void DestroyHeaderFooterWindow(const HeaderFooterLink& entry) {
   {
     LockedInstance instance(parent);
     if (instance) {
-      if (instance->active_header_footer == window) instance->active_header_footer = nullptr;
+      // The window being edited goes (a section took over the previous one's link): the
+      // editor leaves it as a deactivation does, not greyed with its undo record open.
+      if (instance->active_header_footer == window) {
+        const bool focused = GetFocus() == window;
+        (void)DeactivateHeaderFooter(parent, instance.get(), false);
+        if (focused) SetFocus(parent);
+      }
       // Routed messages must never reach a destroyed (and maybe reused) handle.
       if (instance->header_footer_target == window) instance->header_footer_target = nullptr;
       QueueNotification(instance.get(), QDN_HEADERFOOTERDESTROYED, 0, 0);
@@ -251,7 +273,6 @@ int32_t MeasureHeaderFooter(CEditorInstance* parent, HWND window, uint16_t link,
     // The child lays itself out at the new width before its height is read.
     (void)ReformatAndDisplay(window, nullptr, nullptr, child.get(), kReformatFormatOnly);
     document_height = GetDocumentExtent(child.get(), '&');
-    if (!active || measured != nullptr) child->style_options |= kStyleFitToContent;
   }
   if (active && measured == nullptr) {
     SetWindowPos(window, nullptr, 0, 0, remembered.right - remembered.left, remembered.bottom - remembered.top,
@@ -259,7 +280,7 @@ int32_t MeasureHeaderFooter(CEditorInstance* parent, HWND window, uint16_t link,
     return document_height + kHeaderFooterSpacing;
   }
   const int fitted = TwipsToPixels(document_height, dpi_y, parent->zoom) + 1 + border_y;
-  SetWindowPos(window, nullptr, 0, 0, width, fitted, kResizeOnly);
+  FitToContent(window, width, fitted);
   if (Registry() != nullptr) Registry()->SetMeasured(link, document_height + kHeaderFooterSpacing, right - left);
   if (measured != nullptr && active) *measured = remembered;
   return document_height + kHeaderFooterSpacing;

@@ -2,6 +2,7 @@
 #include "render/page_export.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -87,7 +88,7 @@ struct ExportPage {
 // 1 found, 0 no such page (no error), -1 geometry error.
 int FindExportPage(const CEditorInstance* instance, int32_t page, ExportPage* out, ErrorCode* error) {
   out->page_view = InPageView(instance);
-  if (page > GetPageCount(instance) || (out->page_view && page < 1) || page < 1) return 0;
+  if (page > GetPageCount(instance) || page < 1) return 0;
   if (!out->page_view) {
     out->rect = RECT{0, 0, std::max(instance->document_width, 1), std::max(instance->document_height, 1)};
     return 1;
@@ -123,7 +124,7 @@ void PaintDesk(OutputContext out, const OutputDevice* device, const CEditorInsta
       Draw_FillRect(out, device, desk, RECT{page.right, page.top, area.right, page.bottom}, target);
     }
     if (area.bottom > page.bottom) {
-      const int32_t bottom = last ? std::max(area.bottom, page.bottom + kDeskBand) : page.bottom + kDeskBand;
+      const int32_t bottom = last ? area.bottom : page.bottom + kDeskBand;
       Draw_FillRect(out, device, desk, RECT{area.left, page.bottom, area.right, bottom}, target);
     }
   }
@@ -443,12 +444,15 @@ HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_
   *error = kOk;
   ExportScope scope(instance);
   if (export_flags & kExportBackground) export_flags |= kExportDesk;
-  const RECT twips = ViewAreaInTwips(window, instance, area ? &area->rect : nullptr);
+  RECT asked{};  // copied: the host's packed record may sit at any address
+  if (area) std::memcpy(&asked, area, sizeof asked);
+  const RECT twips = ViewAreaInTwips(window, instance, area ? &asked : nullptr);
   const RECT client = ViewAreaInTwips(window, instance, nullptr);
   HDC ic = GetFormattingIC(instance);
   if (!ic) return nullptr;
   HDC screen = GetDC(window);
   OutputDevice device = TwipsDevice(ic, static_cast<uint32_t>(GetEffectiveDpi(screen, instance, LOGPIXELSX)));
+  device.target_resolution_y = static_cast<uint32_t>(GetEffectiveDpi(screen, instance, LOGPIXELSY));
   ReleaseDC(window, screen);
   (void)ReleaseFormattingIC(ic);
   HSVGDOC document = SVG_Create(&client);
@@ -463,19 +467,71 @@ HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_
   return text;
 }
 
+namespace {
+
+// The view metafile drawn in window pixels (export flag 0x100): twips scaled by the window's
+// resolution and zoom; above zoom 400 the zoom moves into the numerator so 144000 / zoom does
+// not lose its fraction.
+OutputDevice ViewPixelsDevice(HDC ic, const CEditorInstance* instance, int dpi_x, int dpi_y) {
+  OutputDevice device = TwipsDevice(ic, static_cast<uint32_t>(dpi_x));
+  device.target_resolution_y = static_cast<uint32_t>(dpi_y);
+  device.marker = kOutputDeviceViewPixels;
+  const int zoom = std::max<int>(instance->zoom, 1);
+  const bool large = zoom > 400;
+  device.denominator_x = device.denominator_y = large ? 1440 : kTwipsPerInchAtZoom / zoom;
+  device.numerator_x = dpi_x * (large ? zoom : 100) / 100;
+  device.numerator_y = dpi_y * (large ? zoom : 100) / 100;
+  return device;
+}
+
+}  // namespace
+
+void PixelRectToHimetric(HDC dc, const RECT& rect, RECT* out) {
+  const int width_mm = GetDeviceCaps(dc, HORZSIZE) * 100, height_mm = GetDeviceCaps(dc, VERTSIZE) * 100;
+  const int width_px = GetDeviceCaps(dc, HORZRES), height_px = GetDeviceCaps(dc, VERTRES);
+  if (width_px <= 0 || height_px <= 0) {
+    *out = rect;
+    return;
+  }
+  *out = RECT{MulDiv(rect.left, width_mm, width_px), MulDiv(rect.top, height_mm, height_px),
+              MulDiv(rect.right, width_mm, width_px), MulDiv(rect.bottom, height_mm, height_px)};
+}
+
 HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32_t export_flags,
                                   uint16_t image_resolution, const ViewMetafileRequest* request, ErrorCode* error) {
   *error = kOk;
   ExportScope scope(instance);
   if (export_flags & kExportBackground) export_flags |= kExportDesk;
-  const RECT twips = ViewAreaInTwips(window, instance, request ? &request->rect : nullptr);
+  // The request's rectangle sits at offset 2 of a packed record: read it by copy, never by
+  // a RECT pointer into the record.
+  RECT asked{};
+  if (request) {
+    std::memcpy(&asked, reinterpret_cast<const BYTE*>(request) + offsetof(ViewMetafileRequest, rect), sizeof asked);
+  }
+  const RECT* requested = request && !IsRectEmpty(&asked) ? &asked : nullptr;
+  const RECT twips = ViewAreaInTwips(window, instance, requested);
+  RECT pixels{};
+  if (requested) {
+    pixels = *requested;
+  } else {
+    GetClientRect(window, &pixels);
+  }
   HDC ic = GetFormattingIC(instance);
   if (!ic) return nullptr;
-  OutputDevice device = TwipsDevice(ic, 96);
-  const RECT frame{0, 0, MulDiv(twips.right - twips.left, 2540, GetDeviceCaps(ic, LOGPIXELSX)),
-                   MulDiv(twips.bottom - twips.top, 2540, GetDeviceCaps(ic, LOGPIXELSY))};
-  HDC dc = CreateEnhMetaFileW(ic, nullptr, &frame, nullptr);
+  HDC screen = GetDC(window);
+  const int dpi_x = GetEffectiveDpi(screen, instance, LOGPIXELSX);
+  const int dpi_y = GetEffectiveDpi(screen, instance, LOGPIXELSY);
+  const bool in_pixels = (export_flags & kExportViewPixels) != 0;
+  OutputDevice device =
+      in_pixels ? ViewPixelsDevice(ic, instance, dpi_x, dpi_y) : TwipsDevice(ic, static_cast<uint32_t>(dpi_x));
+  device.target_resolution_y = static_cast<uint32_t>(dpi_y);
+  // The reference fixes the metafile's device units: window pixels, or one unit per twip.
+  HDC reference = in_pixels ? screen : ic;
+  RECT frame{};
+  PixelRectToHimetric(reference, in_pixels ? pixels : twips, &frame);
+  HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
   if (!dc) {
+    ReleaseDC(window, screen);
     (void)ReleaseFormattingIC(ic);
     return nullptr;
   }
@@ -485,6 +541,7 @@ HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32
   PaintViewBody(window, dc, instance, twips, request ? request->first_line : 0, request ? request->last_line : 0,
                 &options, export_flags, kDrawMetafile, error);
   HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  ReleaseDC(window, screen);
   (void)ReleaseFormattingIC(ic);
   if (*error != kOk && metafile) {
     DeleteEnhMetaFile(metafile);

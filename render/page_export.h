@@ -23,6 +23,10 @@ HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_
 HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32_t export_flags,
                                   uint16_t image_resolution, const ViewMetafileRequest* request, ErrorCode* error);
 
+// A rectangle in the DC's pixels as 0.01 mm (HORZSIZE and HORZRES, VERTSIZE and VERTRES):
+// the frame of a metafile whose reference is that DC.
+void PixelRectToHimetric(HDC dc, const RECT& rect, RECT* out);
+
 // Message bodies: the block or handle; errors are reported and the rendering freed.
 LRESULT GetPageSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam);
 LRESULT GetViewSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam);

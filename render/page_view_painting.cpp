@@ -19,6 +19,7 @@
 #include "render/draw_shapes.h"
 #include "render/draw_text.h"
 #include "render/header_footer_drawing.h"
+#include "render/line_paint_context.h"
 #include "render/visual_theme.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
@@ -43,7 +44,15 @@ constexpr uint32_t kFooterBits = 0x4 | 0x40000, kFirstFooterBits = 0x8 | 0x80000
 
 struct PageBox {  // device pixels
   int left, right, top, bottom;
-  int text_top, text_bottom_less_notes;
+  int text_top, text_bottom_less_notes, text_bottom;
+  int header_bottom;  // the header area's bottom: the page top and the header height
+};
+
+// The page frame in device pixels; widths left, top, right, bottom (0: no line).
+struct DeviceFrame {
+  bool shown;
+  RECT rect;
+  int widths[4];
 };
 
 int ToPixelsX(int32_t twips, const CEditorInstance* instance, int dpi) {
@@ -78,15 +87,40 @@ bool BoundaryShown(const CEditorInstance* instance, uint32_t header_footer_optio
   return instance->active_header_footer != nullptr && (header_footer_options & kHeaderFooterBoundaryOption) != 0;
 }
 
+TRIVERTEX Vertex(int x, int y, COLORREF c) {
+  return TRIVERTEX{x, y, COLOR16(GetRValue(c) << 8), COLOR16(GetGValue(c) << 8), COLOR16(GetBValue(c) << 8), 0};
+}
+
+// Where the top (left) shadow meets the right (bottom) one: vertex 0 carries shade 1 at the
+// page corner, vertex 4 shade 2 where the other shadow begins, the rest fade to the desk.
+void PaintShadowTransition(HDC dc, const POINT (&at)[5], COLORREF desk, COLORREF shade1, COLORREF shade2) {
+  TRIVERTEX v[5] = {Vertex(at[0].x, at[0].y, shade1), Vertex(at[1].x, at[1].y, desk), Vertex(at[2].x, at[2].y, desk),
+                    Vertex(at[3].x, at[3].y, desk), Vertex(at[4].x, at[4].y, shade2)};
+  GRADIENT_TRIANGLE t[3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}};
+  DrawGradientTriangles(dc, v, 5, t, 3);
+}
+
 void PaintShadowCorners(HDC dc, const PageBox& page, int f, int g, COLORREF desk, COLORREF shade1, COLORREF shade2) {
-  auto vertex = [](int x, int y, COLORREF c) {
-    return TRIVERTEX{x, y, COLOR16(GetRValue(c) << 8), COLOR16(GetGValue(c) << 8), COLOR16(GetBValue(c) << 8), 0};
-  };
+  auto vertex = Vertex;
   if (shade1 != kNone) {
     TRIVERTEX v[4] = {vertex(page.left - 1, page.top - 1, shade1), vertex(page.left - f, page.top - 1, desk),
                       vertex(page.left - f, page.top - f, desk), vertex(page.left - 1, page.top - f, desk)};
     GRADIENT_TRIANGLE t[2] = {{0, 1, 2}, {0, 2, 3}};
     DrawGradientTriangles(dc, v, 4, t, 2);
+  }
+  if (shade1 != kNone && shade2 != kNone) {
+    const POINT top_right[5] = {{page.right + 1, page.top - 1},
+                                {page.right + 1, page.top - f},
+                                {page.right + g, page.top - f},
+                                {page.right + g, page.top + f},
+                                {page.right + 1, page.top + f}};
+    PaintShadowTransition(dc, top_right, desk, shade1, shade2);
+    const POINT bottom_left[5] = {{page.left - 1, page.bottom + 1},
+                                  {page.left - f, page.bottom + 1},
+                                  {page.left - f, page.bottom + g},
+                                  {page.left + f, page.bottom + g},
+                                  {page.left + f, page.bottom + 1}};
+    PaintShadowTransition(dc, bottom_left, desk, shade1, shade2);
   }
   if (shade2 != kNone) {
     TRIVERTEX v[4] = {vertex(page.right + 1, page.bottom + 1, shade2), vertex(page.right + g, page.bottom + 1, desk),
@@ -112,6 +146,56 @@ SurroundColours ColoursOf(const CEditorInstance* instance) {
   return c;
 }
 
+DeviceFrame DeviceFrameOf(const CEditorInstance* instance, HDC dc, const SectionGeometry& g, int dpi_x, int dpi_y) {
+  DeviceFrame frame{};
+  const int16_t* w = g.border_widths;
+  if (!PageFrameShown(g) || !(w[0] || w[1] || w[2] || w[3])) return frame;
+  RECT twips{};
+  int32_t widths[4] = {};
+  SectionGeometryToDevice(instance, g, dc, false, &twips, widths);
+  frame.shown = true;
+  frame.rect = RECT{ToPixelsX(twips.left, instance, dpi_x), ToPixelsY(g.page_top + twips.top, instance, dpi_y),
+                    ToPixelsX(twips.right, instance, dpi_x), ToPixelsY(g.page_top + twips.bottom, instance, dpi_y)};
+  for (int side = 0; side < 4; ++side) {
+    const int dpi = side % 2 == 0 ? dpi_x : dpi_y;
+    frame.widths[side] = widths[side] > 0 ? std::max(1, MulDiv(widths[side], dpi * instance->zoom, kTwipsPerInchAtZoom)) : 0;
+  }
+  return frame;
+}
+
+// The frame's top line and side bars down to limit_y (part 0, the header area), or its
+// bottom line and the side bars from limit_y (part 1, the footer area); kept to the area.
+void PaintPageFramePart(const CEditorInstance* instance, const SectionGeometry& g, HDC dc, const DeviceFrame& frame,
+                        const RECT& area, int limit_y, int part) {
+  auto colour = [&](int side) -> COLORREF {
+    if (instance->state_bits & kStateGreyDrawing) return GetSysColor(COLOR_GRAYTEXT);
+    return g.border_colors[side] == kAutomatic ? GetSysColor(COLOR_WINDOWTEXT) : g.border_colors[side];
+  };
+  auto bar = [&](int side, RECT rect) {
+    RECT kept{};
+    if (frame.widths[side] == 0 || rect.bottom <= rect.top || !IntersectRect(&kept, &rect, &area)) return;
+    Fill(dc, kept, colour(side));
+  };
+  const RECT& r = frame.rect;
+  const int left = frame.widths[0], top = frame.widths[1], right = frame.widths[2], bottom = frame.widths[3];
+  if (part == 0) {
+    bar(1, RECT{r.left, r.top, r.right, r.top + top});
+    bar(0, RECT{r.left, r.top + top, r.left + left, limit_y});
+    bar(2, RECT{r.right - right, r.top + top, r.right, limit_y});
+  } else {
+    bar(3, RECT{r.left, r.bottom - bottom, r.right, r.bottom});
+    bar(0, RECT{r.left, limit_y, r.left + left, r.bottom - bottom});
+    bar(2, RECT{r.right - right, limit_y, r.right, r.bottom - bottom});
+  }
+}
+
+// The marker band a boundary label needs beside the text, in pixels: 0 unless a header or
+// footer is being edited with the boundary shown.
+int MarkerHeight(const CEditorInstance* instance, HDC dc, int resolution, uint32_t header_footer_options) {
+  if (!BoundaryShown(instance, header_footer_options)) return 0;
+  return GetMessageFontLineHeight(dc, static_cast<UINT>(resolution));
+}
+
 // A header (footer) window's text in its area of the page: clipped to the area, the DC mapped
 // to twips with the child's top-left corner at (text left, top). The window being edited
 // shows itself over its area on its own page; there it is not painted a second time.
@@ -132,27 +216,44 @@ void PaintAreaContent(CEditorInstance* instance, HDC dc, const SectionGeometry& 
 }
 
 // One page's surroundings in device pixels; the painted rectangles leave the clip.
-void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, const SectionGeometry& g, int dpi_x,
-                       int dpi_y, bool first_page, bool last_page, uint32_t header_footer_options) {
+void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, const CTextBlock* block, int32_t line,
+                       const SectionGeometry& g, int dpi_x, int dpi_y, bool first_page, bool last_page,
+                       uint32_t header_footer_options) {
   const SurroundColours colours = ColoursOf(instance);
   const int f = colours.shadow.top_left, gs = colours.shadow.bottom_right;
-  PageBox page{ToPixelsX(g.page_left, instance, dpi_x), ToPixelsX(g.page_right, instance, dpi_x),
-               ToPixelsY(g.page_top, instance, dpi_y), ToPixelsY(g.page_bottom, instance, dpi_y),
-               ToPixelsY(g.text_top, instance, dpi_y), ToPixelsY(g.text_bottom_less_footnotes, instance, dpi_y)};
+  PageBox page{ToPixelsX(g.page_left, instance, dpi_x),
+               ToPixelsX(g.page_right, instance, dpi_x),
+               ToPixelsY(g.page_top, instance, dpi_y),
+               ToPixelsY(g.page_bottom, instance, dpi_y),
+               ToPixelsY(g.text_top, instance, dpi_y),
+               ToPixelsY(g.text_bottom_less_footnotes, instance, dpi_y),
+               ToPixelsY(g.text_bottom, instance, dpi_y),
+               ToPixelsY(g.text_top, instance, dpi_y)};
+  // The document's first line may start above the section's text top (its own spacing).
+  const LineEntry& first_line = block->lines[line - 1];
+  if (g.page_number == 1 && first_line.first_char == 0) {
+    page.text_top = ToPixelsY(block->top + first_line.top, instance, dpi_y);
+  }
   const int gap_above = first_page ? paint.top : ToPixelsY(g.page_top - kGapAbove, instance, dpi_y) - 1;
   const int gap_below = last_page ? paint.bottom : ToPixelsY(g.page_bottom + kGapBelow, instance, dpi_y) + 1;
+  const DeviceFrame frame = DeviceFrameOf(instance, dc, g, dpi_x, dpi_y);
+  const int resolution = dpi_y * instance->zoom / 100;
+  const int marker = MarkerHeight(instance, dc, resolution, header_footer_options);
   RECT excluded[6] = {};
   const COLORREF background = ControlBackground(instance);
   HPEN pen = CreatePen(PS_SOLID, 0, GetSysColor(COLOR_WINDOWTEXT));
   HGDIOBJ old_pen = SelectObject(dc, pen);
-  if (paint.top < page.text_top) {
+  if (paint.top < page.text_top + marker) {
     excluded[0] = RECT{paint.left, gap_above, paint.right, page.top};
     Fill(dc, excluded[0], colours.desk);
-    excluded[1] = RECT{page.left, page.top, page.right, page.text_top};
+    excluded[1] = RECT{page.left, page.top, page.right, page.header_bottom};
     Fill(dc, excluded[1], background);
+    if (frame.shown && excluded[1].bottom > frame.rect.top) {
+      PaintPageFramePart(instance, g, dc, frame, excluded[1], excluded[1].bottom, 0);
+    }
     PaintAreaContent(instance, dc, g, g.header_window, g.header_top, excluded[1], dpi_x, dpi_y);
     if (g.header_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
-      PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[1], g, 0, dpi_y * instance->zoom / 100, kDrawScreen);
+      PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[1], g, 0, resolution, kDrawScreen);
     }
     Line(dc, page.left, page.top - 1, page.right, page.top - 1);
     if (colours.theme && colours.desk != kNone && colours.shade1 != kNone) {
@@ -160,12 +261,16 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
                        colours.shade1, 0);
     }
   }
-  if (page.text_bottom_less_notes < paint.bottom) {
+  if (page.text_bottom_less_notes - marker < paint.bottom) {
     excluded[2] = RECT{page.left, page.text_bottom_less_notes, page.right, page.bottom};
     Fill(dc, excluded[2], background);
+    if (frame.shown && frame.rect.bottom > excluded[2].top) {
+      PaintPageFramePart(instance, g, dc, frame, excluded[2], excluded[2].top, 1);
+    }
     PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, excluded[2], dpi_x, dpi_y);
     if (g.footer_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
-      PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[2], g, 1, dpi_y * instance->zoom / 100, kDrawScreen);
+      PaintHeaderFooterBoundary(instance, dc, nullptr, RECT{page.left, page.text_bottom, page.right, page.bottom}, g,
+                                1, resolution, kDrawScreen);
     }
     excluded[3] = RECT{paint.left, page.bottom, paint.right, gap_below};
     Fill(dc, excluded[3], colours.desk);
@@ -211,6 +316,28 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
   DeleteObject(pen);
 }
 
+// The label's extent and advances in the label font's pixels, on the formatting device's
+// context; the context's mapping goes back as it was (other borrowers share it).
+bool MeasureLabel(const CEditorInstance* instance, const LOGFONTW& font, const WCHAR* text, int length, SIZE* extent,
+                  int32_t* advances) {
+  HDC ic = GetFormattingIC(instance);
+  if (!ic) return false;
+  HFONT measuring = CreateFontIndirectW(&font);
+  const int saved = SaveDC(ic);
+  SetMapMode(ic, MM_TEXT);
+  if (measuring) SelectObject(ic, measuring);
+  int ends[kLabelCapacity + 24] = {};
+  int fit = 0;
+  const int count = std::min(length, kLabelCapacity + 24);
+  const bool ok = GetTextExtentExPointW(ic, text, count, 0x7FFFFFFF, &fit, ends, extent) != FALSE;
+  RestoreDC(ic, saved);
+  if (measuring) DeleteObject(measuring);
+  (void)ReleaseFormattingIC(ic);
+  if (!ok) return false;
+  for (int i = 0; i < count; ++i) advances[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
+  return true;
+}
+
 // The label box at y (below it for a header, above for a footer), at the left or the right.
 void PaintBoundaryLabel(CEditorInstance* instance, OutputContext out, const OutputDevice* device,
                         const WCHAR* text, int length, const RECT& area, int y, int part, bool at_right,
@@ -221,17 +348,9 @@ void PaintBoundaryLabel(CEditorInstance* instance, OutputContext out, const Outp
   GetMessageFontLogFont(&font, static_cast<UINT>(resolution));
   const int16_t font_id = InternFontByName(font.lfHeight, font.lfWeight, font.lfFaceName);
   if (font_id < 0) return;
-  HDC ic = GetFormattingIC(instance);
   SIZE extent{};
-  HFONT measuring = CreateFontIndirectW(&font);
-  HGDIOBJ old_font = ic && measuring ? SelectObject(ic, measuring) : nullptr;
-  if (ic) {
-    SetMapMode(ic, MM_TEXT);
-    (void)GetTextExtentPoint32W(ic, text, length, &extent);
-  }
-  if (old_font) SelectObject(ic, old_font);
-  if (measuring) DeleteObject(measuring);
-  if (ic) (void)ReleaseFormattingIC(ic);
+  int32_t advances[kLabelCapacity + 24] = {};
+  const bool measured = MeasureLabel(instance, font, text, length, &extent, advances);
   const int width = extent.cx + 2 * margin_x, height = extent.cy + 2 * margin_y;
   if (width < (area.right - area.left) / 2) {
     const int top = part == 0 ? y + margin_y : y - height;
@@ -253,20 +372,20 @@ void PaintBoundaryLabel(CEditorInstance* instance, OutputContext out, const Outp
     run.clip = &inner;
     run.text = text;
     run.count = length;
+    run.advances = target != kDrawScreen && measured ? advances : nullptr;
     run.colour = 0;
     run.alignment = TA_TOP | TA_LEFT;
     run.font_id = font_id;
     run.size_percent = 100;
     (void)Draw_TextRun(out, device, run, target);
     if (target == kDrawScreen) {
+      // Regions are in device units; the box is in the DC's pixels from its viewport origin.
+      POINT origin{};
+      GetViewportOrgEx(out.dc(), &origin);
       HRGN round = CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, corner, corner);
       if (round) {
-        HRGN clip = CreateRectRgn(0, 0, 0, 0);
-        if (clip && GetClipRgn(out.dc(), clip) == 1) {
-          CombineRgn(clip, clip, round, RGN_DIFF);
-          SelectClipRgn(out.dc(), clip);
-        }
-        if (clip) DeleteObject(clip);
+        OffsetRgn(round, origin.x, origin.y);
+        (void)ExtSelectClipRgn(out.dc(), round, RGN_DIFF);
         DeleteObject(round);
       }
     }
@@ -435,7 +554,7 @@ void PaintPageView(HWND window, CEditorInstance* instance, HDC dc, const RECT& p
     CTextBlock* next_block = block;
     int32_t next_line = line;
     const bool has_next = SeekNextPage(&next_block, &next_line) != 0;
-    if (ok) PaintPageSurround(instance, dc, paint, geometry, dpi_x, dpi_y, first, !has_next, options);
+    if (ok) PaintPageSurround(instance, dc, paint, block, line, geometry, dpi_x, dpi_y, first, !has_next, options);
     if (!has_next) break;
     if (ok && ToPixelsY(geometry.page_bottom + kGapBelow, instance, dpi_y) > paint.bottom) break;
     block = next_block;

@@ -78,7 +78,7 @@ void LoadLibraryEntries(CVisualTheme* theme) {
 int DetermineScheme(const CVisualTheme& theme) {
   WCHAR file[kNameCapacity] = {};
   WCHAR colour[kNameCapacity] = {};
-  if (theme.get_current_theme_name(file, kNameCapacity, colour, kNameCapacity, nullptr, 0) != S_OK) return 0;
+  if (FAILED(theme.get_current_theme_name(file, kNameCapacity, colour, kNameCapacity, nullptr, 0))) return 0;
   return SchemeFromThemeName(file, colour);
 }
 
@@ -186,6 +186,26 @@ void SyncVisualTheme(HWND window, CEditorInstance* instance, bool release) {
     delete instance->visual_theme;
     instance->visual_theme = nullptr;
   }
+}
+
+bool RefreshThemeOnChange(CEditorInstance* instance) {
+  constexpr uint16_t kViewPage = 0x100;
+  if (instance->visual_theme == nullptr || !(instance->view_mode & kViewPage)) return false;
+  return instance->visual_theme->RefreshVisualTheme() != 0;
+}
+
+void GetAutomaticViewColours(HWND window, const CEditorInstance* instance, COLORREF* desk, COLORREF* shade) {
+  CVisualTheme* theme = instance->visual_theme;
+  CVisualTheme* made = theme ? nullptr : LoadVisualTheme(window);
+  if (!theme) theme = made;
+  if (!theme) {
+    *desk = *shade = 0;
+    return;
+  }
+  theme->UpdatePageViewColors();
+  *desk = theme->desk_colour;
+  *shade = theme->shade_colour;
+  delete made;
 }
 
 void DrawGradientRect(HDC dc, const RECT& rect, COLORREF first, COLORREF second, int direction) {

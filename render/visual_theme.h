@@ -50,6 +50,13 @@ CVisualTheme* LoadVisualTheme(HWND window);
 // (the window goes away) it is deleted whatever the option.
 void SyncVisualTheme(HWND window, CEditorInstance* instance, bool release);
 
+// WM_THEMECHANGED: in page view the window's object opens its theme data again; true when
+// the control is to be redrawn (theme data open now or before).
+bool RefreshThemeOnChange(CEditorInstance* instance);
+// The automatic view colours 0 (desk) and 1 (top and left shade): from the window's object,
+// or from one made for the call and deleted again.
+void GetAutomaticViewColours(HWND window, const CEditorInstance* instance, COLORREF* desk, COLORREF* shade);
+
 // The recognised scheme (1 to 4, 0 for none) of a theme file path and colour name.
 int SchemeFromThemeName(const WCHAR* theme_file, const WCHAR* colour_name);
 // Scheme colours: false for scheme 0.

@@ -125,6 +125,10 @@ TEST_F(QueryRoad, ViewColoursAndTheirDefaults) {
     EXPECT_EQ(colors[7 + 2 + i], defaults[i]) << i;
   }
   EXPECT_EQ(colors[0], colors[7]);
+  // The desk and shade defaults are the visual theme's, derived from the window and button
+  // face colours when no theme library is there.
+  EXPECT_EQ(colors[7], 0xD9D9D9);
+  EXPECT_EQ(colors[8], 0xC1C1C1);
   const uint32_t two[2] = {1, 2};
   EXPECT_EQ(SendMessageW(window, QDM_SETVIEWCOLORS, 2, reinterpret_cast<LPARAM>(two)), 0);
   const uint32_t three[3] = {0x80000000, 0x123456, 0x80000000};

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/editor_instance.h"
 #include "editor_window_fixture.h"
+#include "format/section_geometry.h"
+#include "layout/document_extent.h"
+#include "layout/layout_pass.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
+#include "layout/line_format_record.h"
+#include "layout/line_table.h"
 #include "layout/page_info.h"
 #include "layout/pages.h"
 #include "layout/reformat_driver.h"
@@ -175,6 +181,47 @@ TEST_F(PageView, LinesFillPagesAndPagesStackWithTheirGap) {
   EXPECT_EQ(SendMessageW(window_, QDM_GETPAGETOP, 6, 0), 0);
 }
 
+// The walks over pages from a line, on three pages of five lines each (the last holds two).
+TEST_F(PageView, PageWalksFindFirstNextAndLastLines) {
+  EnterPageView();
+  SetText(Paragraphs(12).c_str());
+  Layout();
+  LinesPerPage(5);
+  ASSERT_EQ(PageCount(), 3);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    qd::CTextBlock* const block = instance->first_block;
+    ASSERT_EQ(block->next, nullptr);
+    const struct {
+      int32_t from;
+      int32_t first, next, last;  // 0: no next page, the position stays
+    } cases[] = {{1, 1, 6, 5}, {3, 1, 6, 5}, {8, 6, 11, 10}, {11, 11, 0, 12}, {12, 11, 0, 12}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.from);
+      qd::CTextBlock* at = block;
+      int32_t line = c.from;
+      qd::SeekFirstLineOfPage(&at, &line);
+      EXPECT_EQ(line, c.first);
+      line = c.from;
+      EXPECT_EQ(qd::SeekNextPage(&at, &line), c.next != 0 ? 1 : 0);
+      EXPECT_EQ(line, c.next != 0 ? c.next : c.from);
+      line = c.from;
+      EXPECT_EQ(qd::SeekLastLineOfPage(instance, &at, &line), 1);
+      EXPECT_EQ(line, c.last);
+      EXPECT_EQ(qd::GetPageTopOfLine(block, c.from), block->top + block->Line(static_cast<uint32_t>(c.first)).top);
+    }
+    for (const int32_t page : {0, 4}) {
+      qd::ErrorCode error = 1;
+      EXPECT_EQ(qd::GetPageAttributes(instance, page, &error), 0x40000000u) << page;
+      EXPECT_EQ(error, qd::kOk);
+    }
+    qd::ErrorCode error = 1;
+    EXPECT_EQ(qd::GetPageAttributes(instance, 2, &error) & 0x40000000u, 0u) << "an upright page";
+    EXPECT_EQ(error, qd::kOk);
+    for (const char selector : {'%', '+', '&'}) EXPECT_GT(qd::GetDocumentExtent(instance, selector), 0) << selector;
+    EXPECT_EQ(qd::GetDocumentExtent(instance, 'x'), 0);
+  });
+}
+
 TEST_F(PageView, PageInfoRecordOfPageOne) {
   EnterPageView();
   SetText(Paragraphs(12).c_str());
@@ -271,6 +318,47 @@ TEST_F(PageView, KeepWithNextChainsMoveBackUnlessTheyReachThePageTop) {
   }
 }
 
+// Placing the laid-out lines on their pages again (as when blocks behind an edit move) lands
+// every line where the layout put it, the break rules included.
+TEST_F(PageView, ReplacingLaidOutLinesKeepsTheirPages) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::pair<int, uint32_t>> flags;  // paragraph start and its paragraph flags
+  } cases[] = {
+      {"a keep-with-next chain moved to page 2", Paragraphs(8), {{8, 0x8}, {12, 0x8}, {16, 0x8}}},
+      {"widow control", BrokenParagraphAfter(1, 5), {{4, 0x20}}},
+      {"keep together", BrokenParagraphAfter(2, 4), {{8, 0x1}}},
+      {"plain pages", Paragraphs(12), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnterPageView();
+    SetText(c.text.c_str());
+    Layout();
+    LinesPerPage(5);
+    for (const auto& [position, flags] : c.flags) SetParagraphFlags(position, flags);
+    Layout();
+    const std::vector<Line> laid_out = Lines();
+    ASSERT_GE(PageCount(), 2);
+    WithInstance([](qd::CEditorInstance* instance) {
+      for (qd::CTextBlock* block = instance->first_block; block; block = block->next) {
+        EXPECT_EQ(qd::ReassignBlockPages(instance, block, nullptr), 0);
+      }
+    });
+    const std::vector<Line> placed = Lines();
+    ASSERT_EQ(placed.size(), laid_out.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(placed[i].top, laid_out[i].top);
+      EXPECT_EQ(placed[i].page, laid_out[i].page);
+      EXPECT_EQ(placed[i].page_in_section, laid_out[i].page_in_section);
+      EXPECT_EQ(placed[i].column, laid_out[i].column);
+      EXPECT_EQ(placed[i].flags & 0x40002u, laid_out[i].flags & 0x40002u);
+    }
+  }
+}
+
 TEST_F(PageView, PageBreakBeforeOpensANewPage) {
   EnterPageView();
   SetText(Paragraphs(6).c_str());
@@ -308,6 +396,82 @@ TEST_F(PageView, LinesFlowIntoTheSecondColumnBeforeANewPage) {
     EXPECT_EQ(qd::GetPageColumnCount(instance->first_block, 1), 2);
     EXPECT_EQ(qd::GetPageColumnCount(instance->first_block, 11), 1);
   });
+}
+
+// In a section of two columns whose text fills only the first, that column is the page's
+// last: its lines reach to the right edge for the searches by x.
+TEST_F(PageView, LinesOfTheLastUsedColumnHaveNoRightLimit) {
+  EnterPageView();
+  SetText(Paragraphs(3).c_str());
+  Layout();
+  LinesPerPage(5);
+  ASSERT_NE(SendMessageW(window_, QDM_SETEQUALCOLUMNS, 2, 720), 0);
+  Layout();
+  const std::vector<Line> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines[1].column, 1);
+  ASSERT_NE(lines[1].flags & qd::kLineOnColumnPage, 0u);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* block = instance->first_block;
+    ASSERT_EQ(qd::GetPageColumnCount(block, 1), 1);
+    const qd::LineEntry& second = block->Line(2);
+    const int32_t beyond = second.box_left + second.box_width + 100;
+    const struct {
+      int32_t x;
+      int32_t line;
+    } cases[] = {{second.box_left, 2}, {beyond, 2}, {second.box_left - 1, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.x);
+      int32_t found = 0;
+      const qd::CTextBlock* in = nullptr;
+      const int32_t y = qd::FindLineBelowAtX(1, block, &found, &in, c.x, instance);
+      EXPECT_EQ(found, c.line);
+      if (c.line != 0) {
+        EXPECT_EQ(y, block->top + second.top);
+        found = 0;
+        EXPECT_EQ(qd::FindLineAboveAtX(3, block, &found, &in, c.x, instance), y);
+        EXPECT_EQ(found, 2);
+      }
+    }
+    // Reloaded with its geometry, such a line's box reaches the page's right edge.
+    qd::TextBlockAccess access{};
+    ASSERT_EQ(qd::LockTextBlock(instance->first_block, &access, false), qd::kOk);
+    qd::LineFormatRecord record{};
+    record.line_index = 2;
+    qd::SectionGeometry geometry{};
+    qd::LoadLineState(&access, &record, instance->first_block, instance, &geometry);
+    EXPECT_EQ(V(record.box_left), V(second.box_left));
+    EXPECT_EQ(V(record.box_right), kPageWidth);
+    qd::LineFormatRecord plain{};
+    plain.line_index = 2;
+    qd::LoadLineState(&access, &plain, instance->first_block, instance, nullptr);
+    EXPECT_EQ(V(plain.box_right), second.box_left + second.box_width) << "without a geometry the box stays";
+    qd::UnlockTextBlock(instance->first_block, &access);
+  });
+}
+
+// Fitting the text width measures the caret's page at its first line: a continuous section
+// of wider margins that begins further down the page does not decide the zoom.
+TEST_F(PageView, FittingTheTextWidthMeasuresTheCaretsPageAtItsFirstLine) {
+  EnterPageView();
+  SetText(Paragraphs(12).c_str());
+  Layout();
+  LinesPerPage(5);
+  ASSERT_EQ(SendMessageW(window_, QDM_INSERTSECTIONBREAK, 0x100, 2 * 4), 1);
+  const RECT wide{3000, kTopMargin, 3000, kTopMargin};
+  ASSERT_EQ(Send(QDM_SETPAGEMARGINS, (2 << 16) | 2, &wide), 2);
+  Layout();
+  ASSERT_EQ(Lines()[3].page, 1) << "the second section begins inside page 1";
+  SelectParagraphOf(3 * 4);
+  Layout();
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int32_t client_times_100 = client.right * 1440 / 96 * 100;
+  const int32_t first_section_text = kPageWidth - 2 * kSideMargin;
+  EXPECT_EQ(SendMessageW(window_, QDM_SETZOOM, 0, 3 << 16), 1);
+  int zoom = 0;
+  WithInstance([&](qd::CEditorInstance* instance) { zoom = instance->zoom; });
+  EXPECT_EQ(zoom, client_times_100 / (first_section_text + kGap));
 }
 
 TEST_F(PageView, NumberingRestartsWithTheSecondSection) {

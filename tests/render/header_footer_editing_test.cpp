@@ -371,3 +371,111 @@ TEST_F(HeaderFooterEditingTest, PlacingTheActiveHeaderAgainKeepsItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+class HeaderFooterSectionsTest : public HeaderFooterEditingTest {
+ protected:
+  // A second section from the third line on, on a page of its own.
+  void SecondSectionAtLineThree() {
+    uint16_t at = 0;
+    {
+      qd::LockedInstance instance(window_);
+      at = instance->first_block->Line(3).first_char;
+    }
+    const INT pair[2] = {at, at};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    ASSERT_EQ(SendMessageW(window_, QDM_INSERTSECTIONBREAK, 0x200, LPARAM{-1}), 1);
+  }
+  // The first page of section 2 and a client point inside its header.
+  qd::SectionGeometry SecondSectionPage(POINT* in_header) {
+    qd::LockedInstance instance(window_);
+    qd::SectionGeometry g{};
+    int32_t line = 0;
+    qd::ErrorCode error = qd::kOk;
+    for (int32_t y = 0; qd::GetSectionGeometryAtY(instance.get(), y, &line, &g, &error) != nullptr;
+         y = g.next_page_top) {
+      if (g.section_number == 2) break;
+    }
+    EXPECT_EQ(g.section_number, 2);
+    RECT area{};
+    EXPECT_EQ(qd::GetSectionHeaderFooterRect(instance.get(), 0, 2, &area), qd::kOk);
+    const int32_t x = g.page_left + area.left + 300 - instance->scroll_x;
+    const int32_t y = g.page_top + area.top + 60 - instance->scroll_y;
+    *in_header = POINT{qd::TwipsToPixels(x, 96, instance->zoom), qd::TwipsToPixels(y, 96, instance->zoom)};
+    return g;
+  }
+};
+
+// A double click in a shared header on a later page activates it there: the page's own
+// section is reported and the editor's caret moves to that page's first character.
+TEST_F(HeaderFooterSectionsTest, ClickedHeaderTakesItsPageAndSection) {
+  SecondSectionAtLineThree();
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  QdTestPump();
+  POINT in_header{};
+  const qd::SectionGeometry g = SecondSectionPage(&in_header);
+  ASSERT_LT(in_header.y, 400) << "the page is in the window";
+  const INT end[2] = {60, 60};
+  SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(end));
+  Delivered().clear();
+  ASSERT_EQ(SendMessageW(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(in_header)), 2);
+  EXPECT_EQ(Active(), Window(1, 0x1)) << "one window shared by both sections";
+  EXPECT_EQ(Count(QDN_HEADERFOOTERACTIVATED, (2 << 16) | 1), 1) << "the section of the page clicked";
+  EXPECT_EQ(SendMessageW(window_, QDM_GETHEADERFOOTERPAGE, 0, 0), g.page_number);
+  qd::LockedInstance instance(window_);
+  EXPECT_EQ(instance->active_header_footer_section, 2);
+  qd::SectionGeometry caret_page{};
+  int32_t line = 0;
+  qd::ErrorCode error = qd::kOk;
+  qd::CTextBlock* block = qd::GetSectionGeometryAtY(instance.get(), g.page_top, &line, &caret_page, &error);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(instance->caret.block, block);
+  EXPECT_EQ(instance->caret.offset, block->Line(static_cast<uint32_t>(line)).first_char);
+  EXPECT_EQ(instance->anchor.offset, instance->caret.offset) << "a collapsed caret";
+}
+
+// The header being edited loses its window when its section takes over the previous
+// section's header: the editor leaves editing as a deactivation does.
+TEST_F(HeaderFooterSectionsTest, ActiveHeaderTakenOverLeavesEditing) {
+  SecondSectionAtLineThree();
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0xFFFE, 0x1), 2);
+  HWND own = Window(2, 0x1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, Window(1, 0x1));
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 2, 0x1), 2);
+  ASSERT_EQ(Active(), own);
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  EXPECT_FALSE(IsWindow(own));
+  EXPECT_EQ(Window(2, 0x1), Window(1, 0x1));
+  EXPECT_EQ(Count(QDN_HEADERFOOTERDEACTIVATED, (2 << 16) | 1), 1);
+  {
+    qd::LockedInstance instance(window_);
+    EXPECT_EQ(instance->active_header_footer, nullptr);
+    EXPECT_EQ(instance->state_bits & qd::kStateHeaderFooterGrey, 0) << "the main text is not left grey";
+    EXPECT_EQ(instance->active_header_footer_page, 0u);
+    EXPECT_EQ(instance->active_header_footer_section, 0);
+    EXPECT_EQ(instance->header_footer_undo_token, 0u) << "the undo record was closed";
+  }
+  EXPECT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 2, 0x1), 2);
+}
+
+// Deactivation leaves the header with a bare caret where its selection ended.
+TEST_F(HeaderFooterEditingTest, DeactivationCollapsesTheHeaderSelection) {
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  HWND header = Window(1, 0x1);
+  SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"head text"));
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  const INT selection[2] = {4, 0};
+  SendMessageW(header, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(selection));
+  {
+    qd::LockedInstance child(header);
+    ASSERT_NE(child->anchor.offset, child->caret.offset);
+  }
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0), 1);
+  qd::LockedInstance child(header);
+  EXPECT_EQ(child->caret.offset, 4);
+  EXPECT_EQ(child->anchor.offset, 4);
+}
+
+}  // namespace

@@ -172,6 +172,10 @@ TEST_F(HeaderFooterTest, MeasuresOncePerWidth) {
   ASSERT_GT(Registry().Find(link, &record), 0);
   EXPECT_EQ(record.measured_height, document + 30);
   EXPECT_EQ(record.measured_width, 9000);
+  {
+    qd::LockedInstance child(record.window);
+    EXPECT_EQ(child->style_options & 0x800u, 0u) << "keep-layout is on only while fitted to the content";
+  }
   RECT before{};
   GetWindowRect(record.window, &before);
   qd::SectionEntry entry = Entries()[0];
