@@ -1,6 +1,7 @@
 // Position lookups over the block list and the searches inside one block.
 #include "store/position_lookup.h"
 
+
 #include "core/editor_instance.h"
 #include "format/section_format.h"
 #include "format/section_geometry.h"
@@ -9,6 +10,7 @@
 #include "layout/line_measuring.h"
 #include "layout/line_position_map.h"
 #include "layout/line_table.h"
+#include "layout/pages.h"
 #include "layout/text_flow.h"
 #include "qdwin/kernel.h"
 #include "store/section_entries.h"
@@ -46,12 +48,16 @@ CTextBlock* FindBlockSubtractingShared(const CEditorInstance* instance, int32_t*
 
 bool IsBreakChar(WCHAR c) { return c == 10 || c == 11 || c == 12 || c == 14; }
 
-bool InHorizontalBand(const LineEntry& line, int32_t x) {
+// Whether x lies in the line's horizontal band; a line in the last column used on its page
+// has no right limit unless it is a table line that does not reach the column's right edge.
+bool InHorizontalBand(const CTextBlock* block, int32_t index, int32_t x) {
+  const LineEntry& line = block->lines[static_cast<uint32_t>(index - 1)];
   if (x < line.box_left) return false;
-  const bool last_column = line.column == 1 && (line.flags & kLineOnColumnPage) == 0;
+  if (int64_t{x} < int64_t{line.box_left} + line.box_width) return true;
   const bool table_line = (line.cell_flags & kCellLine) != 0;
-  if (last_column && (!table_line || (line.cell_flags & 0x40000) != 0)) return true;
-  return x < line.box_left + line.box_width;
+  if (table_line && (line.cell_flags & 0x40000) == 0) return false;
+  const int columns = (line.flags & kLineOnColumnPage) != 0 ? GetPageColumnCount(block, index) : 1;
+  return line.column >= columns;
 }
 
 // The point hit test on a loaded line: inside the text band strictly, within the text's
@@ -79,7 +85,7 @@ int32_t FindNeighbourLineAtX(const CTextBlock* block, int32_t line, int32_t x, b
     for (; below ? index <= limit : index >= 1; index += below ? 1 : -1) {
       const int32_t top = LineDocTop(current, index);
       const bool beyond = below ? top > reference_top : top < reference_top;
-      if (beyond && InHorizontalBand(current->lines[index - 1], x)) {
+      if (beyond && InHorizontalBand(current, index, x)) {
         *found_block = current;
         *found_line = index;
         return top;
@@ -292,7 +298,7 @@ CTextBlock* FindBlockLineAtPoint(const CEditorInstance* instance, POINT point, i
     if (!search) continue;
     const int32_t searched = block->next == nullptr ? last : last - 1;
     for (int32_t i = 1; i <= searched; ++i) {
-      if (!InHorizontalBand(block->lines[i - 1], x)) continue;
+      if (!InHorizontalBand(block, i, x)) continue;
       if (y < LineDocBottom(block, i)) {
         *line = i;
         const CTextBlock* above_block = nullptr;

@@ -21,6 +21,7 @@
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "store/insert_delete.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
 
 namespace layout_test {
@@ -433,6 +434,11 @@ TEST_F(PageView, LinesOfTheLastUsedColumnHaveNoRightLimit) {
         EXPECT_EQ(found, 2);
       }
     }
+    // The point hit test has no right limit there either.
+    int32_t at = 0;
+    const POINT point{beyond, block->top + second.top + second.height / 2};
+    EXPECT_EQ(qd::FindBlockLineAtPoint(instance, point, &at, 0), block);
+    EXPECT_EQ(at, 2);
     // Reloaded with its geometry, such a line's box reaches the page's right edge.
     qd::TextBlockAccess access{};
     ASSERT_EQ(qd::LockTextBlock(instance->first_block, &access, false), qd::kOk);

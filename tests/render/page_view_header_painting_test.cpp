@@ -23,6 +23,7 @@
 #include "store/char_runs.h"
 #include "store/font_table.h"
 #include "store/text_block.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ std::u16string Lines(int count) {
 }
 
 // The client area as painted, row by row.
-struct Picture {
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
-};
+using Picture = rendertest::ClientPicture;
 
 int Lightness(COLORREF c) { return std::max({GetRValue(c), GetGValue(c), GetBValue(c)}); }
 
@@ -86,26 +84,7 @@ class PageViewHeaderPaintingTest : public ::testing::Test {
     SendMessageW(window_, QDM_SETSCROLLPOS, 0, scroll_y);
     QdTestPump();
   }
-  Picture Paint() {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    // The window is transparent: what a parent would have painted behind its text.
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    Picture picture;
-    picture.pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) picture.pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return picture;
-  }
+  Picture Paint() { return rendertest::PaintClient(window_, kWidth, kHeight); }
   // The header areas (page top to text top) and bodies of the pages, in client pixels.
   struct PageRects {
     int32_t page;

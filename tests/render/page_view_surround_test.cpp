@@ -20,6 +20,7 @@
 #include "qdwin/windows.h"
 #include "render/visual_theme.h"
 #include "store/text_block.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr int kZoom = 50;
 constexpr COLORREF kFrameColour = 0x0000FF;
 
-struct Picture {
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
-  int Count(const RECT& r, COLORREF colour) const {
-    int n = 0;
-    for (int y = std::max<int>(0, r.top); y < std::min<int>(kHeight, r.bottom); ++y) {
-      for (int x = std::max<int>(0, r.left); x < std::min<int>(kWidth, r.right); ++x) n += At(x, y) == colour;
-    }
-    return n;
-  }
-};
+using Picture = rendertest::ClientPicture;
 
 // A page in client pixels: its box, the bottom of its header area and the top of its footer area.
 struct PageBox {
@@ -66,25 +57,7 @@ class PageViewSurroundTest : public ::testing::Test {
     QdTestPump();
     qd::ShutdownModule();
   }
-  Picture Paint() {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    Picture picture;
-    picture.pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) picture.pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return picture;
-  }
+  Picture Paint() { return rendertest::PaintClient(window_, kWidth, kHeight); }
   PageBox Page(int32_t page) {
     qd::LockedInstance instance(window_);
     int32_t line = 0;

@@ -155,4 +155,42 @@ inline LOGFONTW Face(const char16_t* name, LONG height, LONG weight = 400) {
   return font;
 }
 
+// What a window's client area shows, painted with WM_PRINTCLIENT over white (what a parent
+// would have painted behind a transparent window), as colours row by row.
+struct ClientPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // How many pixels of the rectangle (cut to the picture) have the colour.
+  int Count(const RECT& r, COLORREF colour) const {
+    int n = 0;
+    for (int y = r.top < 0 ? 0 : r.top; y < (r.bottom < height ? r.bottom : height); ++y) {
+      for (int x = r.left < 0 ? 0 : r.left; x < (r.right < width ? r.right : width); ++x) n += At(x, y) == colour;
+    }
+    return n;
+  }
+};
+
+inline ClientPicture PaintClient(HWND window, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ClientPicture picture{width, height, {}};
+  picture.pixels.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return picture;
+}
+
 }  // namespace rendertest
