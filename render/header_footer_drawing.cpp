@@ -13,36 +13,10 @@
 #include "qd34.h"
 #include "render/export_records.h"
 #include "render/header_footer_page_numbers.h"
+#include "render/view_state_scope.h"
 
 namespace qd {
 namespace {
-
-// What a call changes on the child, put back when it ends.
-class ChildDrawScope {
- public:
-  explicit ChildDrawScope(CEditorInstance* child)
-      : child_(child), zoom_(child->zoom), scroll_x_(child->scroll_x), scroll_y_(child->scroll_y),
-        device_(child->output_device), requests_(child->layout_request_bits) {
-    child_->scroll_x = 0;
-    child_->scroll_y = 0;
-  }
-  ~ChildDrawScope() {
-    child_->zoom = zoom_;
-    child_->scroll_x = scroll_x_;
-    child_->scroll_y = scroll_y_;
-    child_->output_device = device_;
-    child_->layout_request_bits = requests_;
-  }
-  ChildDrawScope(const ChildDrawScope&) = delete;
-  ChildDrawScope& operator=(const ChildDrawScope&) = delete;
-
- private:
-  CEditorInstance* child_;
-  uint16_t zoom_;
-  int32_t scroll_x_, scroll_y_;
-  OutputDevice* device_;
-  uint32_t requests_;
-};
 
 // Boundaries, desk and background belong to the page, not to the child's text.
 constexpr uint32_t kChildExportFlags = kExportOutlines | kExportStructure | 0x200;
@@ -59,7 +33,9 @@ ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& ba
   LockedInstance locked(child);
   if (!locked) return QDERR_PRINT_HEADER_FOOTER;
   CEditorInstance* inner = locked.get();
-  ChildDrawScope scope(inner);
+  const ViewStateScope scope(inner);
+  inner->scroll_x = 0;
+  inner->scroll_y = 0;
   inner->zoom = zoom;
   inner->layout_request_bits |= extra_requests;
   if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, true);
@@ -88,7 +64,9 @@ ErrorCode DrawHeaderFooterToExport(HWND child, HDC context, const OutputDevice& 
   LockedInstance locked(child);
   if (!locked) return QDERR_PRINT_HEADER_FOOTER;
   CEditorInstance* inner = locked.get();
-  ChildDrawScope scope(inner);
+  const ViewStateScope scope(inner);
+  inner->scroll_x = 0;
+  inner->scroll_y = 0;
   OutputDevice own = device;
   inner->output_device = &own;
   PageExportRecord record{&band, 0, 0, 0, 0, options, export_flags & kChildExportFlags};

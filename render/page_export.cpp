@@ -23,6 +23,7 @@
 #include "render/draw_fills.h"
 #include "render/header_footer_drawing.h"
 #include "render/page_view_painting.h"
+#include "render/view_state_scope.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -40,27 +41,6 @@ constexpr int32_t kGapBelowPage = 283;
 
 bool InPageView(const CEditorInstance* instance) { return (instance->view_mode & kViewPage) != 0; }
 
-// Scroll positions and output device as they were, put back on every path.
-class ExportScope {
- public:
-  explicit ExportScope(CEditorInstance* instance)
-      : instance_(instance), x_(instance->scroll_x), y_(instance->scroll_y), device_(instance->output_device),
-        requests_(instance->layout_request_bits) {}
-  ~ExportScope() {
-    instance_->scroll_x = x_;
-    instance_->scroll_y = y_;
-    instance_->output_device = device_;
-    instance_->layout_request_bits = requests_;
-  }
-  ExportScope(const ExportScope&) = delete;
-  ExportScope& operator=(const ExportScope&) = delete;
-
- private:
-  CEditorInstance* instance_;
-  int32_t x_, y_;
-  OutputDevice* device_;
-  uint32_t requests_;
-};
 
 OutputDevice TwipsDevice(HDC ic, uint32_t target_dpi) {
   OutputDevice device{};
@@ -287,7 +267,7 @@ HGLOBAL TakeSvgText(HSVGDOC document) {
 HGLOBAL RenderPageAsSvg(HWND window, CEditorInstance* instance, int32_t page, ExportImageOptions* options,
                         uint32_t export_flags, ErrorCode* error) {
   *error = kOk;
-  ExportScope scope(instance);
+  ViewStateScope scope(instance);
   ExportPage target{};
   if (FindExportPage(instance, page, &target, error) <= 0) return nullptr;
   HDC ic = GetFormattingIC(instance);
@@ -309,7 +289,7 @@ HGLOBAL RenderPageAsSvg(HWND window, CEditorInstance* instance, int32_t page, Ex
 HENHMETAFILE RenderPageAsMetafile(HWND window, CEditorInstance* instance, int32_t page, ExportImageOptions* options,
                                   uint32_t export_flags, ErrorCode* error) {
   *error = kOk;
-  ExportScope scope(instance);
+  ViewStateScope scope(instance);
   ExportPage target{};
   if (FindExportPage(instance, page, &target, error) <= 0) return nullptr;
   HDC ic = GetFormattingIC(instance);
@@ -442,7 +422,7 @@ void PaintViewBody(HWND window, HDC context, CEditorInstance* instance, const RE
 HGLOBAL RenderViewAsSvg(HWND window, CEditorInstance* instance, uint32_t export_flags, uint16_t image_resolution,
                         const ViewSvgArea* area, ErrorCode* error) {
   *error = kOk;
-  ExportScope scope(instance);
+  ViewStateScope scope(instance);
   if (export_flags & kExportBackground) export_flags |= kExportDesk;
   RECT asked{};  // copied: the host's packed record may sit at any address
   if (area) std::memcpy(&asked, area, sizeof asked);
@@ -500,7 +480,7 @@ void PixelRectToHimetric(HDC dc, const RECT& rect, RECT* out) {
 HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32_t export_flags,
                                   uint16_t image_resolution, const ViewMetafileRequest* request, ErrorCode* error) {
   *error = kOk;
-  ExportScope scope(instance);
+  ViewStateScope scope(instance);
   if (export_flags & kExportBackground) export_flags |= kExportDesk;
   // The request's rectangle sits at offset 2 of a packed record: read it by copy, never by
   // a RECT pointer into the record.
