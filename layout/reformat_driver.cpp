@@ -566,7 +566,16 @@ int32_t ReassignBlockPages(CEditorInstance* instance, CTextBlock* block, LayoutP
 int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, PageWalk* page_start) {
   const LineEntry& trailing_before = block->Line(static_cast<uint32_t>(block->line_count + 1));
   const int32_t old_end = trailing_before.top;
+  // Placing a line reads the character before it; over a long ripple that read is a cache
+  // miss per line unless it is fetched a few lines ahead.
+  constexpr int32_t kPrefetchAhead = 8;
+  const WCHAR* text = block->chars();
   for (int32_t line = 1; line <= block->line_count; ++line) {
+    const int32_t ahead = line + kPrefetchAhead;
+    if (text != nullptr && ahead <= block->line_count) {
+      const int32_t at = block->Line(static_cast<uint32_t>(ahead)).first_char;
+      if (at > 0 && at <= block->length) __builtin_prefetch(text + at - 1);
+    }
     int32_t placed = line;
     (void)AssignLinePageInWalk(instance, block, &placed, page_start);
   }
