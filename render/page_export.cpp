@@ -68,7 +68,9 @@ struct ExportPage {
 // 1 found, 0 no such page (no error), -1 geometry error.
 int FindExportPage(const CEditorInstance* instance, int32_t page, ExportPage* out, ErrorCode* error) {
   out->page_view = InPageView(instance);
-  if (page > GetPageCount(instance) || page < 1) return 0;
+  // Outside page view the whole document is one page, page 0 included; a negative number
+  // names no page anywhere.
+  if (page > GetPageCount(instance) || page < 0 || (page == 0 && out->page_view)) return 0;
   if (!out->page_view) {
     out->rect = RECT{0, 0, std::max(instance->document_width, 1), std::max(instance->document_height, 1)};
     return 1;

@@ -118,7 +118,12 @@ TEST_F(PageExportMessageTest, NormalViewPageOneIsTheDocumentAndTerminated) {
   EXPECT_NE(ascii.find("<svg"), std::string::npos);
   GlobalFree(block);
   EXPECT_EQ(SendMessageW(window, QDM_GETPAGESVG, 2, reinterpret_cast<LPARAM>(&request)), 0);
-  EXPECT_EQ(SendMessageW(window, QDM_GETPAGESVG, 0, reinterpret_cast<LPARAM>(&request)), 0);
+  EXPECT_EQ(SendMessageW(window, QDM_GETPAGESVG, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&request)), 0);
+  // Outside page view page 0 is the one page as well.
+  block = reinterpret_cast<HGLOBAL>(SendMessageW(window, QDM_GETPAGESVG, 0, reinterpret_cast<LPARAM>(&request)));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), size);
+  GlobalFree(block);
   EXPECT_EQ(TakeError(), 0u);
 }
 
