@@ -66,16 +66,22 @@ HRESULT RunPrintDialog(PrintDialogState* state) {
   for (DWORD i = 0; i < answer.range_count && i < 10; ++i) {
     state->ranges[i] = PageRange{answer.ranges[i][0], answer.ranges[i][1]};
   }
+  // A failing dialog leaves the caller's handles as they were: the DC comes first, and the
+  // old DEVMODE is freed only once nothing can fail any more.
+  HDC dc = nullptr;
+  if (answer.action == kPrintResultPrint) {
+    dc = CreateDeviceFromString(script.set && script.device[0] != 0 ? script.device : nullptr, 0);
+    if (dc == nullptr) return E_FAIL;
+  }
   HGLOBAL devmode = NewDevMode(state->devmode);
-  if (devmode == nullptr) return E_OUTOFMEMORY;
+  if (devmode == nullptr) {
+    if (dc != nullptr) DeleteDC(dc);
+    return E_OUTOFMEMORY;
+  }
   if (state->devmode != nullptr) GlobalFree(state->devmode);
   state->devmode = devmode;
   PutCopiesInDevMode(devmode, answer.copies, (answer.flags & kPrintCollate) != 0);
-  state->dc = nullptr;
-  if (answer.action == kPrintResultPrint) {
-    state->dc = CreateDeviceFromString(script.set && script.device[0] != 0 ? script.device : nullptr, 0);
-    if (state->dc == nullptr) return E_FAIL;
-  }
+  state->dc = dc;
   return S_OK;
 }
 

@@ -32,7 +32,7 @@ struct PrintDialogState {
 };
 
 // Runs the dialog: S_OK with the out fields (devmode replaced by a new handle that carries the
-// copies and collation, the old one freed), or the scripted error HRESULT.
+// copies and collation, the old one freed), or an error HRESULT with the handles untouched.
 HRESULT RunPrintDialog(PrintDialogState* state);
 
 }  // namespace qd

@@ -246,6 +246,29 @@ TEST_F(Printing, DialogCancelIsNoErrorAndDialogFailureIs) {
   EXPECT_EQ(PrintedPages(), expected);
 }
 
+// The dialog's "current page" prints only the page that holds the caret, whatever the ranges.
+TEST_F(Printing, DialogCurrentPagePrintsTheCaretsPage) {
+  OnePerPage(u"Alpha\nBravo\nCharlie");
+  struct Case {
+    INT caret;
+    const char* page;
+  };
+  const Case cases[] = {{8, "Bravo"}, {14, "Charlie"}, {0, "Alpha"}};
+  QDPRINTREQUEST request = Request(0, 0, 0, false);
+  request.show_dialog = 1;
+  for (const Case& c : cases) {
+    const INT selection[2] = {c.caret, c.caret};
+    (void)Send(QDM_SETSEL, 1, selection);
+    QDPRINTDIALOGANSWER answer{};
+    answer.action = 1;
+    answer.copies = 1;
+    answer.flags = 0x400000;
+    QDSetPrintDialogAnswer(&answer);
+    EXPECT_EQ(Send(QDM_PRINT, 0, &request), 1);
+    EXPECT_EQ(PrintedPages(), std::vector<std::string>{c.page}) << c.caret;
+  }
+}
+
 // Landscape swaps the page's sides, so the middle section's page turns narrow and tall: it
 // still holds its one paragraph (wrapped). The sections around it stay portrait.
 TEST_F(Printing, LandscapeSectionResetsOrientationPerPage) {
