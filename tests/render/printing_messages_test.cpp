@@ -9,23 +9,13 @@
 #include "layout/editor_window_fixture.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "printing_fixture.h"
 #include "render_test_support.h"
 
 namespace {
 
-class PrintMessages : public layout_test::EditorWindowTest {
+class PrintMessages : public rendertest::PrintingWindowTest {
  protected:
-  void SetUp() override {
-    EditorWindowTest::SetUp();
-    (void)qd::TakePendingError();
-  }
-  void TearDown() override {
-    QDSetPrintDialogAnswer(nullptr);
-    EditorWindowTest::TearDown();
-  }
-  LRESULT Send(UINT message, WPARAM wparam, const void* lparam) {
-    return SendMessageW(window_, message, wparam, reinterpret_cast<LPARAM>(lparam));
-  }
   void ManyLines() {
     std::u16string text;
     for (int i = 0; i < 80; ++i) text += u"A line of text\n";

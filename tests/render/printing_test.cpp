@@ -16,6 +16,7 @@
 #include "render/header_footer_registry.h"
 #include "render/printing_plan.h"
 #include "store/text_block.h"
+#include "printing_fixture.h"
 #include "render_test_support.h"
 
 namespace {
@@ -88,20 +89,8 @@ std::vector<std::string> PrintedPages() {
   return pages;
 }
 
-class Printing : public layout_test::EditorWindowTest {
+class Printing : public rendertest::PrintingWindowTest {
  protected:
-  void SetUp() override {
-    EditorWindowTest::SetUp();
-    QdTestResetSpoolLog();
-    (void)qd::TakePendingError();
-  }
-  void TearDown() override {
-    QDSetPrintDialogAnswer(nullptr);
-    EditorWindowTest::TearDown();
-  }
-  LRESULT Send(UINT message, WPARAM wparam, const void* lparam) {
-    return SendMessageW(window_, message, wparam, reinterpret_cast<LPARAM>(lparam));
-  }
   // One short paragraph per page: the page is just tall enough for one line. The window
   // scrolls, or stays in the default fixed view that lays out only the lines it can show.
   void OnePerPage(const char16_t* text, bool fixed_view = false) {
