@@ -10,22 +10,6 @@ namespace {
 
 constexpr uint32_t kDeliverAtOnce = 1;
 
-class SheetLock {
- public:
-  explicit SheetLock(HGLOBAL handle)
-      : handle_(handle), sheet_(handle ? static_cast<StyleSheet*>(GlobalLock(handle)) : nullptr) {}
-  ~SheetLock() {
-    if (sheet_ != nullptr) GlobalUnlock(handle_);
-  }
-  SheetLock(const SheetLock&) = delete;
-  SheetLock& operator=(const SheetLock&) = delete;
-  StyleSheet* get() const { return sheet_; }
-
- private:
-  HGLOBAL handle_;
-  StyleSheet* sheet_;
-};
-
 }  // namespace
 
 ErrorCode ResetStyleSheet(HWND window, CEditorInstance* instance) {
@@ -33,7 +17,7 @@ ErrorCode ResetStyleSheet(HWND window, CEditorInstance* instance) {
   StyleSheet* sheet = lock.get();
   if (sheet == nullptr || sheet->owner != window || sheet->paragraph_root == nullptr) return kOk;
   const LOGFONTW font = sheet->paragraph_root->format.font;
-  StyleNode* fresh = CreateDefaultStyle(instance, font, 1);
+  StyleNode* fresh = CreateDefaultStyle(instance, font, style_kind::kParagraph);
   if (fresh == nullptr) return kErrorResetStyleSheet;
   QueueNotification(instance, QDN_STYLESHEETCHANGED, 0, kDeliverAtOnce);
   FreeStyleTree(sheet->paragraph_root);

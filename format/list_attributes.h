@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "qdwin/types.h"
 
@@ -52,5 +53,14 @@ static_assert(offsetof(ListAttributes, bullet_font) == 102);
 inline constexpr int kListKindNone = 1;
 inline constexpr int kListKindBullets = 2;
 inline constexpr int kListKindNumbers = 4;
+
+// Copies the numbering half of a record (type, flags, start, prefix and suffix).
+inline void TakeNumbering(const ListAttributes& from, ListAttributes* to) {
+  to->numbering_type = from.numbering_type;
+  to->list_flags = from.list_flags;
+  to->start_number = from.start_number;
+  std::memcpy(to->number_prefix, from.number_prefix, sizeof(to->number_prefix));
+  std::memcpy(to->number_suffix, from.number_suffix, sizeof(to->number_suffix));
+}
 
 }  // namespace qd

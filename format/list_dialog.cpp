@@ -27,14 +27,6 @@ void TakeDefaultBullets(const ListAttributes& d, ListAttributes* r) {
   std::memcpy(r->bullet_font, d.bullet_font, sizeof(r->bullet_font));
 }
 
-void TakeDefaultNumbers(const ListAttributes& d, ListAttributes* r) {
-  r->numbering_type = d.numbering_type;
-  r->list_flags = d.list_flags;
-  r->start_number = d.start_number;
-  std::memcpy(r->number_prefix, d.number_prefix, sizeof(r->number_prefix));
-  std::memcpy(r->number_suffix, d.number_suffix, sizeof(r->number_suffix));
-}
-
 struct RecordDeleter {
   void operator()(ListChangeRecord* record) const {
     if (record != nullptr) GlobalFree(record);
@@ -79,7 +71,7 @@ ErrorCode FillListChangeRecord(CEditorInstance* instance, ListChangeRecord* reco
   const ListAttributes defaults = WindowListDefaults(instance);
   if ((kinds & (kListKindBullets | kListKindNumbers)) == 0) record->record = defaults;
   if ((kinds & kListKindBullets) == 0) TakeDefaultBullets(defaults, &record->record);
-  if ((kinds & kListKindNumbers) == 0) TakeDefaultNumbers(defaults, &record->record);
+  if ((kinds & kListKindNumbers) == 0) TakeNumbering(defaults, &record->record);
   TerminateListFields(&record->record);
   return kOk;
 }

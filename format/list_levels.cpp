@@ -1,7 +1,6 @@
 // Level records: selected paragraphs first, then their neighbours, then the defaults.
 #include "format/list_levels.h"
 
-#include <cstring>
 
 #include "core/record_initializers.h"
 #include "format/list_change.h"
@@ -39,14 +38,6 @@ void FillFromNeighbours(ListParagraph first, ListParagraph last, ListAttributes 
   }
 }
 
-void TakeDefaultNumbering(const ListAttributes& d, ListAttributes* r) {
-  r->numbering_type = d.numbering_type;
-  r->list_flags = d.list_flags;
-  r->start_number = d.start_number;
-  std::memcpy(r->number_prefix, d.number_prefix, sizeof(r->number_prefix));
-  std::memcpy(r->number_suffix, d.number_suffix, sizeof(r->number_suffix));
-}
-
 }  // namespace
 
 ErrorCode GetListLevelFormats(CEditorInstance* instance, ListAttributes levels[kListLevelRecords]) {
@@ -76,7 +67,7 @@ ErrorCode GetListLevelFormats(CEditorInstance* instance, ListAttributes levels[k
   });
   if (error != kOk) return error;
   if (first.valid()) FillFromNeighbours(first, last, levels);
-  if (!any_list && IsListLevel(defaults.level)) TakeDefaultNumbering(defaults, &levels[defaults.level - 1]);
+  if (!any_list && IsListLevel(defaults.level)) TakeNumbering(defaults, &levels[defaults.level - 1]);
   return kOk;
 }
 

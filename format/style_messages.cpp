@@ -34,22 +34,6 @@ const WCHAR* NameArg(LPARAM value) { return reinterpret_cast<const WCHAR*>(value
 bool IsEmpty(const WCHAR* name) { return name == nullptr || name[0] == 0; }
 bool XmlBound(const CEditorInstance* instance) { return instance->xml_state != nullptr; }
 
-// Locks the window's sheet for the message.
-class SheetLock {
- public:
-  explicit SheetLock(HGLOBAL handle) : handle_(handle), sheet_(handle ? static_cast<StyleSheet*>(GlobalLock(handle)) : nullptr) {}
-  ~SheetLock() {
-    if (sheet_) GlobalUnlock(handle_);
-  }
-  SheetLock(const SheetLock&) = delete;
-  SheetLock& operator=(const SheetLock&) = delete;
-  StyleSheet* get() const { return sheet_; }
-
- private:
-  HGLOBAL handle_;
-  StyleSheet* sheet_;
-};
-
 struct StyleCall {
   HWND window;
   CEditorInstance* instance;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "format/style_format.h"
+#include "qdwin/kernel.h"
 
 namespace qd {
 
@@ -60,6 +61,23 @@ struct StyleSheet {
   StyleNode* current_style;
   uint32_t flags;  // 1 numbered for saving
   HWND owner;
+};
+
+// Keeps a window's sheet locked for one scope; get() is null when there is no sheet.
+class SheetLock {
+ public:
+  explicit SheetLock(HGLOBAL handle)
+      : handle_(handle), sheet_(handle ? static_cast<StyleSheet*>(GlobalLock(handle)) : nullptr) {}
+  ~SheetLock() {
+    if (sheet_ != nullptr) GlobalUnlock(handle_);
+  }
+  SheetLock(const SheetLock&) = delete;
+  SheetLock& operator=(const SheetLock&) = delete;
+  StyleSheet* get() const { return sheet_; }
+
+ private:
+  HGLOBAL handle_;
+  StyleSheet* sheet_;
 };
 
 // A default style of the kind from the font; null when memory is short.

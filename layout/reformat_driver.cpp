@@ -597,19 +597,6 @@ int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, P
   return trailing.top - old_end;
 }
 
-void ReformatRange(HWND window, CEditorInstance* instance, const SelectionRange* range, int32_t first,
-                   int32_t second) {
-  HDC dc = GetDC(window);
-  if (dc != nullptr) SetTwipsMapping(dc, instance->scroll_x, Zoom(instance), 2, instance);
-  if (range != nullptr) {
-    first = PositionOf(instance, range->block_a, range->offset_a);
-    second = PositionOf(instance, range->block_b, range->offset_b);
-  }
-  const int32_t pair[2] = {std::min(first, second), std::max(first, second)};
-  (void)ReformatAndDisplay(window, dc, pair, instance, kReformatRange);
-  if (dc != nullptr) ReleaseDC(window, dc);
-}
-
 int32_t ReformatAndDisplay(HWND window, HDC given_dc, const void* parameter, CEditorInstance* instance,
                            int32_t reason) {
   if (instance == nullptr) return 0;

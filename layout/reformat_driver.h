@@ -13,7 +13,6 @@
 namespace qd {
 
 struct LayoutPass;
-struct SelectionRange;
 struct LineEntry;
 
 // For reason 4 the document y of the bottom of the printed band; otherwise no meaning.
@@ -30,9 +29,6 @@ int32_t GetReformatStartLine(const CEditorInstance* instance, const CTextBlock* 
                              int32_t line);
 // Moves the end of a paint range to the end of the table row it lies in.
 int32_t ExtendEndLineOverRow(const CTextBlock* block, int32_t line);
-// Lays out and paints the text between two document positions (or the range's blocks).
-void ReformatRange(HWND window, CEditorInstance* instance, const SelectionRange* range, int32_t first,
-                   int32_t second);
 // Page view: places the block's lines on pages again; by how much its end moved.
 int32_t ReassignBlockPages(CEditorInstance* instance, CTextBlock* block, LayoutPass* pass);
 

@@ -30,6 +30,13 @@ void Draw_FillRect(OutputContext context, const OutputDevice* device, COLORREF c
   Draw_RestoreBrush(context, previous, target);
 }
 
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (!brush) return;
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
 void Draw_SolidBox(OutputContext context, const OutputDevice* device, int32_t x, int32_t y, int32_t width,
                    int32_t height, bool grey, COLORREF colour, uint32_t target) {
   if (grey) {

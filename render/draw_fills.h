@@ -25,6 +25,9 @@ void Draw_SolidBox(OutputContext context, const OutputDevice* device, int32_t x,
 // Four bars of `thickness` inside the rectangle, drawn with one brush.
 void Draw_Frame(OutputContext context, const OutputDevice* device, COLORREF colour, const RECT& rect,
                 int32_t thickness, uint32_t target);
+// A plain GDI fill with a brush of the colour made for it, for painters that draw on a DC
+// directly (no output device, no SVG road); nothing when the brush cannot be made.
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
 // The colour blended over what lies beneath at a constant alpha (0..255).
 BOOL Draw_AlphaRect(OutputContext context, const OutputDevice* device, const RECT& rect, COLORREF colour,
                     uint8_t alpha, uint32_t target);

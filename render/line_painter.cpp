@@ -15,6 +15,7 @@
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/draw_text.h"
 #include "render/line_paint_context.h"
@@ -43,10 +44,6 @@ void PaintRangeFieldsOf(OutputContext out, HDC measuring_dc, const LineFormatRec
   const LinePaintContext context = MakeLinePaintContext(out, measuring_dc, record, access, instance, block, target,
                                                         y_offset, geometry, window);
   PaintLineRangeFields(context);
-}
-
-COLORREF BackgroundFill(const CEditorInstance* instance) {
-  return instance->background_color == kAutomaticColor ? GetSysColor(COLOR_WINDOW) : instance->background_color;
 }
 
 bool IsOpaque(const CEditorInstance* instance) { return (instance->style_options & kStyleOpaque) != 0; }
@@ -92,7 +89,7 @@ bool PrepareLineBackground(HWND window, HDC dc, HDC memory, const RECT& rect, co
   // A window without a parent has nothing to show through: it paints its own background.
   if (IsOpaque(instance) || GetParent(window) == nullptr) {
     if (instance->background_color != kNoColour) {
-      Draw_FillRect(memory, nullptr, BackgroundFill(instance), RECT{0, 0, width, height}, kDrawScreen);
+      Draw_FillRect(memory, nullptr, ControlBackgroundColour(instance), RECT{0, 0, width, height}, kDrawScreen);
     }
     return true;
   }
@@ -216,7 +213,8 @@ void EraseBand(HWND window, HDC dc, CEditorInstance* instance, int32_t left, int
     return;
   }
   if (instance->background_color == kNoColour) return;
-  Draw_FillRect(dc, nullptr, BackgroundFill(instance), RECT{left, top_pixels, right, bottom_pixels}, kDrawScreen);
+  Draw_FillRect(dc, nullptr, ControlBackgroundColour(instance), RECT{left, top_pixels, right, bottom_pixels},
+                kDrawScreen);
 }
 
 }  // namespace qd

@@ -163,8 +163,7 @@ void PaintLineEnd(const LinePaintContext& context, const LineText& text, RunCurs
   const CharRun& run = runs->run();
   TextSegment segment = SegmentOfRun(context, run, *highlight);
   const int32_t advances[2] = {width, 0};
-  static thread_local WCHAR shown[2];
-  shown[0] = display;
+  WCHAR shown[2] = {display, 0};
   segment.start_x = x;
   segment.end_x = x + width;
   segment.count = 1;

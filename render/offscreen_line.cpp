@@ -13,6 +13,7 @@
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/line_paint_context.h"
 #include "render/line_painting.h"
@@ -27,8 +28,7 @@ constexpr int32_t kBackgroundOverlap = 15;  // twips below the line, so rows of 
 
 void FillLineBackground(HDC dc, const CEditorInstance* instance, const LineFormatRecord& record) {
   if (instance->background_color == kNoColour) return;
-  const COLORREF colour =
-      instance->background_color == kAutomaticColor ? GetSysColor(COLOR_WINDOW) : instance->background_color;
+  const COLORREF colour = ControlBackgroundColour(instance);
   Draw_FillRect(dc, nullptr, colour,
                 RECT{record.box_left, 0, record.box_right, record.bottom - record.top + kBackgroundOverlap},
                 kDrawScreen);

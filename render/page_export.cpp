@@ -19,6 +19,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_clipping.h"
 #include "render/draw_fills.h"
 #include "render/header_footer_drawing.h"
@@ -30,7 +31,6 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kAutomatic = 0x40000000;
 constexpr COLORREF kNone = 0x60000000;
 constexpr ErrorCode kErrorMetafileFlags = 0xA246;
 constexpr WPARAM kRefusedMetafileBits = 0x20 | 0x40;
@@ -50,10 +50,6 @@ OutputDevice TwipsDevice(HDC ic, uint32_t target_dpi) {
   device.layout_resolution_y = static_cast<uint32_t>(GetDeviceCaps(ic, LOGPIXELSY));
   device.target_resolution_x = device.target_resolution_y = target_dpi;
   return device;
-}
-
-COLORREF WindowBackground(const CEditorInstance* instance) {
-  return instance->background_color == kAutomatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
 }
 
 // The page to export: its rectangle in twips, its first line and its geometry (page view).
@@ -151,7 +147,7 @@ void PaintExportPage(HDC context, OutputContext out, const OutputDevice* device,
   const RECT p = page.rect;
   (void)Draw_EndClip(out, target);
   if ((flags & kExportBackground) && instance->background_color != kNone) {
-    Draw_FillRect(out, device, WindowBackground(instance), p, target);
+    Draw_FillRect(out, device, ControlBackgroundColour(instance), p, target);
   }
   if (flags & kExportDesk) PaintDesk(out, device, instance, area, p, first, last, target);
   (void)Draw_BeginClip(out, device, p.left, p.top, p.right, p.bottom, target);
@@ -396,7 +392,7 @@ void PaintViewBody(HWND window, HDC context, CEditorInstance* instance, const RE
     pages = PaintViewPages(context, out, instance, area, options, flags, target, error);
     if (*error != kOk) return;
   } else if ((flags & kExportBackground) && instance->background_color != kNone) {
-    Draw_FillRect(out, device, WindowBackground(instance), area, target);
+    Draw_FillRect(out, device, ControlBackgroundColour(instance), area, target);
   }
   if (flags & kExportBody) {
     device->layout_origin_x = instance->scroll_x;
@@ -532,6 +528,25 @@ HENHMETAFILE RenderViewAsMetafile(HWND window, CEditorInstance* instance, uint32
   return metafile;
 }
 
+namespace {
+
+// An error (64 and above) is reported and frees what was rendered: no handle comes with it.
+LRESULT HandOver(HWND window, HGLOBAL text, ErrorCode error) {
+  if (error < 64) return reinterpret_cast<LRESULT>(text);
+  if (text) GlobalFree(text);
+  ReportError(window, error);
+  return 0;
+}
+
+LRESULT HandOver(HWND window, HENHMETAFILE metafile, ErrorCode error) {
+  if (error < 64) return reinterpret_cast<LRESULT>(metafile);
+  if (metafile) DeleteEnhMetaFile(metafile);
+  ReportError(window, error);
+  return 0;
+}
+
+}  // namespace
+
 LRESULT GetPageSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
   const auto* request = reinterpret_cast<const PageSvgRequest*>(lparam);
   ExportImageOptions options{};
@@ -539,12 +554,7 @@ LRESULT GetPageSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam,
   ErrorCode error = kOk;
   HGLOBAL text = RenderPageAsSvg(window, instance, static_cast<int32_t>(wparam), &options,
                                  request ? request->export_flags : kExportBody, &error);
-  if (error >= 64) {
-    if (text) GlobalFree(text);
-    ReportError(window, error);
-    return 0;
-  }
-  return reinterpret_cast<LRESULT>(text);
+  return HandOver(window, text, error);
 }
 
 LRESULT GetViewSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
@@ -553,12 +563,7 @@ LRESULT GetViewSvgMessage(HWND window, CEditorInstance* instance, WPARAM wparam,
   HGLOBAL text = RenderViewAsSvg(window, instance, request ? request->export_flags : kExportBody,
                                  request ? request->image_resolution : 0, reinterpret_cast<const ViewSvgArea*>(lparam),
                                  &error);
-  if (error >= 64) {
-    if (text) GlobalFree(text);
-    ReportError(window, error);
-    return 0;
-  }
-  return reinterpret_cast<LRESULT>(text);
+  return HandOver(window, text, error);
 }
 
 LRESULT GetViewMetafileMessage(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
@@ -570,12 +575,7 @@ LRESULT GetViewMetafileMessage(HWND window, CEditorInstance* instance, WPARAM wp
   ErrorCode error = kOk;
   HENHMETAFILE metafile = RenderViewAsMetafile(window, instance, static_cast<uint32_t>(wparam),
                                                request ? request->image_resolution : 0, request, &error);
-  if (error >= 64) {
-    if (metafile) DeleteEnhMetaFile(metafile);
-    ReportError(window, error);
-    return 0;
-  }
-  return reinterpret_cast<LRESULT>(metafile);
+  return HandOver(window, metafile, error);
 }
 
 // The refused option bits are tested before rendering: an error never comes with a handle.
@@ -590,12 +590,7 @@ LRESULT GetPageMetafileMessage(HWND window, CEditorInstance* instance, WPARAM wp
   ErrorCode error = kOk;
   HENHMETAFILE metafile =
       RenderPageAsMetafile(window, instance, static_cast<int32_t>(wparam), &options, flags, &error);
-  if (error >= 64) {
-    if (metafile) DeleteEnhMetaFile(metafile);
-    ReportError(window, error);
-    return 0;
-  }
-  return reinterpret_cast<LRESULT>(metafile);
+  return HandOver(window, metafile, error);
 }
 
 }  // namespace qd

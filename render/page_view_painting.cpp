@@ -14,6 +14,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/draw_pens_brushes.h"
 #include "render/draw_shapes.h"
@@ -68,19 +69,12 @@ int TwipsAt(int32_t twips, int resolution) { return MulDiv(twips, resolution * 1
 
 void Fill(HDC dc, const RECT& rect, COLORREF colour) {
   if (colour == kNone || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  if (!brush) return;
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  FillSolidRect(dc, rect, colour);
 }
 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
-}
-
-COLORREF ControlBackground(const CEditorInstance* instance) {
-  return instance->background_color == kAutomatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
 }
 
 bool BoundaryShown(const CEditorInstance* instance, uint32_t header_footer_options) {
@@ -240,7 +234,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
   const int resolution = dpi_y * instance->zoom / 100;
   const int marker = MarkerHeight(instance, dc, resolution, header_footer_options);
   RECT excluded[6] = {};
-  const COLORREF background = ControlBackground(instance);
+  const COLORREF background = ControlBackgroundColour(instance);
   HPEN pen = CreatePen(PS_SOLID, 0, GetSysColor(COLOR_WINDOWTEXT));
   HGDIOBJ old_pen = SelectObject(dc, pen);
   if (paint.top < page.text_top + marker) {
@@ -464,7 +458,7 @@ COLORREF GetPageViewColour(const CEditorInstance* instance, int index) {
     case 3: return set == kAutomatic ? kBoundaryLineColour : set;
     case 4:
       if (set == kAutomatic) return kBoundaryLabelFill;
-      return set == kNone ? ControlBackground(instance) : set;
+      return set == kNone ? ControlBackgroundColour(instance) : set;
     default: return set;
   }
 }
@@ -480,7 +474,7 @@ void PaintHeaderFooterBoundary(CEditorInstance* instance, OutputContext out, con
   if (line != kNone && dash > 0) {
     // A background of none leaves the gaps as they are: the sentinel is no colour to fill with.
     const bool fill_gaps = instance->background_color != kNone;
-    const COLORREF gap_colour = ControlBackground(instance);
+    const COLORREF gap_colour = ControlBackgroundColour(instance);
     for (int x = area.left; x < area.right; x += dash + gap) {
       Draw_FillRect(out, device, line, RECT{x, y, std::min(x + dash, static_cast<int>(area.right)), y + thickness},
                     target);

@@ -14,6 +14,7 @@
 #include "layout/twips_mapping.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/line_paint_context.h"
 #include "render/page_view_painting.h"
@@ -31,18 +32,11 @@ constexpr uint16_t kViewPageMode = 0x100;
 constexpr int kTextFrameId = 32775;
 constexpr COLORREF kDeskWithoutTheme = 0xD9D9D9;
 
-COLORREF Background(const CEditorInstance* instance) {
-  return instance->background_color == kAutomaticColor ? GetSysColor(COLOR_WINDOW) : instance->background_color;
-}
-
 // Opaque controls get their background under the lines the pass paints: no line fills its
 // whole band, and the window erases nothing itself.
 void FillPaintRect(HDC dc, const CEditorInstance* instance, const RECT& rect) {
   if (!(instance->style_options & kStyleOpaque) || instance->background_color == kNoColour) return;
-  HBRUSH brush = CreateSolidBrush(Background(instance));
-  if (!brush) return;
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  FillSolidRect(dc, rect, ControlBackgroundColour(instance));
 }
 
 void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
@@ -73,13 +67,6 @@ RECT ClientInWindow(HWND window) {
   return client;
 }
 
-void FillWith(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  if (!brush) return;
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 void FillScrollCorner(HWND window, HDC dc, const RECT& client) {
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   if ((style & (WS_HSCROLL | WS_VSCROLL)) != (WS_HSCROLL | WS_VSCROLL)) return;
@@ -88,7 +75,7 @@ void FillScrollCorner(HWND window, HDC dc, const RECT& client) {
   const bool left = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0;
   const RECT corner = left ? RECT{client.left - width, client.bottom, client.left, client.bottom + height}
                            : RECT{client.right, client.bottom, client.right + width, client.bottom + height};
-  FillWith(dc, corner, GetSysColor(COLOR_BTNFACE));
+  FillSolidRect(dc, corner, GetSysColor(COLOR_BTNFACE));
 }
 
 void PaintHatchedRing(HDC dc, const RECT& outer) {
@@ -101,7 +88,7 @@ void PaintHatchedRing(HDC dc, const RECT& outer) {
 }
 
 void PaintPlainRing(HDC dc, const RECT& outer, const CEditorInstance* instance, SizePair border) {
-  if (instance->background_color != kNoColour) FillWith(dc, outer, Background(instance));
+  if (instance->background_color != kNoColour) FillSolidRect(dc, outer, ControlBackgroundColour(instance));
   const bool double_line = (instance->behaviour_options2 & kBehaviour2ThickBorder) != 0;
   const int size = std::max<int>(border.cx, 1);
   const int width = std::max(double_line ? size / 3 : size, 1);
@@ -136,9 +123,9 @@ void PaintFrame(HWND window, CEditorInstance* instance, HDC dc) {
   InflateRect(&inner, -std::max<int>(border.cx, 1), -std::max<int>(border.cy, 1));
   const bool page_view = (instance->view_mode & kViewPageMode) != 0;
   if (page_view) {
-    FillWith(dc, inner, kDeskWithoutTheme);
+    FillSolidRect(dc, inner, kDeskWithoutTheme);
   } else if (instance->background_color != kNoColour) {
-    FillWith(dc, inner, Background(instance));
+    FillSolidRect(dc, inner, ControlBackgroundColour(instance));
   }
   ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   if (!bordered) {
@@ -146,7 +133,7 @@ void PaintFrame(HWND window, CEditorInstance* instance, HDC dc) {
   } else if (instance->state_bits & kStateHatchedBorder) {
     PaintHatchedRing(dc, frame);
   } else if (instance->state_bits & kStateRoundedBorder) {
-    DrawRoundedFrame(dc, frame, border.cx, Background(instance), instance->border_color, instance->zoom);
+    DrawRoundedFrame(dc, frame, border.cx, ControlBackgroundColour(instance), instance->border_color, instance->zoom);
   } else {
     PaintPlainRing(dc, frame, instance, border);
   }

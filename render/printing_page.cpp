@@ -58,12 +58,6 @@ POINT DevicePoint(HDC dc, int x, int y) {
   return p;
 }
 
-void FillOpaque(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 void Outline(HDC dc, const RECT& rect, int width, COLORREF colour) {
   HPEN pen = CreatePen(PS_INSIDEFRAME, width, colour);
   HGDIOBJ old_pen = SelectObject(dc, pen);
@@ -90,7 +84,7 @@ void PaintBackground(HDC dc, const RECT& rect, const CEditorInstance* instance, 
   if (HasRoundedBorder(instance)) InflateRect(&area, -instance->border_width, -instance->border_width);
   const COLORREF fill = Resolve(colour, COLOR_WINDOW);
   if (transparency <= 0) {
-    FillOpaque(dc, area, fill);
+    FillSolidRect(dc, area, fill);
   } else {
     (void)Draw_AlphaRect(dc, nullptr, area, fill, static_cast<uint8_t>(255 - transparency), kDrawPrinter);
   }

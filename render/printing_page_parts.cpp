@@ -7,6 +7,7 @@
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/draw_fills.h"
 #include "render/header_footer_drawing.h"
 #include "render/printing.h"
 
@@ -18,9 +19,7 @@ constexpr int16_t kFrameOnlyOnFirstPage = 0x8;
 
 void FillBar(HDC dc, const RECT& bar, uint32_t colour) {
   if (bar.right <= bar.left || bar.bottom <= bar.top) return;
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour & 0xFFFFFF));
-  FillRect(dc, &bar, brush);
-  DeleteObject(brush);
+  FillSolidRect(dc, bar, static_cast<COLORREF>(colour & 0xFFFFFF));
 }
 
 }  // namespace

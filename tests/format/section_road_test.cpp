@@ -15,22 +15,12 @@ namespace {
 
 WPARAM Words(WPARAM lo, WPARAM hi) { return lo | (hi << 16); }
 
-class SectionRoad : public EditorTest {
+class SectionRoad : public OneEditorTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    editor_ = Create();
-    ASSERT_NE(editor_, nullptr);
-  }
-  void TearDown() override {
-    if (editor_ != nullptr) DestroyWindow(editor_);
-    EditorTest::TearDown();
-  }
-
+  using OneEditorTest::Send;
   LRESULT Send(UINT message, WPARAM wparam, const void* lparam) {
     return SendMessageW(editor_, message, wparam, reinterpret_cast<LPARAM>(lparam));
   }
-  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam = 0) { return SendMessageW(editor_, message, wparam, lparam); }
 
   RECT Margins() {
     RECT r{};
@@ -55,8 +45,6 @@ class SectionRoad : public EditorTest {
       instance->view_mode = static_cast<uint16_t>(on ? instance->view_mode | 0x100 : instance->view_mode & ~0x100);
     });
   }
-
-  HWND editor_ = nullptr;
 };
 
 TEST_F(SectionRoad, DefaultSectionReadsBack) {

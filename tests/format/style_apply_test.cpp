@@ -21,19 +21,12 @@ using qd::StyleDescription;
 constexpr uint32_t kBold = 0x04;
 constexpr uint32_t kItalic = 0x08;
 
-class StyleApply : public EditorTest {
+class StyleApply : public OneEditorTest {
  protected:
   void SetUp() override {
-    EditorTest::SetUp();
-    editor_ = Create();
-    ASSERT_NE(editor_, nullptr);
+    OneEditorTest::SetUp();
     (void)TakeError();
   }
-  void TearDown() override {
-    DestroyWindow(editor_);
-    EditorTest::TearDown();
-  }
-  LRESULT Send(UINT message, WPARAM w, LPARAM l) { return SendMessageW(editor_, message, w, l); }
   static StyleDescription Blank() {
     StyleDescription d;
     qd::InitStyleRecord(&d);
@@ -73,7 +66,6 @@ class StyleApply : public EditorTest {
     Send(QDM_GETINDENTS, 0, reinterpret_cast<LPARAM>(indents));
     return indents[0];
   }
-  HWND editor_ = nullptr;
 };
 
 TEST_F(StyleApply, AParagraphStyleByNumberFormatsThatParagraphAndKeepsTheSelection) {

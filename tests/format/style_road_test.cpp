@@ -36,19 +36,12 @@ struct Described {
   std::u16string face, parent, following;
 };
 
-class StyleRoad : public EditorTest {
+class StyleRoad : public OneEditorTest {
  protected:
   void SetUp() override {
-    EditorTest::SetUp();
-    editor_ = Create();
-    ASSERT_NE(editor_, nullptr);
+    OneEditorTest::SetUp();
     (void)TakeError();
   }
-  void TearDown() override {
-    DestroyWindow(editor_);
-    EditorTest::TearDown();
-  }
-  LRESULT Send(UINT message, WPARAM w, LPARAM l) { return SendMessageW(editor_, message, w, l); }
   LRESULT CreateStyle(const char16_t* parent, const char16_t* name, uint16_t size = 0, uint16_t kind = 0) {
     StyleDescription d = Blank();
     d.name = name;
@@ -83,7 +76,6 @@ class StyleRoad : public EditorTest {
     GlobalFree(block);
     return names;
   }
-  HWND editor_ = nullptr;
 };
 
 TEST_F(StyleRoad, CreatedStyleCopiesNormalExceptTheSizeAndNotifies) {

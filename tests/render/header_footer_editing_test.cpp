@@ -26,6 +26,7 @@
 #include "store/font_table.h"
 #include "store/text_block.h"
 #include "undo/undo_list.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ INT Record(NotificationRecord* record) {
   return 0;
 }
 
-std::u16string Lines(int count) {
-  std::u16string text;
-  for (int i = 1; i <= count; ++i) {
-    text += u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    if (i < count) text += u"\r\n";
-  }
-  return text;
-}
+using rendertest::LetteredLines;
 
 class HeaderFooterEditingTest : public ::testing::Test {
  protected:
@@ -59,7 +53,7 @@ class HeaderFooterEditingTest : public ::testing::Test {
     SendMessageW(window_, QDM_SETNOTIFYCALLBACK, 0, reinterpret_cast<LPARAM>(&Record));
     // Page view first, so that the whole document is laid out on pages.
     ASSERT_EQ(SendMessageW(window_, QDM_SETVIEWMODE, 0x0103, 0), 1);
-    const std::u16string text = Lines(24);
+    const std::u16string text = LetteredLines(24);
     SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     RECT margins{1134, 720, 1134, 720};
     ASSERT_NE(SendMessageW(window_, QDM_SETPAGEMARGINS, 0, reinterpret_cast<LPARAM>(&margins)), 0);

@@ -22,6 +22,7 @@
 #include "support/svg_xml_check.h"
 #include "support/utf8_text.h"
 #include "tests/support/editor_fixture.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -109,28 +110,19 @@ TEST_F(PageViewExportTest, HeaderAndFooterContentGoIntoPageExportsWithFlagTwo) {
   EXPECT_EQ(TakeError(), 0u);
 }
 
+// The window's whole client area as WM_PRINTCLIENT paints it.
+rendertest::ClientPicture PaintClient(HWND w) {
+  RECT client{};
+  GetClientRect(w, &client);
+  return rendertest::PaintClient(w, client.right, client.bottom);
+}
+
 // Pixels other than white in the window's client area between two heights, painted as the
 // user sees it (a header that is not being edited shows in grey).
 int InkPixels(HWND w, int top, int bottom) {
-  RECT client{};
-  GetClientRect(w, &client);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  int dark = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = 0; x < client.right; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      if ((c & 0xFFFFFF) != 0xFFFFFF) ++dark;
-    }
-  }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return dark;
+  const rendertest::ClientPicture picture = PaintClient(w);
+  const RECT band{0, top, picture.width, bottom};
+  return picture.width * (bottom - top) - picture.Count(band, 0xFFFFFF);
 }
 
 TEST_F(PageViewExportTest, PageViewWindowPaintsHeaderContentInTheHeaderArea) {
@@ -148,22 +140,8 @@ TEST_F(PageViewExportTest, PageViewWindowPaintsHeaderContentInTheHeaderArea) {
 
 // Pixels of one colour in the window's client area as WM_PRINTCLIENT paints it.
 int PixelsOfColour(HWND w, COLORREF colour) {
-  RECT client{};
-  GetClientRect(w, &client);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  int n = 0;
-  for (int y = 0; y < client.bottom; ++y) {
-    for (int x = 0; x < client.right; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) == colour ? 1 : 0;
-  }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return n;
+  const rendertest::ClientPicture picture = PaintClient(w);
+  return picture.Count(RECT{0, 0, picture.width, picture.height}, colour);
 }
 
 TEST_F(PageViewExportTest, ScreenShowsTheBoundaryAndLabelOnlyWhileAHeaderIsEditedWithTheOption) {

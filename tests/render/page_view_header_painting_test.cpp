@@ -30,14 +30,7 @@ namespace {
 constexpr int kWidth = 600, kHeight = 400;
 constexpr int32_t kMargin = 1440;
 
-std::u16string Lines(int count) {
-  std::u16string text;
-  for (int i = 1; i <= count; ++i) {
-    text += u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    if (i < count) text += u"\r\n";
-  }
-  return text;
-}
+using rendertest::LetteredLines;
 
 // The client area as painted, row by row.
 using Picture = rendertest::ClientPicture;
@@ -53,7 +46,7 @@ class PageViewHeaderPaintingTest : public ::testing::Test {
                               nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_EQ(SendMessageW(window_, QDM_SETVIEWMODE, 0x0103, 0), 1);
-    const std::u16string text = Lines(24);
+    const std::u16string text = LetteredLines(24);
     SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     // Top margins wide enough for a one-line header below the header distance.
     RECT margins{1134, kMargin, 1134, kMargin};

@@ -1,5 +1,6 @@
 // Helpers of the render tests: a memory bitmap to draw on and read back, an SVG document whose
-// text is taken with the two-call protocol, and a process font table for fonts by id.
+// text is taken with the two-call protocol, a process font table for fonts by id, and a window's
+// client area as painted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "qdsvggen.h"
 #include "qdwin/windows.h"
 #include "store/font_table.h"
+#include "support/svg_block.h"
+#include "support/utf8_text.h"
 
 namespace rendertest {
 
@@ -80,38 +83,20 @@ class SvgDocument {
   SvgDocument& operator=(const SvgDocument&) = delete;
   HSVGDOC get() const { return handle_; }
 
-  // The SVG text as UTF-8 (characters of the basic plane).
+  // The SVG text as UTF-8.
   std::string Text() {
     const INT length = SVG_Close(handle_, nullptr, 0);
     if (length <= 0) return {};
     std::vector<WCHAR> buffer(static_cast<size_t>(length) + 1, 0);
     (void)SVG_Close(handle_, buffer.data(), length + 1);
-    std::string text;
-    for (INT i = 0; i < length; ++i) {
-      const char16_t c = buffer[i];
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return text;
+    return ToUtf8(std::u16string(buffer.data(), static_cast<size_t>(length)));
   }
 
  private:
   HSVGDOC handle_;
 };
 
-inline int CountOccurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
+using qdtest::CountOccurrences;
 
 // The characters of every <text> element, in order.
 inline std::string TextContents(const std::string& svg) {
@@ -174,23 +159,19 @@ struct ClientPicture {
 };
 
 inline ClientPicture PaintClient(HWND window, int width, int height) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT all{0, 0, width, height};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  ClientPicture picture{width, height, {}};
-  picture.pixels.reserve(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) picture.pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  Canvas canvas(width, height);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+  return ClientPicture{width, height, canvas.Pixels()};
+}
+
+// "line b", "line c", ... one a line, `count` lines apart by CR LF.
+inline std::u16string LetteredLines(int count) {
+  std::u16string text;
+  for (int i = 1; i <= count; ++i) {
+    text += u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    if (i < count) text += u"\r\n";
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return picture;
+  return text;
 }
 
 }  // namespace rendertest

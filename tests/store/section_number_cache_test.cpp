@@ -151,18 +151,8 @@ TEST_F(SectionNumberCacheTest, ACountForAFreedBlockIsNeverUsed) {
 namespace qdtest {
 namespace {
 
-class SectionNumberCacheRoad : public EditorTest {
+class SectionNumberCacheRoad : public OneEditorTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    editor_ = Create();
-    ASSERT_NE(editor_, nullptr);
-  }
-  void TearDown() override {
-    if (editor_ != nullptr) DestroyWindow(editor_);
-    EditorTest::TearDown();
-  }
-
   int32_t Length() { return static_cast<int32_t>(SendMessageW(editor_, WM_GETTEXTLENGTH, 0, 0)); }
   int32_t Pick(std::mt19937& random, int32_t low, int32_t high) {
     return std::uniform_int_distribution<int32_t>(low, high)(random);
@@ -178,8 +168,6 @@ class SectionNumberCacheRoad : public EditorTest {
     SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(caret));
     SendMessageW(editor_, WM_CHAR, c, 0);
   }
-
-  HWND editor_ = nullptr;
 };
 
 TEST_F(SectionNumberCacheRoad, MessagesNeverLeaveAStaleCount) {

@@ -123,4 +123,21 @@ class EditorTest : public ComponentTest {
   HWND parent_ = nullptr;
 };
 
+// One editor window under the host parent for the whole test, destroyed after it.
+class OneEditorTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    editor_ = Create();
+    ASSERT_NE(editor_, nullptr);
+  }
+  void TearDown() override {
+    if (editor_ != nullptr) DestroyWindow(editor_);
+    EditorTest::TearDown();
+  }
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam = 0) { return SendMessageW(editor_, message, wparam, lparam); }
+
+  HWND editor_ = nullptr;
+};
+
 }  // namespace qdtest
