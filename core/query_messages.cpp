@@ -6,6 +6,7 @@
 // answer 0. The view and page renderers (SVG and metafile) are not built yet: those queries
 // answer 0 (null).
 #include "render/page_export.h"
+#include "render/control_background.h"
 #include "render/visual_theme.h"
 #include "core/document_queries.h"
 #include "core/focus_change.h"
@@ -93,9 +94,7 @@ LRESULT GetBehaviourOptions(LPARAM lparam, const CEditorInstance* instance) {
 
 LRESULT GetBackColor(LPARAM lparam, const CEditorInstance* instance) {
   const bool automatic = instance->background_color == kAutomaticColor;
-  if (auto* color = reinterpret_cast<COLORREF*>(lparam)) {
-    *color = automatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
-  }
+  if (auto* color = reinterpret_cast<COLORREF*>(lparam)) *color = ControlBackgroundColour(instance);
   return automatic ? 1 : 2;
 }
 

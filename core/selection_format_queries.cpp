@@ -5,6 +5,7 @@
 #include "format/char_format_ops.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "render/control_background.h"
 
 namespace qd {
 namespace {
@@ -54,7 +55,7 @@ uint32_t BackgroundState(uint32_t color, const CEditorInstance* instance, uint32
     return kBackAutomatic;
   }
   if (color == kTextBeneath) {
-    *shown = instance->background_color == kAutomatic ? GetSysColor(COLOR_WINDOW) : instance->background_color;
+    *shown = ControlBackgroundColour(instance);
     return kBackBeneath;
   }
   *shown = color;
