@@ -33,8 +33,8 @@ ErrorCode CopyDocumentContent(HWND source, HWND target) {
   std::u16string text(length + 1, u'\0');
   const auto copied = SendMessageW(source, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(copied));
-  SendMessageW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  return kOk;
+  // A window that could not take the text has not got the content: say so.
+  return SendMessageW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != 0 ? kOk : kErrorLoadHeaderFooter;
 }
 
 }  // namespace qd
