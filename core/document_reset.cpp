@@ -28,7 +28,6 @@ constexpr uint32_t kStyleNoDisplay = 0x80;
 constexpr uint32_t kStyleResetClears = 0x1000000;
 constexpr uint16_t kStateHeaderFooterActive = 0x10;
 constexpr uint32_t kBehaviourReadOnly = 0x1;
-constexpr uint32_t kBehaviourProtected = 0x8;
 constexpr uint16_t kAllOperations = 0x081F;
 constexpr uint32_t kLayoutWholeDocument = 0x80;
 constexpr int32_t kReasonFormatAll = 7;

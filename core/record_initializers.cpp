@@ -30,7 +30,6 @@ constexpr uint16_t kParagraphFlagMask = 0x7FF;
 constexpr uint16_t kFrameFlagMask = 0x9F;
 constexpr uint16_t kFrameLineStyle = 0x60;  // a value, not a flag: it travels in the low half only
 
-constexpr uint16_t kListTypeNone = 1;
 constexpr uint16_t kListTypeBullet = 2;
 constexpr uint16_t kListTypeFirstNumbering = 3;
 constexpr uint16_t kListTypeLastNumbering = 7;

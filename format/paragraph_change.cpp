@@ -16,7 +16,6 @@
 namespace qd {
 namespace {
 
-constexpr int16_t kNotSet16 = static_cast<int16_t>(0x8000);
 constexpr int32_t kNotSetDistance = 0x8000;
 constexpr uint32_t kNotSetColor = 0x80000000;
 constexpr int16_t kMaxExactSpacing = 32000;

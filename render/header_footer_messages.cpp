@@ -28,8 +28,6 @@ constexpr uint32_t kAddMask = 0x3F808F;
 constexpr uint32_t kRemoveMask = 0x3F000000;
 constexpr uint32_t kKindsMask = 0x808F;
 constexpr uint16_t kEverySectionOwnWindows = 0xFFFE;
-constexpr ErrorCode kErrorAdd = 0x3300;
-constexpr ErrorCode kErrorRemove = 0x3301;
 constexpr ErrorCode kErrorPosNoSection = 0xB308;
 constexpr uint32_t kCodeSetPos = 1288;
 

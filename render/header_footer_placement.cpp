@@ -25,7 +25,6 @@ namespace qd {
 namespace {
 
 constexpr uint16_t kStateEditorGrey = kStateHeaderFooterGrey;
-constexpr int32_t kPageGap = 567;
 
 bool InPageView(const CEditorInstance* instance) { return (instance->view_mode & layout_bits::kViewPageView) != 0; }
 

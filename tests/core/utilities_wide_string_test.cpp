@@ -55,7 +55,8 @@ TEST(WideString, CopiesDuplicateAndAbsentStaysAbsent) {
   CWideString moved(std::move(a));
   EXPECT_EQ(Text(moved), u"x");
   EXPECT_EQ(a.Buffer(), nullptr);  // NOLINT: a moved-from string is absent
-  moved = moved;
+  CWideString& same = moved;  // through a reference: self-assignment must keep the text
+  moved = same;
   EXPECT_EQ(Text(moved), u"x");
 }
 

@@ -242,6 +242,13 @@ TEST_F(PageViewExportTest, LanguageBracketsOpenAndCloseOncePerStretch) {
 namespace fs = std::filesystem;
 
 // Every page in one browser run: each SVG opened as a document, its text read back.
+// The fixture's n-th paragraph word: "w001", "w002", ...
+std::string WordName(size_t n) {
+  char name[24];  // room for the widest size_t
+  std::snprintf(name, sizeof name, "w%03zu", n);
+  return name;
+}
+
 std::string ProbePage(int pages) {
   std::string html = "<html><body>";
   for (int p = 1; p <= pages; ++p) {
@@ -270,9 +277,8 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
   // Each page holds the next five paragraphs, w001..w005 on page 1.
   for (size_t p = 0; p < pages.size(); ++p) {
     EXPECT_TRUE(qdtest::ParsesAsSvg(pages[p])) << "page " << p + 1;
-    char first[8], last[8];
-    std::snprintf(first, sizeof first, "w%03zu", 5 * p + 1);
-    std::snprintf(last, sizeof last, "w%03zu", 5 * p + 5);
+    const std::string first = WordName(5 * p + 1);
+    const std::string last = WordName(5 * p + 5);
     EXPECT_EQ(CountOccurrences(pages[p], first), 1) << "page " << p + 1;
     EXPECT_EQ(CountOccurrences(pages[p], last), 1) << "page " << p + 1;
   }
@@ -293,8 +299,7 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
     const std::string key = "page" + std::to_string(p + 1) + ":([^;]*);";
     ASSERT_TRUE(std::regex_search(dom, m, std::regex(key))) << dom;
     for (size_t k = 1; k <= 5; ++k) {
-      char word[8];
-      std::snprintf(word, sizeof word, "w%03zu", 5 * p + k);
+      const std::string word = WordName(5 * p + k);
       EXPECT_NE(m[1].str().find(word), std::string::npos) << "page " << p + 1 << ": " << word << " in " << m[1];
     }
   }
