@@ -1,0 +1,11 @@
+#include "edit/edit_timers.h"
+
+namespace qd {
+
+LRESULT StartEditTimer(HWND /*window*/, CEditorInstance* /*instance*/, UINT_PTR /*id*/, UINT /*interval*/) { return 0; }
+
+LRESULT StopEditTimer(HWND /*window*/, CEditorInstance* /*instance*/, UINT_PTR /*id*/) { return 0; }
+
+int CheckAutoScrollStart(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, POINT /*point*/) { return 0; }
+
+}  // namespace qd
