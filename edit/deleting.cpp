@@ -106,7 +106,8 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
   if (pending_before == 0) {
     (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
   } else {
-    const int32_t changed[2] = {start, start + instance->pending_insertion_length};
+    const int32_t pending = instance->pending_insertion_length;
+    const int32_t changed[2] = {start, pending > 0 ? start + pending : start};
     (void)ReformatAndDisplay(window, dc, changed, instance, kReformatRange);
   }
   return EditResult(rc, kStatusChanged);
