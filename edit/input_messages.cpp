@@ -15,6 +15,7 @@
 #include "edit/edit_bits.h"
 #include "edit/edit_timers.h"
 #include "edit/header_footer_clicks.h"
+#include "edit/ime_composition.h"
 #include "edit/input_caret_commands.h"
 #include "edit/typing.h"
 #include "fields/field_services.h"
@@ -143,6 +144,7 @@ void FocusUnlessFocused(HWND window, CEditorInstance* instance) {
 }
 
 uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  (void)CompleteImeComposition(window, 1);
   if (IsReadOnly(instance)) return 0;
   FocusUnlessFocused(window, instance);
   if (!IsFocusedWindow(window, instance)) return 0;
