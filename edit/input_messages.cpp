@@ -18,14 +18,20 @@
 #include "edit/ime_composition.h"
 #include "edit/input_caret_commands.h"
 #include "edit/typing.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
+#include "format/default_font.h"
 #include "format/list_change.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "store/char_runs.h"
+#include "store/font_table.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "tables/typing_table_services.h"
 #include "xml/xml_edit_keys.h"
@@ -190,16 +196,56 @@ LRESULT RightButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance
   return DefWindowProcW(window, WM_RBUTTONUP, wparam, lparam);  // makes the WM_CONTEXTMENU
 }
 
-// A symbol typed as one character with overwriting off; the symbol dialog (character 0) does
-// not exist yet and answers 0.
-uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character) {
+constexpr int kFaceNameLimit = 31;
+
+// The font of the first selected character (of the caret's run for an empty selection).
+bool FontAtSelectionStart(const CEditorInstance* instance, LOGFONTW* font) {
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  const CTextBlock* block = range.block_a;
+  if (block == nullptr || block->run_count() == 0) return false;
+  const int position = IsSelectionEmpty(instance) ? range.offset_a : range.offset_a + 1;
+  const uint16_t run = FindRunAtPos(block->runs.data(), position, block->run_count(), 0);
+  return GetFontDescription(block->Run(run).font_id, font, nullptr, nullptr) != 0;
+}
+
+// The font as the typing format at the caret.
+ErrorCode SetTypingFont(CEditorInstance* instance, const LOGFONTW& font) {
+  CharAttributes change;
+  InitCharAttributes(&change, nullptr);
+  uint16_t index = 1;
+  return ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, &index, &font,
+                              instance->formatting_device, &change, kTypingPlain);
+}
+
+// One character typed with overwriting off, in the face given (the run's own font for none);
+// the symbol dialog (character 0) does not exist yet and answers 0.
+uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, const WCHAR* face) {
   if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
   if (character == 0) return 0;
+  LOGFONTW saved{};
+  const bool with_face = face != nullptr && face[0] != 0 && FontAtSelectionStart(instance, &saved);
+  if (with_face) {
+    LOGFONTW symbol = saved;
+    int i = 0;
+    for (; i < kFaceNameLimit && face[i] != 0; ++i) symbol.lfFaceName[i] = face[i];
+    symbol.lfFaceName[i] = 0;
+    symbol.lfCharSet = DEFAULT_CHARSET;
+    ErrorCode code = kOk;
+    (void)ValidateLogFonts(instance, 1, &symbol, &code);
+    if (code != kOk) return EditResult(code, kStatusRefused);
+    const ErrorCode rc = SetTypingFont(instance, symbol);
+    if (rc != kOk) return EditResult(rc, kStatusRefused);
+  }
   const uint32_t overwrite = instance->style_options & style_bits::kOverwrite;
   instance->style_options &= ~style_bits::kOverwrite;
   const WCHAR text[2] = {character, 0};
-  const uint32_t result = InsertTypedText(window, text, instance, typing_flags::kSymbol);
+  uint32_t result = InsertTypedText(window, text, instance, typing_flags::kSymbol);
   instance->style_options |= overwrite;
+  if (with_face) {
+    const ErrorCode rc = SetTypingFont(instance, saved);
+    if (rc != kOk && ErrorOf(result) == kOk) result = EditResult(rc, StatusOf(result));
+  }
   if (StatusOf(result) == kStatusChanged) {
     instance->layout_request_bits |= kRequestScrollCaretIntoView;
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
@@ -227,7 +273,7 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
     case WM_RBUTTONDOWN:
       return RightButtonDown(window, wparam, lparam, instance);
     case QDM_INSERTSYMBOL:
-      return InsertSymbol(window, instance, static_cast<WCHAR>(wparam & 0xFFFF));
+      return InsertSymbol(window, instance, static_cast<WCHAR>(wparam & 0xFFFF), reinterpret_cast<const WCHAR*>(lparam));
     default:
       return 0;
   }

@@ -59,4 +59,25 @@ TEST_F(InputMessagesTest, InsertSymbolTypesOneCharacterWithoutOverwriting) {
   EXPECT_EQ(0, Send(QDM_INSERTSYMBOL, 0, 0)) << "no symbol dialog yet";
 }
 
+// The symbol takes the face given; what is typed after it has the text's font again.
+TEST_F(InputMessagesTest, InsertSymbolInAFaceOfItsOwn) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  EXPECT_EQ(2, Send(QDM_INSERTSYMBOL, 0x2022, reinterpret_cast<LPARAM>(u"Liberation Mono")));
+  EXPECT_EQ(2, Type(u"z"));
+  EXPECT_EQ(u"a\u2022zb", Document());
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* block = instance->first_block;
+    auto font_at = [&](int position) {
+      for (uint16_t i = 1; i <= block->run_count(); ++i) {
+        const qd::CharRun& run = block->Run(i);
+        if (run.length > 0 && run.start <= position && position < run.start + run.length) return run.font_id;
+      }
+      return static_cast<int16_t>(-1);
+    };
+    EXPECT_NE(font_at(1), font_at(2)) << "the symbol has its own font";
+    EXPECT_EQ(font_at(1), font_at(3)) << "the character typed after it has the text's";
+  });
+}
+
 }  // namespace
