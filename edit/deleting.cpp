@@ -4,6 +4,7 @@
 #include "core/notifications.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
+#include "edit/field_run_rules.h"
 #include "edit/selection.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
@@ -157,6 +158,10 @@ int CanDeleteForward(CEditorInstance* instance) {
     return kForwardRefused;
   }
   if (CellHasFormulaAtPos(block, offset)) return kForwardRefused;
+  if (instance->field_count > 0 && offset < block->length && !FieldRunsAllowForward(block, offset)) {
+    BeepForRefusal(instance);
+    return kForwardRefused;
+  }
   if (ends_line && line < block->line_count && (block->Line(static_cast<uint32_t>(line) + 1).flags & kLineBeginsPage)) {
     return kForwardBeforePageStart;
   }

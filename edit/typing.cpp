@@ -9,6 +9,7 @@
 #include "edit/deleting.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
+#include "edit/field_run_rules.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
@@ -165,6 +166,10 @@ int CanDeleteBackward(CEditorInstance* instance) {
       BeepForRefusal(instance);
       return kBackwardRefused;
     }
+  }
+  if (instance->field_count > 0 && !FieldRunsAllowBackward(block, caret.offset)) {
+    BeepForRefusal(instance);
+    return kBackwardRefused;
   }
   if (RangeCoversLockedFieldEnd(instance, PositionInDocument(instance, block, caret.offset))) {
     BeepForRefusal(instance);

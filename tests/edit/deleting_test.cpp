@@ -111,4 +111,20 @@ TEST_F(DeletingTest, ReadOnlyControlsRefuseTheClear) {
   EXPECT_EQ(u"abc", Document());
 }
 
+// A field whose runs say it may not be deleted keeps its characters under Backspace and Delete.
+TEST_F(DeletingTest, FieldsThatMayNotBeDeletedStay) {
+  SetText(u"abc");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    qd::CharRun& run = instance->first_block->Run(1);
+    run.field_id = 5;
+    run.field_flags = 0x2;
+    instance->field_count = 1;
+  });
+  PlaceCaret(2);
+  EXPECT_EQ(1, Type(u"\b"));
+  EXPECT_EQ(0, Clear());
+  EXPECT_EQ(u"abc", Document());
+  EXPECT_EQ(2u, Beeps());
+}
+
 }  // namespace

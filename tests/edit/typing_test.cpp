@@ -133,6 +133,18 @@ TEST_F(TypingTest, HostTypedTextPassesTheReadOnlyGate) {
   EXPECT_EQ(u"abc", Document());
 }
 
+TEST_F(TypingTest, TypingIntoTheCurrentFieldTellsTheHost) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->current_field_id = 7; });
+  EXPECT_EQ(2, Type(u"x"));
+  int told = 0;
+  for (const qdtest::HostEvent& e : qdtest::Log().events) {
+    if (e.message == WM_NOTIFY && e.code == QDN_FIELDTEXTCHANGED && e.record.value == 7) ++told;
+  }
+  EXPECT_EQ(1, told);
+}
+
 // Full stop and comma swap in number cells only under a comma decimal separator.
 TEST(NumberCellCharacterTest, SwapsOnlyUnderACommaDecimalSeparator) {
   struct Case {
