@@ -4,6 +4,7 @@
 #include "core/notifications.h"
 #include "core/window_dc.h"
 #include "edit/caret_movement.h"
+#include "edit/context_menu_point.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_timers.h"
 #include "fields/typing_field_services.h"
@@ -114,6 +115,12 @@ int HandleMouseSelection(HWND window, UINT message, CEditorInstance* instance, W
   int status = 0;
   {
     WindowDc dc(window);
+    if (message == WM_RBUTTONDOWN) {
+      // A right click on no text, or on the selection, leaves the selection for the menu.
+      const POINT client{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+      const uint32_t context = ClassifyPointForMenu(window, instance, dc.get(), client, true, nullptr);
+      if (context == 0 || (context & kPointOnSelection) != 0) return 0;
+    }
     if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
     status = MapInputToCaretCommand(window, message, wparam, lparam, dc.get(), instance);
   }

@@ -59,6 +59,17 @@ TEST_F(InputMessagesTest, InsertSymbolTypesOneCharacterWithoutOverwriting) {
   EXPECT_EQ(0, Send(QDM_INSERTSYMBOL, 0, 0)) << "no symbol dialog yet";
 }
 
+// A right click on the selection keeps it for the menu (the click moves nothing: answer 0);
+// on text outside it the click goes on to place the caret.
+TEST_F(InputMessagesTest, RightClickOnTheSelectionLeavesIt) {
+  SetText(u"selected text on the first line");
+  Select(31, 0);
+  EXPECT_EQ(0, Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(12, 8)));
+  Select(2, 0);
+  EXPECT_NE(0, Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 8)));
+  EXPECT_EQ(2, Notices(QDN_RBUTTONDOWN));
+}
+
 // The symbol takes the face given; what is typed after it has the text's font again.
 TEST_F(InputMessagesTest, InsertSymbolInAFaceOfItsOwn) {
   SetText(u"ab");
