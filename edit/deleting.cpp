@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kCrossedSections = kRequestFromSectionStart;  // set by the store's edit
 constexpr int kXmlDeleteKey = 12;
-constexpr uint32_t kCellTableBitNoEdge = 0x1000;  // the next line's table bit that keeps a cell end
+constexpr uint32_t kNextLineKeepsCellEnd = 0x1000;  // table bit of a next line that a Delete may not join up
 
 bool IsTracked(const CEditorInstance* instance, uint32_t flags) {
   return instance->track_changes != 0 && (flags & delete_flags::kMayBeTracked) != 0;
@@ -147,7 +147,7 @@ int CanDeleteForward(CEditorInstance* instance) {
   if (ends_line && line < block->line_count) {
     const LineEntry& next = block->Line(static_cast<uint32_t>(line) + 1);
     const bool holds_more = offset > block->Line(static_cast<uint32_t>(line)).first_char;
-    if ((next.cell_flags & kCellTableBitNoEdge) != 0 && holds_more) {
+    if ((next.cell_flags & kNextLineKeepsCellEnd) != 0 && holds_more) {
       BeepForRefusal(instance);
       return kForwardRefused;
     }
