@@ -103,7 +103,9 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
   PlaceCaretAndAnchorAt(instance, start);
   const ErrorCode repair = RepairAfterDeletion(instance, instance->caret.block);
   if (rc == kOk) rc = repair;
-  instance->layout_request_bits |= kRequestSettleCaret | kRequestFromPreviousParagraph;
+  // Not kRequestSettleCaret: the caret stands where the text was cut, and settling it against
+  // lines not yet formatted again would move it.
+  instance->layout_request_bits |= kRequestFromPreviousParagraph;
   if (pending_before == 0) {
     (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
   } else {
@@ -192,9 +194,7 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
   // Changes are not tracked yet: the character is always gone.
   PlaceCaretAndAnchor(instance, block, offset);
   instance->pending_insertion_length -= 1;
-  const ErrorCode repair = RepairAfterDeletion(instance, block);
-  instance->layout_request_bits |= kRequestSettleCaret;
-  return EditResult(repair, kStatusChanged);
+  return EditResult(RepairAfterDeletion(instance, block), kStatusChanged);
 }
 
 uint32_t ClearSelectionOrChar(HWND window, CEditorInstance* instance, uint32_t flags) {
