@@ -56,6 +56,7 @@ LRESULT OnCreate(HWND window, LPARAM lparam) {
 LRESULT OnDestroy(HWND window, WPARAM wparam, LPARAM lparam) {
   HGLOBAL handle = GetInstanceHandle(window);
   if (!handle) return DefWindowProcW(window, WM_DESTROY, wparam, lparam);
+  DropTypedCharacters(window);
   const LRESULT result = ProcessControlMessage(window, WM_DESTROY, wparam, lparam);
   SetWindowLongPtrW(window, kInstanceSlot, 0);
   // A message of this window still running holds the block; the last one frees it.

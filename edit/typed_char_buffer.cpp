@@ -19,7 +19,8 @@ constexpr WCHAR kHyphenMinus = 45;
 constexpr WCHAR kOptionalHyphen = 31;
 
 // Windows of this thread whose buffer holds characters: while 0, no message needs to look
-// into its window's instance before it takes the road.
+// into its window's instance before it takes the road. A window going with characters
+// buffered drops them (DropTypedCharacters), so the count stays exact.
 thread_local int t_windows_with_typing = 0;
 // The string last handed on; the window procedure copies it before the message runs.
 thread_local WCHAR t_delivered[kBufferCapacity + 1] = {};
@@ -126,6 +127,12 @@ void FlushTypedCharacters(HWND window) {
     std::memcpy(text, t_delivered, sizeof(text));
   }
   (void)ProcessControlMessage(window, WM_CHAR, modifiers, reinterpret_cast<LPARAM>(text));
+}
+
+void DropTypedCharacters(HWND window) {
+  if (t_windows_with_typing == 0) return;
+  LockedInstance instance(window);
+  if (instance) (void)TakeBuffered(instance.get());
 }
 
 bool FlushesTypedCharacters(UINT message) {

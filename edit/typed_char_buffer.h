@@ -26,6 +26,9 @@ int BufferTypedCharacter(HWND window, WPARAM* wparam, LPARAM* lparam, uint16_t m
 // Delivers the window's buffered characters as a WM_CHAR of the message road, if it holds any.
 void FlushTypedCharacters(HWND window);
 
+// Forgets the window's buffered characters (the window is going).
+void DropTypedCharacters(HWND window);
+
 // Whether a message of the window procedure waits for the typed characters to be delivered
 // first: every message but the key messages and the window's creation and destruction.
 bool FlushesTypedCharacters(UINT message);
