@@ -19,7 +19,8 @@ namespace qd {
 namespace {
 
 constexpr UINT kApplicationKey = 93;
-constexpr int kLayoutNameLength = 10;
+constexpr int kLayoutNameLength = 10;  // "0000" and four hex digits of the language, and a zero
+constexpr int kTranslatedUnits = 10;
 
 bool Has(uint16_t modifiers, uint16_t bit) { return (modifiers & bit) != 0; }
 
@@ -173,8 +174,8 @@ int HostKeyDown(HWND window, WPARAM* wparam, LPARAM* lparam) {
   BYTE saved[256];
   SetSyntheticKeyboardState(key, modifiers, state, saved);
   int go_on = TranslateShortcutKey(window, wparam, lparam, modifiers);
-  WCHAR produced[kLayoutNameLength] = {};
-  if (ToUnicode(key, 0, state, produced, kLayoutNameLength, 0) == 1) {
+  WCHAR produced[kTranslatedUnits] = {};
+  if (ToUnicode(key, 0, state, produced, kTranslatedUnits, 0) == 1) {
     SendChar(window, produced[0]);
     go_on = 0;
   }
