@@ -4,7 +4,7 @@ namespace qd {
 
 int MoveCaretByCommand(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, const POINT* /*point*/,
                        int /*command*/) {
-  return 1;
+  return 0;
 }
 
 }  // namespace qd

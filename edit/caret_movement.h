@@ -1,6 +1,6 @@
 // MoveCaretByCommand: the caret command codes 1 to 48 shared by key and mouse handling.
 //
-// Least form: no command moves the caret yet; every command answers 1 (nothing moved).
+// Least form: no command moves the caret yet; every command answers 0 (nothing changed).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@ namespace qd {
 
 struct CEditorInstance;
 
-// 2 when the caret or the selection changed, else 1.
+// point: x in the DC's twips mapping, y in twips without the scroll offset. 1 when the caret
+// or the selection changed, 0 otherwise.
 int MoveCaretByCommand(HWND window, CEditorInstance* instance, HDC dc, const POINT* point, int command);
 
 }  // namespace qd

@@ -6,6 +6,10 @@ LRESULT StartEditTimer(HWND /*window*/, CEditorInstance* /*instance*/, UINT_PTR 
 
 LRESULT StopEditTimer(HWND /*window*/, CEditorInstance* /*instance*/, UINT_PTR /*id*/) { return 0; }
 
+bool IsEditTimerRunning(UINT_PTR /*id*/) { return false; }
+
+void RememberEditTimerPoint(POINT /*point*/) {}
+
 int CheckAutoScrollStart(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, POINT /*point*/) { return 0; }
 
 }  // namespace qd

@@ -24,6 +24,7 @@ constexpr int kCommandExtendToPoint = 27;
 constexpr int kCommandExtendClick = 28;
 constexpr int kCommandSelectWord = 29;
 constexpr int kCommandClick = 11;
+constexpr int kCommandThirdClick = 30;
 constexpr UINT_PTR kDoubleClickTimer = 1;
 constexpr UINT kDoubleClickWindow = 250;
 constexpr uint16_t kViewScrollsVertically = 0x4000;
@@ -40,13 +41,14 @@ constexpr KeyCommands kKeyCommands[] = {
     {VK_NEXT, {47, 48, 47, 48}},
 };
 
-// The client point of a mouse message as a document point in twips.
-POINT DocumentPoint(HDC dc, const CEditorInstance* instance, LPARAM lparam) {
+// The client point of a mouse message as the caret commands take it: x through the DC's
+// twips mapping, y in twips at the zoom (the commands add the vertical scroll).
+POINT CommandPoint(HDC dc, const CEditorInstance* instance, LPARAM lparam) {
   POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
   const int y_pixels = point.y;
   if (dc != nullptr) (void)DPtoLP(dc, &point, 1);
   const int dpi = dc != nullptr ? GetEffectiveDpi(dc, instance, LOGPIXELSY) : 96;
-  point.y = PixelsToTwips(y_pixels, dpi, instance->zoom) + instance->scroll_y;
+  point.y = PixelsToTwips(y_pixels, dpi, instance->zoom);
   return point;
 }
 
@@ -55,6 +57,8 @@ int MouseCommand(HWND window, UINT message, WPARAM wparam, CEditorInstance* inst
     case WM_MOUSEMOVE:
       return kCommandExtendToPoint;
     case WM_LBUTTONDOWN:
+      // A press inside the double-click window after a double click is the third click.
+      if (IsEditTimerRunning(kDoubleClickTimer)) return kCommandThirdClick;
       return (wparam & MK_SHIFT) ? kCommandExtendClick : kCommandClick;
     case WM_LBUTTONDBLCLK:
       if (instance->style_options & 0x4000) return -1;  // paragraph mode: the click selected already
@@ -92,8 +96,8 @@ int MapInputToCaretCommand(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     if (command < 0) return 1;
   }
   // Page commands carry the caret's client point from before the scroll, like a click.
-  const POINT point = DocumentPoint(dc, instance, lparam);
-  return MoveCaretByCommand(window, instance, dc, &point, command) == 2 ? 2 : 1;
+  const POINT point = CommandPoint(dc, instance, lparam);
+  return MoveCaretByCommand(window, instance, dc, &point, command) != 0 ? 2 : 1;
 }
 
 void RunCaretMovedEpilogue(HWND window, CEditorInstance* instance, uint32_t redraw_bits, uint16_t old_field) {

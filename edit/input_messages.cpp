@@ -48,6 +48,7 @@ constexpr uint32_t kRedrawPageUp = 0x800000;
 constexpr uint32_t kRedrawPageDown = 0x400000;
 constexpr uint32_t kXmlTookKey = 0x10000;
 constexpr uint16_t kHostModeOwnerDraws = 4;
+constexpr UINT_PTR kAutoScrollTimer = 3;
 
 bool IsReadOnly(const CEditorInstance* instance) {
   return (instance->behaviour_options & behaviour_bits::kReadOnly) != 0;
@@ -137,10 +138,9 @@ uint32_t MouseMove(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
     instance->layout_request_bits |= kRedrawAfterMouseMove;
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatLocateCaret);
   }
-  if (instance->host_mode != kHostModeOwnerDraws) {
-    const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
-    (void)CheckAutoScrollStart(window, instance, dc.get(), point);
-  }
+  const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+  if (instance->host_mode != kHostModeOwnerDraws) (void)CheckAutoScrollStart(window, instance, dc.get(), point);
+  if (IsEditTimerRunning(kAutoScrollTimer)) RememberEditTimerPoint(point);
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
   return static_cast<uint32_t>(status);
 }

@@ -5,6 +5,7 @@
 #include "core/editor_instance.h"
 #include "core/module_state.h"
 #include "core/notifications.h"
+#include "core/window_dc.h"
 #include "edit/caret_movement.h"
 #include "edit/deleting.h"
 #include "edit/edit_bits.h"
@@ -13,6 +14,7 @@
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
+#include "layout/twips_mapping.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "store/block_split.h"
@@ -186,7 +188,9 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   WCHAR* text = copy.data();
   if (text[0] == kCtrlBackspace) {
     if (CanDeleteBackward(instance) == kBackwardRefused) return kStatusRefused;
-    (void)MoveCaretByCommand(window, instance, nullptr, nullptr, kSelectPreviousWord);
+    WindowDc dc(window);
+    if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
+    (void)MoveCaretByCommand(window, instance, dc.get(), nullptr, kSelectPreviousWord);
     text[0] = kBackspace;
   }
   const uint32_t deleted = DeleteSelectionForInsert(window, instance, flags | kDeleteBeforeInsert);
