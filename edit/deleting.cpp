@@ -1,5 +1,6 @@
 #include "edit/deleting.h"
 
+#include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 #include "core/notifications.h"
 #include "edit/edit_bits.h"
@@ -194,6 +195,8 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
   // Changes are not tracked yet: the character is always gone.
   PlaceCaretAndAnchor(instance, block, offset);
   instance->pending_insertion_length -= 1;
+  // In hosted display the host places nested windows: what follows the caret moved.
+  if (instance->behaviour_options & kBehaviourHostedDisplay) QueueNotification(instance, QDN_NESTEDWINDOWMOVED, 0, 1);
   return EditResult(RepairAfterDeletion(instance, block), kStatusChanged);
 }
 
