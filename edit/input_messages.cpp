@@ -91,8 +91,9 @@ void AfterTyping(HWND window, CEditorInstance* instance, uint16_t old_field) {
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
 }
 
-uint32_t TypedString(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
-                     uint16_t old_field) {
+// A key that a list, field, table or XML handler changed goes on as a change; its
+// parameters join the open undo record once undo exists.
+uint32_t TypedString(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, uint16_t old_field) {
   const auto* typed = reinterpret_cast<const WCHAR*>(lparam);
   if (typed == nullptr || typed[0] == 0) return 0;
   const uint32_t claimed = OfferTypedKey(window, instance, typed, static_cast<uint16_t>(wparam & 0xFFFF));
@@ -104,7 +105,6 @@ uint32_t TypedString(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
     // XML editing's answer carries its own bit above the status; it is no error.
     return (claimed & kXmlTookKey) ? StatusOf(claimed) : claimed;
   }
-  (void)message;  // undo data of a claimed WM_CHAR is attached once undo exists
   if (StatusOf(result) != kStatusChanged) return result;
   AfterTyping(window, instance, old_field);
   return EditResult(ErrorOf(result), kStatusChanged);
@@ -261,7 +261,7 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
       return KeyDown(window, wparam, lparam, instance, old_field);
     case WM_CHAR:
     case QDM_TYPETEXT:
-      return TypedString(window, message, wparam, lparam, instance, old_field);
+      return TypedString(window, wparam, lparam, instance, old_field);
     case WM_MOUSEMOVE:
       return MouseMove(window, wparam, lparam, instance, old_field);
     case WM_LBUTTONDOWN:
