@@ -196,7 +196,9 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   const uint32_t deleted = DeleteSelectionForInsert(window, instance, flags | kDeleteBeforeInsert);
   if (StatusOf(deleted) == kStatusRefused) return deleted;
   const bool selection_deleted = StatusOf(deleted) == kStatusChanged;
-  const uint32_t nothing_inserted = selection_deleted ? kStatusChanged : kStatusUnchanged;
+  // What a refusal from here on answers: a change when the selection went (or characters were
+  // overwritten) before it.
+  uint32_t nothing_inserted = selection_deleted ? kStatusChanged : kStatusUnchanged;
   const bool backspace = text[0] == kBackspace;
   if (backspace) {
     if (selection_deleted) {
@@ -230,6 +232,7 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
         const ErrorCode rc = InsertDeleteText(instance, block, offset, k, text, false, flags);
         if (rc != kOk) return EditResult(rc, nothing_inserted);
         MoveCaretAndAnchor(instance, k);
+        nothing_inserted = kStatusChanged;
         text += k;
         n -= k;
       }
