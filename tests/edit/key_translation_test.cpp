@@ -207,6 +207,26 @@ TEST_F(KeyTranslationTest, EachWindowKeepsItsOwnTypedCharacters) {
   DestroyWindow(other);
 }
 
+// Keys pressed as a user presses them, through the host's loop: letters, Shift, Enter,
+// Backspace and Delete.
+TEST_F(KeyTranslationTest, PressedKeysTypeAndDelete) {
+  SetText(u"");
+  QdTestKeyDown(VK_SHIFT, 0);
+  QdTestKeyPress('H');
+  QdTestKeyUp(VK_SHIFT, 0);
+  for (UINT key : {'E', 'L', 'L', 'O', 'X'}) QdTestKeyPress(key);
+  QdTestKeyPress(VK_BACK);
+  QdTestKeyPress(VK_RETURN);
+  QdTestKeyPress('A');
+  QdTestPump();
+  EXPECT_EQ(u"Hello\na", Document());
+  PlaceCaret(0);
+  QdTestKeyPress(VK_DELETE);
+  QdTestPump();
+  EXPECT_EQ(u"ello\na", Document());
+  QdTestResetInput();
+}
+
 TEST_F(KeyTranslationTest, KeyboardLanguageMessages) {
   EXPECT_EQ(0x0409, Send(QDM_GETKEYBOARDLANGUAGE, 0));
   EXPECT_EQ(1, Send(QDM_SETKEYBOARDLANGUAGE, 0x0407));
