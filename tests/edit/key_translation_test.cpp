@@ -24,7 +24,7 @@ WNDPROC g_editor_proc = nullptr;
 LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COPY: case WM_PASTE: case WM_CUT: case WM_CLEAR: case QDM_UNDO: case QDM_REDO: case WM_CHAR:
-    case WM_VSCROLL:
+    case WM_VSCROLL: case WM_CONTEXTMENU:
       Seen().push_back({message, wparam});
       break;
     default:
@@ -245,6 +245,11 @@ TEST_F(KeyTranslationTest, RelayedHostKeys) {
   EXPECT_EQ(u"q", Document());
   (void)Send(QDM_HOSTKEYDOWN, 'C', C);
   EXPECT_EQ(std::vector<UINT>{WM_COPY}, SentMessages());
+  Seen().clear();
+  EXPECT_EQ(0, Send(QDM_HOSTCONTEXTMENU, 93, 0));  // the application key: a menu at the caret
+  EXPECT_EQ(0, Send(QDM_HOSTCONTEXTMENU, 65, 0));
+  ASSERT_EQ(std::vector<UINT>{WM_CONTEXTMENU}, SentMessages());
+  EXPECT_EQ(reinterpret_cast<WPARAM>(editor_), Seen()[0].wparam);
 }
 
 }  // namespace
