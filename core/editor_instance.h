@@ -158,6 +158,12 @@ struct CEditorInstance {
   void* user_names;
   NotificationQueue notifications;
   void* recalc_queue;
+
+  // Typing: the characters typed but not yet delivered (kept per window, so that they go into
+  // this window's text and nowhere else) and the modifiers of the last of them.
+  WCHAR typed_chars[11];
+  int32_t typed_count;
+  uint16_t typed_modifiers;
 };
 
 static_assert(std::is_trivially_copyable_v<CEditorInstance>,

@@ -13,6 +13,7 @@
 #include "core/window_frame.h"
 #include "core/window_helpers.h"
 #include "edit/input_services.h"
+#include "edit/typed_char_buffer.h"
 #include "fields/field_services.h"
 #include "objects/object_lifetime.h"
 #include "qd34.h"
@@ -55,6 +56,7 @@ LRESULT OnCreate(HWND window, LPARAM lparam) {
 LRESULT OnDestroy(HWND window, WPARAM wparam, LPARAM lparam) {
   HGLOBAL handle = GetInstanceHandle(window);
   if (!handle) return DefWindowProcW(window, WM_DESTROY, wparam, lparam);
+  DropTypedCharacters(window);
   const LRESULT result = ProcessControlMessage(window, WM_DESTROY, wparam, lparam);
   SetWindowLongPtrW(window, kInstanceSlot, 0);
   // A message of this window still running holds the block; the last one frees it.
@@ -132,8 +134,16 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     int go_on = 1;
     const LRESULT translated = TranslateKeyMessage(window, &message, &wparam, &lparam, &go_on);
     if (!go_on) return translated;
+    if (message == WM_CHAR && lparam != 0) {
+      // The typed string is the thread's delivery buffer: a nested delivery may reuse it.
+      WCHAR typed[11] = {};
+      const auto* text = reinterpret_cast<const WCHAR*>(lparam);
+      for (int i = 0; i < 10 && text[i] != 0; ++i) typed[i] = text[i];
+      return ProcessControlMessage(window, message, wparam, reinterpret_cast<LPARAM>(typed));
+    }
     return ProcessControlMessage(window, message, wparam, lparam);
   }
+  if (FlushesTypedCharacters(message)) FlushTypedCharacters(window);
   switch (message) {
     case WM_CREATE:
       return OnCreate(window, lparam);

@@ -1,12 +1,23 @@
-// The clear messages. Least form: the handler is not built yet and answers 0; the
-// dispatch table already routes its messages here.
+// WM_CLEAR: the Delete key and the host's clear. The dispatch gate has already checked that
+// the selection (or the current form field) may be edited.
+#include "core/errors.h"
 #include "core/message_families.h"
+#include "edit/deleting.h"
+#include "edit/edit_bits.h"
+#include "edit/edit_positions.h"
+#include "fields/typing_field_services.h"
 
 namespace qd {
 
-LRESULT HandleClearMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
-               CEditorInstance* /*instance*/) {
-  return 0;
+LRESULT HandleClearMessage(HWND window, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
+                           CEditorInstance* instance) {
+  if (!IsSelectionFieldDeletable(instance) || SelectionCoversLockedFieldEnd(instance)) {
+    BeepForRefusal(instance);
+    return 0;
+  }
+  const uint32_t result = ClearSelectionOrChar(window, instance, delete_flags::kClearMessage);
+  ReportError(window, ErrorOf(result));
+  return StatusOf(result);
 }
 
 }  // namespace qd

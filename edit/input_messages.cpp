@@ -1,14 +1,297 @@
-// The keyboard and mouse input messages. Only the header/footer rules of the left button are
-// built so far; every other input message answers 0 until the editing handler exists.
+// HandleInputMessage: the keyboard and mouse messages of an editor window and the two private
+// input messages. Keys arrive translated (edit/key_translation.cpp); the handler decides who
+// owns each event (a header or footer, fields, lists, tables, XML editing or the text) and
+// turns keys and clicks into caret commands and typed strings into insertions.
+//
+// Every branch ends by passing the error part of its helpers' result to ReportError and
+// answering the status.
+#include "core/editor_instance.h"
+#include "core/errors.h"
+#include "core/hosted_mode.h"
 #include "core/message_families.h"
+#include "core/notifications.h"
+#include "core/window_dc.h"
+#include "edit/caret_goal.h"
+#include "edit/edit_bits.h"
+#include "edit/edit_timers.h"
 #include "edit/header_footer_clicks.h"
+#include "edit/ime_composition.h"
+#include "edit/input_caret_commands.h"
+#include "edit/typing.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
+#include "fields/field_services.h"
+#include "fields/typing_field_services.h"
+#include "format/default_font.h"
+#include "format/list_change.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "layout/twips_mapping.h"
+#include "qd34.h"
+#include "qdwin/windows.h"
+#include "store/char_runs.h"
+#include "store/font_table.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+#include "tables/typing_table_services.h"
+#include "xml/xml_edit_keys.h"
 
 namespace qd {
+namespace {
 
-LRESULT HandleInputMessage(HWND window, UINT message, WPARAM /*wparam*/, LPARAM lparam, CEditorInstance* instance) {
-  LRESULT result = 0;
-  if (RouteHeaderFooterClick(window, message, lparam, instance, &result)) return result;
+constexpr int kXmlBackspaceKey = 8;
+constexpr int kXmlTabKey = 9;
+constexpr int kXmlParagraphKey = 10;
+constexpr uint32_t kRedrawAfterKey = 0x200000 | kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
+constexpr uint32_t kRedrawAfterMouseMove = 0x200000 | kRequestOpenFieldPopup;
+constexpr uint32_t kRedrawPageUp = 0x800000;
+constexpr uint32_t kRedrawPageDown = 0x400000;
+constexpr uint32_t kXmlTookKey = 0x10000;
+constexpr uint16_t kHostModeOwnerDraws = 4;
+constexpr UINT_PTR kAutoScrollTimer = 3;
+
+bool IsReadOnly(const CEditorInstance* instance) {
+  return (instance->behaviour_options & behaviour_bits::kReadOnly) != 0;
+}
+
+bool InXmlMode(const CEditorInstance* instance) { return instance->xml_state != nullptr; }
+
+// The key handlers of lists, form fields, tables and XML editing, asked by the first typed
+// character; 0 when none takes it.
+uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* typed, uint16_t modifiers) {
+  const bool in_table = instance->caret.block != nullptr && instance->caret.block->cell_count() > 0;
+  uint32_t answer = 0;
+  switch (typed[0]) {
+    case 8:
+      if (InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlBackspaceKey);
+      if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
+      return answer;
+    case 9:
+      answer = HandleFormFieldKey(window, instance, typed);
+      if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey);
+      if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
+      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed);
+      return answer;
+    case 10:
+      if (InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlParagraphKey);
+      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed);
+      return answer;
+    case 32:
+      return HandleFormFieldKey(window, instance, typed);
+    default:
+      return 0;
+  }
+}
+
+// The layout, the host's notice and the field repairs after typed text changed the document.
+void AfterTyping(HWND window, CEditorInstance* instance, uint16_t old_field) {
+  instance->layout_request_bits |= kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
+  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
+}
+
+// A key that a list, field, table or XML handler changed goes on as a change; its
+// parameters join the open undo record once undo exists.
+uint32_t TypedString(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, uint16_t old_field) {
+  const auto* typed = reinterpret_cast<const WCHAR*>(lparam);
+  if (typed == nullptr || typed[0] == 0) return 0;
+  const uint32_t claimed = OfferTypedKey(window, instance, typed, static_cast<uint16_t>(wparam & 0xFFFF));
+  uint32_t result = claimed;
+  if (claimed == 0) {
+    CaretGoalX() = kNoCaretGoalX;
+    result = InsertTypedText(window, typed, instance, typing_flags::kTyped);
+  } else if (StatusOf(claimed) != kStatusChanged || (claimed & kXmlTookKey)) {
+    // XML editing's answer carries its own bit above the status; it is no error.
+    return (claimed & kXmlTookKey) ? StatusOf(claimed) : claimed;
+  }
+  if (StatusOf(result) != kStatusChanged) return result;
+  AfterTyping(window, instance, old_field);
+  return EditResult(ErrorOf(result), kStatusChanged);
+}
+
+uint32_t KeyDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, uint16_t old_field) {
+  const auto key = static_cast<UINT>(wparam & 0xFFFF);
+  if (key != VK_PRIOR && key != VK_NEXT && key != VK_UP && key != VK_DOWN) CaretGoalX() = kNoCaretGoalX;
+  if (key == VK_PRIOR) instance->layout_request_bits |= kRedrawPageUp;
+  if (key == VK_NEXT) instance->layout_request_bits |= kRedrawPageDown;
+  int status = 0;
+  {
+    WindowDc dc(window);
+    if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
+    status = MapInputToCaretCommand(window, WM_KEYDOWN, wparam, lparam, dc.get(), instance);
+  }
+  if (status != 2) return static_cast<uint32_t>(status);
+  RunCaretMovedEpilogue(window, instance, kRedrawAfterKey, old_field);
+  return kStatusChanged;
+}
+
+uint32_t MouseMove(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, uint16_t old_field) {
+  if (!IsFocusedWindow(window, instance) || !HasMouseCapture(instance) || (wparam & MK_LBUTTON) == 0 ||
+      IsReadOnly(instance)) {
+    return 0;
+  }
+  WindowDc dc(window);
+  if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
+  const int status = MapInputToCaretCommand(window, WM_MOUSEMOVE, wparam, lparam, dc.get(), instance);
+  if (status == 2) {
+    instance->layout_request_bits |= kRedrawAfterMouseMove;
+    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatLocateCaret);
+  }
+  const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+  if (instance->host_mode != kHostModeOwnerDraws) (void)CheckAutoScrollStart(window, instance, dc.get(), point);
+  if (IsEditTimerRunning(kAutoScrollTimer)) RememberEditTimerPoint(point);
+  if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
+  return static_cast<uint32_t>(status);
+}
+
+void FocusUnlessFocused(HWND window, CEditorInstance* instance) {
+  if (!IsFocusedWindow(window, instance)) SetControlFocus(window, instance);
+}
+
+uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  (void)CompleteImeComposition(window, 1);
+  if (IsReadOnly(instance)) return 0;
+  FocusUnlessFocused(window, instance);
+  if (!IsFocusedWindow(window, instance)) return 0;
+  (void)SetControlCapture(window, instance);
+  CaretGoalX() = kNoCaretGoalX;
+  return static_cast<uint32_t>(HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam));
+}
+
+uint32_t LeftButtonUp(HWND window, CEditorInstance* instance) {
+  ReleaseControlCapture(window, instance);
+  instance->style_options &= ~style_bits::kMouseSelectionModes;
   return 0;
+}
+
+uint32_t LeftButtonDoubleClick(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (IsReadOnly(instance) || (wparam & MK_SHIFT)) return 0;
+  (void)SetControlCapture(window, instance);
+  CaretGoalX() = kNoCaretGoalX;
+  return static_cast<uint32_t>(HandleMouseSelection(window, WM_LBUTTONDBLCLK, instance, wparam, lparam));
+}
+
+uint32_t RightButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (instance->active_header_footer != nullptr) {
+    (void)SendMessageW(instance->active_header_footer, WM_RBUTTONDOWN, wparam, lparam);
+    return 0;
+  }
+  uint32_t status = 0;
+  if (!IsReadOnly(instance)) {
+    FocusUnlessFocused(window, instance);
+    status = static_cast<uint32_t>(HandleMouseSelection(window, WM_RBUTTONDOWN, instance, wparam, lparam));
+  }
+  if (IsFocusedWindow(window, instance) && instance->active_object_window == nullptr) {
+    QueueNotification(instance, QDN_RBUTTONDOWN, 0, 1);
+  }
+  return status;
+}
+
+LRESULT RightButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (instance->active_header_footer != nullptr) {
+    (void)SendMessageW(instance->active_header_footer, WM_RBUTTONUP, wparam, lparam);
+    return 0;
+  }
+  return DefWindowProcW(window, WM_RBUTTONUP, wparam, lparam);  // makes the WM_CONTEXTMENU
+}
+
+constexpr int kFaceNameLimit = 31;
+
+// The font of the first selected character (of the caret's run for an empty selection).
+bool FontAtSelectionStart(const CEditorInstance* instance, LOGFONTW* font) {
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  const CTextBlock* block = range.block_a;
+  if (block == nullptr || block->run_count() == 0) return false;
+  const int position = IsSelectionEmpty(instance) ? range.offset_a : range.offset_a + 1;
+  const uint16_t run = FindRunAtPos(block->runs.data(), position, block->run_count(), 0);
+  return GetFontDescription(block->Run(run).font_id, font, nullptr, nullptr) != 0;
+}
+
+// The font as the typing format at the caret.
+ErrorCode SetTypingFont(CEditorInstance* instance, const LOGFONTW& font) {
+  CharAttributes change;
+  InitCharAttributes(&change, nullptr);
+  uint16_t index = 1;
+  return ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, &index, &font,
+                              instance->formatting_device, &change, kTypingPlain);
+}
+
+// One character typed with overwriting off, in the face given (the run's own font for none);
+// the symbol dialog (character 0) does not exist yet and answers 0.
+uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, const WCHAR* face) {
+  if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
+  if (character == 0) return 0;
+  LOGFONTW saved{};
+  const bool with_face = face != nullptr && face[0] != 0 && FontAtSelectionStart(instance, &saved);
+  if (with_face) {
+    LOGFONTW symbol = saved;
+    int i = 0;
+    for (; i < kFaceNameLimit && face[i] != 0; ++i) symbol.lfFaceName[i] = face[i];
+    symbol.lfFaceName[i] = 0;
+    symbol.lfCharSet = DEFAULT_CHARSET;
+    ErrorCode code = kOk;
+    (void)ValidateLogFonts(instance, 1, &symbol, &code);
+    if (code != kOk) return EditResult(code, kStatusRefused);
+    const ErrorCode rc = SetTypingFont(instance, symbol);
+    if (rc != kOk) return EditResult(rc, kStatusRefused);
+  }
+  const uint32_t overwrite = instance->style_options & style_bits::kOverwrite;
+  instance->style_options &= ~style_bits::kOverwrite;
+  const WCHAR text[2] = {character, 0};
+  uint32_t result = InsertTypedText(window, text, instance, typing_flags::kSymbol);
+  instance->style_options |= overwrite;
+  if (with_face) {
+    const ErrorCode rc = SetTypingFont(instance, saved);
+    if (rc != kOk && ErrorOf(result) == kOk) result = EditResult(rc, StatusOf(result));
+  }
+  if (StatusOf(result) == kStatusChanged) {
+    instance->layout_request_bits |= kRequestScrollCaretIntoView;
+    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  return result;
+}
+
+uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const uint16_t old_field = instance->current_field_id;
+  switch (message) {
+    case WM_KEYDOWN:
+      return KeyDown(window, wparam, lparam, instance, old_field);
+    case WM_CHAR:
+    case QDM_TYPETEXT:
+      return TypedString(window, wparam, lparam, instance, old_field);
+    case WM_MOUSEMOVE:
+      return MouseMove(window, wparam, lparam, instance, old_field);
+    case WM_LBUTTONDOWN:
+      return LeftButtonDown(window, wparam, lparam, instance);
+    case WM_LBUTTONUP:
+      return LeftButtonUp(window, instance);
+    case WM_LBUTTONDBLCLK:
+      return LeftButtonDoubleClick(window, wparam, lparam, instance);
+    case WM_RBUTTONDOWN:
+      return RightButtonDown(window, wparam, lparam, instance);
+    case QDM_INSERTSYMBOL:
+      return InsertSymbol(window, instance, static_cast<WCHAR>(wparam & 0xFFFF), reinterpret_cast<const WCHAR*>(lparam));
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT HandleInputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  LRESULT result = 0;
+  // A press or double click may first go to a header or footer in page view.
+  if (RouteHeaderFooterClick(window, message, lparam, instance, &result)) {
+    if (result != 0) return result;
+    if (instance->active_header_footer != nullptr) return 0;  // the active one keeps the click
+  }
+  if (message == WM_RBUTTONUP) return RightButtonUp(window, wparam, lparam, instance);
+  const uint32_t answer = Dispatch(window, message, wparam, lparam, instance);
+  ReportError(window, ErrorOf(answer));
+  return StatusOf(answer);
 }
 
 }  // namespace qd

@@ -1,10 +1,15 @@
 #include "edit/plain_text_insert.h"
 
-#include <vector>
+#include <cstring>
+#include <string>
 
 #include "core/editor_instance.h"
 #include "core/errors.h"
+#include "edit/edit_bits.h"
+#include "edit/edit_positions.h"
 #include "format/style_application.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
 #include "store/block_split.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
@@ -12,9 +17,6 @@
 namespace qd {
 namespace {
 
-constexpr int kPieceLength = 0x3000;
-constexpr int kHardCharacterLimit = 39999;
-constexpr int32_t kHardLineLimit = 19999;
 constexpr uint32_t kLayoutBlocksSplit = 0x800;
 // An insert at least this long is a bulk load (a file, a paste): its blocks are trimmed.
 constexpr int kBulkLength = 4096;
@@ -23,26 +25,8 @@ bool KeptCharacter(WCHAR c) {
   return c >= 32 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
 }
 
-int TextLength(const WCHAR* text) {
-  int n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
-// Caret and anchor are packed records: written whole, never through a field pointer.
-void PlaceSelection(CEditorInstance* instance, CTextBlock* block, uint16_t offset) {
-  CaretPosition caret = instance->caret;
-  caret.block = block;
-  caret.offset = offset;
-  instance->caret = caret;
-  AnchorPosition anchor = instance->anchor;
-  anchor.block = block;
-  anchor.offset = offset;
-  instance->anchor = anchor;
-}
-
 // Splits the caret block while it is over the policy; a failed split of a block that is not
-// over the hard limit ends the loop silently.
+// over the hard limit ends the splitting silently.
 ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
   for (;;) {
     CTextBlock* block = instance->caret.block;
@@ -52,7 +36,7 @@ ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
       instance->layout_request_bits |= kLayoutBlocksSplit;
       continue;
     }
-    if (block->length > kHardCharacterLimit || block->line_count > kHardLineLimit) return rc;
+    if (block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines) return rc;
     return kOk;
   }
 }
@@ -70,51 +54,118 @@ void TrimFilledBlocks(CTextBlock* first, const CTextBlock* last) {
   }
 }
 
-ErrorCode InsertPieces(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
-  std::vector<WCHAR> piece;
-  piece.reserve(static_cast<size_t>(length < kPieceLength ? length : kPieceLength));
-  int at = 0;
-  while (at < length) {
-    piece.clear();
-    const int end = length - at > kPieceLength ? at + kPieceLength : length;
-    for (; at < end; ++at) {
-      if (KeptCharacter(text[at])) piece.push_back(text[at]);
-    }
-    if (piece.empty()) continue;
-    CTextBlock* block = instance->caret.block;
-    const uint16_t offset = instance->caret.offset;
-    const int count = static_cast<int>(piece.size());
-    ErrorCode rc = InsertDeleteText(instance, block, offset, count, piece.data(), true, 0);
-    if (rc != kOk) return rc;
-    PlaceSelection(instance, block, static_cast<uint16_t>(offset + count));
-    // A new paragraph may have taken a following style: its runs follow it. A failure there
-    // leaves runs in their old style, not the text wrong, so the text stays and it is told.
-    rc = ReapplyStyles(instance, block);
-    if (rc != kOk) ReportErrorDeferred(window, rc);
-    rc = SplitWhileOvergrown(instance);
-    if (rc != kOk) {
-      // The block cannot hold the piece: take it out again and report the split's error.
-      CTextBlock* caret_block = instance->caret.block;
-      const uint16_t caret_offset = instance->caret.offset;
-      if (InsertDeleteText(instance, caret_block, caret_offset, -count, nullptr, true, 0) == kOk) {
-        PlaceSelection(instance, caret_block, static_cast<uint16_t>(caret_offset - count));
-      }
-      ReportErrorDeferred(window, rc);
-      return rc;
-    }
+// One piece at the caret. A block that cannot take the piece (its split failed past the
+// hard limits) gives it back.
+ErrorCode InsertPiece(HWND window, CEditorInstance* instance, const WCHAR* piece, int count, uint32_t flags) {
+  CTextBlock* block = instance->caret.block;
+  const uint16_t offset = instance->caret.offset;
+  ErrorCode rc = InsertDeleteText(instance, block, offset, count, piece, true, flags);
+  if (rc != kOk) return rc;
+  PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + count));
+  instance->pending_insertion_length += count;
+  // A new paragraph may have taken a following style: its runs follow it. A failure there
+  // leaves runs in their old style, not the text wrong, so the text stays and it is told.
+  rc = ReapplyStyles(instance, block);
+  if (rc != kOk) ReportErrorDeferred(window, rc);
+  rc = SplitWhileOvergrown(instance);
+  if (rc == kOk) return kOk;
+  CTextBlock* caret_block = instance->caret.block;
+  const uint16_t caret_offset = instance->caret.offset;
+  if (InsertDeleteText(instance, caret_block, caret_offset, -count, nullptr, true, 0) == kOk) {
+    PlaceCaretAndAnchor(instance, caret_block, static_cast<uint16_t>(caret_offset - count));
+    instance->pending_insertion_length -= count;
   }
-  return kOk;
+  return rc;
+}
+
+uint32_t InsertPieces(HWND window, CEditorInstance* instance, const WCHAR* text, uint32_t flags) {
+  bool inserted = false;
+  int at = 0;
+  while (text[at] != 0) {
+    int consumed = 0;
+    HGLOBAL piece = FilterControlChars(kPlainTextPiece + 1, text + at, 0, &consumed);
+    if (piece == nullptr) return EditResult(QDERR_PLAINTEXT_NOMEM, inserted ? kStatusChanged : kStatusRefused);
+    const auto* chars = static_cast<const WCHAR*>(GlobalLock(piece));
+    int count = 0;
+    while (chars[count] != 0) ++count;
+    const ErrorCode rc = count > 0 ? InsertPiece(window, instance, chars, count, flags) : kOk;
+    GlobalUnlock(piece);
+    GlobalFree(piece);
+    if (rc != kOk) return EditResult(rc, inserted ? kStatusChanged : kStatusRefused);
+    inserted = inserted || count > 0;
+    at += consumed;
+  }
+  return inserted ? kStatusChanged : kStatusUnchanged;
+}
+
+uint32_t InsertWide(HWND window, CEditorInstance* instance, const WCHAR* text, uint32_t flags, int32_t* count,
+                    bool check_maximum) {
+  const int32_t kept = CountInsertableChars(text);
+  if (count != nullptr) *count = kept;
+  if (check_maximum && instance->max_length != 0 && instance->document_length + kept > instance->max_length) {
+    BeepForRefusal(instance);
+    return kStatusRefused;
+  }
+  CTextBlock* first = instance->caret.block;
+  const uint32_t result = InsertPieces(window, instance, text, flags);
+  if (kept >= kBulkLength) TrimFilledBlocks(first, instance->caret.block);
+  return result;
 }
 
 }  // namespace
 
+int32_t CountInsertableChars(const WCHAR* text) {
+  int32_t n = 0;
+  for (; *text != 0; ++text) n += KeptCharacter(*text) ? 1 : 0;
+  return n;
+}
+
+HGLOBAL FilterControlChars(int count, const WCHAR* text, int header_bytes, int* consumed) {
+  *consumed = 0;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(WCHAR) * static_cast<size_t>(count) + static_cast<size_t>(header_bytes));
+  if (block == nullptr) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+  if (bytes == nullptr) {
+    GlobalFree(block);
+    // Still tell how far the text was read, as a caller that skips the piece needs it.
+    while (text[*consumed] != 0) ++*consumed;
+    return nullptr;
+  }
+  auto* out = reinterpret_cast<WCHAR*>(bytes + header_bytes);
+  int kept = 0;
+  int read = 0;
+  while (text[read] != 0 && kept < count - 1) {
+    const WCHAR c = text[read++];
+    if (KeptCharacter(c)) out[kept++] = c;
+  }
+  out[kept] = 0;
+  *consumed = read;
+  GlobalUnlock(block);
+  return block;
+}
+
+uint32_t InsertPlainText(HWND window, CEditorInstance* instance, const void* data, int kind, UINT code_page,
+                         uint32_t flags, int32_t* count) {
+  if (count != nullptr) *count = 0;
+  if (data == nullptr) return kStatusUnchanged;
+  if (kind != kPlainTextAnsi) return InsertWide(window, instance, static_cast<const WCHAR*>(data), flags, count, true);
+  const auto* ansi = static_cast<const char*>(data);
+  const int bytes = static_cast<int>(std::strlen(ansi)) + 1;
+  const int length = MultiByteToWideChar(code_page, 0, ansi, bytes, nullptr, 0);
+  if (length <= 0) return EditResult(QDERR_PLAINTEXT_NOMEM, kStatusRefused);
+  std::u16string wide(static_cast<size_t>(length), u'\0');
+  if (MultiByteToWideChar(code_page, 0, ansi, bytes, wide.data(), length) != length) {
+    return EditResult(QDERR_PLAINTEXT_NOMEM, kStatusRefused);
+  }
+  return InsertWide(window, instance, wide.c_str(), flags, count, true);
+}
+
 ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
   if (text == nullptr) return kOk;
-  if (length < 0) length = TextLength(text);
-  CTextBlock* first = instance->caret.block;
-  const ErrorCode rc = InsertPieces(window, instance, text, length);
-  if (length >= kBulkLength) TrimFilledBlocks(first, instance->caret.block);
-  return rc;
+  // Loads and set-text messages fill the document whatever its maximum length.
+  if (length < 0 || text[length] == 0) return ErrorOf(InsertWide(window, instance, text, 0, nullptr, false));
+  const std::u16string copy(text, static_cast<size_t>(length));
+  return ErrorOf(InsertWide(window, instance, copy.c_str(), 0, nullptr, false));
 }
 
 }  // namespace qd

@@ -689,6 +689,25 @@ static_assert(sizeof(QDPRINTDIALOGANSWER) == 108, "QDPRINTDIALOGANSWER layout");
 static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error form");
 #endif
 
+/* ---- typing and deleting ----
+ * Keyboard input reaches the editor as WM_KEYDOWN with wParam (modifiers << 16) | virtual key
+ * and as WM_CHAR with wParam the modifiers and lParam a zero-terminated string of one to ten
+ * characters. Modifiers: QDMOD_SHIFT, QDMOD_CTRL, QDMOD_ALT. */
+#define QDMOD_SHIFT 0x4
+#define QDMOD_CTRL 0x8
+#define QDMOD_ALT 0x800
+#define QDM_TYPETEXT 1365      /* wParam modifiers, lParam zero-terminated text: typed as WM_CHAR */
+#define QDM_INSERTSYMBOL 1972  /* wParam low word character (0 opens the symbol dialog), lParam face name or null */
+#define QDM_CLEARDOCUMENT 1214
+#define QDM_UNDO 2032
+#define QDM_REDO 2040
+#define QDM_GETKEYBOARDLANGUAGE 2132 /* the language of the thread's keyboard layout */
+#define QDM_SETKEYBOARDLANGUAGE 2133 /* wParam low word language; 1 when a layout was activated */
+#define QDN_KEYSTATECHANGED 1819     /* Caps Lock or Num Lock pressed (the code of QDN_OVERWRITEMODECHANGED) */
+#define QDN_RBUTTONDOWN 1856
+#define QDERR_TYPEDTEXT_NOMEM 0x1A01 /* no memory for the copy of a typed string */
+#define QDERR_PLAINTEXT_NOMEM 0x1A02 /* no memory for a piece of plain text */
+
 QDWIN_END_DECLS
 
 #ifdef __cplusplus

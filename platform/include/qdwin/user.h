@@ -878,6 +878,12 @@ QDWIN_API BOOL SetKeyboardState(LPBYTE state);
 QDWIN_API HKL GetKeyboardLayout(DWORD thread_id);
 QDWIN_API int GetKeyboardLayoutList(int capacity, HKL* list);
 QDWIN_API HKL ActivateKeyboardLayout(HKL layout, UINT flags);
+/* The layout named by eight hexadecimal digits ("00000407"), installed on first use. */
+QDWIN_API HKL LoadKeyboardLayoutW(LPCWSTR name, UINT flags);
+/* The characters the key makes under the given 256-byte key state (the US layout); answers
+ * their count, 0 for none. */
+QDWIN_API int ToUnicode(UINT virtual_key, UINT scan_code, const BYTE* key_state, LPWSTR buffer, int capacity,
+                        UINT flags);
 
 /* ---- invalidation and painting ---- */
 #define RDW_INVALIDATE 0x0001

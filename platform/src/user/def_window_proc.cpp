@@ -116,6 +116,16 @@ LRESULT Paint(Window* window) {
   return 0;
 }
 
+// A released right button asks the window for its context menu at the screen point.
+LRESULT RightButtonUp(Window* window, LPARAM lparam) {
+  POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  ClientToScreen(window->Handle(), &point);
+  const auto packed = static_cast<LPARAM>((static_cast<uint32_t>(point.y & 0xFFFF) << 16) |
+                                          static_cast<uint32_t>(point.x & 0xFFFF));
+  SendTo(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->Handle()), packed);
+  return 0;
+}
+
 LRESULT MouseActivate(Window* window, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer = ToParentOfChild(window, WM_MOUSEACTIVATE, wparam, lparam)) return answer;
   return MA_ACTIVATE;
@@ -140,6 +150,7 @@ LRESULT Default(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CONTEXTMENU:
       return ToParentOfChild(window, message, wparam, lparam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wparam, lparam);
+    case WM_RBUTTONUP: return RightButtonUp(window, lparam);
     case WM_GETDLGCODE: return 0;
     case WM_PRINT: return Print(window, wparam, lparam);
     case WM_NOTIFYFORMAT: return wparam == NF_QUERY || lparam == NF_QUERY ? NFR_UNICODE : 0;

@@ -141,9 +141,7 @@ void ClearKeyboardState() {
   for (auto& key : async_state) key.store(0);
 }
 
-WCHAR CharacterForKey(UINT vk) {
-  bool shift = Down(key_state, VK_SHIFT), control = Down(key_state, VK_CONTROL), alt = Down(key_state, VK_MENU);
-  bool caps = (key_state[VK_CAPITAL].load() & 0x01) != 0;
+WCHAR CharacterForKeyWith(UINT vk, bool shift, bool control, bool alt, bool caps) {
   if (control && alt) return 0;  // no AltGr characters in the US layout
   if (control) return ControlCharacter(vk, shift);
   if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>((shift != caps) ? vk : vk - 'A' + 'a');
@@ -165,6 +163,11 @@ WCHAR CharacterForKey(UINT vk) {
     case VK_DIVIDE: return '/';
     default: return 0;
   }
+}
+
+WCHAR CharacterForKey(UINT vk) {
+  return CharacterForKeyWith(vk, Down(key_state, VK_SHIFT), Down(key_state, VK_CONTROL), Down(key_state, VK_MENU),
+                             (key_state[VK_CAPITAL].load() & 0x01) != 0);
 }
 
 UINT ScanCodeForKey(UINT vk) {
@@ -315,4 +318,50 @@ QDWIN_API BOOL TranslateMessage(const MSG* msg) {
   if (msg->hwnd) return PostMessageW(msg->hwnd, char_message, ch, msg->lParam) || TRUE;
   CurrentThread().queue.Post(posted);
   return TRUE;
+}
+
+QDWIN_API HKL LoadKeyboardLayoutW(LPCWSTR name, UINT flags) {
+  if (!name) return nullptr;
+  ULONG_PTR value = 0;
+  int digits = 0;
+  for (; name[digits] != 0; ++digits) {
+    const WCHAR c = name[digits];
+    int nibble = -1;
+    if (c >= u'0' && c <= u'9') nibble = c - u'0';
+    else if (c >= u'a' && c <= u'f') nibble = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') nibble = c - u'A' + 10;
+    if (nibble < 0 || digits == 8) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    value = (value << 4) | static_cast<ULONG_PTR>(nibble);
+  }
+  if (digits != 8) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // A layout handle carries the language in both words, as the installed US layout does.
+  const ULONG_PTR language = value & 0xFFFF;
+  auto* layout = reinterpret_cast<HKL>((language << 16) | language);
+  Layouts& layouts = KeyboardLayouts();
+  {
+    std::lock_guard<std::mutex> lock(layouts.mutex);
+    bool known = false;
+    for (HKL installed : layouts.installed) known = known || installed == layout;
+    if (!known) layouts.installed.push_back(layout);
+  }
+  if (flags & KLF_ACTIVATE) ActivateKeyboardLayout(layout, 0);
+  return layout;
+}
+
+QDWIN_API int ToUnicode(UINT virtual_key, UINT /*scan_code*/, const BYTE* key_state_in, LPWSTR buffer, int capacity,
+                        UINT /*flags*/) {
+  if (!key_state_in || !buffer || capacity <= 0) return 0;
+  const auto down = [&](UINT vk) { return (key_state_in[vk] & 0x80) != 0; };
+  const WCHAR c = CharacterForKeyWith(virtual_key & 0xFF, down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU),
+                                      (key_state_in[VK_CAPITAL] & 0x01) != 0);
+  if (c == 0) return 0;
+  buffer[0] = c;
+  if (capacity > 1) buffer[1] = 0;
+  return 1;
 }

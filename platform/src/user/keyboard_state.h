@@ -21,6 +21,8 @@ void SyncKeyStateWith(const MSG& msg);
 void ClearKeyboardState();
 // The character a key gives with the message state, 0 for none (US layout).
 WCHAR CharacterForKey(UINT vk);
+// The same for a key state given as its parts.
+WCHAR CharacterForKeyWith(UINT vk, bool shift, bool control, bool alt, bool caps);
 // The scan code of a key in the US layout, 0 for unknown keys.
 UINT ScanCodeForKey(UINT vk);
 bool IsExtendedKey(UINT vk);

@@ -1,0 +1,31 @@
+// What typing and deleting ask of the fields code: whether text at a place may change, the
+// form-field keys and the notices after a field's text changed.
+//
+// Least form: no form field, text field protection or locked range-field end exists yet, so
+// every edit is allowed, no key is taken and nothing is to be told.
+#pragma once
+
+#include <cstdint>
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+// Whether the field at the caret lets typed characters in.
+bool IsFieldEditableAt(const CEditorInstance* instance);
+// Tab between form fields and Space on a check box; 0 when the key is not a field's.
+uint32_t HandleFormFieldKey(HWND window, CEditorInstance* instance, const WCHAR* typed);
+// Whether the selected fields may be deleted.
+bool IsSelectionFieldDeletable(const CEditorInstance* instance);
+// Whether the selection covers the locked end of a target or of a footnote reference.
+bool SelectionCoversLockedFieldEnd(const CEditorInstance* instance);
+// Whether the character ending at (or starting at, forward) the document position is a
+// locked end of a target or of a footnote reference.
+bool RangeCoversLockedFieldEnd(const CEditorInstance* instance, int32_t position);
+void MarkFormFieldChanged(HWND window, CEditorInstance* instance);
+// Repaints the old and the new current field after an edit.
+void UpdateFieldHighlight(HWND window, CEditorInstance* instance, uint16_t old_field);
+
+}  // namespace qd

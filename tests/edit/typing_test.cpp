@@ -1,0 +1,161 @@
+// Typing through QDM_TYPETEXT (handled as a translated WM_CHAR): the maximum length, overwrite
+// mode, optional hyphens, Backspace and the notices of a change.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "edit/typing.h"
+#include "typing_fixture.h"
+
+namespace {
+
+using qdtest::TypingTest;
+
+TEST_F(TypingTest, TypedTextGoesInAtTheCaretAndTellsTheHost) {
+  SetText(u"held");
+  PlaceCaret(2);
+  EXPECT_EQ(2, Type(u"ab"));
+  EXPECT_EQ(u"heabld", Document());
+  EXPECT_EQ(4, Caret());
+  EXPECT_EQ(1, Notices(QDN_CONTENTCHANGED));
+  EXPECT_EQ(0u, Beeps());
+  ExpectWholeDocument();
+}
+
+TEST_F(TypingTest, MaximumLengthRefusesAWholeStringThatDoesNotFit) {
+  ASSERT_EQ(1, Send(QDM_SETMAXLENGTH, 10));
+  SetText(u"123456789");
+  PlaceCaret(9);
+  EXPECT_EQ(1, Type(u"xy"));
+  EXPECT_EQ(u"123456789", Document());
+  EXPECT_EQ(1u, Beeps());
+  EXPECT_EQ(0, Notices(QDN_CONTENTCHANGED));
+  EXPECT_EQ(2, Type(u"x"));
+  EXPECT_EQ(u"123456789x", Document());
+  EXPECT_EQ(1u, Beeps());
+}
+
+// The selection goes before the length is checked, and stays gone when the text is refused.
+TEST_F(TypingTest, MaximumLengthAfterTheSelectionWasDeleted) {
+  ASSERT_EQ(1, Send(QDM_SETMAXLENGTH, 10));
+  SetText(u"0123456789");
+  Select(4, 3);
+  EXPECT_EQ(2, Type(u"xyz"));
+  EXPECT_EQ(u"012456789", Document());
+  EXPECT_EQ(1u, Beeps());
+  EXPECT_EQ(3, Caret());
+}
+
+TEST_F(TypingTest, OverwriteReplacesUpToTheParagraphEnd) {
+  struct Case {
+    std::u16string text;
+    int32_t caret;
+    std::u16string typed;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"abc", 0, u"xy", u"xyc"},
+      {u"ab", 0, u"wxyz", u"wxyz"},
+      {u"ab\ncd", 0, u"wxyz", u"wxyz\ncd"},  // the mark stays; the rest goes in before it
+      {u"ab\ncd", 2, u"x", u"abx\ncd"},      // right before a mark: inserted
+      {u"ab", 1, u"\n", u"a\nb"},             // a typed break never overwrites
+  };
+  for (const Case& c : cases) {
+    SetText(c.text);
+    WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->style_options |= 0x4; });
+    PlaceCaret(c.caret);
+    EXPECT_EQ(2, Type(c.typed));
+    EXPECT_EQ(c.expected, Document()) << "typing at " << c.caret;
+    ExpectWholeDocument();
+  }
+}
+
+TEST_F(TypingTest, AnOptionalHyphenNextToAnotherIsNotInserted) {
+  SetText(u"ab\x1F" u"cd");
+  for (int32_t at : {2, 3}) {
+    PlaceCaret(at);
+    EXPECT_EQ(1, Type(u"\x1F"));
+  }
+  EXPECT_EQ(u"ab\x1F" u"cd", Document());
+  PlaceCaret(1);
+  EXPECT_EQ(2, Type(u"\x1F"));
+  EXPECT_EQ(u"a\x1F" u"b\x1F" u"cd", Document());
+}
+
+TEST_F(TypingTest, BackspaceDeletesTheCharacterOrTheSelection) {
+  SetText(u"one\ntwo");
+  PlaceCaret(4);
+  EXPECT_EQ(2, Type(u"\b"));
+  EXPECT_EQ(u"onetwo", Document());
+  EXPECT_EQ(3, Caret());
+  Select(1, 5);
+  EXPECT_EQ(2, Type(u"\b"));
+  EXPECT_EQ(u"oo", Document());
+  EXPECT_EQ(1, Caret());
+  ExpectWholeDocument();
+}
+
+TEST_F(TypingTest, BackspaceAtTheStartOfTheFirstBlockIsSilent) {
+  SetText(u"text");
+  PlaceCaret(0);
+  EXPECT_EQ(1, Type(u"\b"));
+  EXPECT_EQ(u"text", Document());
+  EXPECT_EQ(0u, Beeps());
+}
+
+TEST_F(TypingTest, NoBeepBitKeepsARefusalQuiet) {
+  ASSERT_EQ(1, Send(QDM_SETMAXLENGTH, 3));
+  SetText(u"abc");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x40000; });
+  PlaceCaret(3);
+  EXPECT_EQ(1, Type(u"d"));
+  EXPECT_EQ(0u, Beeps());
+}
+
+TEST_F(TypingTest, AFailedCopyOfTheTypedStringInsertsNothing) {
+  SetText(u"abc");
+  PlaceCaret(1);
+  (void)TakeError();
+  QdTestFailAllocations(1, FALSE);
+  EXPECT_EQ(0, Type(u"x"));
+  QdTestFailAllocations(0, FALSE);
+  EXPECT_EQ(u"abc", Document());
+  EXPECT_EQ(QDERR_PUBLIC(QDERR_TYPEDTEXT_NOMEM), TakeError());
+}
+
+TEST_F(TypingTest, HostTypedTextPassesTheReadOnlyGate) {
+  SetText(u"ab");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x1; });
+  PlaceCaret(2);
+  EXPECT_EQ(0, Send(WM_CHAR, u'c', 0));
+  EXPECT_EQ(u"ab", Document());
+  EXPECT_EQ(2, Type(u"c"));  // QDM_TYPETEXT always reaches the handler
+  EXPECT_EQ(u"abc", Document());
+}
+
+TEST_F(TypingTest, TypingIntoTheCurrentFieldTellsTheHost) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->current_field_id = 7; });
+  EXPECT_EQ(2, Type(u"x"));
+  int told = 0;
+  for (const qdtest::HostEvent& e : qdtest::Log().events) {
+    if (e.message == WM_NOTIFY && e.code == QDN_FIELDTEXTCHANGED && e.record.value == 7) ++told;
+  }
+  EXPECT_EQ(1, told);
+}
+
+// Full stop and comma swap in number cells only under a comma decimal separator.
+TEST(NumberCellCharacterTest, SwapsOnlyUnderACommaDecimalSeparator) {
+  struct Case {
+    char16_t typed;
+    char16_t decimal;
+    char16_t expected;
+  };
+  const Case cases[] = {
+      {u'.', u',', u','}, {u',', u',', u'.'}, {u'.', u'.', u'.'}, {u',', u'.', u','}, {u'7', u',', u'7'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, qd::NumberCellCharacter(c.typed, c.decimal)) << int(c.typed);
+}
+
+}  // namespace
