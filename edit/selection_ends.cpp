@@ -63,6 +63,8 @@ bool IsSelectionEmpty(const CEditorInstance* instance) {
 
 int32_t LineOfOffset(const CTextBlock* block, int offset) {
   if (block == nullptr || block->line_count < 1) return 1;
+  // The end of the block lies on its last line.
+  if (offset >= block->Line(static_cast<uint32_t>(block->line_count + 1)).first_char) return block->line_count;
   const int32_t line = FindLineAtPosInBlock(block, offset);
   return line < 1 ? 1 : line;
 }
