@@ -1,0 +1,173 @@
+// The selection model and its walk: clamping in the full setter, shifting saved positions
+// over a replacement, the ordered selection, the pieces of a selection over three blocks,
+// and the cell marks that each way of collapsing keeps or clears.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "caret_fixture.h"
+#include "edit/selection.h"
+#include "edit/selection_ends.h"
+#include "edit/selection_positions.h"
+#include "store/text_block.h"
+
+namespace {
+
+using edit_test::CaretWindowTest;
+
+TEST(AdjustSelectionPositions, ShiftsOverAReplacement) {
+  // Four characters ending at 10 become one.
+  const struct {
+    int32_t before, after;
+  } cases[] = {{12, 9}, {8, 7}, {6, 6}, {10, 7}, {7, 7}, {11, 8}};
+  for (const auto& c : cases) {
+    qd::SelectionPositions positions{c.before, c.before, 3, 4};
+    EXPECT_EQ(qd::AdjustSelectionPositions(&positions, 10, 4, 1), c.before != c.after ? 1 : 0) << c.before;
+    EXPECT_EQ(positions.caret, c.after) << c.before;
+    EXPECT_EQ(positions.anchor, c.after) << c.before;
+    EXPECT_EQ(positions.caret_cell, 3) << "cell numbers stay";
+  }
+  qd::SelectionPositions same{12, 2, 0, 0};
+  EXPECT_EQ(qd::AdjustSelectionPositions(&same, 10, 3, 3), 0) << "an equal length changes nothing";
+  EXPECT_EQ(same.caret, 12);
+}
+
+class SelectionModelTest : public CaretWindowTest {
+ protected:
+  // "aaaa¶" (0..4), "bbbb¶" (5..9), "cccc¶dddd" (10..18) as three blocks.
+  void ThreeBlocks() {
+    Show(u"aaaa\nbbbb\ncccc\ndddd");
+    WithInstance([&](qd::CEditorInstance* instance) {
+      qd::CTextBlock* block = instance->first_block;
+      for (int cut = 0; cut < 2; ++cut, block = block->next) {
+        ASSERT_EQ(qd::InsertTextBlock(instance, block, 6, nullptr, 0, 0), qd::kOk);
+      }
+    });
+    Paint();
+  }
+  // The pieces of a walk as (block index, from, to).
+  std::vector<std::tuple<int, int, int>> Pieces(uint32_t flags, qd::SelectionIterator* iterator) {
+    std::vector<std::tuple<int, int, int>> pieces;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      qd::CTextBlock* block = nullptr;
+      uint16_t from = 0;
+      uint16_t to = 0;
+      while (qd::NextSelectionPiece(instance, &block, &from, &to, flags, iterator) != 0) {
+        int index = 0;
+        for (qd::CTextBlock* b = instance->first_block; b != block; b = b->next) ++index;
+        pieces.emplace_back(index, from, to);
+        ASSERT_LT(pieces.size(), 10u);
+      }
+    });
+    return pieces;
+  }
+  std::vector<std::tuple<int, int, int>> Pieces(uint32_t flags = 0) {
+    qd::SelectionIterator iterator{};
+    return Pieces(flags, &iterator);
+  }
+  using Pieces_t = std::vector<std::tuple<int, int, int>>;
+};
+
+TEST_F(SelectionModelTest, TheFullSetterClampsBothEnds) {
+  Show(u"some text");
+  constexpr int32_t kLength = 9;
+  const struct {
+    int32_t caret, anchor, want_caret, want_anchor;
+  } cases[] = {{0, -1, 0, kLength}, {-1, 0, kLength, 0}, {-5, kLength + 100, kLength, kLength}, {2, 5, 2, 5}};
+  for (const auto& c : cases) {
+    Select(c.caret, c.anchor);
+    EXPECT_EQ(Selection(), std::make_pair(c.want_caret, c.want_anchor)) << c.caret << ", " << c.anchor;
+  }
+  qd::CaretGoalX() = 500;
+  Select(1, 1);
+  EXPECT_EQ(qd::CaretGoalX(), qd::kNoCaretGoalX) << "an explicit placement forgets the goal x";
+}
+
+TEST_F(SelectionModelTest, AnEmptySelectionIsOneEmptyPiece) {
+  ThreeBlocks();
+  Select(7, 7);
+  qd::SelectionIterator iterator{};
+  EXPECT_EQ(Pieces(0, &iterator), (Pieces_t{{1, 2, 2}}));
+  EXPECT_EQ(iterator.last, 1);
+}
+
+TEST_F(SelectionModelTest, ASelectionOverThreeBlocksIsThreePieces) {
+  ThreeBlocks();
+  Select(12, 2);
+  EXPECT_EQ(Pieces(), (Pieces_t{{0, 2, 5}, {1, 0, 5}, {2, 0, 2}}));
+  Select(2, 12);
+  EXPECT_EQ(Pieces(), (Pieces_t{{0, 2, 5}, {1, 0, 5}, {2, 0, 2}})) << "the order of the ends does not matter";
+  EXPECT_EQ(Pieces(qd::kSelectionWalkDocument), (Pieces_t{{0, 0, 5}, {1, 0, 5}, {2, 0, 9}}));
+}
+
+TEST_F(SelectionModelTest, ASelectionEndingAtABlockStartEndsInAnEmptyPiece) {
+  ThreeBlocks();
+  Select(2, 10);
+  EXPECT_EQ(Pieces(), (Pieces_t{{0, 2, 5}, {1, 0, 5}, {2, 0, 0}}));
+  WithInstance([&](qd::CEditorInstance* instance) {
+    qd::SelectionRange range{};
+    EXPECT_EQ(qd::GetOrderedSelection(instance, &range, 1), 1);
+    EXPECT_EQ(range.block_b, instance->first_block->next) << "inclusive: the previous block's last character";
+    EXPECT_EQ(range.offset_b, 4);
+  });
+  Select(7, 7);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    qd::SelectionRange range{};
+    EXPECT_EQ(qd::GetOrderedSelection(instance, &range, 1), 0);
+    EXPECT_EQ(range.offset_b, 2) << "an empty selection does not step back";
+    EXPECT_FALSE(qd::IsCaretBeforeAnchor(instance));
+  });
+}
+
+TEST_F(SelectionModelTest, CollapsingToTheCaretKeepsTheCellMarksAndTheOtherWaysClearThem) {
+  Show(u"one two three");
+  const auto mark = [](qd::CEditorInstance* instance) {
+    qd::CaretPosition caret = instance->caret;
+    caret.cell = 1;
+    instance->caret = caret;
+    qd::AnchorPosition anchor = instance->anchor;
+    anchor.cell = 2;
+    instance->anchor = anchor;
+  };
+  Select(6, 2);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    mark(instance);
+    qd::CollapseSelectionToCaret(window_, instance, nullptr);
+    EXPECT_EQ(instance->anchor.offset, 6);
+    EXPECT_EQ(instance->caret.cell, 1);
+    EXPECT_EQ(instance->anchor.cell, 2);
+  });
+  Select(6, 2);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    mark(instance);
+    qd::CollapseSelectionToAnchor(window_, instance, nullptr);
+    EXPECT_EQ(instance->caret.offset, 2);
+    EXPECT_EQ(instance->caret.cell, 0);
+    EXPECT_EQ(instance->anchor.cell, 0);
+    mark(instance);
+    qd::SetCaretAt(window_, instance, nullptr, instance->first_block, 4, false);
+    EXPECT_EQ(instance->caret.cell + instance->anchor.cell, 0);
+    // Without a pass: the anchor may lie before the caret; the marks go.
+    mark(instance);
+    (void)qd::SetSelectionNoRedraw(instance, 8, -5);
+    EXPECT_EQ(instance->caret.offset, 8);
+    EXPECT_EQ(instance->anchor.offset, 3);
+    EXPECT_EQ(instance->caret.cell + instance->anchor.cell, 0);
+  });
+}
+
+TEST_F(SelectionModelTest, AGivenRangeIsWalkedInsteadOfTheSelection) {
+  ThreeBlocks();
+  Select(0, 0);
+  qd::SelectionIterator iterator{};
+  WithInstance([&](qd::CEditorInstance* instance) {
+    qd::CTextBlock* second = instance->first_block->next;
+    iterator.range = qd::SelectionRange{second, second->next, 3, 4, 0, 0};
+  });
+  EXPECT_EQ(Pieces(qd::kSelectionWalkGivenRange, &iterator), (Pieces_t{{1, 3, 5}, {2, 0, 4}}));
+  EXPECT_EQ(iterator.first, 0);
+  EXPECT_EQ(iterator.last, 1);
+}
+
+}  // namespace
