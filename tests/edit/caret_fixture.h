@@ -35,6 +35,8 @@ class CaretWindowTest : public layout_test::EditorWindowTest {
     EditorWindowTest::SetUp();
     qd::SetTextExtentMeasurerForTesting(HundredTwipsEach);
     qd::CaretGoalX() = qd::kNoCaretGoalX;
+    // Opaque: a repaint fills the background itself (the popup has no parent to paint it).
+    WithInstance([](qd::CEditorInstance* instance) { instance->style_options |= 0x1; });
     SetFocus(window_);
   }
   void TearDown() override {

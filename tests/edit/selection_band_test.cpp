@@ -1,0 +1,148 @@
+// The band highlight on the screen: Shift-extension inverts exactly the band between the
+// old and the new caret, going back restores the picture byte for byte, and the lines
+// below the client area are neither measured nor drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "caret_fixture.h"
+#include "edit/selection_highlight.h"
+#include "store/text_block.h"
+
+namespace {
+
+using edit_test::CaretWindowTest;
+
+constexpr int kRows = 60;
+constexpr int kColumns = 200;
+
+std::vector<COLORREF> Picture(HWND window) {
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) pixels.push_back(QdTestGetPixel(window, x, y));
+  }
+  return pixels;
+}
+
+int g_measured = 0;
+BOOL CountingHundredTwips(HDC dc, const WCHAR* text, int count, int32_t* cumulative, SIZE* size) {
+  ++g_measured;
+  return edit_test::HundredTwipsEach(dc, text, count, cumulative, size);
+}
+
+class SelectionBandTest : public CaretWindowTest {
+ protected:
+  // The device x of a layout x in the window's twips mapping.
+  int DeviceX(int32_t x) {
+    HDC dc = GetDC(window_);
+    int device = 0;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      (void)qd::SetTwipsMapping(dc, instance->scroll_x, 100, 1, instance);
+      POINT p{x, 0};
+      LPtoDP(dc, &p, 1);
+      device = p.x;
+    });
+    ReleaseDC(window_, dc);
+    return device;
+  }
+  int32_t CaretX() {
+    int32_t x = 0;
+    WithInstance([&](qd::CEditorInstance* instance) { x = instance->caret.x; });
+    return x;
+  }
+};
+
+TEST_F(SelectionBandTest, ShiftRightInvertsOneCharacterBoxAndShiftLeftRestoresThePicture) {
+  Show(u"abcdef\nghij");
+  Select(2, 2);
+  Paint();
+  const int32_t from_x = CaretX();
+  const std::vector<COLORREF> before = Picture(window_);
+  ASSERT_EQ(Run(qd::kCaretExtendCharRight), 1);
+  const int32_t to_x = CaretX();
+  ASSERT_GT(to_x, from_x);
+  const std::vector<COLORREF> extended = Picture(window_);
+  // The changed pixels form one rectangle from the old caret's x to the new one's, each
+  // the inverse of what was there.
+  int top = kRows, bottom = -1, left = kColumns, right = -1;
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const size_t i = static_cast<size_t>(y * kColumns + x);
+      if (before[i] == extended[i]) continue;
+      EXPECT_EQ(extended[i], before[i] ^ 0xFFFFFFu) << x << "," << y;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(bottom, top) << "something was inverted";
+  EXPECT_EQ(left, DeviceX(from_x));
+  EXPECT_EQ(right + 1, DeviceX(to_x));
+  int changed = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      changed += before[static_cast<size_t>(y * kColumns + x)] != extended[static_cast<size_t>(y * kColumns + x)];
+    }
+  }
+  EXPECT_EQ(changed, (bottom - top + 1) * (right - left + 1)) << "the whole box and nothing else";
+  EXPECT_LT(bottom, 20) << "on the first line";
+
+  ASSERT_EQ(Run(qd::kCaretExtendCharLeft), 1);
+  (void)QdTestPump();
+  EXPECT_EQ(Selection(), std::make_pair(2, 2));
+  const std::vector<COLORREF> after = Picture(window_);
+  EXPECT_TRUE(after == before) << "the picture is restored byte for byte";
+}
+
+TEST_F(SelectionBandTest, TheBandsAddUpToWhatAPaintOfTheSelectionDraws) {
+  Show(u"abcdef\nghij\nklmno");
+  Select(2, 2);
+  Paint();
+  for (int command : {qd::kCaretExtendCharRight, qd::kCaretExtendLineDown, qd::kCaretExtendCharRight,
+                      qd::kCaretExtendCharLeft, qd::kCaretExtendLineUp, qd::kCaretExtendCharRight}) {
+    ASSERT_EQ(Run(command), 1) << command;
+    const std::vector<COLORREF> banded = Picture(window_);
+    Paint();
+    EXPECT_TRUE(Picture(window_) == banded) << "after command " << command;
+  }
+  EXPECT_EQ(Selection(), std::make_pair(4, 2));
+}
+
+TEST_F(SelectionBandTest, LinesBelowTheClientAreaAreNeitherMeasuredNorDrawn) {
+  std::u16string text;
+  for (int i = 0; i < 60; ++i) text += u"ab\n";
+  Show(text.c_str());
+  qd::SetTextExtentMeasurerForTesting(CountingHundredTwips);
+  const auto invert = [&](int from, int to) {
+    g_measured = 0;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      HDC dc = GetDC(window_);
+      (void)qd::SetTwipsMapping(dc, 0, 100, 1, instance);
+      qd::CTextBlock* block = instance->first_block;
+      const qd::CaretPosition start{block, static_cast<uint16_t>(from), 0, -1, -1, 0};
+      const qd::CaretPosition end{block, static_cast<uint16_t>(to), 0, -1, -1, 0};
+      qd::InvertSelectionRange(window_, dc, instance, start, end, 0, 0, 0);
+      qd::InvertSelectionRange(window_, dc, instance, start, end, 0, 0, 1);
+      ReleaseDC(window_, dc);
+    });
+    return g_measured;
+  };
+  const int one_line = invert(4, 5);  // inside the second line
+  ASSERT_GT(one_line, 0);
+  EXPECT_EQ(invert(4, 3 * 55 + 1), one_line) << "only the partial line in view is measured";
+  const std::vector<COLORREF> before = Picture(window_);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    HDC dc = GetDC(window_);
+    (void)qd::SetTwipsMapping(dc, 0, 100, 1, instance);
+    qd::CTextBlock* block = instance->first_block;
+    qd::InvertSelectionRange(window_, dc, instance, qd::CaretPosition{block, 4, 0, -1, -1, 0},
+                             qd::CaretPosition{block, 3 * 55 + 1, 0, -1, -1, 0}, 0, 0, 0);
+    ReleaseDC(window_, dc);
+  });
+  EXPECT_NE(QdTestGetPixel(window_, 5, 40), before[static_cast<size_t>(40 * kColumns + 5)])
+      << "the lines in view are highlighted";
+}
+
+}  // namespace
