@@ -12,6 +12,7 @@
 #include "core/process_windows.h"
 #include "core/window_frame.h"
 #include "core/window_helpers.h"
+#include "edit/edit_timers.h"
 #include "edit/input_services.h"
 #include "fields/field_services.h"
 #include "objects/object_lifetime.h"
@@ -55,6 +56,7 @@ LRESULT OnCreate(HWND window, LPARAM lparam) {
 LRESULT OnDestroy(HWND window, WPARAM wparam, LPARAM lparam) {
   HGLOBAL handle = GetInstanceHandle(window);
   if (!handle) return DefWindowProcW(window, WM_DESTROY, wparam, lparam);
+  ReleaseEditTimerOf(window);
   const LRESULT result = ProcessControlMessage(window, WM_DESTROY, wparam, lparam);
   SetWindowLongPtrW(window, kInstanceSlot, 0);
   // A message of this window still running holds the block; the last one frees it.
