@@ -1,7 +1,10 @@
 // The ordered selection and the walk over its pieces.
 #include "edit/selection.h"
 
+#include <algorithm>
+
 #include "edit/selection_bits.h"
+#include "fields/range_field_queries.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -36,6 +39,17 @@ int FirstPiece(CTextBlock** block, uint16_t* from, uint16_t* to, SelectionIterat
     iterator->last_cell = range.block_a == range.block_b ? range.cell_b : 0;
   }
   return 1;
+}
+
+// The piece ends where a tracked deletion in it begins; the text after the deletion, when
+// the piece goes on beyond it, is the next piece.
+void SkipTrackedDeletion(const CEditorInstance* instance, const CTextBlock* block, const uint16_t* from, uint16_t* to,
+                         SelectionIterator* iterator) {
+  int start = 0;
+  int end = 0;
+  if (!FindDeletedChangeInRange(instance, block, *from, *to, &start, &end)) return;
+  if (end < *to) iterator->resume_offset = static_cast<uint16_t>(end);
+  *to = static_cast<uint16_t>(std::max<int>(start, *from));
 }
 
 }  // namespace
@@ -122,6 +136,7 @@ int NextSelectionPiece(const CEditorInstance* instance, CTextBlock** block, uint
     *to = *block == range.block_b ? range.offset_b : (*block)->length;
     if (*to < *from) *to = *from;
   }
+  if ((flags & kSelectionWalkSkipDeleted) != 0 && iterator->cell_mode == 0) SkipTrackedDeletion(instance, *block, from, to, iterator);
   if (*block == iterator->range.block_b && *to == iterator->range.offset_b) iterator->last = 1;
   return 1;
 }

@@ -3,6 +3,7 @@
 // and the cell marks that each way of collapsing keeps or clears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
+#include "fields/range_field_list.h"
 #include "store/text_block.h"
 
 namespace {
@@ -168,6 +170,37 @@ TEST_F(SelectionModelTest, AGivenRangeIsWalkedInsteadOfTheSelection) {
   EXPECT_EQ(Pieces(qd::kSelectionWalkGivenRange, &iterator), (Pieces_t{{1, 3, 5}, {2, 0, 4}}));
   EXPECT_EQ(iterator.first, 0);
   EXPECT_EQ(iterator.last, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class TrackedDeletionWalkTest : public SelectionModelTest {
+ protected:
+  // The entries of the tracked-change list (positions 0-based, end exclusive).
+  void TrackedChanges(std::vector<qd::RangeFieldEntry> entries) {
+    WithInstance([&](qd::CEditorInstance* instance) {
+      qd::RangeFieldList* list = instance->range_fields[2];
+      ASSERT_NE(list, nullptr);
+      delete[] list->entries;
+      list->entries = new qd::RangeFieldEntry[entries.size()];
+      std::copy(entries.begin(), entries.end(), list->entries);
+      list->count = static_cast<uint16_t>(entries.size());
+      list->capacity = list->count;
+    });
+  }
+};
+
+TEST_F(TrackedDeletionWalkTest, TrackedDeletionsAreLeftOut) {
+  Show(u"abcdefghij");
+  Select(0, 10);
+  TrackedChanges({{3, 5, 0x2000, -1}, {7, 8, 0x1000, -1}});
+  EXPECT_EQ(Pieces(qd::kSelectionWalkSkipDeleted), (Pieces_t{{0, 0, 3}, {0, 5, 10}})) << "insertions stay";
+  EXPECT_EQ(Pieces(), (Pieces_t{{0, 0, 10}})) << "without the flag nothing is left out";
+  TrackedChanges({{0, 2, 0x2000, -1}, {6, 12, 0x2000, -1}});
+  EXPECT_EQ(Pieces(qd::kSelectionWalkSkipDeleted), (Pieces_t{{0, 0, 0}, {0, 2, 6}}))
+      << "a deletion at the piece's start leaves an empty piece; one reaching the end ends the walk";
 }
 
 }  // namespace
