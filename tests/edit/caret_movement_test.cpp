@@ -122,3 +122,33 @@ TEST_F(CaretWindowTest, UnknownCommandsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CaretWindowTest, DraggingAfterADoubleClickExtendsWordByWord) {
+  Show(u"foo bar baz qux");
+  Select(5, 5);
+  ASSERT_EQ(Run(qd::kCaretSelectWord), 1);
+  ASSERT_EQ(Selection(), std::make_pair(8, 4));
+  int32_t x_in_baz = 0;
+  WithInstance([&](qd::CEditorInstance* instance) { x_in_baz = instance->caret.x + 150; });
+  EXPECT_EQ(Run(qd::kCaretDragToPoint, POINT{x_in_baz, 100}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(12, 4)) << "to the next word start";
+  Select(5, 5);
+  ASSERT_EQ(Run(qd::kCaretSelectWord), 1);
+  EXPECT_EQ(Run(qd::kCaretDragToPoint, POINT{20, 100}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(0, 8)) << "back over the word: it stays selected";
+}
+
+TEST_F(CaretWindowTest, DraggingFromTheSelectionBandExtendsLineByLine) {
+  Show(u"one\ntwo\nthree\nfour");
+  ASSERT_EQ(Run(qd::kCaretPlaceAtPoint, POINT{-200, 300}), 1);
+  ASSERT_EQ(Selection(), std::make_pair(8, 4));
+  EXPECT_EQ(Run(qd::kCaretDragToPoint, POINT{100, 580}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(14, 4)) << "through the third line";
+  ASSERT_EQ(Run(qd::kCaretPlaceAtPoint, POINT{-200, 300}), 1);
+  EXPECT_EQ(Run(qd::kCaretDragToPoint, POINT{100, 20}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(0, 8)) << "above the anchor the second line stays selected";
+}
+
+}  // namespace

@@ -110,6 +110,39 @@ TEST_F(SelectionBandTest, TheBandsAddUpToWhatAPaintOfTheSelectionDraws) {
   EXPECT_EQ(Selection(), std::make_pair(4, 2));
 }
 
+TEST_F(SelectionBandTest, TheTranslucentHighlightCrossesTheAnchorWithoutADoubleLayer) {
+  WithInstance([](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x10000; });
+  Show(u"abcdefgh\nijkl");
+  Select(3, 3);
+  Paint();
+  for (int command : {qd::kCaretExtendCharRight, qd::kCaretExtendCharRight, qd::kCaretExtendCharLeft,
+                      qd::kCaretExtendCharLeft, qd::kCaretExtendCharLeft, qd::kCaretExtendCharLeft,
+                      qd::kCaretExtendCharRight}) {
+    ASSERT_EQ(Run(command), 1) << command;
+    (void)QdTestPump();
+    const std::vector<COLORREF> banded = Picture(window_);
+    Paint();
+    EXPECT_TRUE(Picture(window_) == banded) << "after command " << command;
+  }
+  EXPECT_EQ(Selection(), std::make_pair(2, 3));
+}
+
+TEST_F(SelectionBandTest, APointExactlyAtTheSelectionStartIsNotOnIt) {
+  Show(u"abcdefgh\nijkl");
+  Select(5, 2);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    HDC dc = GetDC(window_);
+    qd::CTextBlock* block = instance->first_block;
+    const int32_t start_x = instance->anchor.x;
+    const int32_t y = instance->caret.y + 10;
+    EXPECT_FALSE(qd::IsPointInSelection(window_, instance, dc, block, 1, POINT{start_x, y}));
+    EXPECT_TRUE(qd::IsPointInSelection(window_, instance, dc, block, 1, POINT{start_x + 1, y}));
+    EXPECT_FALSE(qd::IsPointInSelection(window_, instance, dc, block, 1, POINT{instance->caret.x, y}));
+    EXPECT_FALSE(qd::IsPointInSelection(window_, instance, dc, block, 2, POINT{start_x + 1, y + 300}));
+    ReleaseDC(window_, dc);
+  });
+}
+
 TEST_F(SelectionBandTest, LinesBelowTheClientAreaAreNeitherMeasuredNorDrawn) {
   std::u16string text;
   for (int i = 0; i < 60; ++i) text += u"ab\n";
