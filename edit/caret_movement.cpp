@@ -33,8 +33,6 @@ bool MainTextEndsIn(const CTextBlock* block) {
   return LineOf(block, block->line_count + 1).hidden_chars == kMainTextEndsHere;
 }
 
-bool IsBreakChar(WCHAR c) { return c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 32; }
-
 // The caret's line: the stored one when it holds the offset (a wrapped line's boundary
 // belongs to either line), else the line that holds it.
 int32_t CaretLine(const CEditorInstance* instance) {
@@ -96,7 +94,7 @@ int MoveCharRight(const Mover& m) {
   // 1. The field edge rule joins with the text fields.
   // 2.
   const int trailing = GetLineEdgeCount(block, line, kTrailingEdge);
-  if (trailing > 0 && offset == LineStart(block, line + 1) - trailing) return kRefused;
+  if (trailing > 0 && offset == GetLineEndOffset(block, line) - trailing) return kRefused;
   // 3. The document has no closing mark: its end is the last block's length.
   if (block->next == nullptr) {
     if (offset >= block->length) return MainTextEndsIn(block) ? kRefused : kNoMove;
@@ -152,10 +150,9 @@ int MoveLineStart(const Mover& m) {
 int MoveLineEnd(const Mover& m) {
   CTextBlock* block = m.instance->caret.block;
   const int32_t line = CaretLine(m.instance);
-  int target = LineStart(block, line + 1) - GetLineEdgeCount(block, line, kTrailingEdge);
-  // Before the line's last character when that is a break (paragraph mark, wrapped blank);
-  // after it when the line ends the document's text or breaks inside a word.
-  if (target > LineStart(block, line) && IsBreakChar(block->chars()[target - 1])) --target;
+  // Before the character that ends the line (a paragraph mark, a wrapped blank); a line that
+  // ends the document's text, or breaks inside a word, has none.
+  const int target = GetLineEndOffset(block, line) - GetLineEdgeCount(block, line, kTrailingEdge);
   return m.Finish(Target(block, target, line), kExtendLineEnd);
 }
 
@@ -181,7 +178,7 @@ int MoveWordRight(const Mover& m) {
     return m.Finish(Target(block->next, 0, 1), kExtendRight);
   }
   const int32_t line = LineOfOffset(block, start);
-  if (start < block->length && IsInLineEdge(block->lines.data(), start, line, block->line_count)) return kRefused;
+  if (start < block->length && IsInLineEdge(block, start, line)) return kRefused;
   return m.Finish(Target(block, start, line), kExtendRight);
 }
 
@@ -196,7 +193,7 @@ int MoveWordLeft(const Mover& m) {
   }
   const int start = FindPrevWordStart(block->chars(), offset);
   const int32_t line = LineOfOffset(block, start);
-  if (IsInLineEdge(block->lines.data(), start, line, block->line_count)) return kRefused;
+  if (IsInLineEdge(block, start, line)) return kRefused;
   return m.Finish(Target(block, start, line), kExtendLeft);
 }
 

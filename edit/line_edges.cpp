@@ -37,15 +37,24 @@ int GetLineEdgeCount(const CTextBlock* block, int32_t line, int side) {
   return side == kLeadingEdge ? leading : trailing;
 }
 
-bool IsInLineEdge(const LineEntry* lines, int offset, int32_t line, int32_t count) {
-  if (line < 1 || line > count) return true;
+int GetLineEndOffset(const CTextBlock* block, int32_t line) {
+  const int first = block->Line(static_cast<uint32_t>(line)).first_char;
+  const int next = block->Line(static_cast<uint32_t>(line + 1)).first_char;
+  if (next <= first || next > block->length) return next;
+  const WCHAR c = block->chars()[next - 1];
+  const bool breaks = c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 32;
+  return breaks ? next - 1 : next;
+}
+
+bool IsInLineEdge(const CTextBlock* block, int offset, int32_t line) {
+  if (block == nullptr || line < 1 || line > block->line_count) return true;
   int leading = 0;
   int trailing = 0;
-  SplitEdges(lines[line - 1].hidden_chars, &leading, &trailing);
-  const int first = lines[line - 1].first_char;
-  const int next = lines[line].first_char;
+  SplitEdges(block->Line(static_cast<uint32_t>(line)).hidden_chars, &leading, &trailing);
+  const int first = block->Line(static_cast<uint32_t>(line)).first_char;
+  const int end = GetLineEndOffset(block, line);
   if (leading > 0 && offset >= first && offset < first + leading) return true;
-  return trailing > 0 && offset > next - trailing && offset < next;
+  return trailing > 0 && offset > end - trailing && offset <= end;
 }
 
 bool IsLineRightToLeft(const CTextBlock* block, int32_t line) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caret_fixture.h"
+#include "layout/line_entry.h"
 #include "store/text_block.h"
 
 namespace {
@@ -149,6 +150,74 @@ TEST_F(CaretWindowTest, DraggingFromTheSelectionBandExtendsLineByLine) {
   ASSERT_EQ(Run(qd::kCaretPlaceAtPoint, POINT{-200, 300}), 1);
   EXPECT_EQ(Run(qd::kCaretDragToPoint, POINT{100, 20}), 1);
   EXPECT_EQ(Selection(), std::make_pair(0, 8)) << "above the anchor the second line stays selected";
+}
+
+}  // namespace
+
+namespace {
+
+class CaretLineFlagsTest : public CaretWindowTest {
+ protected:
+  void SetLine(int index, uint32_t flags_or, uint16_t hidden) {
+    WithInstance([&](qd::CEditorInstance* instance) {
+      qd::LineEntry& line = instance->first_block->Line(static_cast<uint32_t>(index));
+      line.flags |= flags_or;
+      line.hidden_chars = hidden;
+    });
+  }
+};
+
+TEST_F(CaretLineFlagsTest, InARightToLeftLineLeftMovesAsRightDoes) {
+  Show(u"abcdef\nghi");
+  SetLine(1, qd::kLineRightToLeft, 0);
+  Select(2, 2);
+  EXPECT_EQ(Run(qd::kCaretCharLeft), 1);
+  EXPECT_EQ(Selection(), std::make_pair(3, 3));
+  EXPECT_EQ(Run(qd::kCaretExtendWordRight), 1);
+  EXPECT_EQ(Selection(), std::make_pair(0, 3)) << "Ctrl+Shift+Right goes to the previous word start";
+}
+
+TEST_F(CaretLineFlagsTest, TheCaretNeverEntersTheEdgeCharactersOfALine) {
+  Show(u"abcdef\nghi");
+  SetLine(1, 0, 2);  // two trailing edge characters before the mark: "e" and "f"
+  Select(4, 4);
+  const UINT beeps = QdTestBeepCount();
+  EXPECT_EQ(Run(qd::kCaretCharRight), 0) << "right before the trailing edge";
+  EXPECT_EQ(QdTestBeepCount(), beeps + 1);
+  EXPECT_EQ(Selection(), std::make_pair(4, 4));
+  Select(1, 1);
+  EXPECT_EQ(Run(qd::kCaretLineEnd), 1);
+  EXPECT_EQ(Selection(), std::make_pair(4, 4)) << "the line end stops before the edge";
+  SetLine(2, 0, 0x4000 | 1);  // one leading edge character on the second line
+  Select(8, 8);
+  EXPECT_EQ(Run(qd::kCaretLineStart), 0) << "already at the line start";
+  Select(9, 9);
+  EXPECT_EQ(Run(qd::kCaretLineStart), 1);
+  EXPECT_EQ(Selection(), std::make_pair(8, 8)) << "after the leading edge";
+  WithInstance([](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x40000; });
+  Select(8, 8);
+  EXPECT_EQ(Run(qd::kCaretCharLeft), 0) << "refused";
+  EXPECT_EQ(QdTestBeepCount(), beeps + 1) << "without the beep";
+}
+
+TEST_F(CaretLineFlagsTest, RightAtTheEndOfTheMainTextBeeps) {
+  Show(u"ab");
+  WithInstance([](qd::CEditorInstance* instance) {
+    instance->first_block->Line(static_cast<uint32_t>(instance->first_block->line_count + 1)).hidden_chars = 2;
+  });
+  Select(2, 2);
+  const UINT beeps = QdTestBeepCount();
+  EXPECT_EQ(Run(qd::kCaretCharRight), 0);
+  EXPECT_EQ(Run(qd::kCaretLineDown), 0);
+  EXPECT_EQ(QdTestBeepCount(), beeps + 2);
+}
+
+TEST_F(CaretWindowTest, ThePageCommandsPlaceAtTheRememberedPoint) {
+  Show(u"one\ntwo\nthree");
+  EXPECT_EQ(Run(qd::kCaretPageDown, POINT{115, 580}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(9, 9));
+  EXPECT_EQ(Run(qd::kCaretExtendPageUp, POINT{115, 20}), 1);
+  EXPECT_EQ(Selection(), std::make_pair(1, 9));
 }
 
 }  // namespace
