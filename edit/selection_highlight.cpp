@@ -189,6 +189,13 @@ bool CompletePosition(const CEditorInstance* instance, CaretPosition* position) 
   return true;
 }
 
+bool IsLiveBlock(const CEditorInstance* instance, const CTextBlock* block) {
+  for (const CTextBlock* walk = instance->first_block; walk != nullptr; walk = walk->next) {
+    if (walk == block) return true;
+  }
+  return false;
+}
+
 CaretPosition AnchorAsPosition(const CEditorInstance* instance) {
   const AnchorPosition anchor = instance->anchor;
   if (anchor.block == nullptr) return instance->caret;
@@ -330,7 +337,9 @@ int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* inst
   int offset = record->first_shown + std::clamp(index, 0, n);
   // 2. Word-wise after a double click.
   if ((instance->style_options & kStyleWordSelectMode) != 0 && block != nullptr && block->chars() != nullptr) {
-    const bool before_anchor = instance->anchor.block == block && offset < instance->anchor.offset;
+    const bool before_anchor = instance->anchor.block != nullptr &&
+                               PositionOf(instance, block, offset) <
+                                   PositionOf(instance, instance->anchor.block, instance->anchor.offset);
     offset = before_anchor ? FindWordStartInBlock(block, offset) : FindNextWordStart(block->chars(), offset);
     offset = std::clamp(offset, record->first_shown, record->end_of_shown);
     x = positions != nullptr ? GetVisualCharX(positions, n, offset - record->first_shown) : 0;
@@ -366,7 +375,10 @@ void UpdateSelectionHighlight(HWND window, CEditorInstance* instance, HDC dc, PO
     moved.x = point.x;
     moved.y = point.y;
     instance->anchor = moved;
-  } else if (IsHighlightShown(window, instance) && dc != nullptr && instance->last_caret.block != nullptr) {
+  } else if (IsHighlightShown(window, instance) && dc != nullptr && !IsLiveBlock(instance, instance->last_caret.block)) {
+    // Where the caret came from is gone with its block: the whole view shows the selection.
+    (void)RedrawControl(window, nullptr, instance);
+  } else if (IsHighlightShown(window, instance) && dc != nullptr) {
     // 2.
     MappingState saved{};
     SaveMapping(dc, &saved);

@@ -159,6 +159,29 @@ TEST_F(SelectionModelTest, CollapsingToTheCaretKeepsTheCellMarksAndTheOtherWaysC
   });
 }
 
+TEST_F(SelectionModelTest, SavingExchangingAndResettingTheEnds) {
+  Show(u"first line\nsecond line");
+  Select(14, 3);
+  WithInstance([&](qd::CEditorInstance* instance) {
+    qd::SelectionRange saved{};
+    qd::SaveSelection(instance, &saved);
+    EXPECT_EQ(+saved.offset_a, 14) << "caret first: the caret's offset in its block";
+    qd::SwapCaretAndAnchor(instance);
+    EXPECT_EQ(+instance->caret.offset, 3);
+    EXPECT_EQ(+instance->anchor.offset, 14);
+    EXPECT_EQ(+instance->caret.line, 1);
+    EXPECT_EQ(+instance->last_caret.offset, 3) << "the exchange makes no caret notice";
+    EXPECT_EQ(+instance->last_caret.line, 1);
+    EXPECT_EQ(qd::RestoreSelection(instance, &saved), 2) << "the caret's line";
+    EXPECT_EQ(+instance->caret.offset, 14);
+    instance->scroll_y = 300;
+    qd::ResetSelectionToStart(instance);
+    EXPECT_EQ(instance->caret.offset + instance->anchor.offset, 0);
+    EXPECT_EQ(instance->scroll_y, 0);
+    EXPECT_EQ(+instance->last_caret.page, 0xFFFF) << "every caret attribute counts as changed";
+  });
+}
+
 TEST_F(SelectionModelTest, AGivenRangeIsWalkedInsteadOfTheSelection) {
   ThreeBlocks();
   Select(0, 0);
