@@ -110,6 +110,30 @@ TEST_F(SelectionBandTest, TheBandsAddUpToWhatAPaintOfTheSelectionDraws) {
   EXPECT_EQ(Selection(), std::make_pair(4, 2));
 }
 
+TEST_F(SelectionBandTest, MouseSelectionsLeaveWhatAPaintDraws) {
+  Show(u"foo bar baz\nsecond line\nthird");
+  Select(1, 1);
+  Paint();
+  const struct {
+    int command;
+    POINT point;
+    bool released;  // the button goes up after the step
+  } steps[] = {{qd::kCaretSelectWord, {}, true},          {qd::kCaretPlaceAtPoint, {-200, 300}, false},
+               {qd::kCaretDragToPoint, {300, 580}, true},  {qd::kCaretSelectParagraphAtPoint, {150, 20}, true},
+               {qd::kCaretPlaceAtPoint, {415, 300}, true}, {qd::kCaretShiftClickAtPoint, {115, 20}, true}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(Run(step.command, step.point), 1) << step.command;
+    if (step.released) {
+      WithInstance([](qd::CEditorInstance* instance) { instance->style_options &= ~0xF000u; });
+    }
+    (void)QdTestPump();
+    const std::vector<COLORREF> shown = Picture(window_);
+    Paint();
+    EXPECT_TRUE(Picture(window_) == shown) << "after command " << step.command;
+  }
+  EXPECT_EQ(Selection(), std::make_pair(1, 16));
+}
+
 TEST_F(SelectionBandTest, TheTranslucentHighlightCrossesTheAnchorWithoutADoubleLayer) {
   WithInstance([](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x10000; });
   Show(u"abcdefgh\nijkl");
