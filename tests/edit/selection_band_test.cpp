@@ -8,6 +8,7 @@
 
 #include "caret_fixture.h"
 #include "edit/selection_highlight.h"
+#include "qd34.h"
 #include "store/text_block.h"
 
 namespace {
@@ -132,6 +133,19 @@ TEST_F(SelectionBandTest, MouseSelectionsLeaveWhatAPaintDraws) {
     EXPECT_TRUE(Picture(window_) == shown) << "after command " << step.command;
   }
   EXPECT_EQ(Selection(), std::make_pair(1, 16));
+}
+
+TEST_F(SelectionBandTest, SettingTheSelectionByMessageDrawsWhatAPaintDraws) {
+  Show(u"first line\nsecond line\nthird line");
+  Paint();
+  const int32_t pairs[][2] = {{2, 14}, {20, 5}, {7, 7}, {0, -1}, {30, 30}};
+  for (const auto& pair : pairs) {
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    (void)QdTestPump();
+    const std::vector<COLORREF> shown = Picture(window_);
+    Paint();
+    EXPECT_TRUE(Picture(window_) == shown) << pair[0] << ", " << pair[1];
+  }
 }
 
 TEST_F(SelectionBandTest, TheTranslucentHighlightCrossesTheAnchorWithoutADoubleLayer) {
