@@ -34,6 +34,19 @@ void RemoveHighlight(HWND window, HDC dc, CEditorInstance* instance) {
   InvertSelectionRange(window, dc, instance, instance->caret, AnchorAsPosition(instance), 0, 0, 1);
 }
 
+// The same on the given DC (or the window's own) put into the layout mapping for the call,
+// whatever mapping a pass left it in.
+void RemoveHighlightInLayoutMapping(HWND window, HDC dc, CEditorInstance* instance) {
+  WindowDc own(dc == nullptr ? window : nullptr);
+  HDC target = dc != nullptr ? dc : own.get();
+  if (target == nullptr) return;
+  MappingState saved{};
+  SaveMapping(target, &saved);
+  (void)SetTwipsMapping(target, instance->scroll_x, Zoom(instance), 1, instance);
+  RemoveHighlight(window, target, instance);
+  RestoreMapping(target, saved);
+}
+
 // The anchor keeps its point: the next layout pass reads from unequal points that the
 // selection was not empty before it (the can-copy and caret notices depend on it).
 void MoveAnchorOntoCaret(CEditorInstance* instance) {
@@ -44,14 +57,6 @@ void MoveAnchorOntoCaret(CEditorInstance* instance) {
   instance->anchor = anchor;
 }
 
-// Step 9 of placing the caret: an unfocused control that shows a substitute caret redraws
-// when its selection collapsed.
-void RedrawAfterUnfocusedCollapse(HWND window, CEditorInstance* instance) {
-  if ((instance->behaviour_options & kBehaviourRedrawOnCollapse) != 0 && !IsFocusedWindow(window, instance) &&
-      IsSelectionEmpty(instance)) {
-    (void)RedrawControl(window, nullptr, instance);
-  }
-}
 
 }  // namespace
 
@@ -109,8 +114,7 @@ void SetCaretAt(HWND window, CEditorInstance* instance, HDC dc, CTextBlock* bloc
   instance->layout_request_bits |= kRequestOpenFieldPopup | (scroll ? kRequestScrollCaretIntoView : 0u);
   instance->style_options &= ~kStyleTextInOneCell;
   (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatLocateCaret);
-  // The field highlight follows the caret once text fields exist.
-  RedrawAfterUnfocusedCollapse(window, instance);
+  FinishCaretPlacement(window, instance);
 }
 
 void SetSelectionPoint(CEditorInstance* instance, const CaretPosition& position) {
@@ -132,21 +136,13 @@ void SetSelectionPoint(CEditorInstance* instance, const CaretPosition& position)
 
 void CollapseSelectionToCaret(HWND window, CEditorInstance* instance, HDC dc) {
   if (IsSelectionEmpty(instance)) return;
-  WindowDc own(dc == nullptr ? window : nullptr);
-  HDC target = dc != nullptr ? dc : own.get();
-  if (target != nullptr) {
-    MappingState saved{};
-    SaveMapping(target, &saved);
-    (void)SetTwipsMapping(target, instance->scroll_x, Zoom(instance), 1, instance);
-    RemoveHighlight(window, target, instance);
-    RestoreMapping(target, saved);
-  }
+  RemoveHighlightInLayoutMapping(window, dc, instance);
   MoveAnchorOntoCaret(instance);
 }
 
 void CollapseSelectionToAnchor(HWND window, CEditorInstance* instance, HDC dc) {
   if (IsSelectionEmpty(instance)) return;
-  if (dc != nullptr) RemoveHighlight(window, dc, instance);
+  RemoveHighlightInLayoutMapping(window, dc, instance);
   SwapCaretAndAnchor(instance);
   MoveAnchorOntoCaret(instance);
   CaretPosition caret = instance->caret;
@@ -215,6 +211,14 @@ void ResetSelectionToStart(CEditorInstance* instance) {
   last.section = 0xFFFF;
   last.offset = 0xFFFF;
   instance->last_caret = last;
+}
+
+void FinishCaretPlacement(HWND window, CEditorInstance* instance) {
+  // The field highlight follows the caret once text fields exist.
+  if ((instance->behaviour_options & kBehaviourRedrawOnCollapse) != 0 && !IsFocusedWindow(window, instance) &&
+      IsSelectionEmpty(instance)) {
+    (void)RedrawControl(window, nullptr, instance);
+  }
 }
 
 bool IsSelectionShownActive(HWND /*window*/, const CEditorInstance* instance) {

@@ -27,13 +27,16 @@ void SaveSelection(const CEditorInstance* instance, SelectionRange* range);
 int32_t RestoreSelection(CEditorInstance* instance, const SelectionRange* range);
 // Collapses the selection at (block, offset) and runs the selection-only pass.
 void SetCaretAt(HWND window, CEditorInstance* instance, HDC dc, CTextBlock* block, uint16_t offset, bool scroll);
+// The end of every explicit placement: an unfocused control that shows a substitute caret
+// redraws when its selection collapsed.
+void FinishCaretPlacement(HWND window, CEditorInstance* instance);
 // Caret = the position, anchor = its block, offset, point and mark, last caret likewise.
 void SetSelectionPoint(CEditorInstance* instance, const CaretPosition& position);
 // Removes the highlight and moves the anchor onto the caret; the cell marks stay. dc may be
 // null.
 void CollapseSelectionToCaret(HWND window, CEditorInstance* instance, HDC dc);
-// Removes the highlight (dc in layout mapping) and moves the caret back to the anchor;
-// both cell marks are cleared.
+// Removes the highlight and moves the caret back to the anchor; both cell marks are
+// cleared. dc may be null.
 void CollapseSelectionToAnchor(HWND window, CEditorInstance* instance, HDC dc);
 // Exchanges caret and anchor without a caret notification.
 void SwapCaretAndAnchor(CEditorInstance* instance);

@@ -12,7 +12,6 @@
 #include "edit/selection_extension.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
-#include "layout/update_area.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -133,11 +132,8 @@ int SetSelectionRange(HWND window, CEditorInstance* instance, HDC dc, int32_t ca
     end.offset = instance->last_block->length;
     instance->anchor = end;
   }
-  // 9. The field highlight follows once text fields exist.
-  if ((instance->behaviour_options & kBehaviourRedrawOnCollapse) != 0 && !IsFocusedWindow(window, instance) &&
-      IsSelectionEmpty(instance)) {
-    (void)RedrawControl(window, nullptr, instance);
-  }
+  // 9.
+  FinishCaretPlacement(window, instance);
   return 1;
 }
 
