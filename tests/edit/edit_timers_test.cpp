@@ -102,6 +102,26 @@ TEST_F(EditTimersTest, APointInsideTheMarginStartsTheAutoScrollAndEachTickScroll
   EXPECT_EQ(ScrollY(), start + 270);
 }
 
+TEST_F(EditTimersTest, TheObjectScrollStepFollowsTheCursor) {
+  LongDocument();
+  RECT client{};
+  GetClientRect(window_, &client);
+  POINT below{100, client.bottom - 5};
+  ClientToScreen(window_, &below);
+  SetCursorPos(below.x, below.y);
+  ASSERT_NE(Start(window_, qd::kTimerObjectScroll, qd::kAutoScrollIntervalMs), 0);
+  const int32_t start = ScrollY();
+  (void)QdTestAdvanceTime(30);
+  EXPECT_EQ(ScrollY(), start + 90);
+  EXPECT_EQ(qd::RememberedEditTimerPoint().y, client.bottom - 5) << "the cursor in client coordinates";
+  POINT inside{100, 100};
+  ClientToScreen(window_, &inside);
+  SetCursorPos(inside.x, inside.y);
+  (void)QdTestAdvanceTime(30);
+  EXPECT_EQ(ScrollY(), start + 90) << "inside the inner area nothing scrolls";
+  EXPECT_TRUE(qd::IsEditTimerRunning(qd::kTimerObjectScroll)) << "until the object subsystem stops it";
+}
+
 TEST_F(EditTimersTest, ADocumentThatFitsNeverAutoScrolls) {
   Show(u"short");
   RECT client{};
