@@ -468,7 +468,7 @@ LRESULT HandleSettingMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case QDM_SETTEXT:
       return SetText(window, lparam, instance);
     case WM_SETCURSOR:
-      return DefWindowProcW(window, message, wparam, lparam);
+      return HandleSetCursor(window, instance, nullptr, reinterpret_cast<HWND>(wparam), lparam);
     case QDM_HITTEST:
       return HitTestCursorArea(window, instance, nullptr, wparam, lparam, nullptr);
     case QDM_SETSTYLEOPTIONS:

@@ -12,6 +12,7 @@
 #include "core/process_windows.h"
 #include "core/window_frame.h"
 #include "core/window_helpers.h"
+#include "edit/edit_timers.h"
 #include "edit/input_services.h"
 #include "edit/typed_char_buffer.h"
 #include "fields/field_services.h"
@@ -57,6 +58,7 @@ LRESULT OnDestroy(HWND window, WPARAM wparam, LPARAM lparam) {
   HGLOBAL handle = GetInstanceHandle(window);
   if (!handle) return DefWindowProcW(window, WM_DESTROY, wparam, lparam);
   DropTypedCharacters(window);
+  ReleaseEditTimerOf(window);
   const LRESULT result = ProcessControlMessage(window, WM_DESTROY, wparam, lparam);
   SetWindowLongPtrW(window, kInstanceSlot, 0);
   // A message of this window still running holds the block; the last one frees it.

@@ -1,9 +1,9 @@
-// Least form of the selection services of a caret-only pass.
+// Least form of the snapping of a selection to table cells; the band update lives with the
+// selection highlight.
 #include "edit/caret_pass_selection.h"
 
 namespace qd {
 
-void UpdateSelectionHighlight(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, POINT /*caret*/) {}
 int SnapSelectionToCells(CEditorInstance* /*instance*/) { return 0; }
 
 }  // namespace qd

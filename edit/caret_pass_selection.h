@@ -2,8 +2,8 @@
 // highlight between the old and the new caret, and turning a selection across table cells
 // into a cell selection.
 //
-// Least form: the incremental highlight of editing is not built yet; both calls change
-// nothing (a caret-only pass leaves the highlight as the last paint drew it).
+// The band update is built with the selection highlight. Least form of the snapping: cell
+// selections come with the tables, so it changes nothing.
 #pragma once
 
 #include "qdwin/types.h"

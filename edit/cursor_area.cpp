@@ -1,21 +1,133 @@
 #include "edit/cursor_area.h"
 
+#include "core/area_cursors.h"
 #include "core/editor_instance.h"
+#include "core/window_dc.h"
+#include "edit/caret_movement.h"
+#include "edit/selection_bits.h"
 #include "fields/field_services.h"
-#include "qdwin/user.h"
+#include "format/section_geometry.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
+#include "qdwin/windows.h"
 
 namespace qd {
+using namespace selection_bits;
+namespace {
 
-int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC /*dc*/, WPARAM use_given_point, LPARAM point,
+constexpr uint32_t kBehaviourObjectWaits = 0x20000000;
+constexpr uint16_t kViewPageViewBit = 0x100;
+constexpr LPARAM kParentDecidesHit = 0xFFFF;
+
+int Zoom(const CEditorInstance* instance) { return instance->zoom != 0 ? instance->zoom : 100; }
+
+// A client point in layout coordinates: x through the twips mapping, y with the scroll.
+POINT ToDocument(HWND window, const CEditorInstance* instance, HDC given, POINT client) {
+  WindowDc own(given == nullptr ? window : nullptr);
+  HDC dc = given != nullptr ? given : own.get();
+  POINT x_only{client.x, 0};
+  if (dc != nullptr) {
+    MappingState saved{};
+    SaveMapping(dc, &saved);
+    (void)SetTwipsMapping(dc, instance->scroll_x, Zoom(instance), 1, instance);
+    DPtoLP(dc, &x_only, 1);
+    RestoreMapping(dc, saved);
+  }
+  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  return POINT{x_only.x, PixelsToTwips(client.y, dpi, Zoom(instance)) + instance->scroll_y};
+}
+
+int PageViewArea(HWND window, CEditorInstance* instance, HDC dc, POINT at, bool object_waits) {
+  SectionGeometry geometry{};
+  int32_t line = 0;
+  ErrorCode error = kOk;
+  if (GetSectionGeometryAtY(instance, at.y, &line, &geometry, &error) == nullptr) return kAreaNothingToEdit;
+  const bool on_page = at.x >= geometry.page_left && at.x <= geometry.page_right && at.y >= geometry.page_top &&
+                       at.y <= geometry.page_bottom;
+  const bool text_rows = at.y >= geometry.text_top && at.y <= geometry.text_bottom;
+  const bool editable = on_page && IsEditableAtPoint(window, at, dc, instance, nullptr, nullptr, nullptr) != 0;
+  if (object_waits && editable) return kAreaObjectPlacement;
+  if ((instance->behaviour_options & kBehaviourRightToLeftControl) != 0) {
+    if (at.x >= geometry.text_right + kSelectionBandTwips && at.x < geometry.page_right && text_rows) {
+      return kAreaNothingToEdit;
+    }
+  } else if (at.x >= geometry.page_left && at.x < geometry.text_left - kSelectionBandTwips && text_rows) {
+    return kAreaSelectionBand;
+  }
+  if (on_page) return editable ? kAreaText : kAreaNothingToEdit;
+  return kAreaNothingToEdit;
+}
+
+HCURSOR SystemCursor(LPCWSTR id) { return LoadCursorW(nullptr, id); }
+
+}  // namespace
+
+int IsEditableAtPoint(HWND /*window*/, POINT /*point*/, HDC /*dc*/, CEditorInstance* instance, CTextBlock** /*block*/,
+                      int32_t* /*line*/, int32_t* /*char_index*/) {
+  // Without editable regions the document-wide rule decides every point; the regions join
+  // with the fields.
+  return IsSelectionEditable(instance);
+}
+
+int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use_given_point, LPARAM point,
                       uint16_t* field_id) {
   if (field_id != nullptr) *field_id = 0;
-  POINT at = {static_cast<int16_t>(point & 0xFFFF), static_cast<int16_t>((point >> 16) & 0xFFFF)};
+  POINT client = {static_cast<int16_t>(point & 0xFFFF), static_cast<int16_t>((point >> 16) & 0xFFFF)};
   if (use_given_point == 0) {
-    GetCursorPos(&at);
-    ScreenToClient(window, &at);
+    GetCursorPos(&client);
+    ScreenToClient(window, &client);
   }
-  // Without editable regions the document-wide rule decides every point.
-  return IsSelectionEditable(instance) != 0 ? kAreaText : kAreaNothingToEdit;
+  // 1.
+  const POINT at = ToDocument(window, instance, dc, client);
+  // 2-4. Hosted drags, header and footer windows and fields join with their subsystems.
+  const bool object_waits = (instance->behaviour_options & kBehaviourObjectWaits) != 0;
+  // 5.
+  if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;
+  // 6. Table borders join with the tables.
+  // 7.
+  if ((instance->view_mode & kViewPageViewBit) != 0) return PageViewArea(window, instance, dc, at, object_waits);
+  // 8.
+  if (IsEditableAtPoint(window, at, dc, instance, nullptr, nullptr, nullptr) == 0) return kAreaNothingToEdit;
+  return object_waits ? kAreaObjectPlacement : kAreaText;
+}
+
+LRESULT HandleSetCursor(HWND window, CEditorInstance* instance, HDC dc, HWND under, LPARAM lparam) {
+  if (LOWORD(lparam) != HTCLIENT) return DefWindowProcW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), lparam);
+  HCURSOR cursor = nullptr;
+  const int area = HitTestCursorArea(window, instance, dc, 0, 0, nullptr);
+  switch (area) {
+    case kAreaText:
+      // The host's own text cursor waits for its notification.
+      cursor = under == window ? reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)) : nullptr;
+      if (cursor == nullptr) cursor = SystemCursor(IDC_IBEAM);
+      break;
+    case kAreaField:
+      cursor = SystemCursor(IDC_UPARROW);
+      break;
+    case kAreaNothingToEdit: {
+      HWND parent = GetParent(window);
+      if (under == window && parent != nullptr) {
+        const LPARAM parent_decides = (lparam & ~LPARAM{0xFFFF}) | kParentDecidesHit;
+        if (SendMessageW(parent, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), parent_decides) != 0) return 1;
+      }
+      cursor = SystemCursor(IDC_ARROW);
+      break;
+    }
+    case 7: cursor = SystemCursor(IDC_SIZEWE); break;
+    case 8: cursor = SystemCursor(IDC_SIZENS); break;
+    case 9: cursor = SystemCursor(IDC_SIZENWSE); break;
+    case 10: cursor = SystemCursor(IDC_SIZENESW); break;
+    case 11: cursor = SystemCursor(IDC_SIZEALL); break;
+    case kAreaObjectPlacement: cursor = SystemCursor(IDC_CROSS); break;
+    default: {
+      // The band and the table zones have cursors of the module.
+      cursor = GetCursorForArea(static_cast<WPARAM>(area));
+      if (cursor == nullptr) cursor = SystemCursor(IDC_ARROW);
+      break;
+    }
+  }
+  SetCursor(cursor);
+  return 1;
 }
 
 }  // namespace qd

@@ -43,10 +43,4 @@ void BeepForRefusal(const CEditorInstance* instance) {
   if ((instance->behaviour_options & behaviour_bits::kNoBeep) == 0) (void)MessageBeep(0);
 }
 
-bool IsSelectionEmpty(const CEditorInstance* instance) {
-  const CaretPosition caret = instance->caret;
-  const AnchorPosition anchor = instance->anchor;
-  return anchor.block == nullptr || (anchor.block == caret.block && anchor.offset == caret.offset);
-}
-
 }  // namespace qd

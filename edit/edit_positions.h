@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "edit/selection_ends.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -20,7 +21,5 @@ void PlaceCaretAndAnchor(CEditorInstance* instance, CTextBlock* block, uint16_t 
 void PlaceCaretAndAnchorAt(CEditorInstance* instance, int32_t position);
 // MessageBeep for a refused edit, unless the control is told not to beep.
 void BeepForRefusal(const CEditorInstance* instance);
-// Whether caret and anchor stand at the same place.
-bool IsSelectionEmpty(const CEditorInstance* instance);
 
 }  // namespace qd

@@ -1,10 +1,22 @@
 #include "edit/selection_positions.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "core/caret_settling.h"
 #include "core/editor_instance.h"
+#include "core/hosted_mode.h"
+#include "edit/caret_goal.h"
+#include "edit/selection_bits.h"
+#include "edit/selection_ends.h"
+#include "edit/selection_extension.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
 namespace qd {
+using namespace selection_bits;
 namespace {
 
 int32_t DocumentPosition(const CEditorInstance* instance, const CTextBlock* block, uint16_t offset) {
@@ -12,8 +24,29 @@ int32_t DocumentPosition(const CEditorInstance* instance, const CTextBlock* bloc
   return GetBlockStartPos(instance, block) + offset;
 }
 
-int32_t Clamp(const CEditorInstance* instance, int32_t position) {
-  return position < 0 || position > instance->document_length ? instance->document_length : position;
+int32_t DocumentLength(const CEditorInstance* instance) { return GetBlockEndPos(instance, instance->last_block); }
+
+int32_t Clamp(int32_t position, int32_t length) { return position < 0 || position > length ? length : position; }
+
+// The caret at a document position with its line; false when no block holds it.
+bool PlaceCaret(CEditorInstance* instance, int32_t position) {
+  uint16_t offset = 0;
+  CTextBlock* block = FindBlockAtPos(instance, position, &offset);
+  if (block == nullptr) return false;
+  CaretPosition caret = instance->caret;
+  caret.block = block;
+  caret.offset = offset;
+  caret.line = LineOfOffset(block, offset);
+  caret.cell = 0;
+  instance->caret = caret;
+  return true;
+}
+
+// The cell mark of a document-wide cell number, 0 for none.
+uint16_t CellMarkOf(const CEditorInstance* instance, int32_t number, const CTextBlock* block) {
+  if (number == 0) return 0;
+  int32_t index = 0;
+  return FindBlockOfTableCell(instance, number, &index) == block ? static_cast<uint16_t>(index) : 0;
 }
 
 }  // namespace
@@ -22,28 +55,125 @@ void GetSelectionPositions(const CEditorInstance* instance, SelectionPositions* 
   const CaretPosition caret = instance->caret;
   const AnchorPosition anchor = instance->anchor;
   positions->caret = DocumentPosition(instance, caret.block, caret.offset);
-  positions->anchor = DocumentPosition(instance, anchor.block, anchor.offset);
-  positions->caret_cell = caret.cell;
-  positions->anchor_cell = anchor.cell;
+  positions->anchor = anchor.block ? DocumentPosition(instance, anchor.block, anchor.offset) : positions->caret;
+  positions->caret_cell = caret.cell ? GetDocCellNumber(instance, caret.block, caret.cell) : 0;
+  positions->anchor_cell = anchor.cell ? GetDocCellNumber(instance, anchor.block, anchor.cell) : 0;
 }
 
-int SetSelectionRange(HWND /*window*/, CEditorInstance* instance, int32_t caret_position, int32_t anchor_position) {
-  uint16_t caret_offset = 0;
-  uint16_t anchor_offset = 0;
-  CTextBlock* caret_block = FindBlockAtPos(instance, Clamp(instance, caret_position), &caret_offset);
-  CTextBlock* anchor_block = FindBlockAtPos(instance, Clamp(instance, anchor_position), &anchor_offset);
-  if (!caret_block || !anchor_block) return 0;
-  CaretPosition caret = instance->caret;
-  caret.block = caret_block;
-  caret.offset = caret_offset;
-  caret.cell = 0;
-  instance->caret = caret;
+int SetSelectionPositions(HWND window, CEditorInstance* instance, HDC dc, const SelectionPositions* positions,
+                          uint32_t flags) {
+  return SetSelectionRange(window, instance, dc, positions->caret, positions->anchor, positions->caret_cell,
+                           positions->anchor_cell, flags);
+}
+
+int SetSelectionRange(HWND window, CEditorInstance* instance, HDC dc, int32_t caret_position, int32_t anchor_position,
+                      int32_t caret_cell, int32_t anchor_cell, uint32_t flags) {
+  if (instance->first_block == nullptr) return 1;
+  // 1.
+  const bool whole = (caret_position == 0 && anchor_position == -1) || (caret_position == -1 && anchor_position == 0);
+  // 2. An object selection ends, and a pending paragraph re-check runs, once their subsystems
+  // exist; the re-check bit stays set for them.
+  if ((flags & kSetSelectionKeepCapture) == 0 && HasMouseCapture(instance)) ReleaseControlCapture(window, instance);
+  // 3.
+  const int32_t length = DocumentLength(instance);
+  caret_position = Clamp(caret_position, length);
+  anchor_position = Clamp(anchor_position, length);
+  // 4.
+  const bool beyond_main = (instance->style_options & kStyleBeyondMainText) != 0;
+  if (beyond_main) {
+    POINT point{};
+    int32_t metrics[2] = {0, 0};
+    (void)MoveCaretToMainTextEnd(instance, &point, metrics);
+    const int32_t main_end = DocumentPosition(instance, instance->caret.block, instance->caret.offset);
+    caret_position = std::min(caret_position, main_end);
+    anchor_position = std::min(anchor_position, main_end);
+    if (whole && anchor_position < caret_position) std::swap(caret_position, anchor_position);
+  }
+  // 5. Collapse at the anchor first, so that the next pass draws the band anchor..caret.
+  CollapseSelectionToCaret(window, instance, dc);
+  if (!PlaceCaret(instance, anchor_position)) return 1;
   AnchorPosition anchor = instance->anchor;
-  anchor.block = anchor_block;
-  anchor.offset = anchor_offset;
+  anchor.block = instance->caret.block;
+  anchor.offset = instance->caret.offset;
   anchor.cell = 0;
   instance->anchor = anchor;
+  instance->layout_request_bits |= kRequestOpenFieldPopup;
+  (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatLocateCaret);
+  // 6.
+  if ((flags & kSetSelectionExtend) == 0) {
+    (void)PlaceCaret(instance, caret_position);
+    CaretPosition caret = instance->caret;
+    caret.cell = CellMarkOf(instance, caret_cell, caret.block);
+    instance->caret = caret;
+    if (anchor_cell != 0) {
+      AnchorPosition marked = instance->anchor;
+      marked.cell = CellMarkOf(instance, anchor_cell, marked.block);
+      instance->anchor = marked;
+      LastCaretState last = instance->last_caret;
+      last.cell = marked.cell;
+      instance->last_caret = last;
+    }
+  } else {
+    uint16_t offset = 0;
+    CTextBlock* block = FindBlockAtPos(instance, caret_position, &offset);
+    if (block != nullptr) {
+      const CaretPosition target{block, offset, LineOfOffset(block, offset), -1, -1, 0};
+      (void)ExtendSelectionTo(window, instance, dc, target, 0);
+    }
+  }
+  // 7.
+  CaretGoalX() = kNoCaretGoalX;
+  instance->layout_request_bits |= kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
+  (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatLocateCaret);
+  // 8.
+  if (whole && beyond_main && instance->last_block != nullptr) {
+    AnchorPosition end = instance->anchor;
+    end.block = instance->last_block;
+    end.offset = instance->last_block->length;
+    instance->anchor = end;
+  }
+  // 9.
+  FinishCaretPlacement(window, instance);
   return 1;
+}
+
+int SetSelectionRange(HWND window, CEditorInstance* instance, int32_t caret, int32_t anchor) {
+  return SetSelectionRange(window, instance, nullptr, caret, anchor, 0, 0, 0);
+}
+
+int32_t SetSelectionNoRedraw(CEditorInstance* instance, int32_t start, int32_t length) {
+  const int32_t end_of_document = DocumentLength(instance);
+  (void)PlaceCaret(instance, Clamp(start, end_of_document));
+  uint16_t offset = 0;
+  CTextBlock* block = FindBlockAtPos(instance, Clamp(start + length, end_of_document), &offset);
+  AnchorPosition anchor = instance->anchor;
+  anchor.block = block != nullptr ? block : instance->caret.block;
+  anchor.offset = block != nullptr ? offset : instance->caret.offset;
+  anchor.cell = 0;
+  instance->anchor = anchor;
+  return instance->caret.line;
+}
+
+void SetCaretAtPosition(HWND window, CEditorInstance* instance, HDC dc, int32_t position) {
+  uint16_t offset = 0;
+  CTextBlock* block = FindBlockAtPos(instance, Clamp(position, DocumentLength(instance)), &offset);
+  if (block != nullptr) SetCaretAt(window, instance, dc, block, offset, true);
+}
+
+int AdjustSelectionPositions(SelectionPositions* positions, int32_t end, int32_t old_length, int32_t new_length) {
+  const int32_t d = new_length - old_length;
+  if (d == 0) return 0;
+  const auto adjust = [&](int32_t p) {
+    if (p > end) return p + d;
+    if (p > end - old_length) return std::min(p, end + d);
+    return p;
+  };
+  const int32_t caret = adjust(positions->caret);
+  const int32_t anchor = adjust(positions->anchor);
+  const int changed = caret != positions->caret || anchor != positions->anchor ? 1 : 0;
+  positions->caret = caret;
+  positions->anchor = anchor;
+  return changed;
 }
 
 void PlaceSelectionAtDocumentStart(CEditorInstance* instance) {

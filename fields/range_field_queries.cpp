@@ -1,6 +1,9 @@
 #include "fields/range_field_queries.h"
 
+#include <algorithm>
+
 #include "core/editor_instance.h"
+#include "store/text_block.h"
 
 namespace qd {
 namespace {
@@ -57,6 +60,25 @@ int GetTrackedChangeAt(const CEditorInstance* instance, int32_t position, COLORR
     return i + 1;
   }
   return 0;
+}
+
+bool FindDeletedChangeInRange(const CEditorInstance* instance, const CTextBlock* block, int from, int to, int* start,
+                              int* end) {
+  const RangeFieldList* list = instance->range_fields[kTrackedChangeKind];
+  if (!list || !list->entries || block == nullptr) return false;
+  const int32_t base = GetBlockStartPos(instance, block);
+  bool found = false;
+  for (int i = 0; i < list->count; ++i) {
+    const RangeFieldEntry& entry = list->entries[i];
+    if ((entry.flags & kTrackedDeletion) == 0) continue;
+    const int32_t first = entry.start - base;
+    const int32_t last = entry.end - base;
+    if (last <= from || first >= to || (found && first >= *start)) continue;
+    *start = static_cast<int>(std::max<int32_t>(first, 0));
+    *end = static_cast<int>(std::min<int32_t>(last, block->length));
+    found = true;
+  }
+  return found;
 }
 
 }  // namespace qd

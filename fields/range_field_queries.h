@@ -14,6 +14,7 @@
 namespace qd {
 
 struct CEditorInstance;
+struct CTextBlock;
 
 constexpr uint32_t kRangeFieldHidden = 0x20;
 constexpr uint32_t kRangeFieldReply = 0x200;
@@ -35,5 +36,10 @@ int FindRangeFieldAtPosSkippingReplies(const RangeFieldList& list, int32_t posit
 // its kind bits (0x1000 inserted, 0x2000 deleted) and the kind bits when it is shown.
 int GetTrackedChangeAt(const CEditorInstance* instance, int32_t position, COLORREF* colour, uint32_t* kind,
                        uint32_t* shown_kind);
+// The tracked deletion that begins first among those overlapping the 0-based offsets
+// from..to (to exclusive) of a block: its block offsets (the end exclusive, cut to the
+// block); false when none overlaps.
+bool FindDeletedChangeInRange(const CEditorInstance* instance, const CTextBlock* block, int from, int to, int* start,
+                              int* end);
 
 }  // namespace qd

@@ -81,6 +81,8 @@ TEST_F(MessageRoad, EditSelectionMessagesMapAndPack) {
 TEST_F(MessageRoad, SelectionBeyond65535AnswersMinusOne) {
   std::u16string text;
   for (int i = 0; i < 700; ++i) text += std::u16string(99, u'a') + u"\n";
+  // A window that scrolls keeps all of it in the main text (a fixed one clamps the selection).
+  SendMessageW(window_, QDM_SETVIEWMODE, 0x0400, 0);
   SetText(text);
   ASSERT_EQ(SendMessageW(window_, WM_GETTEXTLENGTH, 0, 0), 70700);
   EXPECT_EQ(SendMessageW(window_, kEmSetSel, 3, 70000), 1);

@@ -226,6 +226,8 @@ TEST_F(ListRoad, ListNumbersReadByParagraph) {
 // boundary splits reads the same number by paragraph and by label.
 TEST_F(ListRoad, NumbersHoldAcrossBlockBoundaries) {
   HWND editor = Create();
+  // A window that scrolls keeps all of it in the main text (a fixed one clamps the selection).
+  SendMessageW(editor, QDM_SETVIEWMODE, 0x0400, 0);
   std::u16string text;
   const int items = 6;
   for (int i = 0; i < items; ++i) {

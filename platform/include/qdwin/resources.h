@@ -1,6 +1,7 @@
 /* The compiled form of a module's string table. The resource compiler (tools/qdrc) emits it
  * into the module as the exported function QdStringTable; LoadStringW looks it up with
- * GetProcAddress, so any module loaded through LoadLibraryW can carry strings. */
+ * GetProcAddress, so any module loaded through LoadLibraryW can carry strings. A module's
+ * cursors are listed the same way by its exported QdCursorTable, which LoadCursorW reads. */
 #ifndef QDWIN_RESOURCES_H
 #define QDWIN_RESOURCES_H
 
@@ -17,6 +18,17 @@ typedef struct QD_STRING_RESOURCE {
 /* Entries sorted by id, no id twice. */
 typedef const QD_STRING_RESOURCE* (*QD_STRING_TABLE_PROC)(UINT* count);
 #define QD_STRING_TABLE_EXPORT "QdStringTable"
+
+typedef struct QD_CURSOR_RESOURCE {
+  UINT id;
+  int hotspot_x;
+  int hotspot_y;
+  LPCWSTR name;  /* what the picture shows, for people reading a test */
+} QD_CURSOR_RESOURCE;
+
+/* Entries sorted by id, no id twice. */
+typedef const QD_CURSOR_RESOURCE* (*QD_CURSOR_TABLE_PROC)(UINT* count);
+#define QD_CURSOR_TABLE_EXPORT "QdCursorTable"
 
 QDWIN_END_DECLS
 

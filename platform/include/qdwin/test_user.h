@@ -74,8 +74,11 @@ typedef struct QD_CARET_STATE {
 QDWIN_API BOOL QdTestGetCaret(QD_CARET_STATE* state);
 /* The bitmap the calling thread's caret was made with; null for a solid caret or none. */
 QDWIN_API HBITMAP QdTestGetCaretBitmap(void);
-/* The IDC_ number behind a system cursor handle, 0 for any other value. */
+/* The IDC_ number behind a system cursor handle, the resource id behind a module's cursor,
+ * 0 for any other value. */
 QDWIN_API UINT QdTestCursorId(HCURSOR cursor);
+/* The module whose cursor resource the handle is; null for a system cursor or any other. */
+QDWIN_API HINSTANCE QdTestCursorModule(HCURSOR cursor);
 /* Live windows, the desktop not counted. */
 QDWIN_API UINT QdTestCountWindows(void);
 /* Empties and closes the clipboard and forgets its owner. */

@@ -1,14 +1,17 @@
-// System cursors and icons (shared tagged handles, one per IDC_/IDI_ id), the current
+// System cursors and icons (shared tagged handles, one per IDC_/IDI_ id), the cursors of
+// modules (one per module and resource id listed by the module's cursor table), the current
 // cursor and its position, and the one monitor.
 #include "user/cursors.h"
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "common/handle_table.h"
 #include "qdwin/kernel.h"
+#include "qdwin/resources.h"
 #include "qdwin/test_user.h"
 #include "user/system_metrics.h"
 #include "user/window.h"
@@ -20,13 +23,16 @@ namespace {
 struct SharedImage {
   WORD id;
   HandleKind kind;
+  HINSTANCE module;  // null for a system image
 };
 
-// Id -> handle of the shared system cursors and icons. Guarded by `mutex`; entries live for
-// the whole process, as system cursors do.
+// Id -> handle of the shared system cursors and icons, and (module, id) -> handle of the
+// module cursors. Guarded by `mutex`; entries live for the whole process, as shared cursors
+// do (a module loaded again gets its handles back).
 struct ImageTable {
   std::mutex mutex;
   std::unordered_map<uint32_t, uint64_t> handles;
+  std::map<std::pair<uintptr_t, WORD>, uint64_t> module_cursors;
 };
 
 ImageTable& Images() {
@@ -45,18 +51,46 @@ uint64_t SharedHandle(HandleKind kind, WORD id) {
   uint32_t key = (static_cast<uint32_t>(kind) << 16) | id;
   auto it = table.handles.find(key);
   if (it != table.handles.end()) return it->second;
-  uint64_t handle = AddHandle(kind, new SharedImage{id, kind});
+  uint64_t handle = AddHandle(kind, new SharedImage{id, kind, nullptr});
   table.handles.emplace(key, handle);
   return handle;
 }
 
-uint64_t LoadShared(HINSTANCE instance, LPCWSTR name, HandleKind kind, bool (*known)(WORD)) {
-  if (instance || !IS_INTRESOURCE(name) || !known(LOWORD(reinterpret_cast<ULONG_PTR>(name)))) {
-    // No image resources in modules yet.
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return 0;
+bool ModuleListsCursor(HINSTANCE module, WORD id) {
+  auto table_proc = reinterpret_cast<QD_CURSOR_TABLE_PROC>(GetProcAddress(module, QD_CURSOR_TABLE_EXPORT));
+  if (!table_proc) return false;
+  UINT count = 0;
+  const QD_CURSOR_RESOURCE* entries = table_proc(&count);
+  for (UINT i = 0; entries && i < count; ++i) {
+    if (entries[i].id == id) return true;
   }
-  return SharedHandle(kind, LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+  return false;
+}
+
+uint64_t ModuleCursorHandle(HINSTANCE module, WORD id) {
+  if (!ModuleListsCursor(module, id)) return 0;
+  ImageTable& table = Images();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  const auto key = std::make_pair(reinterpret_cast<uintptr_t>(module), id);
+  auto it = table.module_cursors.find(key);
+  if (it != table.module_cursors.end()) return it->second;
+  uint64_t handle = AddHandle(HandleKind::Cursor, new SharedImage{id, HandleKind::Cursor, module});
+  table.module_cursors.emplace(key, handle);
+  return handle;
+}
+
+uint64_t LoadShared(HINSTANCE instance, LPCWSTR name, HandleKind kind, bool (*known)(WORD)) {
+  uint64_t handle = 0;
+  if (!IS_INTRESOURCE(name)) {
+    handle = 0;
+  } else if (instance) {
+    // Only cursors are image resources of modules.
+    if (kind == HandleKind::Cursor) handle = ModuleCursorHandle(instance, LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+  } else if (known(LOWORD(reinterpret_cast<ULONG_PTR>(name)))) {
+    handle = SharedHandle(kind, LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+  }
+  if (handle == 0) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return handle;
 }
 
 std::atomic<HCURSOR> current_cursor{nullptr};
@@ -115,6 +149,11 @@ QDWIN_API BOOL SetCursorPos(int x, int y) {
 QDWIN_API UINT QdTestCursorId(HCURSOR cursor) {
   auto* image = static_cast<SharedImage*>(qdwin::LookupHandle(qdwin::HandleKind::Cursor, qdwin::FromHandle(cursor)));
   return image ? image->id : 0;
+}
+
+QDWIN_API HINSTANCE QdTestCursorModule(HCURSOR cursor) {
+  auto* image = static_cast<SharedImage*>(qdwin::LookupHandle(qdwin::HandleKind::Cursor, qdwin::FromHandle(cursor)));
+  return image ? image->module : nullptr;
 }
 
 QDWIN_API HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
