@@ -44,7 +44,8 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   const size_t units = wide ? b.length : narrow->size();
   const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
   size_t at = 0;
-  ErrorCode rc = GrowNativeImage(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
+  // Every byte of the piece head is written here: the text need not be zeroed first.
+  ErrorCode rc = GrowNativeImageToFill(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
   {
     ImageLock lock(image->handle);
@@ -52,9 +53,9 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
     uint8_t* out = lock.data() + at;
     const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
     std::memcpy(out, &header, sizeof(header));
-    // The terminator and the record length are already zero.
     if (wide) std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
     else if (!narrow->empty()) std::memcpy(out + 4, narrow->data(), narrow->size());
+    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record);
@@ -90,8 +91,27 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   return kOk;
 }
 
+namespace {
+
+// Room for the text of every block and its record, with some to spare: a document's image
+// then grows in place instead of being copied as it grows.
+size_t EstimateImageSize(const CEditorInstance* instance) {
+  constexpr size_t kPerRun = 20 + 18 + 50 + 80;
+  constexpr size_t kPerParagraph = 6 + 18 + 62 + 32 + 32;
+  constexpr size_t kPerPiece = 10 + 18 + 20 + 2 + 2 + 22 + 512;
+  constexpr size_t kTrailer = 64 * 1024;
+  size_t n = sizeof(NativeHeader) + kTrailer;
+  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    n += kPerPiece + 2 * size_t{b->length} + kPerRun * b->run_count() + kPerParagraph * b->paragraph_count();
+  }
+  return n;
+}
+
+}  // namespace
+
 ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
   *image = NativeImage{};
+  ReserveNativeImage(image, EstimateImageSize(instance));
   size_t at = 0;
   if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
   {
