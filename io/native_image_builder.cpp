@@ -20,25 +20,58 @@ namespace {
 constexpr uint32_t kMaxPieceUnits = 0xFFFF;
 constexpr uint32_t kMeasureOptions = 0xC25;
 
-// The 8-bit form of a block's text, which must still fit a piece.
-ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text) {
+bool IsLeadByte(const CPINFO& info, uint8_t byte) {
+  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+    if (byte >= info.LeadByte[i] && byte <= info.LeadByte[i + 1]) return true;
+  }
+  return false;
+}
+
+bool IsSurrogatePair(const WCHAR* text, uint32_t i, uint32_t length) {
+  return i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+}
+
+// The byte offset of every character of the 8-bit text, walking the bytes by the code
+// page's lead bytes (a surrogate pair became one character). False when the walk does not
+// end on the byte length: positions could not be told, and nothing is written.
+bool MapBytePositions(const CTextBlock& b, const std::vector<char>& text, std::vector<uint32_t>* offsets) {
+  CPINFO info{};
+  if (!GetCPInfo(CP_ACP, &info)) return false;
+  offsets->assign(size_t{b.length} + 1, 0);
+  uint32_t j = 0;
+  for (uint32_t i = 0; i < b.length; ++i) {
+    (*offsets)[i] = j;
+    if (IsSurrogatePair(b.chars(), i, b.length)) (*offsets)[++i] = j;
+    if (j >= text.size()) return false;
+    j += IsLeadByte(info, static_cast<uint8_t>(text[j])) ? 2 : 1;
+  }
+  (*offsets)[b.length] = j;
+  return j == text.size();
+}
+
+// The 8-bit form of a block's text, which must still fit a piece, and, when its bytes are
+// not its characters, where each character lies.
+ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector<uint32_t>* offsets) {
   text->clear();
+  offsets->clear();
   if (b.length == 0) return kOk;
   const int bytes = WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return save_error::kOther;
+  // Double-byte characters count twice: a long block may no longer fit a 16-bit length.
   if (static_cast<uint32_t>(bytes) > kMaxPieceUnits) return save_error::kEightBitTooLong;
   text->resize(static_cast<size_t>(bytes));
   if (WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, text->data(), bytes, nullptr, nullptr) != bytes) {
     return save_error::kOther;
   }
+  if (static_cast<uint32_t>(bytes) != b.length && !MapBytePositions(b, *text, offsets)) return save_error::kOther;
   return kOk;
 }
 
 ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
-                      std::vector<char>* narrow, NativeImage* image) {
+                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, NativeImage* image) {
   const bool wide = format != kFormatOlderNative;
   if (!wide) {
-    const ErrorCode rc = EightBitText(b, narrow);
+    const ErrorCode rc = EightBitText(b, narrow, offsets);
     if (rc != kOk) return rc;
   }
   const size_t units = wide ? b.length : narrow->size();
@@ -58,7 +91,8 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
     std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
   }
   uint32_t record = 0;
-  rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record);
+  rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
+                         !wide && !offsets->empty() ? offsets->data() : nullptr);
   if (rc != kOk) return rc;
   ImageLock lock(image->handle);
   if (lock.data() == nullptr) return save_error::kImageLock;
@@ -84,8 +118,9 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
     if (rc != kOk) return rc;
   }
   std::vector<char> narrow;
+  std::vector<uint32_t> offsets;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, image);
+    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, image);
     if (rc != kOk) return rc;
   }
   return kOk;
