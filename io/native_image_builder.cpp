@@ -134,8 +134,7 @@ size_t EstimateImageSize(const CEditorInstance* instance) {
   constexpr size_t kPerRun = 20 + 18 + 50 + 80;
   constexpr size_t kPerParagraph = 6 + 18 + 62 + 32 + 32;
   constexpr size_t kPerPiece = 10 + 18 + 20 + 2 + 2 + 22 + 512;
-  constexpr size_t kTrailer = 64 * 1024;
-  size_t n = sizeof(NativeHeader) + kTrailer;
+  size_t n = sizeof(NativeHeader);
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     n += kPerPiece + 2 * size_t{b->length} + kPerRun * b->run_count() + kPerParagraph * b->paragraph_count();
   }
@@ -144,9 +143,10 @@ size_t EstimateImageSize(const CEditorInstance* instance) {
 
 }  // namespace
 
-ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
+                           size_t room_after) {
   *image = NativeImage{};
-  ReserveNativeImage(image, EstimateImageSize(instance));
+  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
   size_t at = 0;
   if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
   {
