@@ -94,6 +94,11 @@ typedef struct QDPAGECALLBACKCONTEXT {
  * beyond the last, a null context, or a window that no longer exists. */
 QD_EXPORT HGLOBAL PageDataCallBack(int page, const QDPAGECALLBACKCONTEXT* context);
 
+/* Checks a native document image held in a global memory block without changing it: 0 when
+ * it is valid, else 0x10000 | area << 8 | number of the first fault's error code. The out,
+ * when given, receives the image size on success and the fault's byte offset otherwise. */
+QD_EXPORT DWORD DebugQDFormat(HGLOBAL image, ULONGLONG* size_or_offset);
+
 /* The window procedure of the class "QD34". */
 QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -108,6 +113,9 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_SAVE 1626
 #define QDM_REPLACESEL 1642
 #define QDM_SETTEXT 1649
+#define QDM_SAVENATIVE 2024     /* wParam ExportOptions or 0; lParam destination or 0 */
+#define QDM_GETNATIVESIZE 2025  /* wParam ExportOptions or 0: the whole image's byte size */
+#define QDM_SAVEOLDNATIVE 2029  /* wParam file handle: the 8-bit flavour written there */
 #define QDM_SETNOTIFYCALLBACK 1888
 #define QDM_ACTIVATETEXTFRAME 1889
 #define QDM_SETPROTECTION 1993
