@@ -31,6 +31,7 @@
 #include "layout/line_table.h"
 #include "layout/overflow_trim.h"
 #include "layout/page_reassignment.h"
+#include "layout/page_run.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -575,6 +576,13 @@ int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, P
     if (text != nullptr && ahead <= block->line_count) {
       const int32_t at = block->Line(static_cast<uint32_t>(ahead)).first_char;
       if (at > 0 && at <= block->length) __builtin_prefetch(text + at - 1);
+    }
+    if (line >= 2) {
+      const int32_t kept = KeepLinesOnPageInWalk(instance, block, line, page_start);
+      if (kept > 0) {
+        line += kept - 1;
+        continue;
+      }
     }
     int32_t placed = line;
     (void)AssignLinePageInWalk(instance, block, &placed, page_start);

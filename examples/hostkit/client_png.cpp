@@ -1,7 +1,5 @@
 #include "hostkit/client_png.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +42,8 @@ class DibCanvas {
   bool ReadPixels(std::vector<uint32_t>* pixels) {
     Deselect();
     const int height = -info_.bmiHeader.biHeight;
-    pixels->assign(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height), 0);
+    // A buffer of the right size is taken as it is: GetDIBits writes every pixel.
+    pixels->resize(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height));
     BITMAPINFO query = info_;
     return GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height), pixels->data(), &query, DIB_RGB_COLORS) == height;
   }
@@ -61,22 +60,9 @@ class DibCanvas {
   HGDIOBJ previous_ = nullptr;
 };
 
-// The DIB's bytes are blue, green, red, unused: cairo's RGB24 in little-endian words.
-bool WritePng(std::vector<uint32_t>& pixels, int width, int height, const std::string& path, std::string* why) {
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                 CAIRO_FORMAT_RGB24, width, height, width * 4);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    *why = std::string("cairo could not write the PNG: ") + cairo_status_to_string(status);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
+bool CaptureClient(HWND window, Picture* picture, std::string* why) {
   RECT client = {};
   if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
     *why = "the window has no client area";
@@ -93,12 +79,18 @@ bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
   FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
   (void)SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   (void)GdiFlush();
-  std::vector<uint32_t> pixels;
-  if (!canvas.ReadPixels(&pixels)) {
+  if (!canvas.ReadPixels(&picture->pixels)) {
     *why = "GetDIBits read no pixels";
     return false;
   }
-  return WritePng(pixels, width, height, path, why);
+  picture->width = width;
+  picture->height = height;
+  return true;
+}
+
+bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
+  Picture picture;
+  return CaptureClient(window, &picture, why) && WritePngFile(picture, path, why);
 }
 
 }  // namespace host

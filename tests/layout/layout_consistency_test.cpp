@@ -521,4 +521,110 @@ TEST_F(PageViewConsistency, RipplesAcrossBlocksRepaginateLikeAFreshLayout) {
   EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
 }
 
+// Ripples that meet what stops a run of lines kept on their page: page break characters,
+// column break characters, a paragraph that must start a page, paragraph marks: each line
+// behind is placed again and must come out as a fresh layout places it.
+TEST_F(PageViewConsistency, RipplesOverBreaksRepaginateLikeAFreshLayout) {
+  Dice dice(11);
+  std::u16string text;
+  for (int p = 0; p < 30; ++p) {
+    text += Words(dice, 10 + dice.Below(50));
+    if (dice.OneIn(4)) text += dice.OneIn(2) ? u"\f" : u"\x000e";
+    text += Words(dice, 5 + dice.Below(20)) + u"\n";
+  }
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 3; ++split) ASSERT_TRUE(Split(DocumentLength() * split / 4));
+  // A paragraph in the second half starts a page.
+  const INT keep[2] = {DocumentLength() * 2 / 3, DocumentLength() * 2 / 3};
+  SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(keep));
+  (void)SendMessageW(window_, QDM_SETPARAFLAGS, 0x10, 0);
+  ASSERT_EQ(CompareWithFresh(), "") << "after the set-up";
+  const std::u16string line = Words(dice, 30);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const int32_t at = 5 + round * 40;
+    ASSERT_TRUE(Type(at, line, qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after typing a line's worth of text";
+    ASSERT_TRUE(Type(at, u"\n", qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
+    ASSERT_TRUE(Delete(at, at + 1 + static_cast<int32_t>(line.size()), qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after taking it back out";
+  }
+}
+
+// Pages as a long document has them, each compared with a fresh layout: its first line (the
+// block, the line, its first character, top and page) and every line table. The release
+// build runs 10,000 pages; the sanitizer build, where every placement is also checked line
+// by line against the full placement, runs the same shape over 300.
+class LongDocumentConsistency : public PageViewConsistency {
+ protected:
+#ifdef NDEBUG
+  static constexpr int kPages = 10000;
+#else
+  static constexpr int kPages = 300;
+#endif
+  struct PageStart {
+    size_t block;
+    int32_t line;
+    uint16_t first_char;
+    int32_t top;
+    uint16_t page;
+    bool operator==(const PageStart&) const = default;
+  };
+  static std::vector<PageStart> PageStarts(const DocumentLayout& layout) {
+    std::vector<PageStart> starts;
+    for (size_t b = 0; b < layout.size(); ++b) {
+      for (int32_t i = 0; i < layout[b].line_count; ++i) {
+        const qd::LineEntry& line = layout[b].lines[static_cast<size_t>(i)];
+        if ((line.flags & qd::kLineBeginsPage) == 0) continue;
+        starts.push_back({b, i + 1, line.first_char, layout[b].top + line.top, line.page});
+      }
+    }
+    return starts;
+  }
+  // Empty when the page starts and the line tables agree with a fresh layout.
+  std::string CompareWithFreshPages(size_t* pages) {
+    const DocumentLayout got = Snapshot();
+    Pass(qd::kReformatFormatOnly);
+    const DocumentLayout fresh = Snapshot();
+    const std::vector<PageStart> got_starts = PageStarts(got);
+    const std::vector<PageStart> fresh_starts = PageStarts(fresh);
+    *pages = fresh_starts.size();
+    if (got_starts.size() != fresh_starts.size()) {
+      return "page count " + std::to_string(got_starts.size()) + " against " + std::to_string(fresh_starts.size());
+    }
+    for (size_t p = 0; p < got_starts.size(); ++p) {
+      if (!(got_starts[p] == fresh_starts[p])) return "page " + std::to_string(p + 1) + " starts elsewhere";
+    }
+    return FirstDifference(got, fresh);
+  }
+};
+
+TEST_F(LongDocumentConsistency, TypingAndParagraphMarksRepaginateLikeAFreshLayout) {
+  Dice dice(36);
+  std::u16string text;
+  // About ten lines a page (see AfterText), paragraphs of two to eight lines.
+  while (static_cast<int>(text.size()) < kPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  size_t pages = 0;
+  ASSERT_EQ(CompareWithFreshPages(&pages), "") << "after the load";
+  ASSERT_GE(pages, static_cast<size_t>(kPages * 9 / 10));
+  for (int i = 0; i < 1000; ++i) {
+    const char16_t typed = u"abcdefgh "[dice.Below(9)];
+    ASSERT_TRUE(Type(dice.Below(DocumentLength()), std::u16string(1, typed), qd::kReformatChanged)) << "character " << i;
+  }
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 1,000 characters";
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(Type(dice.Below(DocumentLength()), u"\n", qd::kReformatChanged)) << "paragraph mark " << i;
+  }
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 100 paragraph marks";
+  EXPECT_EQ(CheckStore(), "");
+}
+
 }  // namespace

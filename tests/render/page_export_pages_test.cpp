@@ -270,7 +270,7 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
   // Each page holds the next five paragraphs, w001..w005 on page 1.
   for (size_t p = 0; p < pages.size(); ++p) {
     EXPECT_TRUE(qdtest::ParsesAsSvg(pages[p])) << "page " << p + 1;
-    char first[8], last[8];
+    char first[24], last[24];
     std::snprintf(first, sizeof first, "w%03zu", 5 * p + 1);
     std::snprintf(last, sizeof last, "w%03zu", 5 * p + 5);
     EXPECT_EQ(CountOccurrences(pages[p], first), 1) << "page " << p + 1;
@@ -293,7 +293,7 @@ TEST_F(PageViewExportTest, TwentyPagesParseAndRenderInABrowserWithTheirText) {
     const std::string key = "page" + std::to_string(p + 1) + ":([^;]*);";
     ASSERT_TRUE(std::regex_search(dom, m, std::regex(key))) << dom;
     for (size_t k = 1; k <= 5; ++k) {
-      char word[8];
+      char word[24];
       std::snprintf(word, sizeof word, "w%03zu", 5 * p + k);
       EXPECT_NE(m[1].str().find(word), std::string::npos) << "page " << p + 1 << ": " << word << " in " << m[1];
     }
