@@ -198,13 +198,14 @@ void ExportPngPages(host::EditorSession& session, int32_t pages, const host::Out
   int32_t written = 0;
   {
     host::PngWriterPool pool(workers);
+    host::ClientCamera camera;
     for (int32_t page = 1; page <= pages; ++page) {
       std::string why;
       host::Picture picture = pool.TakeSpare();
       const host::Stopwatch capturing;
       if (!session.ShowPage(page)) {
         why = "the page cannot be scrolled into view";
-      } else if (host::CaptureClient(session.editor(), &picture, &why)) {
+      } else if (camera.Capture(session.editor(), &picture, &why)) {
         ++captured;
         capture_ms += capturing.Milliseconds();
         pool.Write(std::move(picture), folder.PagePath(page, "png"), "page " + std::to_string(page));
@@ -250,6 +251,7 @@ void ExportBook(const host::ComponentLibrary& component, host::EditorSession& se
 }
 
 int Run(const Options& options) {
+  const host::Stopwatch job;
   host::FormattedText book;
   std::string why;
   host::OutputFolder folder;
@@ -293,6 +295,7 @@ int Run(const Options& options) {
   }
   component.reset();
   std::printf("qd34 unloaded\n");
+  std::printf("job: %.1f ms from reading the book to unloading the component\n", job.Milliseconds());
   return rc;
 }
 

@@ -17,20 +17,17 @@ BITMAPINFO TopDown32(int width, int height) {
   return info;
 }
 
-// A memory DC compatible with the screen with a DIB section selected into it.
+// A memory DC compatible with the screen with the given DIB section selected into it.
 class DibCanvas {
  public:
-  DibCanvas(int width, int height) : info_(TopDown32(width, height)) {
+  DibCanvas(const BITMAPINFO& info, HBITMAP bitmap) : info_(info), bitmap_(bitmap) {
     HDC screen = GetDC(nullptr);
     dc_ = CreateCompatibleDC(screen);
     if (screen) ReleaseDC(nullptr, screen);
-    void* bits = nullptr;
-    bitmap_ = dc_ ? CreateDIBSection(dc_, &info_, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (bitmap_) previous_ = SelectObject(dc_, bitmap_);
+    if (dc_ && bitmap_) previous_ = SelectObject(dc_, bitmap_);
   }
   ~DibCanvas() {
     Deselect();
-    if (bitmap_) DeleteObject(bitmap_);
     if (dc_) DeleteDC(dc_);
   }
   DibCanvas(const DibCanvas&) = delete;
@@ -62,7 +59,11 @@ class DibCanvas {
 
 }  // namespace
 
-bool CaptureClient(HWND window, Picture* picture, std::string* why) {
+ClientCamera::~ClientCamera() {
+  if (bitmap_) DeleteObject(bitmap_);
+}
+
+bool ClientCamera::Capture(HWND window, Picture* picture, std::string* why) {
   RECT client = {};
   if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
     *why = "the window has no client area";
@@ -70,12 +71,24 @@ bool CaptureClient(HWND window, Picture* picture, std::string* why) {
   }
   const int width = client.right;
   const int height = client.bottom;
-  DibCanvas canvas(width, height);
+  if (!bitmap_ || width != width_ || height != height_) {
+    if (bitmap_) DeleteObject(bitmap_);
+    const BITMAPINFO info = TopDown32(width, height);
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (screen) ReleaseDC(nullptr, screen);
+    width_ = width;
+    height_ = height;
+  }
+  // A fresh DC each time, so that nothing the last picture left in one carries over.
+  DibCanvas canvas(TopDown32(width, height), bitmap_);
   if (!canvas.ready()) {
     *why = "no memory DC with a DIB section";
     return false;
   }
-  // The parent's background under a control that paints no background of its own.
+  // The parent's background under a control that paints no background of its own; it covers
+  // every pixel, so the last picture leaves nothing behind either.
   FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
   (void)SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   (void)GdiFlush();
@@ -86,6 +99,11 @@ bool CaptureClient(HWND window, Picture* picture, std::string* why) {
   picture->width = width;
   picture->height = height;
   return true;
+}
+
+bool CaptureClient(HWND window, Picture* picture, std::string* why) {
+  ClientCamera camera;
+  return camera.Capture(window, picture, why);
 }
 
 bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
