@@ -115,6 +115,21 @@ std::string FirstDifference(const DocumentLayout& got, const DocumentLayout& fre
   return {};
 }
 
+// Each block begins where the one before it ends (its top plus its trailing entry's top), as
+// a pass that moved the blocks behind it leaves them; empty when they all do.
+std::string TopsFollow(const DocumentLayout& layout, const char* which) {
+  for (size_t b = 1; b < layout.size(); ++b) {
+    const BlockLayout& before = layout[b - 1];
+    const int64_t end = int64_t{before.top} + before.lines.back().top;
+    if (layout[b].top != end) {
+      std::ostringstream out;
+      out << which << ": block " << b + 1 << " begins at " << layout[b].top << ", the block before ends at " << end;
+      return out.str();
+    }
+  }
+  return {};
+}
+
 // A deterministic generator: the same seed gives the same edits on every platform.
 class Dice {
  public:
@@ -155,7 +170,10 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
   std::string CompareWithFresh() {
     const DocumentLayout got = Snapshot();
     Pass(qd::kReformatFormatOnly);
-    return FirstDifference(got, Snapshot());
+    const DocumentLayout fresh = Snapshot();
+    std::string why = TopsFollow(fresh, "fresh");
+    if (why.empty()) why = TopsFollow(got, "incremental");
+    return why.empty() ? FirstDifference(got, fresh) : why;
   }
   std::string CheckStore() {
     std::string why;
@@ -303,6 +321,7 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
     return relaid;
   }
 
+  friend void ResizeEveryBlock(LayoutConsistency* test);
   // What a variant sets up once the text is in (its format applies to that text).
   virtual void AfterText() {}
   void RunSeededEdits(uint32_t seed);
@@ -458,6 +477,28 @@ void LayoutConsistency::RunSeededEdits(uint32_t seed) {
   }
 }
 
+// A font size over the whole text changes the height of every block in one pass: each block
+// must begin where the one before it ends, as in a fresh layout (the blocks behind the one
+// being laid out take their moves deferred).
+void ResizeEveryBlock(LayoutConsistency* test);
+
+void ResizeEveryBlock(LayoutConsistency* test) {
+  Dice dice(5);
+  std::u16string text;
+  for (int p = 0; p < 20; ++p) text += Words(dice, 20 + dice.Below(40)) + u"\n";
+  test->SetText(text.c_str());
+  test->Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 5; ++split) ASSERT_TRUE(test->Split(test->DocumentLength() * split / 6));
+  ASSERT_EQ(test->CompareWithFresh(), "") << "after the splits";
+  for (const int points : {16, 9, 12}) {
+    test->Select(test->DocumentLength(), 0);
+    SendMessageW(test->window_, QDM_SETFONTNAME, static_cast<WPARAM>(points), 0);
+    EXPECT_EQ(test->CompareWithFresh(), "") << points << " points";
+  }
+}
+
+TEST_F(LayoutConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) { ResizeEveryBlock(this); }
+
 TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) RunSeededEdits(seed);
 }
@@ -486,6 +527,11 @@ class PageViewConsistency : public LayoutConsistency {
     return page;
   }
 };
+
+TEST_F(PageViewConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) {
+  AfterText();
+  ResizeEveryBlock(this);
+}
 
 TEST_F(PageViewConsistency, SeededEditsRepaginateLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) {
@@ -590,6 +636,10 @@ class LongDocumentConsistency : public PageViewConsistency {
     const DocumentLayout got = Snapshot();
     Pass(qd::kReformatFormatOnly);
     const DocumentLayout fresh = Snapshot();
+    for (const auto& [layout, which] : {std::pair{&got, "incremental"}, std::pair{&fresh, "fresh"}}) {
+      const std::string why = TopsFollow(*layout, which);
+      if (!why.empty()) return why;
+    }
     const std::vector<PageStart> got_starts = PageStarts(got);
     const std::vector<PageStart> fresh_starts = PageStarts(fresh);
     *pages = fresh_starts.size();
