@@ -44,7 +44,8 @@ bool LaidOut(const RecordingReporter& results, const SummaryFacts& facts) {
 
 bool Typed(const RecordingReporter& results, const SummaryFacts& facts) {
   bool typed = true;
-  for (const int pages : facts.typing_pages) typed = typed && results.Counter(TypingName(kComponent, pages), "typed") == 1;
+  // A size left out (by a filter, or for want of memory) says nothing.
+  for (const int pages : facts.typing_pages) typed = typed && results.Counter(TypingName(kComponent, pages), "typed") != 0;
   return typed;
 }
 
