@@ -26,10 +26,18 @@ bool InsideSection(const SectionEntry& entry, uint16_t offset) {
   return position > entry.start && position <= EndPosition(entry.end);
 }
 
+// What placing a line that stays on its page changes in its entry.
+struct Placement {
+  int32_t top;
+  uint16_t page;
+  int16_t page_in_section;
+  uint32_t flags;
+};
+
 // Where line `index` lands when it stays on the page of the line before: false when it may
 // not (then the full placement decides).
 bool StaysOnPage(const CTextBlock* block, int32_t index, const SectionEntry& section, const PageFrame& frame,
-                 LineEntry* placed) {
+                 Placement* placed) {
   const LineEntry& line = block->Line(static_cast<uint32_t>(index));
   const LineEntry& before = block->Line(static_cast<uint32_t>(index - 1));
   if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
@@ -42,14 +50,19 @@ bool StaysOnPage(const CTextBlock* block, int32_t index, const SectionEntry& sec
   const int32_t top = before.top + before.height;
   // A top of 0 sends the full placement to the block before.
   if (top == 0 || static_cast<int64_t>(block->top) + top + line.height > frame.text_bottom) return false;
-  *placed = line;
-  placed->top = top;
-  placed->page = before.page;
-  placed->page_in_section = before.page_in_section;
-  placed->header_extent = 0;
-  placed->footer_extent = 0;
-  placed->flags &= ~kPlacementFlags;
+  *placed = Placement{top, before.page, before.page_in_section, line.flags & ~kPlacementFlags};
   return true;
+}
+
+// Writes only what changes: over a ripple most lines keep their page, their extents and
+// their flags, and a field left alone leaves its part of the table clean in the cache.
+void Take(LineEntry* line, const Placement& placed) {
+  line->top = placed.top;
+  if (line->page != placed.page) line->page = placed.page;
+  if (line->page_in_section != placed.page_in_section) line->page_in_section = placed.page_in_section;
+  if (line->header_extent != 0) line->header_extent = 0;
+  if (line->footer_extent != 0) line->footer_extent = 0;
+  if (line->flags != placed.flags) line->flags = placed.flags;
 }
 
 // Each line reads the character before it, a cache miss per line over a long ripple unless
@@ -88,18 +101,21 @@ int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int3
   }
   int32_t index = first_line;
 #ifdef NDEBUG
-  for (LineEntry placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
     PrefetchAhead(block, index + kPrefetchAhead);
-    block->Line(static_cast<uint32_t>(index)) = placed;
+    Take(&block->Line(static_cast<uint32_t>(index)), placed);
     ObservePlacedLine(walk, block, index);
   }
 #else
   // The full placement runs and must agree with the run on every line.
-  for (LineEntry placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
     PrefetchAhead(block, index + kPrefetchAhead);
+    LineEntry expected = block->Line(static_cast<uint32_t>(index));
+    Take(&expected, placed);
     int32_t placed_index = index;
     (void)AssignLinePageInWalk(instance, block, &placed_index, walk);
-    assert(placed_index == index && std::memcmp(&placed, &block->Line(static_cast<uint32_t>(index)), sizeof placed) == 0);
+    assert(placed_index == index &&
+           std::memcmp(&expected, &block->Line(static_cast<uint32_t>(index)), sizeof expected) == 0);
   }
 #endif
   return index - first_line;
