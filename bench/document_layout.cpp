@@ -13,7 +13,6 @@
 // array storage) after the layout; the heap growth over the load is shown next to it. Each
 // run checks its answer: the whole document laid out, the characters arrived.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -36,7 +35,7 @@ constexpr int kTypingPages[] = {10, 100, 1000, 10000, 100000};
 // The largest document is typed into only when this much memory is free (its text, store,
 // layout and the source text while loading).
 constexpr int kLargeTypingPages = 100000;
-constexpr int64_t kLargeTypingBytes = int64_t{8} << 30;
+constexpr int64_t kLargeTypingBytes = int64_t{6} << 30;
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr char16_t kTyped = u'x';
@@ -195,10 +194,17 @@ void BaselineTyping(benchmark::State& state, World& world) {
   if (!typed) state.SetLabel("the typed character did not arrive");
 }
 
+// The memory the system can give without swapping (free memory and page cache it can drop).
 int64_t FreeMemoryBytes() {
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page_size > 0 ? static_cast<int64_t>(pages) * page_size : 0;
+  std::FILE* meminfo = std::fopen("/proc/meminfo", "r");
+  if (meminfo == nullptr) return 0;
+  char line[256];
+  long long kib = 0;
+  while (std::fgets(line, sizeof line, meminfo) != nullptr) {
+    if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1) break;
+  }
+  std::fclose(meminfo);
+  return static_cast<int64_t>(kib) * 1024;
 }
 
 void RegisterRuns(World& world, bool with_baseline) {
