@@ -4,8 +4,9 @@
 // view lays out the whole document, then
 //   full_layout     lays the 1,000-page document out again (a one-twip margin change),
 //   type_in_middle  types kTypedCharacters characters one at a time in the middle, as a user
-//                   types a sentence, each with its reformat and repaint, at 10, 100, 1,000
-//                   and 10,000 pages (the time is per character),
+//                   types a sentence, each with its reformat and repaint, at 10, 100, 1,000,
+//                   10,000 and, when the machine has the memory, 100,000 pages (the time is
+//                   per character),
 // and, when built with Qt 6, the same text in QTextDocument in the same run. After the runs
 // a table sets the ratios, the spread over sizes and the memory per character next to the
 // goals. Memory is the component's exact count of its store and layout (block records and
@@ -30,7 +31,11 @@ namespace {
 
 constexpr uint32_t kSeed = 20240611;
 constexpr int kGoalPages = 1000;
-constexpr int kTypingPages[] = {10, 100, 1000, 10000};
+constexpr int kTypingPages[] = {10, 100, 1000, 10000, 100000};
+// The largest document is typed into only when this much memory is free (its text, store,
+// layout and the source text while loading).
+constexpr int kLargeTypingPages = 100000;
+constexpr int64_t kLargeTypingBytes = int64_t{6} << 30;
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr char16_t kTyped = u'x';
@@ -189,6 +194,19 @@ void BaselineTyping(benchmark::State& state, World& world) {
   if (!typed) state.SetLabel("the typed character did not arrive");
 }
 
+// The memory the system can give without swapping (free memory and page cache it can drop).
+int64_t FreeMemoryBytes() {
+  std::FILE* meminfo = std::fopen("/proc/meminfo", "r");
+  if (meminfo == nullptr) return 0;
+  char line[256];
+  long long kib = 0;
+  while (std::fgets(line, sizeof line, meminfo) != nullptr) {
+    if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1) break;
+  }
+  std::fclose(meminfo);
+  return static_cast<int64_t>(kib) * 1024;
+}
+
 void RegisterRuns(World& world, bool with_baseline) {
   benchmark::RegisterBenchmark(FullLayoutName(kComponent, kGoalPages).c_str(),
                                [&world](benchmark::State& state) { ComponentFullLayout(state, world, kGoalPages); })
@@ -199,6 +217,11 @@ void RegisterRuns(World& world, bool with_baseline) {
         ->Unit(benchmark::kMillisecond);
   }
   for (const int pages : kTypingPages) {
+    if (pages == kLargeTypingPages && FreeMemoryBytes() < kLargeTypingBytes) {
+      std::printf("typing at %d pages left out: less than %lld GiB of memory free\n", pages,
+                  static_cast<long long>(kLargeTypingBytes >> 30));
+      continue;
+    }
     benchmark::RegisterBenchmark(TypingName(kComponent, pages).c_str(),
                                  [&world, pages](benchmark::State& state) { ComponentTyping(state, world, pages); })
         ->Unit(benchmark::kMicrosecond)

@@ -1,9 +1,11 @@
 // Typing one character on page 500 of a 1,000-page document, in page view and in the normal
 // view of the same window and text: the page view's keystroke (its reformat, repagination
 // and invalidation included) must cost no more than twice the normal view's. --pages=N sets
-// the document size (1,000 by default), to see that the cost stays flat as it grows. The text is a
-// fixed, seeded run of paragraphs; each run checks that the character arrived and, in page
-// view, that the document still has its pages.
+// the document size (1,000 by default), to see that the cost stays flat as it grows. A line's
+// worth of text typed at once is measured too: the page view's added line against the normal
+// view's, and the normal view's against a typed character that adds no line (at most twice
+// each). The text is a fixed, seeded run of paragraphs; each run checks that the character
+// arrived and, in page view, that the document still has its pages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -144,8 +146,10 @@ class Document {
 };
 
 Document* g_document = nullptr;
-double g_seconds[2] = {0, 0};
-int64_t g_keystrokes[2] = {0, 0};
+// Seconds and counts of the timed typing, by view (0 normal, 1 page) and by what was typed
+// (0 a character, 1 a line's worth of text).
+double g_seconds[2][2] = {};
+int64_t g_keystrokes[2][2] = {};
 
 // One keystroke (count 1) is timed for the goal; a line's worth of text at once (count
 // kLineOfText) adds a line, so the pages after it are placed again.
@@ -160,10 +164,9 @@ void Typing(benchmark::State& state, int view, int count) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     document.Type(count);
-    if (count == 1) {
-      g_seconds[view] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ++g_keystrokes[view];
-    }
+    const int what = count == 1 ? 0 : 1;
+    g_seconds[view][what] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_keystrokes[view][what];
     state.PauseTiming();
     typed = document.CharAtMiddleIsTyped() && typed;
     document.Type(-count);
@@ -207,12 +210,16 @@ int main(int argc, char** argv) {
                                [](benchmark::State& s) { Typing(s, 1, kLineOfText); })
       ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_keystrokes[0] > 0 && g_keystrokes[1] > 0) {
-    const double normal = g_seconds[0] / static_cast<double>(g_keystrokes[0]);
-    const double paged = g_seconds[1] / static_cast<double>(g_keystrokes[1]);
-    std::printf("page view / normal view per keystroke: %.2f (goal: at most 2.00) %s\n", paged / normal,
-                paged <= 2 * normal ? "met" : "MISSED");
-  }
+  const auto mean = [](int view, int what) {
+    return g_keystrokes[view][what] > 0 ? g_seconds[view][what] / static_cast<double>(g_keystrokes[view][what]) : 0.0;
+  };
+  const auto ratio = [](const char* what, double ours, double reference) {
+    if (ours <= 0 || reference <= 0) return;
+    std::printf("%s: %.2f (goal: at most 2.00) %s\n", what, ours / reference, ours <= 2 * reference ? "met" : "MISSED");
+  };
+  ratio("page view / normal view per keystroke", mean(1, 0), mean(0, 0));
+  ratio("page view / normal view for an added line", mean(1, 1), mean(0, 1));
+  ratio("added line / typed character in the normal view", mean(0, 1), mean(0, 0));
   benchmark::Shutdown();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "edit/selection_records.h"
 #include "qd34.h"
 #include "qdwin/types.h"
+#include "store/block_position_cache.h"
 #include "store/section_number_cache.h"
 
 namespace qd {
@@ -43,6 +44,7 @@ struct CEditorInstance {
   uint8_t store_reserved[5];        // keeps the packed caret records below 8-byte aligned
   // Written by lookups through a const instance too: it only remembers, never decides.
   mutable SectionNumberCache section_numbers;
+  mutable BlockPositionCache block_positions;  // likewise
 
   // Selection and caret.
   CaretPosition caret;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "hostkit/book_text.h"
 #include "hostkit/client_png.h"
@@ -17,6 +18,7 @@
 #include "hostkit/output_folder.h"
 #include "hostkit/page_svg.h"
 #include "hostkit/pdf_print.h"
+#include "hostkit/png_writer_pool.h"
 #include "hostkit/stopwatch.h"
 #include "hostkit/svg_check.h"
 #include "qd34.h"
@@ -184,26 +186,42 @@ void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
 
-// Every page as the window shows it, one client-area picture each.
+// Every page as the window shows it, one client-area picture each: captured here, on the
+// window's thread, and encoded as PNG on worker threads meanwhile.
 void ExportPngPages(host::EditorSession& session, int32_t pages, const host::OutputFolder& folder) {
-  int32_t written = 0;
+  int32_t captured = 0;
   std::string first_problem;
   session.PaintOwnBackground();
   const host::Stopwatch watch;
-  for (int32_t page = 1; page <= pages; ++page) {
-    std::string why;
-    if (!session.ShowPage(page)) {
-      why = "the page cannot be scrolled into view";
-    } else if (host::SaveClientPng(session.editor(), folder.PagePath(page, "png"), &why)) {
-      ++written;
+  double capture_ms = 0;
+  const int workers = host::PngWriterPool::DefaultWorkers();
+  int32_t written = 0;
+  {
+    host::PngWriterPool pool(workers);
+    host::ClientCamera camera;
+    for (int32_t page = 1; page <= pages; ++page) {
+      std::string why;
+      host::Picture picture = pool.TakeSpare();
+      const host::Stopwatch capturing;
+      if (!session.ShowPage(page)) {
+        why = "the page cannot be scrolled into view";
+      } else if (camera.Capture(session.editor(), &picture, &why)) {
+        ++captured;
+        capture_ms += capturing.Milliseconds();
+        pool.Write(std::move(picture), folder.PagePath(page, "png"), "page " + std::to_string(page));
+      }
+      if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
     }
-    if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+    std::string encoding_problem;
+    written = pool.Finish(&encoding_problem);
+    if (first_problem.empty()) first_problem = encoding_problem;
   }
   const double png_ms = watch.Milliseconds();
   RECT client = {};
   GetClientRect(session.editor(), &client);
-  std::printf("png: %s of %s pages written, %dx%d pixels each, in %.1f ms\n", Grouped(written).c_str(), Grouped(pages).c_str(),
-              static_cast<int>(client.right), static_cast<int>(client.bottom), png_ms);
+  std::printf("png: %s of %s pages written, %dx%d pixels each, in %.1f ms (%.1f ms a page captured; %d threads encoding)\n",
+              Grouped(written).c_str(), Grouped(pages).c_str(), static_cast<int>(client.right),
+              static_cast<int>(client.bottom), png_ms, captured > 0 ? capture_ms / captured : 0.0, workers);
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
 
@@ -233,6 +251,7 @@ void ExportBook(const host::ComponentLibrary& component, host::EditorSession& se
 }
 
 int Run(const Options& options) {
+  const host::Stopwatch job;
   host::FormattedText book;
   std::string why;
   host::OutputFolder folder;
@@ -276,6 +295,7 @@ int Run(const Options& options) {
   }
   component.reset();
   std::printf("qd34 unloaded\n");
+  std::printf("job: %.1f ms from reading the book to unloading the component\n", job.Milliseconds());
   return rc;
 }
 

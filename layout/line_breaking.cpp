@@ -25,6 +25,7 @@
 #include "layout/tab_alignment.h"
 #include "layout/text_flow.h"
 #include "layout/text_measuring.h"
+#include "layout/word_width_cache.h"
 #include "objects/paragraph_objects.h"
 #include "qdwin/gdi.h"
 #include "store/font_table.h"
@@ -720,13 +721,18 @@ int32_t MeasureEndMark(HDC ic, const CEditorInstance* /*instance*/, const CTextB
   if (run == 0) return 0;
   SelectedFontScope keep_font(ic);
   CFontTable* fonts = ProcessFontTable();
-  HFONT font = fonts ? fonts->GetFontHandle(block->Run(run).font_id) : nullptr;
+  const CharRun& r = block->Run(run);
+  HFONT font = fonts ? fonts->GetFontHandle(r.font_id) : nullptr;
+  // Nearly every line ends in a mark: its width comes from the word width cache, which
+  // answers exactly what measuring it in this font and context gives.
+  const WordWidthKey key{reinterpret_cast<uint64_t>(font), MeasureContextSignature(ic), CacheEffects(r), &mark, 1};
+  int32_t width = 0, height = 0;
+  if (font && LookupWordWidth(key, &width, &height)) return width;
   if (font) SelectObject(ic, font);
   SIZE size{};
-  return MeasureTextRun(ic, &mark, 1, block->Run(run).effects, block->Run(run).font_id,
-                        block->Run(run).small_caps_percent, nullptr, nullptr, &size)
-             ? size.cx
-             : 0;
+  if (!MeasureTextRun(ic, &mark, 1, r.effects, r.font_id, r.small_caps_percent, nullptr, nullptr, &size)) return 0;
+  if (font) StoreWordWidth(key, size.cx, size.cy);
+  return size.cx;
 }
 
 }  // namespace qd

@@ -122,6 +122,10 @@ int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t lin
     slot->top = slot->header_extent + kPageGap;
     return kSlotStays;
   }
+  // Outside a walk a fresh one answers: the cut queries give exactly what the full geometry
+  // gives (debug builds check each answer against it) without computing the rest of it.
+  PageWalk fresh{};
+  if (walk == nullptr) walk = &fresh;
   SectionFacts here{};
   PageFrame page{};
   if (!FactsHere(instance, block, line_index, line_start, walk, &here) ||

@@ -31,6 +31,7 @@
 #include "layout/line_table.h"
 #include "layout/overflow_trim.h"
 #include "layout/page_reassignment.h"
+#include "layout/page_run.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -269,6 +270,37 @@ struct BlockLoopResult {
   bool shifted = false;
 };
 
+// The shift that the blocks behind the next one still owe while a pass runs over several
+// blocks. Each block of the pass moves every block behind it by the change of its height;
+// done at once that is a walk to the document's end for every block, quadratic in the
+// blocks. Instead only the next block (the one the pass formats next) takes the move at
+// once, and what every block behind it owes adds up here and is paid in one walk when the
+// pass leaves its range. The next block's top, and every top when the pass ends, are
+// what the walks at once would give (short of a saturated top, 125,000 pages down).
+struct DeferredShift {
+  CTextBlock* from = nullptr;  // the first block that owes `owed`; null: none owes
+  int64_t owed = 0;
+
+  // Where `block` stands once it has paid what it owes.
+  int64_t TopOf(const CTextBlock* block) const { return block == from ? block->top + owed : block->top; }
+  // Moves `block` (which must be `from`, or behind what owes nothing) by what it owes and d,
+  // and leaves the blocks behind it owing both.
+  void MoveNext(CTextBlock* block, int64_t d) {
+    const int64_t by = (block == from ? owed : 0) + d;
+    block->top = SaturateToInt32(block->top + by);
+    owed = by;
+    from = by != 0 ? block->next : nullptr;
+  }
+  // Every block that owes pays.
+  void Settle() {
+    if (owed != 0) {
+      for (CTextBlock* walk = from; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + owed);
+    }
+    from = nullptr;
+    owed = 0;
+  }
+};
+
 // In page view the blocks behind are placed on pages again, each moved by what the blocks
 // before it moved; once a block ends where it ended before, the rest keep their pages.
 // One walk in order: the first line of the current page is carried from block to block.
@@ -280,20 +312,29 @@ void RepaginateFollowingBlocks(CEditorInstance* instance, CTextBlock* next, int6
   }
 }
 
-// Step 6.7: the blocks behind move by the change of this block's height.
+// Step 6.7: the blocks behind move by the change of this block's height. Before the pass's
+// last block only the next one moves at once (see DeferredShift); at the last block every
+// block behind has paid what it owes first.
 bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, bool is_last,
-                          const LayoutPass& pass) {
+                          const LayoutPass& pass, DeferredShift* deferred) {
   CTextBlock* next = block->next;
   if (next == nullptr) return false;
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
-  const int64_t d = static_cast<int64_t>(block->top) + trailing.top - next->top;
-  if (d == 0 && (instance->layout_request_bits & kRequestShiftFollowingBlocks) == 0) return false;
-  if (is_last && (instance->view_mode & kViewPageView) != 0) {
+  const int64_t d = static_cast<int64_t>(block->top) + trailing.top - deferred->TopOf(next);
+  const bool moves = d != 0 || (instance->layout_request_bits & kRequestShiftFollowingBlocks) != 0;
+  if (!is_last) {
+    // The next block is formatted next: it pays what it owes even when this one moves nothing.
+    deferred->MoveNext(next, d);
+    return d != 0;
+  }
+  deferred->Settle();
+  if (!moves) return false;
+  if ((instance->view_mode & kViewPageView) != 0) {
     RepaginateFollowingBlocks(instance, next, d);
   } else {
     for (CTextBlock* walk = next; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + d);
   }
-  if (is_last) InvalidateYBand(window, dc, instance, next->top, pass.paint_bottom);
+  InvalidateYBand(window, dc, instance, next->top, pass.paint_bottom);
   return d != 0;
 }
 
@@ -302,6 +343,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
                           int32_t* band_result) {
   BlockLoopResult result;
   LineFormatRecord record{};
+  DeferredShift deferred;
   for (CTextBlock* block = first; block != nullptr; block = block->next) {
     TextBlockAccess access{};
     result.rc = LockTextBlock(block, &access, true);
@@ -332,11 +374,12 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
       break;
     }
     if (IsFormattingMode(pass->mode) && result.rc == kOk) {
-      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass);
+      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass, &deferred);
     }
     UnlockTextBlock(block, &access);
     if (block == last || result.rc != kOk) break;
   }
+  deferred.Settle();
   return result;
 }
 
@@ -575,6 +618,13 @@ int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, P
     if (text != nullptr && ahead <= block->line_count) {
       const int32_t at = block->Line(static_cast<uint32_t>(ahead)).first_char;
       if (at > 0 && at <= block->length) __builtin_prefetch(text + at - 1);
+    }
+    if (line >= 2) {
+      const int32_t kept = KeepLinesOnPageInWalk(instance, block, line, page_start);
+      if (kept > 0) {
+        line += kept - 1;
+        continue;
+      }
     }
     int32_t placed = line;
     (void)AssignLinePageInWalk(instance, block, &placed, page_start);

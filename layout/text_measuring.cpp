@@ -53,10 +53,6 @@ void MergeRunMetrics(const TEXTMETRICW& tm, int shift, LineMetrics* m) {
   if (tm.tmCharSet == kCharSetHebrew || tm.tmCharSet == kCharSetArabic) m->right_to_left_font = true;
 }
 
-uint32_t CacheEffects(const CharRun& run) {
-  return (run.effects & kEffectCapsMask) | (static_cast<uint32_t>(static_cast<uint16_t>(run.small_caps_percent)) << 16);
-}
-
 // One run's characters: width with the run's spacing, advances (may be null) likewise.
 int32_t MeasureRunPiece(MeasureContext* context, const CharRun& run, int offset, int count, int32_t* advances) {
   const WCHAR* text = context->text + offset;
@@ -121,6 +117,10 @@ uint64_t MeasureContextSignature(HDC ic) {
   s = s * 1000003 + static_cast<uint32_t>(window.cx);
   s = s * 1000003 + static_cast<uint32_t>(viewport.cx);
   return s;
+}
+
+uint32_t CacheEffects(const CharRun& run) {
+  return (run.effects & kEffectCapsMask) | (static_cast<uint32_t>(static_cast<uint16_t>(run.small_caps_percent)) << 16);
 }
 
 void InitMeasureContext(MeasureContext* context, HDC ic, const CharRun* runs, uint16_t run_count, const WCHAR* text) {

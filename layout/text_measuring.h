@@ -54,6 +54,8 @@ struct MeasureContext {
 
 // What decides widths on the context besides the font: resolution, mapping, technology.
 uint64_t MeasureContextSignature(HDC ic);
+// The run's part of a word width cache key: its caps effects and small-caps percent.
+uint32_t CacheEffects(const CharRun& run);
 void InitMeasureContext(MeasureContext* context, HDC ic, const CharRun* runs, uint16_t run_count,
                         const WCHAR* text);
 // The 1-based run that holds the 0-based offset, searched from the hint (empty runs skipped).

@@ -50,8 +50,17 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 
 uint64_t HashKey(const WordWidthKey& key) {
+  // Four characters a step: a word's hash is one short chain of multiplies, not one per
+  // character.
   uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < key.count; ++i) h = (h ^ key.text[i]) * 1099511628211ull;
+  int i = 0;
+  for (; i + 4 <= key.count; i += 4) {
+    uint64_t four = 0;
+    std::memcpy(&four, key.text + i, sizeof four);
+    h = (h ^ four) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < key.count; ++i) h = (h ^ key.text[i]) * 1099511628211ull;
   h = Mix(h, key.font);
   h = Mix(h, key.context);
   h = Mix(h, key.effects);

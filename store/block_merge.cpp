@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "store/block_position_cache.h"
 #include "store/block_split.h"
 #include "store/char_runs.h"
 #include "store/paragraph_format_pool.h"
@@ -147,6 +148,7 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const uint16_t cells = block->cell_count();
   const int32_t lines = block->line_count;
   const ErrorCode rc = AppendTextBlock(block, next);
+  ForgetBlockPositions(instance);  // the first block may hold characters of both, even after a failure
   if (rc != kOk) return rc;
   BumpSectionLayoutEpoch(instance);  // the first block now holds the entries of both
   // Caret-like records are packed: their fields are changed whole, never through pointers.

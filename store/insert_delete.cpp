@@ -10,6 +10,7 @@
 #include "fields/range_field_shift.h"
 #include "objects/object_anchor_edit.h"
 #include "qdwin/kernel.h"
+#include "store/block_position_cache.h"
 #include "store/char_runs.h"
 #include "store/paragraph_edit.h"
 #include "store/section_entries.h"
@@ -114,6 +115,7 @@ ErrorCode InsertDeleteText(CEditorInstance* instance, CTextBlock* block, int pos
       instance->behaviour_options |= kBehaviourDeleted;
       ShiftArraysAfterText(instance, block, position, count, flags, paragraphs_before - block->paragraph_count(), &pending);
       block->length = static_cast<uint16_t>(block->length - m);
+      NoteBlockLengthChanged(instance, block);
       instance->document_length += count;
       if (instance->field_data != nullptr) (void)PurgeOrphanFieldData(instance);
       reached_lengths = true;
@@ -132,6 +134,7 @@ ErrorCode InsertDeleteText(CEditorInstance* instance, CTextBlock* block, int pos
     if (shifted == kParagraphShiftListChanged) instance->layout_request_bits |= kLayoutRenumberLists;
     ShiftArraysAfterText(instance, block, position, count, flags, 0, &pending);
     block->length = static_cast<uint16_t>(block->length + count);
+    NoteBlockLengthChanged(instance, block);
     instance->document_length += count;
     if ((flags & edit_flags::kTrackedUserEdit) != 0) TrackInsertedText(instance, block, position, count, flags);
     reached_lengths = true;

@@ -1,6 +1,7 @@
 // Position lookups over the block list and the searches inside one block.
 #include "store/position_lookup.h"
 
+#include <cassert>
 
 #include "core/editor_instance.h"
 #include "format/section_format.h"
@@ -13,24 +14,33 @@
 #include "layout/pages.h"
 #include "layout/text_flow.h"
 #include "qdwin/kernel.h"
+#include "store/block_position_cache.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
 
 namespace qd {
 
 CTextBlock* FindBlockAtPos(const CEditorInstance* instance, int32_t position, uint16_t* offset) {
-  CTextBlock* block = instance->first_block;
-  if (block == nullptr) {
+  if (instance->first_block == nullptr) {
     if (offset != nullptr) *offset = 0;
     return nullptr;
   }
   if (position < 0) position = 0;
-  while (block->next != nullptr && position >= block->length) {
-    position -= block->length;
-    block = block->next;
+  int32_t at = 0;
+  CTextBlock* block = FindBlockAtPosFromCache(instance, position, &at);
+#ifndef NDEBUG
+  {
+    const CTextBlock* walked = instance->first_block;
+    int32_t rest = position;
+    while (walked->next != nullptr && rest >= walked->length) {
+      rest -= walked->length;
+      walked = walked->next;
+    }
+    assert(walked == block && rest == at && "the remembered block position is stale");
   }
-  if (position > block->length) position = block->length;
-  if (offset != nullptr) *offset = static_cast<uint16_t>(position);
+#endif
+  if (at > block->length) at = block->length;
+  if (offset != nullptr) *offset = static_cast<uint16_t>(at);
   return block;
 }
 

@@ -1,6 +1,7 @@
 // Text blocks: creation, linking, freeing, document positions and the invariant walk.
 #include "store/text_block.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "core/editor_instance.h"
@@ -9,6 +10,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "render/header_footer_links.h"
+#include "store/block_position_cache.h"
 #include "store/block_split.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
@@ -162,8 +164,9 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
                            : InitEmptyTextBlock(block, template_block, font_id, style, section_format_id, right_to_left);
   if (rc != kOk) {
     GlobalFree(block);
-    // A failed split may still have cut entries from the block it split.
+    // A failed split may still have cut entries (and characters) from the block it split.
     BumpSectionLayoutEpoch(instance);
+    ForgetBlockPositions(instance);
     return rc;
   }
   block->prev = after;
@@ -174,6 +177,7 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
   if (block->next == nullptr) instance->last_block = block;
   ++instance->block_count;
   BumpSectionLayoutEpoch(instance);
+  ForgetBlockPositions(instance);
   return kOk;
 }
 
@@ -217,16 +221,22 @@ ErrorCode DeleteTextBlock(CEditorInstance* instance, CTextBlock* block, bool rel
   const ErrorCode rc = FreeTextBlockContents(instance, block, release);
   --instance->block_count;
   BumpSectionLayoutEpoch(instance);
+  ForgetBlockPositions(instance);
   GlobalFree(block);
   return rc;
 }
 
 int32_t GetBlockEndPos(const CEditorInstance* instance, const CTextBlock* block) {
+  const int32_t remembered = RememberedBlockStart(instance, block);
   int32_t end = 0;
+#ifdef NDEBUG
+  if (remembered >= 0) return remembered + block->length;
+#endif
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     end += b->length;
     if (b == block) break;
   }
+  assert(remembered < 0 || remembered + block->length == end);
   return end;
 }
 

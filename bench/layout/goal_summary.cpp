@@ -8,10 +8,13 @@
 namespace bench {
 namespace {
 
-constexpr double kFullLayoutGoal = 2.5;  // times faster than the baseline
-constexpr double kTypingGoal = 100.0;    // times faster than the baseline
-constexpr double kFlatGoal = 2.0;        // slowest over fastest typing, 10 to 10,000 pages
-constexpr double kMemoryGoal = 4.0;      // bytes a character, text included
+constexpr double kFullLayoutGoal = 10.0;        // times faster than the baseline
+constexpr double kFullLayoutSeconds = 0.060;    // the whole goal document at most
+constexpr double kTypingGoal = 100.0;           // times faster than the baseline
+constexpr double kFlatGoal = 2.0;               // slowest over fastest typing, 10 to 10,000 pages
+constexpr int kFlatGoalPages = 10000;           // the largest size the flatness goal covers
+constexpr double kLargeTypingSeconds = 0.00003; // a character typed at kFlatGoalPages at most
+constexpr double kMemoryGoal = 4.0;             // bytes a character, text included
 
 // A goal is judged only when the run measured it and the component's answer checked out.
 const char* Verdict(bool measured, bool valid, bool met) {
@@ -41,7 +44,8 @@ bool LaidOut(const RecordingReporter& results, const SummaryFacts& facts) {
 
 bool Typed(const RecordingReporter& results, const SummaryFacts& facts) {
   bool typed = true;
-  for (const int pages : facts.typing_pages) typed = typed && results.Counter(TypingName(kComponent, pages), "typed") == 1;
+  // A size left out (by a filter, or for want of memory) says nothing.
+  for (const int pages : facts.typing_pages) typed = typed && results.Counter(TypingName(kComponent, pages), "typed") != 0;
   return typed;
 }
 
@@ -62,22 +66,34 @@ std::string Bytes(double bytes) {
   return text;
 }
 
-void PrintFlatLine(const RecordingReporter& results, const SummaryFacts& facts) {
+void PrintAbsoluteLine(const char* what, double seconds, double goal, bool valid) {
+  std::printf("  %-24s wrenfold %-12s goal <= %-10s %s\n", what, Milliseconds(seconds).c_str(), Milliseconds(goal).c_str(),
+              Verdict(seconds > 0, valid, seconds <= goal));
+}
+
+// The spread of typing times over the sizes up to `largest` pages; 0 when none ran.
+double Spread(const RecordingReporter& results, const SummaryFacts& facts, int largest, std::string* times) {
   double fastest = 0;
   double slowest = 0;
-  std::string times;
   for (const int pages : facts.typing_pages) {
     const double seconds = results.Seconds(TypingName(kComponent, pages));
-    if (seconds <= 0) continue;
+    if (seconds <= 0 || pages > largest) continue;
     fastest = fastest == 0 ? seconds : std::min(fastest, seconds);
     slowest = std::max(slowest, seconds);
-    times += (times.empty() ? "" : ", ") + std::to_string(pages) + " p " + Milliseconds(seconds);
+    if (times) *times += (times->empty() ? "" : ", ") + std::to_string(pages) + " p " + Milliseconds(seconds);
   }
-  const bool measured = fastest > 0;
-  const double spread = measured ? slowest / fastest : 0;
+  return fastest > 0 ? slowest / fastest : 0;
+}
+
+void PrintFlatLine(const RecordingReporter& results, const SummaryFacts& facts) {
+  std::string times;
+  const double all = Spread(results, facts, facts.typing_pages.empty() ? 0 : facts.typing_pages.back(), &times);
+  const double spread = Spread(results, facts, kFlatGoalPages, nullptr);
   std::printf("  %-24s %s\n", "typing across sizes", times.c_str());
-  std::printf("  %-24s slowest / fastest %.2f  goal <= %.1f  %s\n", "", spread, kFlatGoal,
-              Verdict(measured, Typed(results, facts), spread <= kFlatGoal));
+  std::printf("  %-24s slowest / fastest %.2f over every size; %.2f up to %d pages  goal <= %.1f  %s\n", "", all,
+              spread, kFlatGoalPages, kFlatGoal, Verdict(spread > 0, Typed(results, facts), spread <= kFlatGoal));
+  PrintAbsoluteLine(("typing at " + std::to_string(kFlatGoalPages) + " pages").c_str(),
+                    results.Seconds(TypingName(kComponent, kFlatGoalPages)), kLargeTypingSeconds, Typed(results, facts));
 }
 
 void PrintChecks(const RecordingReporter& results, const SummaryFacts& facts) {
@@ -138,6 +154,7 @@ void PrintGoalSummary(const RecordingReporter& results, const SummaryFacts& fact
               facts.baseline.empty() ? "none" : (facts.baseline + ", " + facts.baseline_face).c_str());
   PrintRatioLine("full layout", results.Seconds(FullLayoutName(kComponent, pages)),
                  results.Seconds(FullLayoutName(kBaseline, pages)), kFullLayoutGoal, LaidOut(results, facts));
+  PrintAbsoluteLine("", results.Seconds(FullLayoutName(kComponent, pages)), kFullLayoutSeconds, LaidOut(results, facts));
   PrintRatioLine("typing in the middle", results.Seconds(TypingName(kComponent, pages)),
                  results.Seconds(TypingName(kBaseline, pages)), kTypingGoal, Typed(results, facts));
   PrintFlatLine(results, facts);

@@ -1,7 +1,5 @@
 #include "hostkit/client_png.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -19,20 +17,17 @@ BITMAPINFO TopDown32(int width, int height) {
   return info;
 }
 
-// A memory DC compatible with the screen with a DIB section selected into it.
+// A memory DC compatible with the screen with the given DIB section selected into it.
 class DibCanvas {
  public:
-  DibCanvas(int width, int height) : info_(TopDown32(width, height)) {
+  DibCanvas(const BITMAPINFO& info, HBITMAP bitmap) : info_(info), bitmap_(bitmap) {
     HDC screen = GetDC(nullptr);
     dc_ = CreateCompatibleDC(screen);
     if (screen) ReleaseDC(nullptr, screen);
-    void* bits = nullptr;
-    bitmap_ = dc_ ? CreateDIBSection(dc_, &info_, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (bitmap_) previous_ = SelectObject(dc_, bitmap_);
+    if (dc_ && bitmap_) previous_ = SelectObject(dc_, bitmap_);
   }
   ~DibCanvas() {
     Deselect();
-    if (bitmap_) DeleteObject(bitmap_);
     if (dc_) DeleteDC(dc_);
   }
   DibCanvas(const DibCanvas&) = delete;
@@ -44,7 +39,8 @@ class DibCanvas {
   bool ReadPixels(std::vector<uint32_t>* pixels) {
     Deselect();
     const int height = -info_.bmiHeader.biHeight;
-    pixels->assign(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height), 0);
+    // A buffer of the right size is taken as it is: GetDIBits writes every pixel.
+    pixels->resize(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height));
     BITMAPINFO query = info_;
     return GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height), pixels->data(), &query, DIB_RGB_COLORS) == height;
   }
@@ -61,22 +57,13 @@ class DibCanvas {
   HGDIOBJ previous_ = nullptr;
 };
 
-// The DIB's bytes are blue, green, red, unused: cairo's RGB24 in little-endian words.
-bool WritePng(std::vector<uint32_t>& pixels, int width, int height, const std::string& path, std::string* why) {
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                 CAIRO_FORMAT_RGB24, width, height, width * 4);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    *why = std::string("cairo could not write the PNG: ") + cairo_status_to_string(status);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
+ClientCamera::~ClientCamera() {
+  if (bitmap_) DeleteObject(bitmap_);
+}
+
+bool ClientCamera::Capture(HWND window, Picture* picture, std::string* why) {
   RECT client = {};
   if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
     *why = "the window has no client area";
@@ -84,21 +71,44 @@ bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
   }
   const int width = client.right;
   const int height = client.bottom;
-  DibCanvas canvas(width, height);
+  if (!bitmap_ || width != width_ || height != height_) {
+    if (bitmap_) DeleteObject(bitmap_);
+    const BITMAPINFO info = TopDown32(width, height);
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (screen) ReleaseDC(nullptr, screen);
+    width_ = width;
+    height_ = height;
+  }
+  // A fresh DC each time, so that nothing the last picture left in one carries over.
+  DibCanvas canvas(TopDown32(width, height), bitmap_);
   if (!canvas.ready()) {
     *why = "no memory DC with a DIB section";
     return false;
   }
-  // The parent's background under a control that paints no background of its own.
+  // The parent's background under a control that paints no background of its own; it covers
+  // every pixel, so the last picture leaves nothing behind either.
   FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
   (void)SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   (void)GdiFlush();
-  std::vector<uint32_t> pixels;
-  if (!canvas.ReadPixels(&pixels)) {
+  if (!canvas.ReadPixels(&picture->pixels)) {
     *why = "GetDIBits read no pixels";
     return false;
   }
-  return WritePng(pixels, width, height, path, why);
+  picture->width = width;
+  picture->height = height;
+  return true;
+}
+
+bool CaptureClient(HWND window, Picture* picture, std::string* why) {
+  ClientCamera camera;
+  return camera.Capture(window, picture, why);
+}
+
+bool SaveClientPng(HWND window, const std::string& path, std::string* why) {
+  Picture picture;
+  return CaptureClient(window, &picture, why) && WritePngFile(picture, path, why);
 }
 
 }  // namespace host

@@ -115,6 +115,21 @@ std::string FirstDifference(const DocumentLayout& got, const DocumentLayout& fre
   return {};
 }
 
+// Each block begins where the one before it ends (its top plus its trailing entry's top), as
+// a pass that moved the blocks behind it leaves them; empty when they all do.
+std::string TopsFollow(const DocumentLayout& layout, const char* which) {
+  for (size_t b = 1; b < layout.size(); ++b) {
+    const BlockLayout& before = layout[b - 1];
+    const int64_t end = int64_t{before.top} + before.lines.back().top;
+    if (layout[b].top != end) {
+      std::ostringstream out;
+      out << which << ": block " << b + 1 << " begins at " << layout[b].top << ", the block before ends at " << end;
+      return out.str();
+    }
+  }
+  return {};
+}
+
 // A deterministic generator: the same seed gives the same edits on every platform.
 class Dice {
  public:
@@ -155,7 +170,10 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
   std::string CompareWithFresh() {
     const DocumentLayout got = Snapshot();
     Pass(qd::kReformatFormatOnly);
-    return FirstDifference(got, Snapshot());
+    const DocumentLayout fresh = Snapshot();
+    std::string why = TopsFollow(fresh, "fresh");
+    if (why.empty()) why = TopsFollow(got, "incremental");
+    return why.empty() ? FirstDifference(got, fresh) : why;
   }
   std::string CheckStore() {
     std::string why;
@@ -303,6 +321,7 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
     return relaid;
   }
 
+  friend void ResizeEveryBlock(LayoutConsistency* test);
   // What a variant sets up once the text is in (its format applies to that text).
   virtual void AfterText() {}
   void RunSeededEdits(uint32_t seed);
@@ -458,6 +477,28 @@ void LayoutConsistency::RunSeededEdits(uint32_t seed) {
   }
 }
 
+// A font size over the whole text changes the height of every block in one pass: each block
+// must begin where the one before it ends, as in a fresh layout (the blocks behind the one
+// being laid out take their moves deferred).
+void ResizeEveryBlock(LayoutConsistency* test);
+
+void ResizeEveryBlock(LayoutConsistency* test) {
+  Dice dice(5);
+  std::u16string text;
+  for (int p = 0; p < 20; ++p) text += Words(dice, 20 + dice.Below(40)) + u"\n";
+  test->SetText(text.c_str());
+  test->Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 5; ++split) ASSERT_TRUE(test->Split(test->DocumentLength() * split / 6));
+  ASSERT_EQ(test->CompareWithFresh(), "") << "after the splits";
+  for (const int points : {16, 9, 12}) {
+    test->Select(test->DocumentLength(), 0);
+    SendMessageW(test->window_, QDM_SETFONTNAME, static_cast<WPARAM>(points), 0);
+    EXPECT_EQ(test->CompareWithFresh(), "") << points << " points";
+  }
+}
+
+TEST_F(LayoutConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) { ResizeEveryBlock(this); }
+
 TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) RunSeededEdits(seed);
 }
@@ -486,6 +527,11 @@ class PageViewConsistency : public LayoutConsistency {
     return page;
   }
 };
+
+TEST_F(PageViewConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) {
+  AfterText();
+  ResizeEveryBlock(this);
+}
 
 TEST_F(PageViewConsistency, SeededEditsRepaginateLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) {
@@ -519,6 +565,116 @@ TEST_F(PageViewConsistency, RipplesAcrossBlocksRepaginateLikeAFreshLayout) {
   EXPECT_EQ(LastPage(), pages_before);
   ASSERT_TRUE(Type(10, u"\n", qd::kReformatChanged));
   EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
+}
+
+// Ripples that meet what stops a run of lines kept on their page: page break characters,
+// column break characters, a paragraph that must start a page, paragraph marks: each line
+// behind is placed again and must come out as a fresh layout places it.
+TEST_F(PageViewConsistency, RipplesOverBreaksRepaginateLikeAFreshLayout) {
+  Dice dice(11);
+  std::u16string text;
+  for (int p = 0; p < 30; ++p) {
+    text += Words(dice, 10 + dice.Below(50));
+    if (dice.OneIn(4)) text += dice.OneIn(2) ? u"\f" : u"\x000e";
+    text += Words(dice, 5 + dice.Below(20)) + u"\n";
+  }
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 3; ++split) ASSERT_TRUE(Split(DocumentLength() * split / 4));
+  // A paragraph in the second half starts a page.
+  const INT keep[2] = {DocumentLength() * 2 / 3, DocumentLength() * 2 / 3};
+  SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(keep));
+  (void)SendMessageW(window_, QDM_SETPARAFLAGS, 0x10, 0);
+  ASSERT_EQ(CompareWithFresh(), "") << "after the set-up";
+  const std::u16string line = Words(dice, 30);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const int32_t at = 5 + round * 40;
+    ASSERT_TRUE(Type(at, line, qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after typing a line's worth of text";
+    ASSERT_TRUE(Type(at, u"\n", qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
+    ASSERT_TRUE(Delete(at, at + 1 + static_cast<int32_t>(line.size()), qd::kReformatChanged));
+    EXPECT_EQ(CompareWithFresh(), "") << "after taking it back out";
+  }
+}
+
+// Pages as a long document has them, each compared with a fresh layout: its first line (the
+// block, the line, its first character, top and page) and every line table. The release
+// build runs 10,000 pages; the sanitizer build, where every placement is also checked line
+// by line against the full placement, runs the same shape over 300.
+class LongDocumentConsistency : public PageViewConsistency {
+ protected:
+#ifdef NDEBUG
+  static constexpr int kPages = 10000;
+#else
+  static constexpr int kPages = 300;
+#endif
+  struct PageStart {
+    size_t block;
+    int32_t line;
+    uint16_t first_char;
+    int32_t top;
+    uint16_t page;
+    bool operator==(const PageStart&) const = default;
+  };
+  static std::vector<PageStart> PageStarts(const DocumentLayout& layout) {
+    std::vector<PageStart> starts;
+    for (size_t b = 0; b < layout.size(); ++b) {
+      for (int32_t i = 0; i < layout[b].line_count; ++i) {
+        const qd::LineEntry& line = layout[b].lines[static_cast<size_t>(i)];
+        if ((line.flags & qd::kLineBeginsPage) == 0) continue;
+        starts.push_back({b, i + 1, line.first_char, layout[b].top + line.top, line.page});
+      }
+    }
+    return starts;
+  }
+  // Empty when the page starts and the line tables agree with a fresh layout.
+  std::string CompareWithFreshPages(size_t* pages) {
+    const DocumentLayout got = Snapshot();
+    Pass(qd::kReformatFormatOnly);
+    const DocumentLayout fresh = Snapshot();
+    for (const auto& [layout, which] : {std::pair{&got, "incremental"}, std::pair{&fresh, "fresh"}}) {
+      const std::string why = TopsFollow(*layout, which);
+      if (!why.empty()) return why;
+    }
+    const std::vector<PageStart> got_starts = PageStarts(got);
+    const std::vector<PageStart> fresh_starts = PageStarts(fresh);
+    *pages = fresh_starts.size();
+    if (got_starts.size() != fresh_starts.size()) {
+      return "page count " + std::to_string(got_starts.size()) + " against " + std::to_string(fresh_starts.size());
+    }
+    for (size_t p = 0; p < got_starts.size(); ++p) {
+      if (!(got_starts[p] == fresh_starts[p])) return "page " + std::to_string(p + 1) + " starts elsewhere";
+    }
+    return FirstDifference(got, fresh);
+  }
+};
+
+TEST_F(LongDocumentConsistency, TypingAndParagraphMarksRepaginateLikeAFreshLayout) {
+  Dice dice(36);
+  std::u16string text;
+  // About ten lines a page (see AfterText), paragraphs of two to eight lines.
+  while (static_cast<int>(text.size()) < kPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  size_t pages = 0;
+  ASSERT_EQ(CompareWithFreshPages(&pages), "") << "after the load";
+  ASSERT_GE(pages, static_cast<size_t>(kPages * 9 / 10));
+  for (int i = 0; i < 1000; ++i) {
+    const char16_t typed = u"abcdefgh "[dice.Below(9)];
+    ASSERT_TRUE(Type(dice.Below(DocumentLength()), std::u16string(1, typed), qd::kReformatChanged)) << "character " << i;
+  }
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 1,000 characters";
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(Type(dice.Below(DocumentLength()), u"\n", qd::kReformatChanged)) << "paragraph mark " << i;
+  }
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 100 paragraph marks";
+  EXPECT_EQ(CheckStore(), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // DIB reading and writing (see bitmap_data.h).
 #include "gdi/bitmap_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qdwin::gdi {
@@ -110,6 +111,17 @@ std::vector<uint8_t> SurfaceToDib(cairo_surface_t* surface, const RECT& rect, bo
   const int stride = cairo_image_surface_get_stride(surface);
   const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
   uint8_t* pixels = out.data() + sizeof h + table;
+  if (!mono) {
+    // Rows are copied whole where they lie on the surface; what lies off it stays zero.
+    const int first_x = std::max(0, -rect.left), last_x = std::min(width, sw - rect.left);
+    for (int y = 0; y < height && first_x < last_x; ++y) {
+      const int sy = rect.top + y;
+      if (sy < 0 || sy >= sh) continue;
+      std::memcpy(pixels + size_t(y) * row_bytes + size_t(first_x) * 4,
+                  data + ptrdiff_t(sy) * stride + ptrdiff_t(rect.left + first_x) * 4, size_t(last_x - first_x) * 4);
+    }
+    return out;
+  }
   for (int y = 0; y < height; ++y) {
     const int sy = rect.top + y;
     for (int x = 0; x < width; ++x) {

@@ -137,8 +137,11 @@ QDWIN_API int GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID 
   if (height != bitmap->height || start >= UINT(height)) return 0;
   const UINT count = std::min<UINT>(lines, UINT(height) - start);
   if (!bits) return int(count);
-  std::vector<uint8_t> dib = SurfaceToDib(bitmap->surface, RECT{0, 0, bitmap->width, bitmap->height}, false);
-  const uint8_t* rows = dib.data() + sizeof(BITMAPINFOHEADER);
+  // The rows come straight from the surface: the 32-bit DIB row is the surface's pixel row.
+  cairo_surface_flush(bitmap->surface);
+  const uint8_t* data = cairo_image_surface_get_data(bitmap->surface);
+  const ptrdiff_t stride = cairo_image_surface_get_stride(bitmap->surface);
+  if (data == nullptr) return 0;
   const size_t row_bytes = size_t(bitmap->width) * 4;
   auto* out = static_cast<uint8_t*>(bits);
   const bool top_down = h.biHeight < 0;
@@ -146,7 +149,7 @@ QDWIN_API int GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID 
   for (UINT i = 0; i < count; ++i) {
     const UINT dib_row = start + i;
     const UINT surface_row = top_down ? dib_row : UINT(height) - 1 - dib_row;
-    std::memcpy(out + size_t(i) * row_bytes, rows + size_t(surface_row) * row_bytes, row_bytes);
+    std::memcpy(out + size_t(i) * row_bytes, data + ptrdiff_t(surface_row) * stride, row_bytes);
     if (!bitmap->dib_section) {
       for (size_t x = 0; x < size_t(bitmap->width); ++x) out[size_t(i) * row_bytes + x * 4 + 3] = 0;
     }

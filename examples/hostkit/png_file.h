@@ -1,0 +1,23 @@
+// Writing a picture of 32-bit pixels (blue, green, red, unused: a top-down DIB's bytes) as an
+// 8-bit RGB PNG file. zlib compresses at its fastest level with the "up" filter on every row:
+// a page is mostly rows equal to the row above, which that filter turns into zeros, so the
+// files stay small while the encoding costs a few milliseconds a page. The function keeps no
+// state, so pictures may be written on several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Picture {
+  std::vector<uint32_t> pixels;  // width * height, row after row from the top
+  int width = 0;
+  int height = 0;
+};
+
+// False with *why set when compressing or writing fails (no file is left half-written).
+[[nodiscard]] bool WritePngFile(const Picture& picture, const std::string& path, std::string* why);
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#include "hostkit/png_writer_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace host {
+
+PngWriterPool::PngWriterPool(int workers) : capacity_(static_cast<size_t>(std::max(workers, 1)) * 2) {
+  for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+PngWriterPool::~PngWriterPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+int PngWriterPool::DefaultWorkers() {
+  const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(hardware - 1, 1, 8);
+}
+
+void PngWriterPool::Write(Picture picture, std::string path, std::string label) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_ready_.wait(lock, [this] { return queue_.size() < capacity_; });
+  queue_.push_back(Job{std::move(picture), std::move(path), std::move(label), submitted_++});
+  lock.unlock();
+  work_ready_.notify_one();
+}
+
+Picture PngWriterPool::TakeSpare() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spares_.empty()) return Picture{};
+  Picture spare = std::move(spares_.back());
+  spares_.pop_back();
+  return spare;
+}
+
+int32_t PngWriterPool::Finish(std::string* first_problem) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_ready_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+  if (problem_sequence_ >= 0) *first_problem = problem_;
+  return written_;
+}
+
+void PngWriterPool::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    room_ready_.notify_all();
+    std::string why;
+    const bool written = WritePngFile(job.picture, job.path, &why);
+    lock.lock();
+    --busy_;
+    if (spares_.size() < capacity_) spares_.push_back(std::move(job.picture));
+    if (written) {
+      ++written_;
+    } else if (problem_sequence_ < 0 || job.sequence < problem_sequence_) {
+      problem_sequence_ = job.sequence;
+      problem_ = job.label + ": " + why;
+    }
+    room_ready_.notify_all();
+  }
+}
+
+}  // namespace host

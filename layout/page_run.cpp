@@ -1,0 +1,124 @@
+#include "layout/page_run.h"
+
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "format/section_geometry_walk.h"
+#include "layout/layout_bits.h"
+#include "layout/line_entry.h"
+#include "layout/page_reassignment.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kNeedsFullPlacement = kLineParagraphObjects | kLineHoldsObjects | kLinePageBreakBefore;
+constexpr uint32_t kPlacementFlags = kLineBeginsPage | kLineBeginsColumn | kLineRepeatedHeaderRow;
+constexpr WCHAR kPageBreakChar = 12;
+constexpr WCHAR kColumnBreakChar = 14;
+
+// The section entry's 1-based range [start, end] holds the offset, and no section starts there.
+bool InsideSection(const SectionEntry& entry, uint16_t offset) {
+  const uint32_t position = static_cast<uint32_t>(offset) + 1;
+  return position > entry.start && position <= EndPosition(entry.end);
+}
+
+// What placing a line that stays on its page changes in its entry.
+struct Placement {
+  int32_t top;
+  uint16_t page;
+  int16_t page_in_section;
+  uint32_t flags;
+};
+
+// Where line `index` lands when it stays on the page of the line before: false when it may
+// not (then the full placement decides).
+bool StaysOnPage(const CTextBlock* block, int32_t index, const SectionEntry& section, const PageFrame& frame,
+                 Placement* placed) {
+  const LineEntry& line = block->Line(static_cast<uint32_t>(index));
+  const LineEntry& before = block->Line(static_cast<uint32_t>(index - 1));
+  if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+      line.row_reference != kRowReferencePrevious || line.column != before.column) {
+    return false;
+  }
+  if (line.first_char == 0 || line.first_char > block->length || !InsideSection(section, line.first_char)) return false;
+  const WCHAR char_before = block->chars()[line.first_char - 1];
+  if (char_before == kPageBreakChar || char_before == kColumnBreakChar) return false;
+  const int32_t top = before.top + before.height;
+  // A top of 0 sends the full placement to the block before.
+  if (top == 0 || static_cast<int64_t>(block->top) + top + line.height > frame.text_bottom) return false;
+  *placed = Placement{top, before.page, before.page_in_section, line.flags & ~kPlacementFlags};
+  return true;
+}
+
+// Writes only what changes: over a ripple most lines keep their page, their extents and
+// their flags, and a field left alone leaves its part of the table clean in the cache.
+void Take(LineEntry* line, const Placement& placed) {
+  line->top = placed.top;
+  if (line->page != placed.page) line->page = placed.page;
+  if (line->page_in_section != placed.page_in_section) line->page_in_section = placed.page_in_section;
+  if (line->header_extent != 0) line->header_extent = 0;
+  if (line->footer_extent != 0) line->footer_extent = 0;
+  if (line->flags != placed.flags) line->flags = placed.flags;
+}
+
+// Each line reads the character before it, a cache miss per line over a long ripple unless
+// it is fetched a few lines ahead.
+constexpr int32_t kPrefetchAhead = 8;
+
+void PrefetchAhead(const CTextBlock* block, int32_t index) {
+  if (index > block->line_count) return;
+  const uint16_t at = block->Line(static_cast<uint32_t>(index)).first_char;
+  if (at > 0 && at <= block->length) __builtin_prefetch(block->chars() + at - 1);
+}
+
+}  // namespace
+
+int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int32_t first_line, PageWalk* walk) {
+  assert(first_line >= 2);
+  constexpr uint16_t kPageViewScrolling = layout_bits::kViewPageView | layout_bits::kViewScrollsVertically;
+  if ((instance->view_mode & kPageViewScrolling) != kPageViewScrolling || first_line > block->line_count ||
+      block->sections.items == nullptr) {
+    return 0;
+  }
+  const LineEntry& first = block->Line(static_cast<uint32_t>(first_line));
+  const uint16_t k = FindSectionAtPos(block->sections.items, first.first_char, block->sections.count);
+  const SectionEntry section = block->sections[static_cast<uint16_t>(k - 1)];
+  const uint16_t before_start = block->Line(static_cast<uint32_t>(first_line - 1)).first_char;
+  // The line before must read the same section format: then the frame holds for the run.
+  if (static_cast<uint32_t>(before_start) + 1 < section.start) return 0;
+  PageFrame frame{};
+  SectionFacts facts{};
+  // Every line of the run reads the frame of the page the walk's hint begins; without a hint
+  // the full placement seeks the page's first line line by line.
+  if (GetPageFrameInWalk(instance, block, first_line - 1, walk, &frame) != kOk ||
+      GetSectionFactsInWalk(instance, block, first.first_char, first_line - 1, walk, &facts) != kOk ||
+      facts.section_start != 0 || walk->page_block == nullptr) {
+    return 0;
+  }
+  int32_t index = first_line;
+#ifdef NDEBUG
+  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+    PrefetchAhead(block, index + kPrefetchAhead);
+    Take(&block->Line(static_cast<uint32_t>(index)), placed);
+    ObservePlacedLine(walk, block, index);
+  }
+#else
+  // The full placement runs and must agree with the run on every line.
+  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+    PrefetchAhead(block, index + kPrefetchAhead);
+    LineEntry expected = block->Line(static_cast<uint32_t>(index));
+    Take(&expected, placed);
+    int32_t placed_index = index;
+    (void)AssignLinePageInWalk(instance, block, &placed_index, walk);
+    assert(placed_index == index &&
+           std::memcmp(&expected, &block->Line(static_cast<uint32_t>(index)), sizeof expected) == 0);
+  }
+#endif
+  return index - first_line;
+}
+
+}  // namespace qd
