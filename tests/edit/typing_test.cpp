@@ -95,6 +95,33 @@ TEST_F(TypingTest, BackspaceDeletesTheCharacterOrTheSelection) {
   ExpectWholeDocument();
 }
 
+// Ctrl+Backspace (127) selects back to the previous word start and deletes that as a
+// Backspace would.
+TEST_F(TypingTest, CtrlBackspaceDeletesBackToTheWordStart) {
+  const struct {
+    const char16_t* text;
+    int32_t caret;
+    const char16_t* left;
+    int32_t caret_after;
+  } cases[] = {
+      {u"foo bar", 7, u"foo ", 4},           // a whole word
+      {u"foo bar ", 8, u"foo ", 4},          // with the blank behind it
+      {u"foo bar", 6, u"foo r", 4},          // the part before the caret
+      {u"one\ntwo", 4, u"onetwo", 3},        // at a paragraph start: the mark
+      {u"foo", 3, u"", 0},
+  };
+  for (const auto& c : cases) {
+    SetText(c.text);
+    PlaceCaret(c.caret);
+    EXPECT_EQ(2, Type(u"\x7f")) << c.caret;
+    EXPECT_EQ(c.left, Document());
+    EXPECT_EQ(c.caret_after, Caret()) << c.caret;
+  }
+  PlaceCaret(0);
+  EXPECT_EQ(0, Type(u"\x7f")) << "nothing before the caret";
+  ExpectWholeDocument();
+}
+
 TEST_F(TypingTest, BackspaceAtTheStartOfTheFirstBlockIsSilent) {
   SetText(u"text");
   PlaceCaret(0);
