@@ -20,18 +20,6 @@ class DeletingTest : public qdtest::TypingTest {
     }
     return text;
   }
-  // The document positions where the blocks start.
-  std::vector<int32_t> BlockStarts() {
-    std::vector<int32_t> starts;
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      int32_t at = 0;
-      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-        starts.push_back(at);
-        at += b->length;
-      }
-    });
-    return starts;
-  }
 };
 
 TEST_F(DeletingTest, DeleteRemovesTheCharacterAfterTheCaret) {

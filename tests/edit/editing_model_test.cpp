@@ -19,17 +19,6 @@ class EditingModelTest : public qdtest::TypingTest {
     PlaceCaret(position);
     return Caret();
   }
-  std::vector<int32_t> BlockStarts() {
-    std::vector<int32_t> starts;
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      int32_t at = 0;
-      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-        starts.push_back(at);
-        at += b->length;
-      }
-    });
-    return starts;
-  }
 };
 
 void EditingModelTest::Run(unsigned view, int steps) {

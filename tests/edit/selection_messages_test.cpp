@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "caret_fixture.h"
@@ -139,10 +138,7 @@ TEST_F(SelectionMessagesTest, APressSixtyOneTwipsLeftOfTheTextSelectsTheLineAndS
 }
 
 TEST_F(SelectionMessagesTest, DraggingIntoTheMarginScrollsEveryThirtyMillisecondsAndExtends) {
-  SendMessageW(window_, QDM_SETVIEWMODE, 0x0400, 0);
-  std::u16string text;
-  for (int i = 0; i < 200; ++i) text += u"line\n";
-  Show(text.c_str());
+  LongDocument();
   RECT client{};
   GetClientRect(window_, &client);
   Mouse(WM_LBUTTONDOWN, MAKELPARAM(20, 5));
