@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "caret_fixture.h"
 #include "edit/caret_goal.h"
 #include "edit/edit_timers.h"
 #include "qd34.h"
+#include "layout/line_entry.h"
 #include "store/text_block.h"
 
 namespace {
@@ -163,6 +165,31 @@ TEST_F(SelectionMessagesTest, DraggingIntoTheMarginScrollsEveryThirtyMillisecond
   Mouse(WM_LBUTTONUP, MAKELPARAM(20, client.bottom - 5), 0);
   (void)QdTestAdvanceTime(30);
   EXPECT_EQ(qd::RunningEditTimer(), 0u) << "without the capture the next tick stops the timer";
+}
+
+}  // namespace
+
+namespace {
+
+// A window that does not scroll lays out only what fits: the main text ends where the first
+// block's layout stopped, however many blocks follow, and no end of the selection goes past.
+TEST_F(SelectionMessagesTest, AFixedWindowKeepsTheSelectionInTheTextThatFits) {
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) text += std::u16string(99, static_cast<char16_t>(u'a' + i % 26)) + u'\n';
+  Show(text.c_str());
+  int32_t cut = 0;
+  WithInstance([&](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* first = instance->first_block;
+    ASSERT_NE(first->next, nullptr) << "more than one block";
+    const qd::LineEntry& trailing = first->Line(static_cast<uint32_t>(first->line_count + 1));
+    ASSERT_EQ(trailing.hidden_chars, qd::kTrailingTextCut);
+    cut = trailing.first_char;
+  });
+  Select(25000, 20);
+  EXPECT_EQ(Selection(), std::make_pair(cut, 20));
+  const INT whole[2] = {0, -1};
+  SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(whole));
+  EXPECT_EQ(Selection(), std::make_pair(0, static_cast<int32_t>(text.size()))) << "the anchor at the very end";
 }
 
 }  // namespace
