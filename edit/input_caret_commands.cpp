@@ -21,11 +21,6 @@
 namespace qd {
 namespace {
 
-constexpr int kCommandExtendToPoint = 27;
-constexpr int kCommandExtendClick = 28;
-constexpr int kCommandSelectWord = 29;
-constexpr int kCommandClick = 11;
-constexpr int kCommandThirdClick = 30;
 constexpr uint32_t kRedrawForClick = kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
 
 // Command codes by key and modifier class (none, Shift, Ctrl, Ctrl+Shift); 0 answers 1.
@@ -53,18 +48,18 @@ POINT CommandPoint(HDC dc, const CEditorInstance* instance, LPARAM lparam) {
 int MouseCommand(HWND window, UINT message, WPARAM wparam, CEditorInstance* instance) {
   switch (message) {
     case WM_MOUSEMOVE:
-      return kCommandExtendToPoint;
+      return kCaretDragToPoint;
     case WM_LBUTTONDOWN:
       // A press inside the double-click window after a double click is the third click.
-      if (IsEditTimerRunning(kTimerDoubleClick)) return kCommandThirdClick;
-      return (wparam & MK_SHIFT) ? kCommandExtendClick : kCommandClick;
+      if (IsEditTimerRunning(kTimerDoubleClick)) return kCaretSelectParagraphAtPoint;
+      return (wparam & MK_SHIFT) ? kCaretShiftClickAtPoint : kCaretPlaceAtPoint;
     case WM_LBUTTONDBLCLK:
       if (instance->style_options & 0x4000) return -1;  // paragraph mode: the click selected already
       (void)StartEditTimer(window, instance, kTimerDoubleClick, kDoubleClickWindowMs);
       QueueNotification(instance, QDN_DBLCLK, 0, 2);
-      return kCommandSelectWord;
+      return kCaretSelectWord;
     case WM_RBUTTONDOWN:
-      return kCommandClick;
+      return kCaretPlaceAtPoint;
     default:
       return 0;
   }
