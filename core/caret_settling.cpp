@@ -4,12 +4,29 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "layout/line_entry.h"
 #include "store/text_block.h"
 
 namespace qd {
 
+namespace {
+
+// The main text ends in the first block whose layout stopped where the text no longer fit
+// (the blocks after it are not laid out); without such a block, in the last one.
+CTextBlock* MainTextEndBlock(const CEditorInstance* instance) {
+  for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    if (block->line_count >= 1 &&
+        block->Line(static_cast<uint32_t>(block->line_count + 1)).hidden_chars == kTrailingTextCut) {
+      return block;
+    }
+  }
+  return instance->last_block;
+}
+
+}  // namespace
+
 bool MoveCaretToMainTextEnd(CEditorInstance* instance, POINT* point, int32_t metrics[2]) {
-  CTextBlock* block = instance->last_block;
+  CTextBlock* block = MainTextEndBlock(instance);
   if (block == nullptr || block->line_count < 1) return false;
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
   const int32_t last = block->line_count;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "edit/edit_positions.h"
 #include "edit/line_edges.h"
 #include "edit/selection.h"
 #include "edit/selection_bits.h"
@@ -290,15 +291,11 @@ int SelectLineOrParagraph(const Mover& m, CTextBlock* block, int32_t line, uint3
   return kMoved;
 }
 
-int32_t PositionOf(const CEditorInstance* instance, const CTextBlock* block, int offset) {
-  return GetBlockStartPos(instance, block) + offset;
-}
-
 int ExtendByUnits(const Mover& m, CTextBlock* block, int32_t line, uint32_t mode) {
   CEditorInstance* instance = m.instance;
-  const int32_t c = PositionOf(instance, instance->caret.block, instance->caret.offset);
-  const int32_t a = PositionOf(instance, instance->anchor.block, instance->anchor.offset);
-  const int32_t p = PositionOf(instance, block, LineStart(block, line));
+  const int32_t c = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+  const int32_t a = PositionInDocument(instance, instance->anchor.block, instance->anchor.offset);
+  const int32_t p = PositionInDocument(instance, block, LineStart(block, line));
   if ((c > a && p < a) || (c < a && p >= a)) SwapCaretAndAnchor(instance);
   const bool anchor_first = IsCaretBeforeAnchor(instance) == false && !IsSelectionEmpty(instance);
   CaretPosition target = Target(block, LineStart(block, line), line);
@@ -484,7 +481,7 @@ int MoveCaretByCommand(HWND window, CEditorInstance* instance, HDC dc, const POI
   const int answer = RunMover(mover, point, command);
   // 3.
   if (answer == kMoved) return 1;
-  if (answer == kRefused && (instance->behaviour_options & kBehaviourBeepOff) == 0) MessageBeep(0);
+  if (answer == kRefused) BeepForRefusal(instance);
   return 0;
 }
 

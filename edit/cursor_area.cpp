@@ -4,6 +4,7 @@
 #include "core/editor_instance.h"
 #include "core/window_dc.h"
 #include "edit/caret_movement.h"
+#include "edit/edit_bits.h"
 #include "edit/selection_bits.h"
 #include "fields/field_services.h"
 #include "format/section_geometry.h"
@@ -15,7 +16,6 @@ namespace qd {
 using namespace selection_bits;
 namespace {
 
-constexpr uint32_t kBehaviourObjectWaits = 0x20000000;
 constexpr uint16_t kViewPageViewBit = 0x100;
 constexpr LPARAM kParentDecidesHit = 0xFFFF;
 
@@ -80,7 +80,7 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
   // 1.
   const POINT at = ToDocument(window, instance, dc, client);
   // 2-4. Hosted drags, header and footer windows and fields join with their subsystems.
-  const bool object_waits = (instance->behaviour_options & kBehaviourObjectWaits) != 0;
+  const bool object_waits = (instance->behaviour_options & behaviour_bits::kObjectWaitsForPlacing) != 0;
   // 5.
   if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;
   // 6. Table borders join with the tables.

@@ -7,6 +7,7 @@
 #include "edit/edit_positions.h"
 #include "edit/field_run_rules.h"
 #include "edit/selection.h"
+#include "edit/selection_positions.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
 #include "fields/typing_field_services.h"
@@ -101,7 +102,7 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
     }
   }
   instance->pending_insertion_length -= (end - start) - removed_blocks;
-  PlaceCaretAndAnchorAt(instance, start);
+  (void)SetSelectionNoRedraw(instance, start, 0);
   const ErrorCode repair = RepairAfterDeletion(instance, instance->caret.block);
   if (rc == kOk) rc = repair;
   // Not kRequestSettleCaret: the caret stands where the text was cut, and settling it against

@@ -1,5 +1,6 @@
 // The instance bits that typing, deleting and input handling read and set, and the result
-// words of the editing helpers.
+// words of the editing helpers. The selection's bits (modes, read-only, no beep) are named in
+// edit/selection_bits.h.
 //
 // Editing helpers answer (error << 16) | status: status 0 not handled or refused, 1 handled
 // with nothing changed, 2 changed.
@@ -15,16 +16,10 @@ namespace style_bits {
 constexpr uint32_t kKeepSelection = 0x2;
 constexpr uint32_t kOverwrite = 0x4;
 constexpr uint32_t kNoRepaintRequest = 0x40;  // without it the epilogues also request 0x100
-constexpr uint32_t kTextInOneCell = 0x400;
-constexpr uint32_t kColumnSelection = 0x1000;
-constexpr uint32_t kMouseSelectionModes = 0xF000;  // 0x1000 to 0x8000
 constexpr uint32_t kLayoutChangeRunning = 0x2000000;
 }  // namespace style_bits
 
 namespace behaviour_bits {
-constexpr uint32_t kReadOnly = 0x1;
-constexpr uint32_t kObjectSelected = 0x8000;
-constexpr uint32_t kNoBeep = 0x40000;
 constexpr uint32_t kEmptyRunCleanup = 0x2000;
 constexpr uint32_t kParagraphRecheck = 0x1000000;
 constexpr uint32_t kObjectWaitsForPlacing = 0x20000000;

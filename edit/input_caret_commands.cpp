@@ -7,6 +7,7 @@
 #include "edit/context_menu_point.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_timers.h"
+#include "edit/selection_bits.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
@@ -20,14 +21,6 @@
 namespace qd {
 namespace {
 
-constexpr int kCommandExtendToPoint = 27;
-constexpr int kCommandExtendClick = 28;
-constexpr int kCommandSelectWord = 29;
-constexpr int kCommandClick = 11;
-constexpr int kCommandThirdClick = 30;
-constexpr UINT_PTR kDoubleClickTimer = 1;
-constexpr UINT kDoubleClickWindow = 250;
-constexpr uint16_t kViewScrollsVertically = 0x4000;
 constexpr uint32_t kRedrawForClick = kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
 
 // Command codes by key and modifier class (none, Shift, Ctrl, Ctrl+Shift); 0 answers 1.
@@ -55,18 +48,18 @@ POINT CommandPoint(HDC dc, const CEditorInstance* instance, LPARAM lparam) {
 int MouseCommand(HWND window, UINT message, WPARAM wparam, CEditorInstance* instance) {
   switch (message) {
     case WM_MOUSEMOVE:
-      return kCommandExtendToPoint;
+      return kCaretDragToPoint;
     case WM_LBUTTONDOWN:
       // A press inside the double-click window after a double click is the third click.
-      if (IsEditTimerRunning(kDoubleClickTimer)) return kCommandThirdClick;
-      return (wparam & MK_SHIFT) ? kCommandExtendClick : kCommandClick;
+      if (IsEditTimerRunning(kTimerDoubleClick)) return kCaretSelectParagraphAtPoint;
+      return (wparam & MK_SHIFT) ? kCaretShiftClickAtPoint : kCaretPlaceAtPoint;
     case WM_LBUTTONDBLCLK:
       if (instance->style_options & 0x4000) return -1;  // paragraph mode: the click selected already
-      (void)StartEditTimer(window, instance, kDoubleClickTimer, kDoubleClickWindow);
+      (void)StartEditTimer(window, instance, kTimerDoubleClick, kDoubleClickWindowMs);
       QueueNotification(instance, QDN_DBLCLK, 0, 2);
-      return kCommandSelectWord;
+      return kCaretSelectWord;
     case WM_RBUTTONDOWN:
-      return kCommandClick;
+      return kCaretPlaceAtPoint;
     default:
       return 0;
   }
@@ -88,7 +81,7 @@ int CaretCommandForKey(WPARAM wparam, bool scrolls_vertically) {
 int MapInputToCaretCommand(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HDC dc, CEditorInstance* instance) {
   int command = 0;
   if (message == WM_KEYDOWN) {
-    command = CaretCommandForKey(wparam, (instance->view_mode & kViewScrollsVertically) != 0);
+    command = CaretCommandForKey(wparam, (instance->view_mode & layout_bits::kViewScrollsVertically) != 0);
     if (command == 0) return 1;
   } else {
     command = MouseCommand(window, message, wparam, instance);
@@ -130,7 +123,7 @@ int HandleMouseSelection(HWND window, UINT message, CEditorInstance* instance, W
   }
   if (status != 2) return status;
   uint32_t redraw = kRedrawForClick;
-  if (message == WM_RBUTTONDOWN || (instance->style_options & style_bits::kColumnSelection)) {
+  if (message == WM_RBUTTONDOWN || (instance->style_options & selection_bits::kStyleColumnSelectMode)) {
     redraw = kRequestOpenFieldPopup;
   }
   RunCaretMovedEpilogue(window, instance, redraw, old_field);

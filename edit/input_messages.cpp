@@ -20,6 +20,7 @@
 #include "edit/typing.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
+#include "edit/selection_bits.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/default_font.h"
@@ -51,7 +52,7 @@ constexpr uint16_t kHostModeOwnerDraws = 4;
 constexpr UINT_PTR kAutoScrollTimer = 3;
 
 bool IsReadOnly(const CEditorInstance* instance) {
-  return (instance->behaviour_options & behaviour_bits::kReadOnly) != 0;
+  return (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) != 0;
 }
 
 bool InXmlMode(const CEditorInstance* instance) { return instance->xml_state != nullptr; }
@@ -161,7 +162,7 @@ uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstan
 
 uint32_t LeftButtonUp(HWND window, CEditorInstance* instance) {
   ReleaseControlCapture(window, instance);
-  instance->style_options &= ~style_bits::kMouseSelectionModes;
+  instance->style_options &= ~selection_bits::kStyleMouseSelectModes;
   return 0;
 }
 

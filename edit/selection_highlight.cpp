@@ -7,6 +7,7 @@
 #include "core/hosted_mode.h"
 #include "edit/caret_goal.h"
 #include "edit/caret_pass_selection.h"
+#include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
@@ -38,10 +39,6 @@ constexpr uint32_t kLineNoEndMark = kLineHyphenated | kLineOptionalHyphen;
 constexpr int32_t kPixelLimit = 2147483646;
 
 int Zoom(const CEditorInstance* instance) { return instance->zoom != 0 ? instance->zoom : 100; }
-
-int32_t PositionOf(const CEditorInstance* instance, const CTextBlock* block, int offset) {
-  return block != nullptr ? GetBlockStartPos(instance, block) + offset : 0;
-}
 
 // A device y of the screen, as the line painter converts it.
 int32_t ViewY(const CEditorInstance* instance, HDC dc, int64_t y) {
@@ -235,7 +232,7 @@ void InvertSelectionRange(HWND window, HDC dc, CEditorInstance* instance, const 
   CaretPosition start = start_in;
   CaretPosition end = end_in;
   if (!CompletePosition(instance, &start) || !CompletePosition(instance, &end)) return;
-  if (PositionOf(instance, end.block, end.offset) < PositionOf(instance, start.block, start.offset)) {
+  if (PositionInDocument(instance, end.block, end.offset) < PositionInDocument(instance, start.block, start.offset)) {
     std::swap(start, end);
   }
   // The visible band in layout y.
@@ -338,8 +335,8 @@ int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* inst
   // 2. Word-wise after a double click.
   if ((instance->style_options & kStyleWordSelectMode) != 0 && block != nullptr && block->chars() != nullptr) {
     const bool before_anchor = instance->anchor.block != nullptr &&
-                               PositionOf(instance, block, offset) <
-                                   PositionOf(instance, instance->anchor.block, instance->anchor.offset);
+                               PositionInDocument(instance, block, offset) <
+                                   PositionInDocument(instance, instance->anchor.block, instance->anchor.offset);
     offset = before_anchor ? FindWordStartInBlock(block, offset) : FindNextWordStart(block->chars(), offset);
     offset = std::clamp(offset, record->first_shown, record->end_of_shown);
     x = positions != nullptr ? GetVisualCharX(positions, n, offset - record->first_shown) : 0;
@@ -386,9 +383,9 @@ void UpdateSelectionHighlight(HWND window, CEditorInstance* instance, HDC dc, PO
     const CaretPosition caret = instance->caret;
     const CaretPosition anchor = AnchorAsPosition(instance);
     const CaretPosition last = LastCaretAsPosition(instance);
-    const int32_t c = PositionOf(instance, caret.block, caret.offset);
-    const int32_t a = PositionOf(instance, anchor.block, anchor.offset);
-    const int32_t l = PositionOf(instance, last.block, last.offset);
+    const int32_t c = PositionInDocument(instance, caret.block, caret.offset);
+    const int32_t a = PositionInDocument(instance, anchor.block, anchor.offset);
+    const int32_t l = PositionInDocument(instance, last.block, last.offset);
     const bool translucent = (instance->behaviour_options & kBehaviourTranslucentSelection) != 0;
     if (translucent && ((l < a && a < c) || (c < a && a < l))) {
       InvertSelectionRange(window, dc, instance, anchor, last, 0, 0, 1);

@@ -7,6 +7,7 @@
 #include "core/editor_instance.h"
 #include "core/hosted_mode.h"
 #include "edit/caret_goal.h"
+#include "edit/edit_positions.h"
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_extension.h"
@@ -18,11 +19,6 @@
 namespace qd {
 using namespace selection_bits;
 namespace {
-
-int32_t DocumentPosition(const CEditorInstance* instance, const CTextBlock* block, uint16_t offset) {
-  if (!block) return 0;
-  return GetBlockStartPos(instance, block) + offset;
-}
 
 int32_t DocumentLength(const CEditorInstance* instance) { return GetBlockEndPos(instance, instance->last_block); }
 
@@ -54,8 +50,8 @@ uint16_t CellMarkOf(const CEditorInstance* instance, int32_t number, const CText
 void GetSelectionPositions(const CEditorInstance* instance, SelectionPositions* positions) {
   const CaretPosition caret = instance->caret;
   const AnchorPosition anchor = instance->anchor;
-  positions->caret = DocumentPosition(instance, caret.block, caret.offset);
-  positions->anchor = anchor.block ? DocumentPosition(instance, anchor.block, anchor.offset) : positions->caret;
+  positions->caret = PositionInDocument(instance, caret.block, caret.offset);
+  positions->anchor = anchor.block ? PositionInDocument(instance, anchor.block, anchor.offset) : positions->caret;
   positions->caret_cell = caret.cell ? GetDocCellNumber(instance, caret.block, caret.cell) : 0;
   positions->anchor_cell = anchor.cell ? GetDocCellNumber(instance, anchor.block, anchor.cell) : 0;
 }
@@ -84,7 +80,7 @@ int SetSelectionRange(HWND window, CEditorInstance* instance, HDC dc, int32_t ca
     POINT point{};
     int32_t metrics[2] = {0, 0};
     (void)MoveCaretToMainTextEnd(instance, &point, metrics);
-    const int32_t main_end = DocumentPosition(instance, instance->caret.block, instance->caret.offset);
+    const int32_t main_end = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
     caret_position = std::min(caret_position, main_end);
     anchor_position = std::min(anchor_position, main_end);
     if (whole && anchor_position < caret_position) std::swap(caret_position, anchor_position);

@@ -31,7 +31,6 @@ constexpr WCHAR kBackspace = 8;
 constexpr WCHAR kCtrlBackspace = 127;
 constexpr WCHAR kParagraphMark = 10;
 constexpr WCHAR kOptionalHyphen = 31;
-constexpr int kSelectPreviousWord = 24;
 constexpr uint32_t kDeleteBeforeInsert = 0x8008000;
 constexpr uint32_t kLayoutBackspace = 0x8000000;
 constexpr uint32_t kCaretLineNoJoin = 0x10;       // table bit of a line that Backspace may not join up
@@ -190,7 +189,7 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
     if (CanDeleteBackward(instance) == kBackwardRefused) return kStatusRefused;
     WindowDc dc(window);
     if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
-    (void)MoveCaretByCommand(window, instance, dc.get(), nullptr, kSelectPreviousWord);
+    (void)MoveCaretByCommand(window, instance, dc.get(), nullptr, kCaretExtendWordLeft);
     text[0] = kBackspace;
   }
   const uint32_t deleted = DeleteSelectionForInsert(window, instance, flags | kDeleteBeforeInsert);

@@ -65,7 +65,17 @@ ErrorCode MakeRoom(CTextBlock* a, const CTextBlock* b) {
   return kOk;
 }
 
-void AppendLines(CTextBlock* a, const CTextBlock* b) {
+// A table that reaches A's closing empty line: B's lines continue it there. A table the layout
+// cut short (the text did not fit) ends on an earlier paragraph; its last line is real, and
+// B's text lies beyond the cut, so that table stays as it is.
+bool LinesReachClosingLine(const CTextBlock* a) {
+  return a->Line(static_cast<uint32_t>(a->line_count)).paragraph >= a->paragraph_count();
+}
+
+// Called once the paragraph entries are joined: whether A's lines reach its closing line is
+// asked before.
+void AppendLines(CTextBlock* a, const CTextBlock* b, bool continued) {
+  if (!continued) return;
   const uint32_t length = a->length;
   const uint32_t last = static_cast<uint32_t>(a->line_count);  // A's last line, overwritten
   const int32_t overwritten_reference = a->Line(last).row_reference;
@@ -101,6 +111,7 @@ ErrorCode AppendTextBlock(CTextBlock* a, CTextBlock* b) {
     return rc;
   }
   const uint16_t length = a->length;
+  const bool continued = LinesReachClosingLine(a);
   // Nothing below can fail: the room is made.
   a->text.Truncate(length);
   (void)a->text.Append(b->text.data(), b->text.size());
@@ -115,7 +126,7 @@ ErrorCode AppendTextBlock(CTextBlock* a, CTextBlock* b) {
     a->paragraphs[i].start = static_cast<uint16_t>(a->paragraphs[i].start + length);
     a->paragraphs[i].end = static_cast<uint16_t>(a->paragraphs[i].end + length);
   }
-  AppendLines(a, b);
+  AppendLines(a, b, continued);
   a->length = static_cast<uint16_t>(length + b->length);
   for (ObjectAnchor anchor : b->anchors) {
     anchor.position = static_cast<uint16_t>(anchor.position + length);
@@ -147,6 +158,7 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const uint16_t length = block->length;
   const uint16_t cells = block->cell_count();
   const int32_t lines = block->line_count;
+  const bool continued = LinesReachClosingLine(block);
   const ErrorCode rc = AppendTextBlock(block, next);
   ForgetBlockPositions(instance);  // the first block may hold characters of both, even after a failure
   if (rc != kOk) return rc;
@@ -159,9 +171,11 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
     if (at.cell != 0) at.cell = static_cast<uint16_t>(at.cell + cells);
     return true;
   };
-  if (move(instance->caret)) instance->caret.line += lines - 1;
+  // Behind a cut table the moved ends have no line of their own: the last one stands for them.
+  const auto line_of = [&](int32_t line) { return continued ? line + lines - 1 : lines; };
+  if (move(instance->caret)) instance->caret.line = line_of(instance->caret.line);
   (void)move(instance->anchor);
-  if (move(instance->last_caret)) instance->last_caret.line += lines - 1;
+  if (move(instance->last_caret)) instance->last_caret.line = line_of(instance->last_caret.line);
   // The references of the merged block now belong to the first.
   return DeleteTextBlock(instance, next, false);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "core/editor_instance.h"
@@ -16,6 +17,7 @@
 #include "layout/reformat_driver.h"
 #include "layout/text_measuring.h"
 #include "layout/twips_mapping.h"
+#include "qd34.h"
 #include "qdwin/test.h"
 
 namespace edit_test {
@@ -48,6 +50,13 @@ class CaretWindowTest : public layout_test::EditorWindowTest {
   void Show(const char16_t* text) {
     SetText(text);
     Paint();
+  }
+  // A document far longer than the window, in a view that scrolls vertically.
+  void LongDocument() {
+    SendMessageW(window_, QDM_SETVIEWMODE, 0x0400, 0);
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += u"line\n";
+    Show(text.c_str());
   }
   void Paint() {
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

@@ -10,6 +10,12 @@ namespace {
 
 class DeletingTest : public qdtest::TypingTest {
  protected:
+  // A window that scrolls keeps every block in the main text: a fixed one that cuts the text
+  // keeps the selection out of what does not fit.
+  void SetUp() override {
+    TypingTest::SetUp();
+    ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));
+  }
   LRESULT Clear() { return Send(WM_CLEAR, 1, 0); }
   // Paragraphs of 99 letters and a mark, enough of them for `blocks` text blocks.
   std::u16string LongText(int paragraphs) {
@@ -19,18 +25,6 @@ class DeletingTest : public qdtest::TypingTest {
       text += u'\n';
     }
     return text;
-  }
-  // The document positions where the blocks start.
-  std::vector<int32_t> BlockStarts() {
-    std::vector<int32_t> starts;
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      int32_t at = 0;
-      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-        starts.push_back(at);
-        at += b->length;
-      }
-    });
-    return starts;
   }
 };
 

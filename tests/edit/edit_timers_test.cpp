@@ -2,8 +2,6 @@
 // window, auto-scroll at the client edge, and the timer of a window that goes away.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "caret_fixture.h"
 #include "core/hosted_mode.h"
 #include "edit/edit_timers.h"
@@ -34,13 +32,6 @@ class EditTimersTest : public CaretWindowTest {
     int32_t y = 0;
     WithInstance([&](qd::CEditorInstance* instance) { y = instance->scroll_y; });
     return y;
-  }
-  // A document far longer than the window, in a view that scrolls vertically.
-  void LongDocument() {
-    SendMessageW(window_, QDM_SETVIEWMODE, 0x0400, 0);
-    std::u16string text;
-    for (int i = 0; i < 200; ++i) text += u"line\n";
-    Show(text.c_str());
   }
   int CheckAutoScroll(POINT point) {
     int answer = 0;

@@ -15,16 +15,9 @@ namespace {
 class EditingModelTest : public qdtest::TypingTest {
  protected:
   void Run(unsigned view, int steps);
-  std::vector<int32_t> BlockStarts() {
-    std::vector<int32_t> starts;
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      int32_t at = 0;
-      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-        starts.push_back(at);
-        at += b->length;
-      }
-    });
-    return starts;
+  int32_t Place(int32_t position) {
+    PlaceCaret(position);
+    return Caret();
   }
 };
 
@@ -52,21 +45,23 @@ void EditingModelTest::Run(unsigned view, int steps) {
       SetText(model);
     }
     const auto length = static_cast<int32_t>(model.size());
-    const int32_t at = static_cast<int32_t>(random() % static_cast<uint32_t>(length + 1));
+    // Where a view cuts the text that does not fit, the selection stays in the text shown: the
+    // model follows where the ends really went.
+    const int32_t wanted = static_cast<int32_t>(random() % static_cast<uint32_t>(length + 1));
     const std::vector<int32_t> starts = BlockStarts();
-    int32_t caret = at;  // where the caret stands after the step
+    int32_t caret = wanted;  // where the caret stands after the step
     switch (random() % 4) {
       case 0: {  // typing a few characters
         std::u16string typed;
         for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) typed += alphabet[random() % 5];
-        PlaceCaret(at);
+        const int32_t at = Place(wanted);
         ASSERT_EQ(2, Type(typed)) << "step " << step;
         model.insert(static_cast<size_t>(at), typed);
         caret = at + static_cast<int32_t>(typed.size());
         break;
       }
       case 1: {  // Backspace: nothing at the start of a block
-        PlaceCaret(at);
+        const int32_t at = Place(wanted);
         const bool block_start = std::find(starts.begin(), starts.end(), at) != starts.end();
         (void)Type(u"\b");
         if (!block_start) model.erase(static_cast<size_t>(at - 1), 1);
@@ -74,22 +69,27 @@ void EditingModelTest::Run(unsigned view, int steps) {
         break;
       }
       case 2: {  // Delete: nothing at the end
-        PlaceCaret(at);
+        const int32_t at = Place(wanted);
+        caret = at;
         (void)Send(WM_CLEAR, 1, 0);
         if (at < length) model.erase(static_cast<size_t>(at), 1);
         break;
       }
       default: {  // a selection typed over, or cleared while the text is long
         const uint32_t longest = step % 25 == 0 ? 40000 : 2500;  // now and then over several blocks
-        const int32_t to = std::min(length, at + static_cast<int32_t>(random() % longest));
-        Select(to, at);
+        Select(std::min(length, wanted + static_cast<int32_t>(random() % longest)), wanted);
+        INT ends[2] = {-1, -1};
+        (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(ends));
+        const int32_t to = ends[0];
+        const int32_t at = ends[1];
+        caret = at;
         if (length < 20000 || random() % 2 == 0) {
           ASSERT_EQ(2, Type(u"over")) << "step " << step;
           model.replace(static_cast<size_t>(at), static_cast<size_t>(to - at), u"over");
           caret = at + 4;
         } else {
-          (void)Send(WM_CLEAR, 1, 0);
-          model.erase(static_cast<size_t>(at), static_cast<size_t>(to - at));
+          (void)Send(WM_CLEAR, 1, 0);  // without a selection, the character after the caret
+          model.erase(static_cast<size_t>(at), static_cast<size_t>(to > at ? to - at : (at < length ? 1 : 0)));
         }
         break;
       }
@@ -106,11 +106,8 @@ void EditingModelTest::Run(unsigned view, int steps) {
 // A view that lays the whole document out (lines wrap at the text width, the window scrolls).
 TEST_F(EditingModelTest, RandomEditsMatchAStringModel) { Run(0x0002, 700); }
 
-// The window's first view shows only what fits its height. There, a deletion across the
-// joint of two blocks that are not laid out leaves the merged block's line table starting
-// past its first character, and a later pass reads beyond the text (the line breaker's
-// TakeNextWord, after about 1,350 steps of this seed): a layout fault of views that cut
-// their text, kept here as its reproduction.
-TEST_F(EditingModelTest, DISABLED_RandomEditsInTheCutViewMatchAStringModel) { Run(0, 1500); }
+// The window's first view lays out only what fits its height: blocks that are merged while
+// their line tables stop at that cut must keep the lines they have.
+TEST_F(EditingModelTest, RandomEditsInTheCutViewMatchAStringModel) { Run(0, 1500); }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(KeyTranslationTest, EachWindowKeepsItsOwnTypedCharacters) {
 }
 
 // Keys pressed as a user presses them, through the host's loop: letters, Shift, Enter,
-// Backspace and Delete.
+// Backspace, Delete and Ctrl+Backspace.
 TEST_F(KeyTranslationTest, PressedKeysTypeAndDelete) {
   SetText(u"");
   QdTestKeyDown(VK_SHIFT, 0);
@@ -224,6 +224,12 @@ TEST_F(KeyTranslationTest, PressedKeysTypeAndDelete) {
   QdTestKeyPress(VK_DELETE);
   QdTestPump();
   EXPECT_EQ(u"ello\na", Document());
+  QdTestKeyDown(VK_CONTROL, 0);  // Ctrl+Backspace takes the word before the caret
+  PlaceCaret(4);
+  QdTestKeyPress(VK_BACK);
+  QdTestKeyUp(VK_CONTROL, 0);
+  QdTestPump();
+  EXPECT_EQ(u"\na", Document());
   QdTestResetInput();
 }
 

@@ -3,6 +3,7 @@
 // below the client area are neither measured nor drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ class SelectionBandTest : public CaretWindowTest {
     ReleaseDC(window_, dc);
     return device;
   }
+  void ExpectOneBoxInvertedAndRestored(const std::function<void(bool)>& extend);
   int32_t CaretX() {
     int32_t x = 0;
     WithInstance([&](qd::CEditorInstance* instance) { x = instance->caret.x; });
@@ -54,13 +56,15 @@ class SelectionBandTest : public CaretWindowTest {
   }
 };
 
-TEST_F(SelectionBandTest, ShiftRightInvertsOneCharacterBoxAndShiftLeftRestoresThePicture) {
+// Shift+Right from "ab|cdef" inverts exactly the box of "c"; Shift+Left restores the picture.
+// `extend` moves the caret one character with the selection (true: right).
+void SelectionBandTest::ExpectOneBoxInvertedAndRestored(const std::function<void(bool)>& extend) {
   Show(u"abcdef\nghij");
   Select(2, 2);
   Paint();
   const int32_t from_x = CaretX();
   const std::vector<COLORREF> before = Picture(window_);
-  ASSERT_EQ(Run(qd::kCaretExtendCharRight), 1);
+  extend(true);
   const int32_t to_x = CaretX();
   ASSERT_GT(to_x, from_x);
   const std::vector<COLORREF> extended = Picture(window_);
@@ -90,11 +94,28 @@ TEST_F(SelectionBandTest, ShiftRightInvertsOneCharacterBoxAndShiftLeftRestoresTh
   EXPECT_EQ(changed, (bottom - top + 1) * (right - left + 1)) << "the whole box and nothing else";
   EXPECT_LT(bottom, 20) << "on the first line";
 
-  ASSERT_EQ(Run(qd::kCaretExtendCharLeft), 1);
+  extend(false);
   (void)QdTestPump();
   EXPECT_EQ(Selection(), std::make_pair(2, 2));
   const std::vector<COLORREF> after = Picture(window_);
   EXPECT_TRUE(after == before) << "the picture is restored byte for byte";
+}
+
+TEST_F(SelectionBandTest, ShiftRightInvertsOneCharacterBoxAndShiftLeftRestoresThePicture) {
+  ExpectOneBoxInvertedAndRestored(
+      [&](bool right) { ASSERT_EQ(Run(right ? qd::kCaretExtendCharRight : qd::kCaretExtendCharLeft), 1); });
+}
+
+TEST_F(SelectionBandTest, ShiftArrowKeyDownsRepaintOnlyTheBand) {
+  ExpectOneBoxInvertedAndRestored([&](bool right) {
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    (void)SendMessageW(window_, WM_KEYDOWN, right ? VK_RIGHT : VK_LEFT, 0);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    (void)QdTestPump();
+  });
 }
 
 TEST_F(SelectionBandTest, TheBandsAddUpToWhatAPaintOfTheSelectionDraws) {

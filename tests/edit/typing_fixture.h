@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "qd34.h"
 #include "qdwin/test.h"
@@ -51,6 +52,18 @@ class TypingTest : public OneEditorTest {
       }
     });
     return text;
+  }
+  // The document positions where the blocks start.
+  std::vector<int32_t> BlockStarts() {
+    std::vector<int32_t> starts;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      int32_t at = 0;
+      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+        starts.push_back(at);
+        at += b->length;
+      }
+    });
+    return starts;
   }
   int Blocks() {
     int n = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "edit/typing.h"
+#include "layout/line_entry.h"
 #include "typing_fixture.h"
 
 namespace {
@@ -95,6 +97,33 @@ TEST_F(TypingTest, BackspaceDeletesTheCharacterOrTheSelection) {
   ExpectWholeDocument();
 }
 
+// Ctrl+Backspace (127) selects back to the previous word start and deletes that as a
+// Backspace would.
+TEST_F(TypingTest, CtrlBackspaceDeletesBackToTheWordStart) {
+  const struct {
+    const char16_t* text;
+    int32_t caret;
+    const char16_t* left;
+    int32_t caret_after;
+  } cases[] = {
+      {u"foo bar", 7, u"foo ", 4},           // a whole word
+      {u"foo bar ", 8, u"foo ", 4},          // with the blank behind it
+      {u"foo bar", 6, u"foo r", 4},          // the part before the caret
+      {u"one\ntwo", 4, u"onetwo", 3},        // at a paragraph start: the mark
+      {u"foo", 3, u"", 0},
+  };
+  for (const auto& c : cases) {
+    SetText(c.text);
+    PlaceCaret(c.caret);
+    EXPECT_EQ(2, Type(u"\x7f")) << c.caret;
+    EXPECT_EQ(c.left, Document());
+    EXPECT_EQ(c.caret_after, Caret()) << c.caret;
+  }
+  PlaceCaret(0);
+  EXPECT_EQ(0, Type(u"\x7f")) << "nothing before the caret";
+  ExpectWholeDocument();
+}
+
 TEST_F(TypingTest, BackspaceAtTheStartOfTheFirstBlockIsSilent) {
   SetText(u"text");
   PlaceCaret(0);
@@ -156,6 +185,56 @@ TEST(NumberCellCharacterTest, SwapsOnlyUnderACommaDecimalSeparator) {
       {u'.', u',', u','}, {u',', u',', u'.'}, {u'.', u'.', u'.'}, {u',', u'.', u','}, {u'7', u',', u'7'},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, qd::NumberCellCharacter(c.typed, c.decimal)) << int(c.typed);
+}
+
+// Typing into a block shorter than 1000 characters merges the next block into it. In the
+// window's first view, one line high, that block's line table holds one line and stops where
+// the text no longer fits; the merged block keeps that line, and its lines are the ones a
+// fresh layout gives.
+TEST_F(TypingTest, TypingMergesTheNextBlockIntoASmallBlockCutByTheWindow) {
+  std::u16string text;
+  for (int i = 0; i < 250; ++i) text += std::u16string(99, static_cast<char16_t>(u'a' + i % 26)) + u'\n';
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));  // a view that scrolls, to shorten the first block
+  SetText(text);
+  const std::vector<int32_t> starts = BlockStarts();
+  ASSERT_GE(starts.size(), 2u);
+  Select(starts[1] - 900, 0);
+  ASSERT_EQ(2, Type(u"\b"));
+  text.erase(0, static_cast<size_t>(starts[1] - 900));
+  RECT client{};
+  GetClientRect(editor_, &client);
+  SetWindowPos(editor_, nullptr, 0, 0, client.right, 25, SWP_NOMOVE | SWP_NOZORDER);  // one line high
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0800, 0));  // the first view: only what fits is laid out
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* first = instance->first_block;
+    ASSERT_EQ(900, first->length);
+    ASSERT_EQ(1, first->line_count);
+    ASSERT_EQ(qd::kTrailingTextCut, first->Line(2).hidden_chars);
+  });
+  const int blocks = Blocks();
+  for (int i = 0; i < 3; ++i) {
+    PlaceCaret(10);
+    ASSERT_EQ(2, Type(u"xy"));
+    text.insert(10, u"xy");
+  }
+  EXPECT_EQ(blocks - 1, Blocks());
+  EXPECT_EQ(text, Document());
+  const auto line_starts = [&] {
+    std::vector<int> starts_of_lines;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      const qd::CTextBlock* first = instance->first_block;
+      for (int32_t line = 1; line <= first->line_count + 1; ++line) {
+        starts_of_lines.push_back(first->Line(static_cast<uint32_t>(line)).first_char);
+      }
+    });
+    return starts_of_lines;
+  };
+  const std::vector<int> edited = line_starts();
+  EXPECT_EQ(0, edited.front()) << "the first line starts the block";
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0800, 0));
+  EXPECT_EQ(line_starts(), edited) << "the lines a fresh layout gives";
+  ExpectWholeDocument();
 }
 
 }  // namespace

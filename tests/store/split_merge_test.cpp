@@ -86,6 +86,51 @@ TEST_F(SplitMergeTest, MergeUpToTheLimit) {
   ExpectWhole();
 }
 
+// The layout cuts a table short where the text stops fitting a window that does not scroll:
+// its lines end before the block's closing line. Merging must keep those lines (the first of
+// them starts the block); a table that reaches its closing line is continued by the next
+// block's lines.
+TEST_F(SplitMergeTest, MergeKeepsALineTableCutShortAndContinuesAWholeOne) {
+  for (const bool cut : {true, false}) {
+    ASSERT_EQ(kOk, Insert(first(), 0, u"one\ntwo\nthree\n"));
+    ASSERT_EQ(kOk, InsertTextBlock(instance(), first(), 0, first(), 0, 0));
+    CTextBlock* second = first()->next;
+    ASSERT_EQ(kOk, Insert(second, 0, u"four\nfive"));
+    const int32_t whole_lines = first()->line_count;
+    ASSERT_EQ(first()->paragraph_count(), first()->Line(static_cast<uint32_t>(whole_lines)).paragraph);
+    if (cut) {  // one line shown; the next, from offset 4, did not fit
+      ASSERT_TRUE(first()->lines.Resize(2));
+      first()->line_count = 1;
+      LineEntry& trailing = first()->Line(2);
+      trailing.first_char = 4;
+      trailing.paragraph = 2;
+      trailing.hidden_chars = kTrailingTextCut;
+    }
+    const int32_t lines_before = first()->line_count;
+    const int32_t second_lines = second->line_count;
+    instance()->caret.block = second;
+    instance()->caret.offset = 6;
+    instance()->caret.line = 2;
+    ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), second));
+    EXPECT_EQ(u"one\ntwo\nthree\nfour\nfive", DocumentText());
+    EXPECT_EQ(0, first()->Line(1).first_char + 0) << cut;
+    const CaretPosition caret = instance()->caret;
+    if (cut) {
+      EXPECT_EQ(1, first()->line_count);
+      EXPECT_EQ(4, first()->Line(2).first_char + 0);
+      EXPECT_EQ(kTrailingTextCut, first()->Line(2).hidden_chars + 0);
+      EXPECT_EQ(1, caret.line + 0);
+    } else {
+      EXPECT_EQ(lines_before + second_lines - 1, first()->line_count);
+      EXPECT_EQ(14, first()->Line(static_cast<uint32_t>(lines_before)).first_char + 0);
+      EXPECT_EQ(lines_before + 1, caret.line + 0);
+    }
+    EXPECT_EQ(20, caret.offset + 0);
+    ExpectWhole();
+    ASSERT_EQ(kOk, Delete(first(), first()->length, first()->length));
+  }
+}
+
 // A table of 1 column whose rows are single paragraphs; rows 2 and 3 merged vertically.
 class TableSplitTest : public SplitMergeTest {
  protected:
