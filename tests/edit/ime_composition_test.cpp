@@ -232,6 +232,16 @@ TEST_F(ImeCompositionTest, AClickCompletesTheComposition) {
   EXPECT_EQ(0, StateBits() & qd::composition_bits::kAll);
 }
 
+TEST_F(ImeCompositionTest, LosingTheFocusCompletesTheComposition) {
+  SetText(u"ab");
+  PlaceCaret(2);
+  ASSERT_TRUE(QdTestImeStartComposition(editor_));
+  Compose(u"cd");
+  SetFocus(nullptr);
+  EXPECT_EQ(u"abcd", Document());
+  EXPECT_EQ(0, StateBits() & qd::composition_bits::kAll);
+}
+
 TEST_F(ImeCompositionTest, AnUnreadableStringIsReportedAndTheOldTextStays) {
   SetText(u"");
   ASSERT_TRUE(QdTestImeStartComposition(editor_));
