@@ -242,18 +242,30 @@ TEST_F(ImeCompositionTest, LosingTheFocusCompletesTheComposition) {
   EXPECT_EQ(0, StateBits() & qd::composition_bits::kAll);
 }
 
+// A string that cannot be read, or for which no memory is left, is reported; the composition
+// text stays until the next update.
 TEST_F(ImeCompositionTest, AnUnreadableStringIsReportedAndTheOldTextStays) {
-  SetText(u"");
-  ASSERT_TRUE(QdTestImeStartComposition(editor_));
-  Compose(u"ab");
-  (void)TakeError();
-  QdTestImeFailStrings(TRUE);
-  Compose(u"abc");
-  QdTestImeFailStrings(FALSE);
-  EXPECT_EQ(0x01012804u, TakeError()) << "QDERR_IMESTRING in the public form";
-  EXPECT_EQ(u"ab", Document()) << "the composition text stays until the next update";
-  ASSERT_TRUE(QdTestImeCancel(editor_));
-  EXPECT_EQ(u"", Document());
+  struct Case {
+    bool no_memory;
+    DWORD error;  // the public form: number, area, extra byte 1, class
+  };
+  for (const Case c : {Case{false, 0x01012804u}, Case{true, 0x01012805u}}) {
+    SetText(u"");
+    ASSERT_TRUE(QdTestImeStartComposition(editor_));
+    Compose(u"ab");
+    (void)TakeError();
+    if (c.no_memory) QdTestFailAllocations(1, FALSE);
+    else QdTestImeFailStrings(TRUE);
+    Compose(u"abc");
+    QdTestImeFailStrings(FALSE);
+    QdTestFailAllocations(0, FALSE);
+    EXPECT_EQ(c.error, TakeError()) << (c.no_memory ? "QDERR_IMENOMEMORY" : "QDERR_IMESTRING");
+    EXPECT_EQ(u"ab", Document());
+    Compose(u"abc");
+    EXPECT_EQ(u"abc", Document()) << "the next update goes on";
+    ASSERT_TRUE(QdTestImeCancel(editor_));
+    EXPECT_EQ(u"", Document());
+  }
 }
 
 TEST_F(ImeCompositionTest, NothingGoesIntoAReadOnlyPlace) {
