@@ -80,6 +80,9 @@ TEST_F(InputLanguageTest, AChangeOfInputLanguageChangesTheTypingFormat) {
   Type(u"z");
   EXPECT_EQ(0x0409, LanguageAt(5));
   EXPECT_EQ(1, Send(WM_INPUTLANGCHANGE, 0, 0x04090409)) << "answered 1 also when nothing changed";
+  SetFocus(nullptr);
+  EXPECT_EQ(1, Send(WM_INPUTLANGCHANGE, 204, 0x04190419));
+  EXPECT_EQ(1, Send(QDM_SETINPUTLANGUAGE, 204, 0x0419)) << "a window without the focus ignored the change";
 }
 
 TEST_F(InputLanguageTest, SetInputLanguageAnswersWhetherTheTypingFormatChanged) {
