@@ -198,11 +198,12 @@ CompositionState& ImeComposition() {
 }
 
 uint32_t StartImeComposition(HWND window, CEditorInstance* instance) {
+  // Cleared first: a refused start must not find an older composition still marked open.
+  CompositionState& state = ImeComposition();
+  std::memset(&state, 0, sizeof state);
   if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
   const uint32_t deleted = DeleteSelectionForInsert(window, instance, kDeleteForComposition);
   if (StatusOf(deleted) == kStatusRefused) return deleted;
-  CompositionState& state = ImeComposition();
-  std::memset(&state, 0, sizeof state);
   const uint32_t applied = ApplyInputLanguage(window, instance, 0, 0, input_language_flags::kFromKeyboard);
   if (ErrorOf(applied) != kOk) return EditResult(ErrorOf(applied), 0);
   ErrorCode error = kOk;
