@@ -2,6 +2,7 @@
 
 #include "core/hosted_mode.h"
 #include "core/notifications.h"
+#include "edit/ime_composition.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
 #include "layout/caret.h"
@@ -65,7 +66,10 @@ void FocusGained(HWND window, CEditorInstance* instance, HWND other) {
 }
 
 void FocusLost(HWND window, CEditorInstance* instance, HWND other) {
-  if (CaretBelongsHere(instance)) DestroyOwnCaret(instance);
+  if (CaretBelongsHere(instance)) {
+    (void)CompleteImeComposition(window, 1);  // what was composed stays when the focus goes
+    DestroyOwnCaret(instance);
+  }
   const bool stays_inside = IsControlOrChild(instance->top_control_window, other);
   if (IsTextFrame(window) && (!other || stays_inside)) SetTextFrameActive(window, instance, false);
   if (stays_inside) {

@@ -211,11 +211,13 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (IsOfferedInput(message) && ForwardInputToHost(window, message, wparam, lparam) != 0) return 0;
+  // Relayed input first: a relayed mouse message that stays here is offered to the top
+  // control as the ordinary message it became.
   if (IsRelayedInput(message)) {
     LRESULT result = 0;
     if (HandleForwardedInput(window, &message, &wparam, &lparam, &result)) return result;
   }
+  if (IsOfferedInput(message) && ForwardInputToHost(window, message, wparam, lparam) != 0) return 0;
   return HandleMessage(window, message, wparam, lparam);
 }
 

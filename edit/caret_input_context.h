@@ -1,8 +1,5 @@
 // The input context at the caret: the input method's windows placed at the caret, and the
 // keyboard layout following the language of the text at the caret.
-//
-// Least form: the platform has no input method editor, so nothing is placed (answer 0), and
-// the keyboard layout is left as it is.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +8,11 @@
 
 namespace qd {
 
-// point in client pixels; size is height << 32 | width. The release result of the input
-// context, 0 without an input method or context.
+// point in client pixels; size is height << 32 | width. Only while the active keyboard
+// layout is an input method: the release result of the input context, else 0.
 int PlaceImeWindows(HWND window, POINT point, int64_t size);
-void SyncKeyboardLayout(HWND window, const CEditorInstance* instance);
+// After the caret moved: a keyboard layout for the language (or the character set) of the
+// caret's text, when another is installed and no composition is open.
+void SyncKeyboardLayout(HWND window, CEditorInstance* instance);
 
 }  // namespace qd

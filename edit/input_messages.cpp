@@ -12,6 +12,7 @@
 #include "core/notifications.h"
 #include "core/window_dc.h"
 #include "edit/caret_goal.h"
+#include "edit/dialog_keyboard_hook.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_timers.h"
 #include "edit/header_footer_clicks.h"
@@ -220,10 +221,15 @@ ErrorCode SetTypingFont(CEditorInstance* instance, const LOGFONTW& font) {
 }
 
 // One character typed with overwriting off, in the face given (the run's own font for none);
-// the symbol dialog (character 0) does not exist yet and answers 0.
+// character 0 focuses an open symbol dialog and answers 0 (opening one waits for the dialogs).
 uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, const WCHAR* face) {
   if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
-  if (character == 0) return 0;
+  if (character == 0) {
+    // The dialog itself comes with the dialogs; an open one only takes the focus.
+    HWND dialog = GetModelessDialog(ModelessDialog::kSymbol);
+    if (dialog != nullptr && IsWindow(dialog)) SetFocus(dialog);
+    return 0;
+  }
   LOGFONTW saved{};
   const bool with_face = face != nullptr && face[0] != 0 && FontAtSelectionStart(instance, &saved);
   if (with_face) {

@@ -1,7 +1,7 @@
 // What the window procedure asks of the editing code before a message takes the road: key
 // translation, the hosted drag events and the modeless find dialogs.
 //
-// Least form: drag events answer 0 and no find dialog exists.
+// Least form: drag events answer 0.
 #pragma once
 
 #include "qdwin/types.h"

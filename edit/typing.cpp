@@ -11,6 +11,7 @@
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
 #include "edit/field_run_rules.h"
+#include "edit/input_language.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
@@ -249,6 +250,12 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   block = instance->caret.block;
   if (n > 0 && (text[0] == 12 || text[0] == 14) && GetTableHandleAtPos(block, instance->caret.offset) != 0) {
     return SplitTableAtRow(window, instance, text[0]);
+  }
+  if (n > 0) {
+    // Text typed on a keyboard of another character set takes that character set.
+    const uint32_t language = ApplyInputLanguage(window, instance, 0, 0,
+                                                 input_language_flags::kFromKeyboard | input_language_flags::kCharsetOnly);
+    if (ErrorOf(language) != kOk) return EditResult(ErrorOf(language), nothing_inserted);
   }
   const uint32_t result = InsertAtCaret(instance, text, n, in_place, flags);
   if (StatusOf(result) == kStatusChanged) NotifyFieldText(window, instance);

@@ -715,6 +715,12 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDN_RBUTTONDOWN 1856
 #define QDERR_TYPEDTEXT_NOMEM 0x1A01 /* no memory for the copy of a typed string */
 #define QDERR_PLAINTEXT_NOMEM 0x1A02 /* no memory for a piece of plain text */
+#define QDM_SETINPUTLANGUAGE 1364    /* wParam character set, lParam low word language: the typing format follows */
+#define QDERR_CARETFONTUNKNOWN 0x1A03 /* the caret run's font is not in the font table */
+#define QDERR_IMESTRING 0x1A04        /* the input method's string could not be read */
+#define QDERR_IMENOMEMORY 0x1A05      /* no memory for the input method's string */
+/* The dialog keyboard hook of the modeless find, replace and symbol dialogs. */
+QD_EXPORT LRESULT QD_KBHookFunc(int code, WPARAM wparam, LPARAM lparam);
 
 QDWIN_END_DECLS
 

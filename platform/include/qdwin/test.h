@@ -6,5 +6,6 @@
 #include "qdwin/test_kernel.h"
 #include "qdwin/test_user.h"
 #include "qdwin/test_gdi.h"
+#include "qdwin/test_imm.h"
 
 #endif

@@ -29,7 +29,12 @@ QDWIN_API void QdTestKeyUp(UINT virtual_key, UINT scan_code);
 QDWIN_API void QdTestKeyPress(UINT virtual_key);
 /* Posts WM_CHAR with this character to the focus window (text that no key makes). */
 QDWIN_API void QdTestChar(WCHAR character);
+/* Installs the layout (when new) and makes it the active one, without WM_INPUTLANGCHANGE. */
 QDWIN_API void QdTestSetKeyboardLayout(HKL layout);
+/* While set, LoadKeyboardLayoutW fails as for a layout the system does not have. */
+QDWIN_API void QdTestFailKeyboardLayoutLoads(BOOL fail);
+/* Back to the one US layout (0x04090409), active, with loads working. */
+QDWIN_API void QdTestResetKeyboardLayouts(void);
 
 /* ---- mouse (screen coordinates; button is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) ----
  * The window under the point (or the capture window) receives WM_SETCURSOR (sent), then the

@@ -7,5 +7,6 @@
 #include "qdwin/user.h"
 #include "qdwin/gdi.h"
 #include "qdwin/oleauto.h"
+#include "qdwin/imm.h"
 
 #endif

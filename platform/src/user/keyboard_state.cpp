@@ -31,6 +31,28 @@ Layouts& KeyboardLayouts() {
   return *layouts;
 }
 
+std::atomic<bool> layout_loads_fail{false};
+
+// The character set of a layout's language, by its ANSI code page (the GDI's translation).
+UINT CharsetOfLayout(HKL layout) {
+  struct Pair {
+    UINT code_page;
+    UINT charset;
+  };
+  static constexpr Pair kPairs[] = {{1252, 0},   {1250, 238}, {1251, 204}, {1253, 161}, {1254, 162},
+                                    {1255, 177}, {1256, 178}, {1257, 186}, {1258, 163}, {874, 222},
+                                    {932, 128},  {936, 134},  {949, 129},  {950, 136}};
+  const auto language = static_cast<LCID>(reinterpret_cast<ULONG_PTR>(layout) & 0xFFFF);
+  WCHAR text[8] = {};
+  if (GetLocaleInfoW(language, LOCALE_IDEFAULTANSICODEPAGE, text, 8) == 0) return 1;
+  UINT code_page = 0;
+  for (int i = 0; text[i] >= u'0' && text[i] <= u'9'; ++i) code_page = code_page * 10 + (text[i] - u'0');
+  for (const Pair& pair : kPairs) {
+    if (pair.code_page == code_page) return pair.charset;
+  }
+  return 1;  // DEFAULT_CHARSET
+}
+
 UINT GenericKey(UINT vk) {
   switch (vk) {
     case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
@@ -225,6 +247,16 @@ bool IsExtendedKey(UINT vk) {
   }
 }
 
+void FailLayoutLoads(bool fail) { layout_loads_fail.store(fail); }
+
+void ResetLayouts() {
+  Layouts& layouts = KeyboardLayouts();
+  std::lock_guard<std::mutex> lock(layouts.mutex);
+  layouts.installed.assign(1, reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04090409)));
+  layouts.active = layouts.installed[0];
+  layout_loads_fail.store(false);
+}
+
 void SetCurrentLayout(HKL layout) {
   Layouts& layouts = KeyboardLayouts();
   std::lock_guard<std::mutex> lock(layouts.mutex);
@@ -299,7 +331,7 @@ QDWIN_API HKL ActivateKeyboardLayout(HKL layout, UINT /*flags*/) {
   }
   if (next != old) {
     if (Window* focus = LiveWindow(CurrentThread().focus)) {
-      SendTo(focus, WM_INPUTLANGCHANGE, 0, reinterpret_cast<LPARAM>(next));
+      SendTo(focus, WM_INPUTLANGCHANGE, CharsetOfLayout(next), reinterpret_cast<LPARAM>(next));
     }
   }
   return old;
@@ -338,6 +370,10 @@ QDWIN_API HKL LoadKeyboardLayoutW(LPCWSTR name, UINT flags) {
   }
   if (digits != 8) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (layout_loads_fail.load()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
   // A layout handle carries the language in both words, as the installed US layout does.

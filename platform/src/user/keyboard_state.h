@@ -27,5 +27,9 @@ WCHAR CharacterForKeyWith(UINT vk, bool shift, bool control, bool alt, bool caps
 UINT ScanCodeForKey(UINT vk);
 bool IsExtendedKey(UINT vk);
 void SetCurrentLayout(HKL layout);
+// While set, LoadKeyboardLayoutW fails as for a layout the system does not have.
+void FailLayoutLoads(bool fail);
+// Back to the one US layout, loads working.
+void ResetLayouts();
 
 }  // namespace qdwin::user

@@ -47,13 +47,13 @@ bool PeekOnce(const MessageFilter& filter, bool remove, MSG* out) {
   bool found = TakePosted(thread, filter, remove, out) || thread.queue.TakeQuit(filter, remove, out) ||
                TakePaintMessage(filter, out) || TakeTimerMessage(filter, remove, out);
   if (!found) return false;
+  // The key state follows the message as it was taken: a hook that turns it into WM_NULL
+  // (a dialog took the key) must not leave a Shift or Ctrl held or released for ever.
+  if (remove) SyncKeyStateWith(*out);
   if (AnyHooks(WH_GETMESSAGE)) {
     CallHookChain(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(out));
   }
-  if (remove) {
-    thread.current = *out;
-    SyncKeyStateWith(*out);
-  }
+  if (remove) thread.current = *out;
   return true;
 }
 

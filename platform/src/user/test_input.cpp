@@ -200,6 +200,8 @@ QDWIN_API void QdTestChar(WCHAR character) {
 }
 
 QDWIN_API void QdTestSetKeyboardLayout(HKL layout) { SetCurrentLayout(layout); }
+QDWIN_API void QdTestFailKeyboardLayoutLoads(BOOL fail) { FailLayoutLoads(fail != FALSE); }
+QDWIN_API void QdTestResetKeyboardLayouts(void) { ResetLayouts(); }
 
 QDWIN_API void QdTestMouseMove(int x, int y) { InjectMouse(MouseEvent::Move, 0, x, y); }
 QDWIN_API void QdTestMouseButtonDown(UINT button, int x, int y) { InjectMouse(MouseEvent::Down, button, x, y); }
