@@ -167,7 +167,7 @@ uint32_t ReplaceComposition(HWND window, CEditorInstance* instance, LPARAM flags
     HIMC context = ImmGetContext(window);
     const LONG cursor = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
     (void)ImmReleaseContext(window, context);
-    if (cursor >= 0 && cursor <= inserted) PlaceCaretAndAnchorAt(instance, state.start + cursor);
+    if (cursor >= 0 && cursor <= inserted) (void)SetSelectionNoRedraw(instance, state.start + cursor, 0);
   }
   return result;
 }
