@@ -1,0 +1,229 @@
+// The SectionPart and the DocumentTrailer (see native_document_part.h).
+#include "io/native_document_part.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "format/section_format.h"
+#include "io/native_reader.h"
+#include "io/native_records.h"
+#include "io/native_size_walkers.h"
+#include "io/section_list.h"
+#include "store/section_format_table.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kOldFixedLength = 22;
+constexpr uint16_t kGeometryVersion = 1400;
+constexpr uint16_t kColumnVersion = 1500;
+constexpr uint32_t kOldSectionFlags = 0x803F0A20;
+constexpr int32_t kDefaultMargin = 1134;
+constexpr int32_t kDefaultTextWidth = 9638;
+constexpr int32_t kDefaultTextHeight = 14570;
+constexpr int32_t kDefaultColumnGap = 283;
+constexpr int16_t kDefaultBorderDistance = 454;
+constexpr uint32_t kAutomaticColor = 0x40000000;
+
+template <typename T>
+ErrorCode Read(NativeCursor* source, T* value) {
+  return ReadNativeMemory(source, value, sizeof(T));
+}
+
+ErrorCode Skip(NativeCursor* source, uint64_t n) { return SkipNativeBytes(INVALID_HANDLE_VALUE, source, n); }
+
+// Steps over one bare piece of header or footer content (its text is not read yet).
+ErrorCode SkipPiece(NativeCursor* source) {
+  uint16_t length = 0;
+  uint32_t unit = 1;
+  ErrorCode rc = ReadPieceHeader(INVALID_HANDLE_VALUE, source, &length, &unit);
+  if (rc == kOk) rc = Skip(source, (uint64_t{length} + 1) * unit);
+  uint32_t record = 0;
+  if (rc == kOk) rc = Read(source, &record);
+  if (rc == kOk) rc = Skip(source, record);
+  return rc;
+}
+
+// Steps over a u16 count and that many EmbeddedObjectRecords.
+ErrorCode SkipObjects(NativeCursor* source) {
+  uint16_t count = 0;
+  ErrorCode rc = Read(source, &count);
+  for (uint32_t i = 0; rc == kOk && i < count; ++i) {
+    uint8_t head[native_size::kEmbeddedObjectHead];
+    rc = ReadNativeMemory(source, head, sizeof(head));
+    uint32_t after = 0;
+    std::memcpy(&after, head + native_size::kEmbeddedObjectLengthAt, sizeof(after));
+    if (rc == kOk) rc = Skip(source, after);
+  }
+  return rc;
+}
+
+// The trailer's DocumentRecord, zero when the image has none.
+ErrorCode ReadOldPageRecord(const NativeCursor& pieces, uint32_t piece_count, uint32_t object_count,
+                            DocumentRecord* record) {
+  *record = DocumentRecord{};
+  NativeCursor cursor = pieces;
+  uint64_t at = 0;
+  ErrorCode rc = GetPiecesAndObjectsSize(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &at);
+  if (rc == kOk) rc = Skip(&cursor, at);
+  uint32_t length = 0;
+  if (rc == kOk) rc = Read(&cursor, &length);
+  if (rc == kOk && length != 0) rc = Read(&cursor, record);
+  return rc;
+}
+
+void PageFromOldRecord(const DocumentRecord& page, SectionFormat* format) {
+  for (int i = 0; i < 4; ++i) format->margins[i] = page.margins[i] != 0 ? page.margins[i] : kDefaultMargin;
+  format->text_width = page.page_width == 0 ? kDefaultTextWidth
+                                             : page.page_width - format->margins[kMarginLeft] - format->margins[kMarginRight];
+  format->text_height = page.page_height == 0
+                            ? kDefaultTextHeight
+                            : page.page_height - format->margins[kMarginTop] - format->margins[kMarginBottom];
+  format->flags = kOldSectionFlags;
+}
+
+// One SectionRecord at the cursor into a new list entry.
+ErrorCode ReadSectionRecord(NativeCursor* source, uint16_t version, const DocumentRecord& old_page,
+                            CEditorInstance* instance) {
+  const size_t record_start = source->position;
+  SectionRecordHead head{};
+  ErrorCode rc = Read(source, &head.record_length);
+  if (rc == kOk) rc = Read(source, &head.fixed_length);
+  if (rc != kOk) return rc;
+  if (head.fixed_length < kOldFixedLength || head.fixed_length > head.record_length ||
+      head.record_length > source->size - record_start) {
+    return kErrorReadMemory;
+  }
+  const size_t fixed = std::min<size_t>(head.fixed_length, sizeof(head));
+  std::memcpy(reinterpret_cast<uint8_t*>(&head) + 8, source->at(), fixed - 8);
+  if (fixed < sizeof(head)) std::memset(head.same_as, 0, sizeof(head.same_as));
+  // Everything of the record is read from a cursor that ends with it.
+  NativeCursor body{source->base, record_start + head.record_length, record_start + head.fixed_length};
+  SectionFormat format{};
+  format.header_distance = head.header_distance;
+  format.first_header_distance = head.first_header_distance;
+  format.footer_distance = head.footer_distance;
+  format.first_footer_distance = head.first_footer_distance;
+  if (version >= kGeometryVersion) {
+    for (int i = 0; i < 4; ++i) format.margins[i] = head.margins[i];
+    format.text_width = head.page_width - format.margins[kMarginLeft] - format.margins[kMarginRight];
+    format.text_height = head.page_height - format.margins[kMarginTop] - format.margins[kMarginBottom];
+    format.flags = head.section_flags;
+  } else {
+    PageFromOldRecord(old_page, &format);
+  }
+  rc = GrowSectionList(instance, 1);
+  if (rc != kOk) return rc;
+  SectionList* list = GetSectionList(instance);
+  if (list == nullptr || list->entries == nullptr) return read_error::kSectionArray;
+  ++list->in_use;
+  const uint16_t index = static_cast<uint16_t>(list->count - 1);
+  // Header and footer content is stepped over: those windows are not read yet.
+  for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
+    if (head.content_flags & (1u << kind)) rc = SkipPiece(&body);
+  }
+  for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
+    if (head.content_flags & (0x100u << kind)) rc = SkipObjects(&body);
+  }
+  std::vector<int32_t> columns;
+  if (rc == kOk && version < kColumnVersion) {
+    format.columns = 1;
+    format.column_gap = kDefaultColumnGap;
+    format.flags |= kSectionEqualColumns;
+  } else if (rc == kOk) {
+    ColumnRecord column{};
+    rc = Read(&body, &column);
+    format.columns = std::max<uint16_t>(column.column_count, 1);
+    format.separator_width = column.setting_word;
+    format.separator_color = column.setting_value;
+    format.column_gap = column.column_gap;
+    if (format.columns == 1) {
+      format.column_gap = kDefaultColumnGap;
+      format.flags = (format.flags & ~kSectionExplicitColumns) | kSectionEqualColumns;
+    }
+    if ((format.flags & kSectionEqualColumns) == 0) format.flags |= kSectionExplicitColumns;
+    if (rc == kOk && format.columns > 1 && (format.flags & kSectionEqualColumns) == 0 &&
+        (head.content_flags & section_content::kUnequalColumns) == section_content::kUnequalColumns) {
+      columns.resize(static_cast<size_t>(ColumnArrayLength(format.columns)));
+      rc = ReadNativeMemory(&body, columns.data(), columns.size() * sizeof(int32_t));
+      format.column_array = columns.data();
+    }
+  }
+  if (rc == kOk && (head.content_flags & section_content::kPageFrame)) {
+    PageFrameRecord frame{};
+    rc = Read(&body, &frame);
+    std::memcpy(format.border_widths, frame.border_widths, sizeof(format.border_widths));
+    std::memcpy(format.border_distances, frame.border_distances, sizeof(format.border_distances));
+    std::memcpy(format.border_colors, frame.border_colors, sizeof(format.border_colors));
+    format.border_flags = frame.frame_word;
+  } else if (rc == kOk) {
+    std::fill(std::begin(format.border_distances), std::end(format.border_distances), kDefaultBorderDistance);
+    std::fill(std::begin(format.border_colors), std::end(format.border_colors), kAutomaticColor);
+  }
+  int16_t id = 0;
+  if (rc == kOk) {
+    CSectionFormatTable* table = ProcessSectionFormatTable();
+    rc = table != nullptr ? table->TryIntern(format, &id) : read_error::kSectionPart;
+  }
+  if (rc == kOk) {
+    list->entries[index].format_written = id;
+    list->entries[index].format_held = id;
+  }
+  const uint16_t even_bits[2] = {0x80, 0x8000};
+  for (int k = 0; k < 2 && rc == kOk; ++k) {
+    if ((head.content_flags & even_bits[k]) == 0) continue;
+    uint16_t same_as = 0;
+    rc = Read(&body, &same_as);
+    if (rc == kOk && same_as == 0) rc = SkipPiece(&body);
+  }
+  const uint16_t even_object_bits[2] = {0x10, 0x20};
+  for (int k = 0; k < 2 && rc == kOk; ++k) {
+    if (head.content_flags & even_object_bits[k]) rc = SkipObjects(&body);
+  }
+  --list->in_use;
+  source->position = record_start + head.record_length;
+  return rc;
+}
+
+}  // namespace
+
+ErrorCode ReadDocumentSettings(HWND /*window*/, const NativeCursor& pieces, uint32_t piece_count,
+                               uint32_t object_count, uint16_t version, CEditorInstance* instance, uint64_t* size) {
+  *size = 0;
+  ErrorCode rc = FreeSectionList(instance);
+  if (rc != kOk) return rc;
+  DocumentRecord old_page{};
+  if (version < kGeometryVersion) rc = ReadOldPageRecord(pieces, piece_count, object_count, &old_page);
+  NativeCursor cursor = pieces;
+  uint64_t offset = 0;
+  if (rc == kOk) rc = GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &offset);
+  if (rc == kOk) rc = Skip(&cursor, offset);
+  const size_t part_start = cursor.position;
+  uint16_t count = 0;
+  if (rc == kOk) rc = Read(&cursor, &count);
+  for (uint32_t i = 0; rc == kOk && i < count; ++i) rc = ReadSectionRecord(&cursor, version, old_page, instance);
+  if (rc != kOk) {
+    (void)FreeSectionList(instance);
+    return rc;
+  }
+  *size = cursor.position - part_start;
+  return kOk;
+}
+
+ErrorCode ReadDocumentTrailer(HWND /*window*/, CEditorInstance* /*instance*/, NativeCursor* source,
+                              uint8_t* /*settings*/) {
+  uint32_t reserved = 0;
+  uint32_t length = 0;
+  ErrorCode rc = Read(source, &reserved);
+  if (rc == kOk && reserved != 0) rc = read_error::kTrailerStart;
+  if (rc == kOk) rc = Read(source, &length);
+  if (rc != kOk) return rc;
+  if (length != 0 && length < sizeof(DocumentRecord)) return kErrorReadMemory;
+  // The settings, kept string, style strings, marked ranges, properties and password of the
+  // trailer are not taken over yet; the cursor moves behind the whole trailer all the same.
+  return Skip(source, length);
+}
+
+}  // namespace qd

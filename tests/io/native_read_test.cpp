@@ -1,0 +1,285 @@
+// Native loads through the road a host takes: QDM_LOADNATIVEMEMORY with images the writer
+// made and images built byte by byte here (older versions, fields, damaged data).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "fields/field_data_table.h"
+#include "fields/range_field_list.h"
+#include "qd34.h"
+#include "qdwin/windows.h"
+#include "store/text_block.h"
+#include "support/editor_fixture.h"
+
+namespace qdtest {
+namespace {
+
+// Little-endian bytes, appended.
+struct Bytes {
+  std::vector<uint8_t> data;
+
+  Bytes& U8(uint32_t v) {
+    data.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  Bytes& U16(uint32_t v) { return U8(v & 0xFF).U8(v >> 8 & 0xFF); }
+  Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+  Bytes& Zero(size_t n) {
+    data.insert(data.end(), n, 0);
+    return *this;
+  }
+  Bytes& Append(const Bytes& other) {
+    data.insert(data.end(), other.data.begin(), other.data.end());
+    return *this;
+  }
+  Bytes& Wide(const std::u16string& text) {
+    for (char16_t c : text) U16(c);
+    return U16(0);
+  }
+};
+
+struct TestRun {
+  uint16_t start, length, field_id;
+  uint8_t field_flags, field_type;
+};
+
+struct TestField {
+  uint16_t field_id;
+  uint8_t kind;
+  int32_t value;
+  std::u16string data;  // as a zero-terminated text; empty for no data
+};
+
+// A piece record without optional blocks: one font, one paragraph format, the runs and
+// paragraphs given. run_size 16 gives the layout of versions 310 to 419.
+Bytes Record(const std::vector<TestRun>& runs, const std::vector<std::pair<uint16_t, uint16_t>>& paragraphs,
+             const std::vector<TestField>& fields = {}, uint32_t run_size = 20) {
+  Bytes r;
+  r.U16(static_cast<uint32_t>(runs.size())).U16(1).U16(static_cast<uint32_t>(paragraphs.size())).U16(1);
+  r.U16(0).U16(0).U16(0).U16(static_cast<uint32_t>(fields.size())).U16(0);
+  for (const TestRun& run : runs) {
+    r.U16(1).U16(run.start).U16(run.length).U16(0).U32(0x40000000).U16(run.field_id).U8(run.field_flags);
+    r.U8(run.field_type);
+    if (run_size == 20) r.U32(0x50000000);
+  }
+  // FontRecord: height -200, weight 400, face "Arial".
+  r.U16(0xFF38).U16(0).U16(0).U16(0).U16(400).Zero(8);
+  const char face[32] = "Arial";
+  for (char c : face) r.U8(static_cast<uint8_t>(c));
+  for (const auto& [start, end] : paragraphs) r.U16(1).U16(start).U16(end);
+  r.Zero(62);  // ParagraphFormatRecord
+  for (const TestField& f : fields) {
+    const uint32_t bytes = f.data.empty() ? 0u : static_cast<uint32_t>((f.data.size() + 1) * 2);
+    r.U16(f.field_id).U8(f.kind).U16(0).U8(0).U32(static_cast<uint32_t>(f.value)).U32(bytes);
+    if (!f.data.empty()) r.Wide(f.data);
+  }
+  return r;
+}
+
+Bytes Piece(const std::u16string& text, const Bytes& record) {
+  Bytes p;
+  p.U32(static_cast<uint32_t>(text.size()) | 0x20000u).Wide(text).U32(static_cast<uint32_t>(record.data.size()));
+  return p.Append(record);
+}
+
+// A version-1800 image of pieces and an empty trailer; sections, when given, make the part.
+Bytes Image(const std::vector<Bytes>& pieces, const Bytes& section_part = Bytes().U16(0)) {
+  Bytes image;
+  image.U16(1800).U16(static_cast<uint32_t>(pieces.size())).U32(14).U16(0).U32(0);
+  for (const Bytes& p : pieces) image.Append(p);
+  return image.U32(0).U32(0).Append(section_part);
+}
+
+std::vector<uint8_t> CopyBlock(HGLOBAL block) {
+  const auto* data = static_cast<const uint8_t*>(GlobalLock(block));
+  std::vector<uint8_t> bytes(data, data + GlobalSize(block));
+  GlobalUnlock(block);
+  return bytes;
+}
+
+constexpr DWORD Public(uint16_t code) { return QDERR_PUBLIC(code); }
+
+class NativeRead : public OneEditorTest {
+ protected:
+  // Loads the bytes from a block of exactly their size; the message's answer.
+  LRESULT Load(const std::vector<uint8_t>& bytes) {
+    // An empty image still needs a block; its one zero byte reads as no version.
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes.empty() ? 1 : bytes.size());
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+    const LRESULT result = Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    if (result != 0) {
+      EXPECT_EQ(result, reinterpret_cast<LRESULT>(block) + static_cast<LRESULT>(bytes.size()));
+    }
+    GlobalFree(block);
+    return result;
+  }
+
+  std::vector<uint8_t> Save() {
+    auto block = reinterpret_cast<HGLOBAL>(Send(QDM_SAVENATIVE, 0, 0));
+    EXPECT_NE(block, nullptr);
+    if (block == nullptr) return {};
+    std::vector<uint8_t> bytes = CopyBlock(block);
+    GlobalFree(block);
+    return bytes;
+  }
+
+  int BlockCount() {
+    int n = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { n = instance->block_count; });
+    return n;
+  }
+};
+
+// The piece of a saved one-piece image, with its text replaced: the writer's own bytes.
+std::vector<uint8_t> PieceOf(const std::vector<uint8_t>& image, size_t* trailer) {
+  const uint32_t header = image[14] | image[15] << 8 | image[16] << 16 | image[17] << 24;
+  const size_t length_at = 18 + ((header & 0xFFFF) + 1) * 2;
+  const uint32_t record = image[length_at] | image[length_at + 1] << 8 | image[length_at + 2] << 16 |
+                          static_cast<uint32_t>(image[length_at + 3]) << 24;
+  *trailer = length_at + 4 + record;
+  return std::vector<uint8_t>(image.begin() + 14, image.begin() + static_cast<ptrdiff_t>(*trailer));
+}
+
+TEST_F(NativeRead, ThreeBlocksLoadAndSaveToTheSameBytes) {
+  const char16_t* texts[3] = {u"one (first)\n", u"two\n", u"three"};
+  std::vector<std::vector<uint8_t>> pieces;
+  std::vector<uint8_t> trailer;
+  for (const char16_t* text : texts) {
+    ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)), 0);
+    INT range[2] = {1, 3};
+    Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+    Send(QDM_SETCHARCOLORS, 0, 0x0000FF);
+    const std::vector<uint8_t> image = Save();
+    size_t at = 0;
+    pieces.push_back(PieceOf(image, &at));
+    trailer.assign(image.begin() + static_cast<ptrdiff_t>(at), image.end());
+  }
+  std::vector<uint8_t> image = {0x08, 0x07, 3, 0, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const auto& p : pieces) image.insert(image.end(), p.begin(), p.end());
+  image.insert(image.end(), trailer.begin(), trailer.end());
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  EXPECT_EQ(BlockCount(), 3);
+  EXPECT_EQ(Text(editor_), u"one (first)\r\ntwo\r\nthree");
+  const std::vector<uint8_t> saved = Save();
+  ASSERT_EQ(saved.size(), image.size());
+  for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(saved[i], image[i]) << "save, load, save differs at " << i;
+}
+
+TEST_F(NativeRead, VersionsOutsideTheRangeInsertNothing) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"before")), 0);
+  for (uint16_t version : {uint16_t{204}, uint16_t{3401}}) {
+    Bytes image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+    image.data[0] = static_cast<uint8_t>(version);
+    image.data[1] = static_cast<uint8_t>(version >> 8);
+    EXPECT_EQ(Load(image.data), 0) << version;
+    EXPECT_EQ(TakeError(), Public(49424)) << version;
+    EXPECT_EQ(Text(editor_), u"") << "the document is cleared and nothing is inserted";
+  }
+  Bytes image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+  image.data[0] = 3400 & 0xFF;
+  image.data[1] = 3400 >> 8;
+  EXPECT_NE(Load(image.data), 0);
+  EXPECT_EQ(Text(editor_), u"abc");
+}
+
+TEST_F(NativeRead, OlderLayouts) {
+  // 310: a piece count but no offsets, 16-byte runs, no trailer.
+  Bytes v310;
+  v310.U16(310).U16(1).Append(Piece(u"old", Record({{1, 3, 0, 0, 0}}, {{1, 4}}, {}, 16)));
+  EXPECT_NE(Load(v310.data), 0) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"old");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    EXPECT_EQ(instance->first_block->Run(1).background_color, 0x50000000u) << "old runs get the colour beneath";
+  });
+  // 300: one piece without a piece count, whose 66-byte paragraph formats are not read.
+  Bytes v300;
+  v300.U16(300).Append(Piece(u"old", Record({{1, 3, 0, 0, 0}}, {{1, 4}}, {}, 16)));
+  EXPECT_EQ(Load(v300.data), 0);
+  EXPECT_EQ(TakeError(), Public(4360));
+  EXPECT_EQ(Text(editor_), u"") << "nothing read misaligned";
+}
+
+TEST_F(NativeRead, EveryCutOfAValidImageEndsWithAnError) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"ab\ncd")), 0);
+  INT range[2] = {1, 4};
+  Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+  Send(QDM_SETCHARCOLORS, 0, 0x00FF00);
+  const std::vector<uint8_t> image = Save();
+  ASSERT_NE(Load(image), 0);
+  (void)TakeError();
+  for (size_t cut = 0; cut < image.size(); ++cut) {
+    const std::vector<uint8_t> part(image.begin(), image.begin() + static_cast<ptrdiff_t>(cut));
+    ASSERT_EQ(Load(part), 0) << "cut at " << cut;
+    ASSERT_NE(TakeError(), 0u) << "cut at " << cut;
+  }
+}
+
+TEST_F(NativeRead, PageNumberFieldWithoutTypeDataAndTargetField) {
+  const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 1, 0, 0, 0}};
+  const Bytes record = Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}});
+  ASSERT_NE(Load(Image({Piece(u"ab1xyz", record)}).data), 0) << std::hex << TakeError();
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    qd::FieldDataEntry entry{};
+    ASSERT_TRUE(qd::GetFieldDataEntry(instance, 5, &entry));
+    const int kind = entry.type_kind;
+    const int32_t value = entry.type_value;
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(value, 0x30001);
+    const qd::RangeFieldList* targets = instance->range_fields[3];
+    ASSERT_EQ(targets->count, 1);
+    EXPECT_EQ(targets->entries[0].start, 3) << "at the field's first character";
+    EXPECT_EQ(targets->entries[0].end, 3) << "length 0";
+    for (const qd::CharRun& run : instance->first_block->runs) {
+      EXPECT_FALSE(run.field_id == 6) << "the target's run keeps no field";
+    }
+  });
+}
+
+TEST_F(NativeRead, SectionIndexesAreChecked) {
+  // One SectionRecord: fixed part, column record and page frame.
+  Bytes section;
+  section.U32(122).U32(50).U16(0x4000).U32(0).U16(720).U16(720).U16(720).U16(720);
+  section.U32(11906).U32(16838).U16(1134).U16(1134).U16(1134).U16(1134).U32(0x200).Zero(8);
+  section.U16(1).U16(0).U32(0).U32(283).Zero(16);
+  section.U16(44).Zero(16).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0).U32(0).U16(0);
+  const Bytes part = Bytes().U16(1).Append(section);
+  for (uint16_t index : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
+    Bytes record = Record({{1, 3, 0, 0, 0}}, {{1, 4}});
+    record.data[16] = 0x80;  // flags: section pieces
+    record.U16(1).U16(index).U16(1).U16(4).Zero(16);
+    const LRESULT result = Load(Image({Piece(u"abc", record)}, part).data);
+    if (index == 1) {
+      EXPECT_NE(result, 0) << std::hex << TakeError();
+    } else {
+      EXPECT_EQ(result, 0) << index;
+      EXPECT_EQ(TakeError(), Public(14350)) << index;
+    }
+  }
+}
+
+TEST_F(NativeRead, MemoryOutsideAGlobalBlockIsRefused) {
+  std::vector<uint8_t> image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data;
+  EXPECT_EQ(Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(image.data())), 0);
+  EXPECT_EQ(TakeError(), Public(16662));
+}
+
+// Writes the writer's images as fuzzing seeds when asked (QD_NATIVE_SEED_DIR).
+TEST_F(NativeRead, WritesSeedsWhenAsked) {
+  const char* dir = std::getenv("QD_NATIVE_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "QD_NATIVE_SEED_DIR not set";
+  const char16_t* texts[3] = {u"", u"one\ntwo", u"a\tb\nc\x0B" u"d"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i])), 0);
+    const std::vector<uint8_t> image = Save();
+    std::ofstream out(std::string(dir) + "/writer_" + std::to_string(i) + ".qd", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+}
+
+}  // namespace
+}  // namespace qdtest
