@@ -14,6 +14,7 @@
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
+#include "io/native_style_reader.h"
 #include "io/section_list.h"
 #include "qdwin/kernel.h"
 #include "render/header_footer_windows.h"
@@ -34,6 +35,7 @@ bool HasPieceCount(uint16_t version) { return version > 300; }
 bool HasOffsets(uint16_t version) { return version > 419; }
 bool HasRecordCodePage(uint16_t version) { return version >= 430; }
 bool HasDocumentPart(uint16_t version) { return version >= 610; }
+bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 // A block may hold no control character but these (the object placeholder 1 comes only with
 // its object, which this reader does not read).
@@ -94,10 +96,10 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
 
 // Ends a read: the selection at the start, the loaded styles taken over, empty runs and the
 // section list cleaned up, the shared header/footer links applied.
-void FinishRead(CEditorInstance* instance, StyleSheet* sheet, LoadedStyleTable* styles) {
+void FinishRead(CEditorInstance* instance, StyleSheet* sheet, LoadedStyles* styles) {
   PlaceSelectionAtDocumentStart(instance);
-  if (sheet != nullptr && styles->count > 0) (void)MergeLoadedStyles(sheet, *styles);
-  FreeLoadedStyleTable(styles);
+  if (sheet != nullptr && styles->table.count > 0) (void)MergeLoadedStyles(sheet, styles->table);
+  FreeStyleTable(styles);
   if (instance->behaviour_options & kBehaviourEmptyRunsCreated) (void)RemoveEmptyRuns(instance, false);
   (void)FreeSectionList(instance);
   (void)ApplySameAsPreviousLinks(instance);
@@ -188,7 +190,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   SheetLock sheet(instance->style_sheet);
   if (extent != nullptr) extent[0] = extent[1] = 0;
   const size_t start = source->position;
-  LoadedStyleTable styles{};
+  LoadedStyles styles;
   NativeReadContext context{window, dc, instance, 0, nullptr,
                             sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
   ErrorCode rc = Read(source, &context.version);
@@ -209,6 +211,10 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
   }
+  if (rc == kOk && HasStyleTable(context.version)) {
+    rc = ReadStyleTable(*source, piece_count, object_count, &styles);
+    if (styles.table.count > 0) context.styles = &styles.table;
+  }
   uint64_t section_part = 0;
   if (rc == kOk && HasDocumentPart(context.version)) {
     rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
@@ -226,6 +232,10 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
     rc = read_error::kOldRecord;
   }
   if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
+  if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&
+      !ResolveLoadedStyles(sheet.get(), context.styles)) {
+    rc = read_error::kStyleTable;
+  }
   if (rc == kOk && HasDocumentPart(context.version)) {
     if (source->remaining() < section_part) rc = kErrorReadMemory;
     else source->position += static_cast<size_t>(section_part);

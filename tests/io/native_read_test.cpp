@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/record_initializers.h"
 #include "fields/field_data_table.h"
+#include "format/char_format_record.h"
+#include "format/list_attributes.h"
+#include "format/style_description.h"
 #include "fields/range_field_list.h"
 #include "qd34.h"
+#include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "support/editor_fixture.h"
@@ -168,6 +173,127 @@ TEST_F(NativeRead, ThreeBlocksLoadAndSaveToTheSameBytes) {
   const std::vector<uint8_t> saved = Save();
   ASSERT_EQ(saved.size(), image.size());
   for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(saved[i], image[i]) << "save, load, save differs at " << i;
+}
+
+TEST_F(NativeRead, FontsListsStylesAndSectionsSaveToTheSameBytes) {
+  const char16_t* texts[3] = {u"plain and mono\n", u"item one\nitem two\n", u"end"};
+  std::vector<std::vector<uint8_t>> pieces;
+  std::vector<uint8_t> trailer;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i])), 0);
+    INT all[2] = {0, 100};
+    Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(all));
+    if (i == 0) {
+      INT range[2] = {14, 10};
+      Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+      qd::CharFormatRecord record;
+      std::memset(&record, 0, sizeof(record));
+      record.size = 108;
+      std::memcpy(record.face_name, u"Courier New", sizeof(u"Courier New"));
+      record.baseline_offset = static_cast<int16_t>(0x8000);
+      record.text_color = record.background_color = 0x80000000;
+      record.language = 0xFFFF;
+      record.character_spacing = static_cast<int16_t>(0x8000);
+      record.scaling = 0xFFFF;
+      ASSERT_EQ(Send(QDM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&record)), 2);
+    } else if (i == 1) {
+      qd::ListAttributes list;
+      std::memset(&list, 0, sizeof(list));
+      list.size = sizeof(list);
+      list.number_position = -1;
+      list.text_position = -1;
+      list.numbering_type = 3;
+      std::memcpy(list.number_prefix, u"(", sizeof(u"("));
+      std::memcpy(list.number_suffix, u"xyz)", sizeof(u"xyz)"));
+      ASSERT_EQ(Send(QDM_SETLISTATTRIBUTES, 4, reinterpret_cast<LPARAM>(&list)), 2);
+    } else {
+      ASSERT_NE(Send(QDM_INSERTSECTIONBREAK, 0x200, 1), 0);
+      // Setting the text starts a new style sheet: the styles go into the last document,
+      // whose trailer the image takes.
+      for (const char16_t* name : {u"Heading", u"Quote", u"Code"}) {
+        qd::StyleDescription d;
+        qd::InitStyleRecord(&d);
+        d.name = name;
+        ASSERT_EQ(Send(QDM_CREATESTYLE, reinterpret_cast<WPARAM>(u"[Normal]"), reinterpret_cast<LPARAM>(&d)), 1);
+      }
+    }
+    const std::vector<uint8_t> image = Save();
+    size_t at = 0;
+    pieces.push_back(PieceOf(image, &at));
+    trailer.assign(image.begin() + static_cast<ptrdiff_t>(at), image.end());
+  }
+  std::vector<uint8_t> image = {0x08, 0x07, 3, 0, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const auto& p : pieces) image.insert(image.end(), p.begin(), p.end());
+  image.insert(image.end(), trailer.begin(), trailer.end());
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  EXPECT_EQ(BlockCount(), 3);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* first = instance->first_block;
+    bool two_fonts = false;
+    for (const qd::CharRun& run : first->runs) two_fonts = two_fonts || run.font_id != first->Run(1).font_id;
+    EXPECT_TRUE(two_fonts);
+  });
+  auto label = reinterpret_cast<BSTR>(Send(QDM_GETLISTNUMBERTEXT, 3, 0));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(std::u16string(label), u"(2xyz)");
+  SysFreeString(label);
+  const std::vector<uint8_t> saved = Save();
+  ASSERT_EQ(saved.size(), image.size());
+  for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(saved[i], image[i]) << "save, load, save differs at " << i;
+  // A new window takes the styles over from the image.
+  HWND other = Create();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(SendMessageW(other, QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Quote")), 0);
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+  std::memcpy(block, image.data(), image.size());
+  EXPECT_NE(SendMessageW(other, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  GlobalFree(block);
+  for (const char16_t* name : {u"Heading", u"Quote", u"Code"}) {
+    EXPECT_EQ(SendMessageW(other, QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(name)), 1);
+  }
+  DestroyWindow(other);
+}
+
+// Images with section records: the SectionPart read before the pieces that point into it.
+class NativeReadSections : public NativeRead {
+ protected:
+  std::vector<uint8_t> SaveWithSections() {
+    using SaveNativeProc = HGLOBAL (*)(HWND, UINT, DWORD, DWORD*);
+    auto save = Export<SaveNativeProc>("QDTestSaveNative");
+    DWORD error = 0;
+    HGLOBAL block = save(editor_, 10, 0x100 | 0x404, &error);
+    EXPECT_NE(block, nullptr) << error;
+    if (block == nullptr) return {};
+    std::vector<uint8_t> bytes = CopyBlock(block);
+    GlobalFree(block);
+    return bytes;
+  }
+};
+
+TEST_F(NativeReadSections, TwoSectionsAndColumnsReadBackToTheSameBytes) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"first\nsecond")), 0);
+  ASSERT_NE(Send(QDM_INSERTSECTIONBREAK, 0x200, 6), 0);
+  INT size[2] = {12000, 17000};
+  ASSERT_NE(Send(QDM_SETPAGESIZE, 2, reinterpret_cast<LPARAM>(size)), 0);
+  const INT columns[5] = {2000, 3000, 3500, 300, 400};
+  ASSERT_EQ(Send(QDM_SETSECTIONCOLUMNS, 3, reinterpret_cast<LPARAM>(columns)), 2);
+  ASSERT_EQ(Send(QDM_GETSECTIONCOUNT, 0), 2);
+  const std::vector<uint8_t> image = SaveWithSections();
+  HWND other = Create();
+  ASSERT_NE(other, nullptr);
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+  std::memcpy(block, image.data(), image.size());
+  EXPECT_EQ(SendMessageW(other, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block)),
+            reinterpret_cast<LRESULT>(block) + static_cast<LRESULT>(image.size()))
+      << std::hex << TakeError();
+  GlobalFree(block);
+  EXPECT_EQ(SendMessageW(other, QDM_GETSECTIONCOUNT, 0, 0), 2);
+  std::swap(editor_, other);
+  const std::vector<uint8_t> saved = SaveWithSections();
+  std::swap(editor_, other);
+  DestroyWindow(other);
+  ASSERT_EQ(saved.size(), image.size());
+  for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(saved[i], image[i]) << "differs at " << i;
 }
 
 TEST_F(NativeRead, VersionsOutsideTheRangeInsertNothing) {
