@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_list.h"
 #include "format/section_format.h"
+#include "io/filter_settings.h"
 #include "io/native_reader.h"
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
 #include "io/section_list.h"
+#include "qdwin/kernel.h"
 #include "store/section_format_table.h"
 
 namespace qd {
@@ -187,6 +190,121 @@ ErrorCode ReadSectionRecord(NativeCursor* source, uint16_t version, const Docume
   return rc;
 }
 
+
+constexpr uint32_t kSettingsTrailerString = 0x80;
+constexpr uint32_t kSettingsPropertyStrings = 0x2000000;
+constexpr uint32_t kSettingsPropertyList = 0x8000000;
+constexpr uint32_t kSettingsPassword = 0x10000000;
+constexpr size_t kSettingsBorderColor = 390;
+constexpr size_t kSettingsBorderStyle = 394;
+constexpr uint32_t kUndefinedColor = 0x80000000;
+constexpr uint16_t kSingleBorder = 32;
+constexpr int kFootnoteKind = 6;
+
+// n bytes of the cursor in a new block, with a zero code unit behind them so that a text in
+// it always ends; nothing is allocated when the bytes are not there.
+ErrorCode TakeBlock(NativeCursor* source, size_t n, UINT flags, HGLOBAL* block) {
+  *block = nullptr;
+  if (source->remaining() < n) return kErrorReadMemory;
+  HGLOBAL made = GlobalAlloc(flags | GMEM_ZEROINIT, n + sizeof(WCHAR));
+  if (made == nullptr) return read_error::kNoMemory;
+  if (void* bytes = GlobalLock(made)) {
+    if (n > 0) std::memcpy(bytes, source->at(), n);
+    GlobalUnlock(made);
+  } else {
+    GlobalFree(made);
+    return read_error::kNoMemory;
+  }
+  source->position += n;
+  *block = made;
+  return kOk;
+}
+
+// Reads into a settings field, freeing what the field held.
+ErrorCode TakeInto(NativeCursor* source, size_t n, UINT flags, HGLOBAL* field) {
+  if (*field != nullptr) GlobalFree(*field);
+  *field = nullptr;
+  return TakeBlock(source, n, flags, field);
+}
+
+ErrorCode ReadTrailerBody(NativeCursor* body, DocumentSettings* s, TrailerExtraRecord* extra, bool* has_extra) {
+  DocumentRecord record{};
+  ErrorCode rc = Read(body, &record);
+  if (rc != kOk) return rc;
+  const uint32_t flags = s != nullptr ? s->settings_flags : 0;
+  if (s != nullptr) {
+    s->page_width = record.page_width;
+    s->page_height = record.page_height;
+    std::memcpy(s->page_margins, record.margins, sizeof(s->page_margins));
+    s->page_color = record.background_color;
+    s->trailer_value = record.reserved;
+    s->trailer_value_2 = static_cast<uint16_t>(record.frame_border_width);
+  }
+  if (s != nullptr && (flags & kSettingsTrailerString) && record.trailer_string_bytes != 0) {
+    rc = TakeInto(body, record.trailer_string_bytes, GMEM_FIXED, &s->trailer_string);
+  } else {
+    rc = Skip(body, record.trailer_string_bytes);
+  }
+  // The kept string is not kept by the window yet; the style records were read before the
+  // pieces, and the trailer's marked ranges wait for the range-field readers.
+  if (rc == kOk) rc = Skip(body, record.kept_string_bytes);
+  if (rc == kOk) {
+    ErrorCode walk = kOk;
+    const uint64_t styles = GetStyleRecordsSize(INVALID_HANDLE_VALUE, body, record.style_count, &walk);
+    rc = walk != kOk ? walk : Skip(body, styles);
+  }
+  if (rc == kOk) rc = Skip(body, record.string_bytes);
+  if (rc == kOk) rc = Skip(body, uint64_t{record.marked_range_count} * native_size::kMarkedRange);
+  if (rc == kOk && record.property_string_bytes != 0) {
+    if (s != nullptr && (flags & kSettingsPropertyStrings)) {
+      rc = TakeInto(body, record.property_string_bytes, GMEM_MOVEABLE, &s->property_strings);
+    } else {
+      rc = Skip(body, record.property_string_bytes);
+    }
+  }
+  if (rc == kOk && (record.flags & document_flag::kPropertyList)) {
+    uint32_t n = 0;
+    rc = Read(body, &n);
+    if (rc == kOk && s != nullptr && (flags & kSettingsPropertyList)) {
+      rc = TakeInto(body, n, GMEM_MOVEABLE, &s->property_list);
+    } else if (rc == kOk) {
+      rc = Skip(body, n);
+    }
+  }
+  if (rc == kOk && (record.flags & document_flag::kPassword)) {
+    uint32_t stored_flags = 0;
+    uint16_t n = 0;
+    rc = Read(body, &stored_flags);
+    if (rc == kOk) rc = Read(body, &n);
+    if (rc == kOk && s != nullptr && (flags & kSettingsPassword)) {
+      rc = TakeInto(body, n, GMEM_MOVEABLE, &s->stored_password_data);
+      if (rc == kOk) s->stored_protection_flags = stored_flags;
+    } else if (rc == kOk) {
+      rc = Skip(body, n);
+    }
+  }
+  if (rc == kOk && (record.flags & document_flag::kTrailerExtra)) {
+    rc = Read(body, extra);
+    *has_extra = rc == kOk;
+  }
+  return rc;
+}
+
+// The frame border of the settings and the footnote numbering of the window.
+void ApplyTrailerExtra(CEditorInstance* instance, DocumentSettings* s, const TrailerExtraRecord* extra) {
+  if (s != nullptr) {
+    const uint32_t color = extra != nullptr ? extra->frame_border_color : kUndefinedColor;
+    const uint16_t style = extra != nullptr ? extra->frame_border_style : kSingleBorder;
+    auto* bytes = reinterpret_cast<uint8_t*>(s);
+    std::memcpy(bytes + kSettingsBorderColor, &color, sizeof(color));
+    std::memcpy(bytes + kSettingsBorderStyle, &style, sizeof(style));
+  }
+  if (RangeFieldList* footnotes = instance->range_fields[kFootnoteKind]) {
+    footnotes->start_number = extra != nullptr && extra->footnote_start != 0 ? static_cast<int16_t>(extra->footnote_start) : 1;
+    footnotes->number_format = extra != nullptr && extra->footnote_format != 0 ? extra->footnote_format : 3;
+  }
+}
+
 }  // namespace
 
 ErrorCode ReadDocumentSettings(HWND /*window*/, const NativeCursor& pieces, uint32_t piece_count,
@@ -212,18 +330,23 @@ ErrorCode ReadDocumentSettings(HWND /*window*/, const NativeCursor& pieces, uint
   return kOk;
 }
 
-ErrorCode ReadDocumentTrailer(HWND /*window*/, CEditorInstance* /*instance*/, NativeCursor* source,
-                              uint8_t* /*settings*/) {
+ErrorCode ReadDocumentTrailer(HWND /*window*/, CEditorInstance* instance, NativeCursor* source, uint8_t* settings) {
   uint32_t reserved = 0;
   uint32_t length = 0;
   ErrorCode rc = Read(source, &reserved);
   if (rc == kOk && reserved != 0) rc = read_error::kTrailerStart;
   if (rc == kOk) rc = Read(source, &length);
   if (rc != kOk) return rc;
-  if (length != 0 && length < sizeof(DocumentRecord)) return kErrorReadMemory;
-  // The settings, kept string, style strings, marked ranges, properties and password of the
-  // trailer are not taken over yet; the cursor moves behind the whole trailer all the same.
-  return Skip(source, length);
+  if (source->remaining() < length) return kErrorReadMemory;
+  // Everything of the trailer is read from a cursor that ends with it.
+  NativeCursor body{source->base, source->position + length, source->position};
+  source->position += length;
+  auto* s = reinterpret_cast<DocumentSettings*>(settings);
+  TrailerExtraRecord extra{};
+  bool has_extra = false;
+  if (length != 0) rc = ReadTrailerBody(&body, s, &extra, &has_extra);
+  if (rc == kOk) ApplyTrailerExtra(instance, s, has_extra ? &extra : nullptr);
+  return rc;
 }
 
 }  // namespace qd

@@ -388,23 +388,69 @@ TEST_F(NativeRead, SectionIndexesAreChecked) {
   }
 }
 
+TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    instance->range_fields[6]->start_number = 5;
+    instance->range_fields[6]->number_format = 2;
+  });
+  const std::vector<uint8_t> image = Save();
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    instance->range_fields[6]->start_number = 9;
+    instance->range_fields[6]->number_format = 9;
+  });
+  ASSERT_NE(Load(image), 0);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    EXPECT_EQ(instance->range_fields[6]->start_number, 5);
+    EXPECT_EQ(instance->range_fields[6]->number_format, 2);
+  });
+  // An empty trailer sets start 1 and format 3.
+  ASSERT_NE(Load(Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data), 0);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    EXPECT_EQ(instance->range_fields[6]->start_number, 1);
+    EXPECT_EQ(instance->range_fields[6]->number_format, 3);
+  });
+  // A trailer whose first word is not 0 is refused: by the trailer reader before version
+  // 900, by the style table's reader (which looks at the trailer first) from 900 on.
+  Bytes bad = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+  bad.data[bad.data.size() - 10] = 1;
+  EXPECT_EQ(Load(bad.data), 0);
+  EXPECT_EQ(TakeError(), Public(4376));
+  bad.data[0] = 700 & 0xFF;
+  bad.data[1] = 700 >> 8;
+  EXPECT_EQ(Load(bad.data), 0);
+  EXPECT_EQ(TakeError(), Public(49428));
+}
+
 TEST_F(NativeRead, MemoryOutsideAGlobalBlockIsRefused) {
   std::vector<uint8_t> image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data;
   EXPECT_EQ(Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(image.data())), 0);
   EXPECT_EQ(TakeError(), Public(16662));
 }
 
-// Writes the writer's images as fuzzing seeds when asked (QD_NATIVE_SEED_DIR).
-TEST_F(NativeRead, WritesSeedsWhenAsked) {
+// Writes the writer's images and a few built ones as fuzzing seeds when asked
+// (QD_NATIVE_SEED_DIR names the corpus folder).
+TEST_F(NativeReadSections, WritesSeedsWhenAsked) {
   const char* dir = std::getenv("QD_NATIVE_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "QD_NATIVE_SEED_DIR not set";
+  const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
   const char16_t* texts[3] = {u"", u"one\ntwo", u"a\tb\nc\x0B" u"d"};
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i])), 0);
-    const std::vector<uint8_t> image = Save();
-    std::ofstream out(std::string(dir) + "/writer_" + std::to_string(i) + ".qd", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    write("writer_" + std::to_string(i) + ".qd", Save());
   }
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"first\nsecond")), 0);
+  ASSERT_NE(Send(QDM_INSERTSECTIONBREAK, 0x200, 6), 0);
+  const INT columns[5] = {2000, 3000, 3500, 300, 400};
+  ASSERT_EQ(Send(QDM_SETSECTIONCOLUMNS, 3, reinterpret_cast<LPARAM>(columns)), 2);
+  write("writer_sections.qd", SaveWithSections());
+  Bytes v310;
+  v310.U16(310).U16(1).Append(Piece(u"old", Record({{1, 3, 0, 0, 0}}, {{1, 4}}, {}, 16)));
+  write("built_310.qd", v310.data);
+  const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 1, 0, 0, 0}};
+  write("built_fields.qd", Image({Piece(u"ab1xyz", Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}}))}).data);
 }
 
 }  // namespace
