@@ -182,7 +182,7 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
   // than read without them.
   if (b.head.inline_objects != 0 || b.head.tables != 0 || b.table_count != 0 || b.head.cell_formats != 0 ||
       b.anchored_object_count != 0) {
-    return read_error::kOldRecord;
+    return read_error::kNotRead;
   }
   std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
   uint32_t replaced = 0;

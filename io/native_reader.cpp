@@ -229,7 +229,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   }
   if (rc == kOk && object_count != 0) {
     // Document-level objects are not read yet: refused rather than dropped.
-    rc = read_error::kOldRecord;
+    rc = read_error::kNotRead;
   }
   if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
   if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&
