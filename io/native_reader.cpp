@@ -39,9 +39,8 @@ bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 // A block may hold no control character but these (the object placeholder 1 comes only with
 // its object, which this reader does not read).
-bool IsStorableChar(WCHAR c) {
-  return c >= 32 || c == 2 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
-}
+constexpr uint32_t kStorableControls = 1u << 2 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 14 | 1u << 31;
+bool IsStorableChar(WCHAR c) { return c >= 32 || ((kStorableControls >> c) & 1u) != 0; }
 
 ErrorCode AnsiToWide(uint32_t code_page, const uint8_t* text, uint32_t length, std::u16string* wide) {
   wide->assign(length, u'\0');
@@ -120,9 +119,9 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
     wide.resize(length);
     std::memcpy(wide.data(), text, size_t{length} * 2);  // the piece's text need not be aligned
   }
-  for (const char16_t c : wide) {
-    if (!IsStorableChar(c)) return read_error::kBadCharacter;
-  }
+  bool storable = true;
+  for (const char16_t c : wide) storable &= IsStorableChar(c);  // no branch per character
+  if (!storable) return read_error::kBadCharacter;
   if (uint32_t{block->length} + wide.size() > kMaxBlockLength) return read_error::kPieceTooLong;
   const ErrorCode rc = InsertDeleteText(instance, block, offset, static_cast<int>(wide.size()), wide.data(), true,
                                         edit_options);
@@ -154,8 +153,8 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
   const uint8_t* characters = piece.text;
   if (version == 301) {
     // Version 301 stored the page break as 28.
-    text.assign(piece.text, piece.text + piece.length);
-    for (uint8_t& c : text) c = c == 28 ? 12 : c;
+    text.assign(piece.text, piece.text + (size_t{piece.length} + 1) * piece.unit);
+    for (size_t i = 0; i < piece.length; ++i) text[i] = text[i] == 28 ? 12 : text[i];
     characters = text.data();
   }
   uint32_t code_page = 0;
