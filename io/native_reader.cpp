@@ -14,7 +14,7 @@
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
-#include "io/native_style_reader.h"
+#include "io/native_style_table.h"
 #include "io/section_list.h"
 #include "qdwin/kernel.h"
 #include "render/header_footer_windows.h"
@@ -95,7 +95,7 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
 
 // Ends a read: the selection at the start, the loaded styles taken over, empty runs and the
 // section list cleaned up, the shared header/footer links applied.
-void FinishRead(CEditorInstance* instance, StyleSheet* sheet, LoadedStyles* styles) {
+void FinishRead(CEditorInstance* instance, StyleSheet* sheet, NativeStyleTable* styles) {
   PlaceSelectionAtDocumentStart(instance);
   if (sheet != nullptr && styles->table.count > 0) (void)MergeLoadedStyles(sheet, styles->table);
   FreeStyleTable(styles);
@@ -189,7 +189,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   SheetLock sheet(instance->style_sheet);
   if (extent != nullptr) extent[0] = extent[1] = 0;
   const size_t start = source->position;
-  LoadedStyles styles;
+  NativeStyleTable styles;
   NativeReadContext context{window, dc, instance, 0, nullptr,
                             sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
   ErrorCode rc = Read(source, &context.version);
@@ -211,7 +211,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
     else source->position = start + piece_offset;
   }
   if (rc == kOk && HasStyleTable(context.version)) {
-    rc = ReadStyleTable(*source, piece_count, object_count, &styles);
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
     if (styles.table.count > 0) context.styles = &styles.table;
   }
   uint64_t section_part = 0;
