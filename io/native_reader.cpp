@@ -206,6 +206,8 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (rc == kOk && (context.version < kNativeOldestVersion || context.version > kNativeNewestVersion)) {
     rc = read_error::kVersion;
   }
+  // Document-level objects are not read yet: refused before anything is read, not dropped.
+  if (rc == kOk && object_count != 0) rc = read_error::kNotRead;
   if (rc == kOk && piece_offset != 0) {
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
@@ -225,10 +227,6 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
       rc = InsertTextBlock(instance, block, 0, block, 0, 0);
       if (rc == kOk) block = block->next;
     }
-  }
-  if (rc == kOk && object_count != 0) {
-    // Document-level objects are not read yet: refused rather than dropped.
-    rc = read_error::kNotRead;
   }
   if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
   if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&

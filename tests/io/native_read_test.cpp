@@ -449,6 +449,19 @@ TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
   EXPECT_EQ(TakeError(), Public(49428));
 }
 
+TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
+  Bytes objects = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+  objects.data[8] = 1;  // one document-level object
+  EXPECT_EQ(Load(objects.data), 0);
+  EXPECT_EQ(TakeError(), Public(4361));
+  EXPECT_EQ(Text(editor_), u"") << "refused before anything was read";
+  Bytes record = Record({{1, 3, 0, 0, 0}}, {{1, 4}});
+  record.data[12] = 1;  // one cell format, not read yet
+  record.Zero(28);
+  EXPECT_EQ(Load(Image({Piece(u"abc", record)}).data), 0);
+  EXPECT_EQ(TakeError(), Public(4361));
+}
+
 TEST_F(NativeRead, MemoryOutsideAGlobalBlockIsRefused) {
   std::vector<uint8_t> image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data;
   EXPECT_EQ(Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(image.data())), 0);
