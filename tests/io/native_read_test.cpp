@@ -515,6 +515,28 @@ TEST_F(NativeFileRead, TheEightBitFlavourReadsAtThePosition) {
   EXPECT_EQ(TakeError(), Public(41235)) << "no file";
 }
 
+TEST_F(NativeFileRead, ADocumentThatDoesNotFitItsWindowStopsWithTheStatus) {
+  const std::u16string line = u"a line of text that is wider than a tiny window\n";
+  const Bytes record = Record({{1, static_cast<uint16_t>(line.size()), 0, 0, 0}},
+                              {{1, static_cast<uint16_t>(line.size())}, {static_cast<uint16_t>(line.size() + 1),
+                                                                         static_cast<uint16_t>(line.size() + 1)}});
+  const Bytes image = Image({Piece(line, record), Piece(line, record)});
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file_, image.data.data(), static_cast<DWORD>(image.data.size()), &written, nullptr));
+  HWND tiny = Create(nullptr, RECT{0, 0, 3, 3}, 9);  // smaller than one character
+  ASSERT_NE(tiny, nullptr);
+  INT extent[2] = {-1, -1};
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(SendMessageW(tiny, QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), reinterpret_cast<LPARAM>(extent)), 0);
+  EXPECT_EQ(TakeError(), 0u) << "the status is not an error";
+  EXPECT_EQ(Text(tiny), u"") << "the piece that did not fit was taken out again";
+  EXPECT_GT(extent[0], 0) << "the content was measured";
+  EXPECT_EQ(Position(), 0u);
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(SendMessageW(tiny, QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), 0), 1) << "without extents it loads";
+  DestroyWindow(tiny);
+}
+
 // Writes the writer's images and a few built ones as fuzzing seeds when asked
 // (QD_NATIVE_SEED_DIR names the corpus folder).
 TEST_F(NativeReadSections, WritesSeedsWhenAsked) {
