@@ -38,9 +38,12 @@ bool HasDocumentPart(uint16_t version) { return version >= 610; }
 bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 // A block may hold no control character but these (the object placeholder 1 comes only with
-// its object, which this reader does not read).
-constexpr uint32_t kStorableControls = 1u << 2 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 14 | 1u << 31;
-bool IsStorableChar(WCHAR c) { return c >= 32 || ((kStorableControls >> c) & 1u) != 0; }
+// its object, which this reader does not read). Comparisons only, so that the check over a
+// whole piece vectorises.
+inline uint32_t IsStorableChar(WCHAR c) {
+  return static_cast<uint32_t>((c >= 32) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
+                               (c == 31));
+}
 
 ErrorCode AnsiToWide(uint32_t code_page, const uint8_t* text, uint32_t length, std::u16string* wide) {
   wide->assign(length, u'\0');
@@ -111,21 +114,30 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
                                 uint32_t* inserted) {
   *inserted = 0;
   if (length == 0) return kOk;
-  std::u16string wide;
+  // UTF-16 text at an even address is inserted from the image itself; other text is copied
+  // (8-bit text converted) first.
+  std::u16string copy;
+  const WCHAR* characters = nullptr;
+  size_t count = length;
   if (unit == 1) {
-    const ErrorCode rc = AnsiToWide(code_page, text, length, &wide);
+    const ErrorCode rc = AnsiToWide(code_page, text, length, &copy);
     if (rc != kOk) return rc;
+    characters = copy.data();
+    count = copy.size();
+  } else if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) {
+    characters = reinterpret_cast<const WCHAR*>(text);
   } else {
-    wide.resize(length);
-    std::memcpy(wide.data(), text, size_t{length} * 2);  // the piece's text need not be aligned
+    copy.resize(length);
+    std::memcpy(copy.data(), text, size_t{length} * 2);
+    characters = copy.data();
   }
-  bool storable = true;
-  for (const char16_t c : wide) storable &= IsStorableChar(c);  // no branch per character
-  if (!storable) return read_error::kBadCharacter;
-  if (uint32_t{block->length} + wide.size() > kMaxBlockLength) return read_error::kPieceTooLong;
-  const ErrorCode rc = InsertDeleteText(instance, block, offset, static_cast<int>(wide.size()), wide.data(), true,
-                                        edit_options);
-  if (rc == kOk) *inserted = static_cast<uint32_t>(wide.size());
+  uint32_t storable = 1;
+  for (size_t i = 0; i < count; ++i) storable &= IsStorableChar(characters[i]);
+  if (storable == 0) return read_error::kBadCharacter;
+  if (uint32_t{block->length} + count > kMaxBlockLength) return read_error::kPieceTooLong;
+  const ErrorCode rc =
+      InsertDeleteText(instance, block, offset, static_cast<int>(count), characters, true, edit_options);
+  if (rc == kOk) *inserted = static_cast<uint32_t>(count);
   return rc;
 }
 
