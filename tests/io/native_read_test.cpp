@@ -361,8 +361,10 @@ TEST_F(NativeRead, EveryCutOfAValidImageEndsWithAnError) {
 }
 
 TEST_F(NativeRead, PageNumberFieldWithoutTypeDataAndTargetField) {
-  const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 1, 0, 0, 0}};
-  const Bytes record = Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}});
+  // The target field runs over two runs (a colour change inside it).
+  std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 1, 6, 0, 4}, {5, 1, 6, 0, 4}, {6, 1, 0, 0, 0}};
+  Bytes record = Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}});
+  record.data[18 + 3 * 20 + 8] = 0xFF;  // the fourth run's text colour differs
   ASSERT_NE(Load(Image({Piece(u"ab1xyz", record)}).data), 0) << std::hex << TakeError();
   WithInstance(editor_, [](qd::CEditorInstance* instance) {
     qd::FieldDataEntry entry{};
