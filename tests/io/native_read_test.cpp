@@ -465,6 +465,35 @@ TEST_F(NativeRead, APieceFollowedByAnotherMustEndWithAParagraphMark) {
   });
 }
 
+// Found by fuzzing: overlapping runs corrupted the block's runs.
+TEST_F(NativeRead, RunsAndSectionsMustPartitionThePiece) {
+  struct Case {
+    std::vector<TestRun> runs;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {{{1, 2, 0, 0, 0}, {3, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {6, 1, 0, 0, 0}}, 51468},  // overlap
+      {{{1, 2, 0, 0, 0}, {4, 3, 0, 0, 0}}, 51468},                                   // gap
+      {{{1, 2, 0, 0, 0}, {3, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {3, 4, 0, 0, 0}}, 51469},  // two empty runs
+      {{{1, 2, 0, 0, 0}, {3, 3, 0, 0, 0}}, 51471},                                   // short of the end
+      {{{0, 6, 0, 0, 0}}, 51465},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load(Image({Piece(u"ab1xyz", Record(c.runs, {{1, 7}}))}).data), 0);
+    EXPECT_EQ(TakeError(), Public(c.code));
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      const char* why = nullptr;
+      EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    });
+  }
+  const Bytes part = Bytes().U16(1).Append(SectionRecord(0x4000, {}));
+  Bytes record = Record({{1, 7, 0, 0, 0}}, {{1, 4}, {5, 8}});
+  record.data[16] = 0x80;
+  record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(1).U16(4).U16(8).Zero(16);  // the second starts inside the first
+  EXPECT_EQ(Load(Image({Piece(u"one\ntwo", record)}, part).data), 0);
+  EXPECT_EQ(TakeError(), Public(51512));
+}
+
 TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
   Bytes objects = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
   objects.data[8] = 1;  // one document-level object
