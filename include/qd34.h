@@ -115,6 +115,8 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_SETTEXT 1649
 #define QDM_SAVENATIVE 2024     /* wParam ExportOptions or 0; lParam destination or 0 */
 #define QDM_GETNATIVESIZE 2025  /* wParam ExportOptions or 0: the whole image's byte size */
+#define QDM_LOADNATIVEFILE 2026   /* wParam file handle at the image; lParam 0 or two INTs (extents) */
+#define QDM_LOADNATIVEMEMORY 2027 /* lParam the start of a global block holding the image */
 #define QDM_SAVEOLDNATIVE 2029  /* wParam file handle: the 8-bit flavour written there */
 #define QDM_SETNOTIFYCALLBACK 1888
 #define QDM_ACTIVATETEXTFRAME 1889

@@ -1,5 +1,6 @@
 // The load and save messages. Built: the native saves (QDM_SAVENATIVE, QDM_GETNATIVESIZE,
-// QDM_SAVEOLDNATIVE); the others still answer 0 until their readers and requests exist.
+// QDM_SAVEOLDNATIVE) and loads (QDM_LOADNATIVEFILE, QDM_LOADNATIVEMEMORY); the others still
+// answer 0 until their readers and requests exist.
 // Every failure is reported and answers 0.
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "io/export_options.h"
 #include "io/native_block_writer.h"
 #include "io/native_image_builder.h"
+#include "io/native_load.h"
 #include "io/native_save.h"
 #include "qd34.h"
 
@@ -34,6 +36,9 @@ LRESULT LoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
       result = error == kOk ? static_cast<LRESULT>(bytes) : 0;
       break;
     }
+    case QDM_LOADNATIVEFILE:
+    case QDM_LOADNATIVEMEMORY:
+      return LoadNativeDocumentMessage(window, message, wparam, lparam, instance);
     case QDM_SAVEOLDNATIVE: {
       const auto file = reinterpret_cast<HANDLE>(wparam);
       if (file == nullptr || file == INVALID_HANDLE_VALUE) {
