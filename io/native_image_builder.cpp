@@ -112,9 +112,9 @@ void Prefetch(const void* data, size_t bytes) {
 }
 
 void PrefetchBlock(const CTextBlock& b) {
-  Prefetch(b.chars(), (size_t{b.length} + 1) * sizeof(WCHAR));
   Prefetch(b.runs.data(), size_t{b.run_count()} * sizeof(CharRun));
   Prefetch(b.paragraphs.data(), size_t{b.paragraph_count()} * sizeof(ParagraphEntry));
+  Prefetch(b.chars(), (size_t{b.length} + 1) * sizeof(WCHAR));
 }
 
 void NumberStyleSheet(const CEditorInstance* instance) {
