@@ -88,6 +88,13 @@ void SaveNative(benchmark::State& state) {
   const size_t expected = World::Get().image_size();
   int64_t bytes_done = 0;
   for (auto _ : state) {
+    // Both sides start from the same warm cache: memcpy_image finds its two buffers as its
+    // previous copy left them, so the save first runs once untimed, leaving the document and
+    // the image's memory as a save just before would. Without it, on a loaded machine the
+    // document's 6 MB are partly gone from the cache between two saves.
+    state.PauseTiming();
+    GlobalFree(reinterpret_cast<HGLOBAL>(SendMessageW(session->editor(), QDM_SAVENATIVE, 0, 0)));
+    state.ResumeTiming();
     auto image = reinterpret_cast<HGLOBAL>(SendMessageW(session->editor(), QDM_SAVENATIVE, 0, 0));
     if (image == nullptr) {
       state.SkipWithError("the save failed");

@@ -71,11 +71,20 @@ struct Range {
   uint16_t Relative(uint32_t position) const { return static_cast<uint16_t>(position - (first - 1)); }
 };
 
-uint16_t IndexOf(std::vector<int16_t>* ids, int16_t id, bool* added) {
-  const auto it = std::find(ids->begin(), ids->end(), id);
-  *added = it == ids->end();
+// A block has a handful of fonts and formats: a walk beats a map. The last one found is
+// tried first, since neighbouring runs and paragraphs mostly share theirs.
+inline uint16_t IndexOf(std::vector<int16_t>* ids, int16_t id, size_t* last, bool* added) {
+  const size_t n = ids->size();
+  if (*last < n && (*ids)[*last] == id) {
+    *added = false;
+    return static_cast<uint16_t>(*last + 1);
+  }
+  size_t i = 0;
+  while (i < n && (*ids)[i] != id) ++i;
+  *added = i == n;
   if (*added) ids->push_back(id);
-  return static_cast<uint16_t>((*added ? ids->size() : static_cast<size_t>(it - ids->begin()) + 1));
+  *last = i;
+  return static_cast<uint16_t>(i + 1);
 }
 
 // The first run to write: the one that holds the first position, an empty run standing
@@ -99,6 +108,7 @@ ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, Bl
     while (to + 1 < b.run_count() && b.runs[to + 1].start <= range.last) ++to;
   }
   plan->runs.reserve(to - from + 1);
+  size_t last_font = 0;
   for (uint32_t i = from; i <= to; ++i) {
     const CharRun& r = b.runs[i];
     // The part of the run inside the range; a run before it keeps only its format.
@@ -107,7 +117,7 @@ ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, Bl
     PlacedRun placed{&r, i == from ? uint16_t{1} : range.Relative(begin),
                      static_cast<uint16_t>(end > begin ? end - begin : 0), 0};
     bool added = false;
-    placed.font_index = IndexOf(&plan->font_ids, r.font_id, &added);
+    placed.font_index = IndexOf(&plan->font_ids, r.font_id, &last_font, &added);
     if (added) {
       LOGFONTW font{};
       if (GetFontDescription(r.font_id, &font, nullptr, nullptr) == 0) return save_error::kUnknownFont;
@@ -139,12 +149,13 @@ ErrorCode PlanParagraphs(const CTextBlock& b, const Range& range, uint32_t optio
             [](const ParagraphEntry& p) { return EndPosition(p.end); }, &from, &to);
   const bool numbered = (options & save_option::kStyleNumbers) != 0;
   plan->paragraphs.reserve(to - from + 1);
+  size_t last_format = 0;
   for (uint32_t i = from; i <= to; ++i) {
     const ParagraphEntry& p = b.paragraphs[i];
     const uint32_t start = i == from ? std::max<uint32_t>(p.start, range.first) : p.start;
     const uint32_t end = i == to && !range.whole ? range.last + 1 : EndPosition(p.end);
     bool added = false;
-    const uint16_t index = IndexOf(&plan->format_ids, p.format_id, &added);
+    const uint16_t index = IndexOf(&plan->format_ids, p.format_id, &last_format, &added);
     if (added) {
       ParagraphFormat format{};
       if (!GetParagraphFormat(static_cast<uint16_t>(p.format_id), &format)) return save_error::kUnknownParagraphFormat;
@@ -325,7 +336,8 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     return kOk;
   }
   size_t at = 0;
-  rc = GrowNativeImage(image, length, save_error::kImageMemory, &at);
+  // The writer puts every byte of the record (an overflow or a gap is an error below).
+  rc = GrowNativeImageToFill(image, length, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
   bool string_overflow = false;
   bool overflow = false;

@@ -5,6 +5,7 @@
 #include "io/native_checker.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "io/native_byte_reader.h"
 #include "io/native_probes.h"
@@ -43,8 +44,12 @@ bool AllowedChar(uint16_t c) {
   }
 }
 
-// Eight UTF-16 units in one vector register (GCC and Clang vector extensions).
-using UnitVector = uint16_t __attribute__((vector_size(16)));
+// Sixteen UTF-16 units in one vector (GCC and Clang vector extensions).
+using UnitVector = uint16_t __attribute__((vector_size(32)));
+using LaneWords = uint64_t __attribute__((vector_size(32)));
+// The same, read from any even address of the image.
+using StoredUnits = uint16_t __attribute__((vector_size(32), aligned(2), may_alias));
+constexpr uint32_t kStretchUnits = 64;
 
 bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* marks, uint32_t* placeholders,
                uint32_t* bad) {
@@ -61,23 +66,58 @@ bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* mar
   return true;
 }
 
+bool AnyLane(const UnitVector& v) {
+  const auto w = __builtin_bit_cast(LaneWords, v);
+  return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+
+uint32_t SumLanes(const UnitVector& v) {
+  uint32_t sum = 0;
+  for (int k = 0; k < 16; ++k) sum += v[k];
+  return sum;
+}
+
+// Wide text in stretches of 64 units: a stretch without a control character costs one
+// comparison; one with a control character is counted a vector at a time, without a
+// branch per unit. Returns the number of stretches passed, fewer than given when one
+// holds a character not allowed (the caller finds it unit by unit). Built twice, for
+// AVX2 and for the baseline, and picked when the module loads.
+__attribute__((target_clones("avx2", "default"))) uint32_t ScanWideStretches(const uint8_t* text, uint32_t stretches,
+                                                                              uint32_t* marks,
+                                                                              uint32_t* placeholders) {
+  UnitVector mark_lanes{};
+  UnitVector placeholder_lanes{};
+  uint32_t s = 0;
+  for (; s < stretches; ++s) {
+    const auto* at = reinterpret_cast<const StoredUnits*>(text + size_t{s} * kStretchUnits * 2);
+    const UnitVector v[4] = {at[0], at[1], at[2], at[3]};
+    const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
+    const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
+    const UnitVector low = low01 < low23 ? low01 : low23;
+    if (!AnyLane(__builtin_bit_cast(UnitVector, low < 32))) continue;
+    UnitVector refused{};
+    for (const UnitVector& u : v) {
+      // Not allowed below 32: 3 to 8, 13 and 15 to 28.
+      refused |= __builtin_bit_cast(UnitVector, (u - 3) < 6) | __builtin_bit_cast(UnitVector, u == 13) |
+                 __builtin_bit_cast(UnitVector, (u - 15) < 14);
+      mark_lanes -= __builtin_bit_cast(UnitVector, u == 10);
+      placeholder_lanes -= __builtin_bit_cast(UnitVector, u == 1);
+    }
+    if (AnyLane(refused)) break;
+  }
+  // A lane gains at most 4 a stretch, and a piece has at most 1024 stretches.
+  *marks += SumLanes(mark_lanes);
+  *placeholders += SumLanes(placeholder_lanes);
+  return s;
+}
+
 // One pass over a piece's text: the paragraph marks and object placeholders, and the first
-// character not allowed (false). Wide text goes 32 units at a time; only a stretch
-// with a control character is looked at unit by unit.
+// character not allowed (false).
 bool ScanText(const PieceView& piece, uint32_t* marks, uint32_t* placeholders, uint32_t* bad) {
-  constexpr uint32_t kStretch = 32;
   uint32_t i = 0;
   if (piece.unit == 2) {
-    const UnitVector space = {32, 32, 32, 32, 32, 32, 32, 32};
-    for (; i + kStretch <= piece.length; i += kStretch) {
-      UnitVector v[4];
-      std::memcpy(v, piece.text + 2 * size_t{i}, sizeof(v));
-      const UnitVector below = (v[0] < space) | (v[1] < space) | (v[2] < space) | (v[3] < space);
-      uint64_t any[2];
-      std::memcpy(any, &below, sizeof(any));
-      if ((any[0] | any[1]) == 0) continue;
-      if (!ScanUnits(piece, i, i + kStretch, marks, placeholders, bad)) return false;
-    }
+    const uint32_t stretches = piece.length / kStretchUnits;
+    i = ScanWideStretches(piece.text, stretches, marks, placeholders) * kStretchUnits;
   }
   return ScanUnits(piece, i, piece.length, marks, placeholders, bad);
 }

@@ -104,6 +104,19 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   return kOk;
 }
 
+// Asks for a block's text, runs and paragraph entries ahead of their use, so that their
+// reads from memory overlap the work on the block before.
+void Prefetch(const void* data, size_t bytes) {
+  const auto* p = static_cast<const char*>(data);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
+}
+
+void PrefetchBlock(const CTextBlock& b) {
+  Prefetch(b.runs.data(), size_t{b.run_count()} * sizeof(CharRun));
+  Prefetch(b.paragraphs.data(), size_t{b.paragraph_count()} * sizeof(ParagraphEntry));
+  Prefetch(b.chars(), (size_t{b.length} + 1) * sizeof(WCHAR));
+}
+
 void NumberStyleSheet(const CEditorInstance* instance) {
   SheetLock lock(instance->style_sheet);
   if (lock.get() != nullptr) NumberStyles(lock.get());
@@ -120,6 +133,7 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   std::vector<char> narrow;
   std::vector<uint32_t> offsets;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    if (b->next != nullptr) PrefetchBlock(*b->next);
     const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, image);
     if (rc != kOk) return rc;
   }

@@ -266,6 +266,63 @@ TEST(NativeChecker, MutationTable) {
   }
 }
 
+// 300 units of text with paragraph marks where the scan's stretches of 64 units meet (63,
+// 64, 127, 128) and one inside a stretch (200), ended by the last paragraph.
+TestPiece LongPiece() {
+  TestPiece p;
+  p.text = std::u16string(300, u'a');
+  p.runs = {{1, 1, 300}};
+  uint16_t start = 1;
+  for (const size_t mark : {size_t{63}, size_t{64}, size_t{127}, size_t{128}, size_t{200}}) {
+    p.text[mark] = u'\n';
+    p.paragraphs.push_back({1, start, static_cast<uint16_t>(mark + 1)});
+    start = static_cast<uint16_t>(mark + 2);
+  }
+  p.paragraphs.push_back({1, start, 301});
+  return p;
+}
+
+TEST(NativeChecker, LongTextIsScannedUnitByUnitWhereItMatters) {
+  {
+    TestImageBuilder b;
+    b.Image(1800, {LongPiece()}, 0);
+    EXPECT_EQ(Check(b.bytes).code, 0) << "marks across the stretch borders all counted";
+  }
+  {
+    TestPiece p = LongPiece();
+    p.paragraphs.pop_back();
+    p.paragraphs.back().end = 301;
+    TestImageBuilder b;
+    b.Image(1800, {p}, 0);
+    EXPECT_EQ(Check(b.bytes).code, 51472) << "one ParagraphRecord too few for the marks";
+  }
+  // Every control character at the first, last and a middle unit of a stretch and in the
+  // tail behind the last whole stretch: refused at its own offset, or let through.
+  const std::u16string allowed = {0, 2, 9, 11, 12, 14, 29, 30, 31};
+  for (uint16_t c = 0; c < 32; ++c) {
+    if (c == 1 || c == 10) continue;  // placeholders and marks change the counts instead
+    for (const size_t at : {size_t{0}, size_t{65}, size_t{191}, size_t{250}, size_t{299}}) {
+      SCOPED_TRACE(testing::Message() << "character " << c << " at " << at);
+      TestImageBuilder b;
+      b.Image(1800, {LongPiece()}, 0);
+      b.Put16At(b.at.text[0] + 2 * at, c);
+      const CheckResult r = Check(b.bytes);
+      if (allowed.find(static_cast<char16_t>(c)) != std::u16string::npos) {
+        EXPECT_EQ(r.code, 0);
+      } else {
+        EXPECT_EQ(r.code, 51460);
+        EXPECT_EQ(r.size_or_offset, b.at.text[0] + 2 * at);
+      }
+    }
+  }
+  {
+    TestImageBuilder b;
+    b.Image(1800, {LongPiece()}, 0);
+    b.Put16At(b.at.text[0] + 2 * 100, 1);
+    EXPECT_EQ(Check(b.bytes).code, 51506) << "a placeholder inside a stretch is counted";
+  }
+}
+
 class DebugFormatExport : public ComponentTest {};
 
 TEST_F(DebugFormatExport, PacksTheCodeAndReportsTheOffset) {
