@@ -645,7 +645,7 @@ TEST_F(NativeReadSections, WritesSeedsWhenAsked) {
     std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   };
-  const char16_t* texts[3] = {u"", u"one\ntwo", u"a\tb\nc\x0B" u"d"};
+  const char16_t* texts[3] = {u"", u"one\ntwo", u"a\tb\nc\vd"};
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i])), 0);
     write("writer_" + std::to_string(i) + ".qd", Save());
