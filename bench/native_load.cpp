@@ -24,16 +24,16 @@ constexpr int kParagraph = 500;
 
 struct Bytes {
   std::vector<uint8_t> data;
-  void U8(uint32_t v) { data.push_back(static_cast<uint8_t>(v)); }
-  void U16(uint32_t v) {
-    U8(v & 0xFF);
-    U8(v >> 8 & 0xFF);
+  Bytes& U8(uint32_t v) {
+    data.push_back(static_cast<uint8_t>(v));
+    return *this;
   }
-  void U32(uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
+  Bytes& U16(uint32_t v) { return U8(v & 0xFF).U8(v >> 8 & 0xFF); }
+  Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+  Bytes& Zero(size_t n) {
+    data.insert(data.end(), n, 0);
+    return *this;
   }
-  void Zero(size_t n) { data.insert(data.end(), n, 0); }
 };
 
 // One piece: 20 paragraphs of 500 characters, a run each, one font, one paragraph format.

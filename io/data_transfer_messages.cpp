@@ -60,6 +60,7 @@ LRESULT InsertData(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
   NativeImageFacts facts;
   ThrowIfError(WalkNativeImage(lock.data(), size, &facts));
   ThrowIfError(CheckInsertableNativeVersion(facts.version));
+  ThrowIfError(CheckInsertableImage(facts));
   if (!FitsMaximumLength(instance, SelectedLength(instance), facts.characters)) {
     BeepUnlessQuiet(instance);
     return 0;

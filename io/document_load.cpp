@@ -206,6 +206,7 @@ ErrorCode InsertNativeSource(HWND window, HDC dc, CEditorInstance* instance, Loa
     ImageLock lock(copy.handle);
     NativeImageFacts facts;
     rc = lock.data() != nullptr ? WalkNativeImage(lock.data(), copy.size, &facts) : insert_error::kImageCopyNoMemory;
+    if (rc == kOk) rc = CheckInsertableImage(facts);
     if (rc == kOk && !FitsMaximumLength(instance, (request->flags & QDLS_APPEND) ? 0 : SelectedLength(instance),
                                         facts.characters)) {
       BeepUnlessQuiet(instance);

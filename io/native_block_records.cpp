@@ -56,6 +56,16 @@ void LinksOf(const SectionListEntry& entry, bool keep_continued, uint16_t links[
   }
 }
 
+// True when one of the record's paragraph formats is a numbered list (list type above 2).
+bool HasNumberedFormat(const PieceRecordView& record) {
+  const PieceBlocks& b = record.blocks;
+  if ((b.head.flags & piece_flag::kListRecords) == 0) return false;
+  for (uint32_t i = 0; i < b.head.paragraph_formats; ++i) {
+    if (record.Get<ListRecord>(b.list_records, i).list_type > 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ErrorCode LocatePieceRecord(const uint8_t* data, size_t size, PieceRecordView* view) {
@@ -182,7 +192,7 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
   // than read without them.
   if (b.head.inline_objects != 0 || b.head.tables != 0 || b.table_count != 0 || b.head.cell_formats != 0 ||
       b.anchored_object_count != 0) {
-    return read_error::kOldRecord;
+    return read_error::kNotRead;
   }
   std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
   uint32_t replaced = 0;
@@ -194,7 +204,9 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
   ErrorCode first = ApplyRunRecords(context, block, record, fonts.data(), offset, options);
   if (b.head.paragraphs != 0) {
     Keep(&first, ApplyParagraphRecords(context, block, record, offset, options));
-    Keep(&first, RenumberLists(context.instance));
+    // Numbers change only from a numbered paragraph on, or behind text inserted before the
+    // last block; a plain piece at the end leaves every number as it was.
+    if (block->next != nullptr || HasNumberedFormat(record)) Keep(&first, RenumberLists(context.instance));
   }
   if (b.head.flags & piece_flag::kSections) {
     Keep(&first, ApplySectionRecords(context, block, record, offset, options));

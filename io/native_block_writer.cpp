@@ -176,6 +176,22 @@ ErrorCode PlanSections(CEditorInstance* instance, const CTextBlock& b, const Ran
   return kOk;
 }
 
+// Character positions of the plan as byte positions of 8-bit text.
+void ToBytePositions(const uint32_t* offsets, BlockRecordPlan* plan) {
+  const auto at = [offsets](uint32_t position) { return static_cast<uint16_t>(offsets[position - 1] + 1); };
+  for (PlacedRun& r : plan->runs) {
+    const uint32_t start = r.start;
+    r.length = static_cast<uint16_t>(offsets[start - 1 + r.length] - offsets[start - 1]);
+    r.start = at(start);
+  }
+  for (std::vector<PlacedSpan>* spans : {&plan->paragraphs, &plan->sections}) {
+    for (PlacedSpan& s : *spans) {
+      s.start = at(s.start);
+      s.end = at(EndPosition(s.end));
+    }
+  }
+}
+
 uint64_t StringBlockBytes(const SaveStringPool& pool) {
   uint64_t bytes = 0;
   for (uint16_t i = 0; i < pool.count; ++i) {
@@ -292,13 +308,15 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
 }  // namespace
 
 ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
-                            uint32_t options, NativeImage* image, uint32_t* record_length) {
+                            uint32_t options, NativeImage* image, uint32_t* record_length,
+                            const uint32_t* byte_offsets) {
   const Range range{first, last, first == 1 && last == block->length};
   BlockRecordPlan plan;
   ErrorCode rc = PlanRuns(*block, range, options, &plan);
   if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
   if (rc != kOk) return rc;
+  if (byte_offsets != nullptr) ToBytePositions(byte_offsets, &plan);
   Settle(&plan);
   if (plan.length > UINT32_MAX) return save_error::kOther;
   const auto length = static_cast<uint32_t>(plan.length);

@@ -49,8 +49,11 @@ inline constexpr ErrorCode kStringBlockOverflow = 15968;
 // Appends the record of the 1-based positions first..last of the block (last = first - 1
 // for an empty range) to the image and adds its length to *record_length. With the
 // measure-only option the image is left alone. On an error the image is as it was.
+// byte_offsets: for 8-bit text whose bytes are not its characters, the byte offset of each
+// character of the range and the byte length behind them (last - first + 2 values); the
+// record's positions and lengths then count bytes, as the piece's text does.
 [[nodiscard]] ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first,
                                           uint32_t last, uint32_t options, NativeImage* image,
-                                          uint32_t* record_length);
+                                          uint32_t* record_length, const uint32_t* byte_offsets = nullptr);
 
 }  // namespace qd

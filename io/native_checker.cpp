@@ -43,6 +43,45 @@ bool AllowedChar(uint16_t c) {
   }
 }
 
+// Eight UTF-16 units in one vector register (GCC and Clang vector extensions).
+using UnitVector = uint16_t __attribute__((vector_size(16)));
+
+bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* marks, uint32_t* placeholders,
+               uint32_t* bad) {
+  for (uint32_t i = from; i < to; ++i) {
+    const uint16_t c = PieceChar(piece, i);
+    if (c >= 32) continue;
+    if (!AllowedChar(c)) {
+      *bad = i;
+      return false;
+    }
+    *marks += c == 10 ? 1 : 0;
+    *placeholders += c == 1 ? 1 : 0;
+  }
+  return true;
+}
+
+// One pass over a piece's text: the paragraph marks and object placeholders, and the first
+// character not allowed (false). Wide text goes 32 units at a time; only a stretch
+// with a control character is looked at unit by unit.
+bool ScanText(const PieceView& piece, uint32_t* marks, uint32_t* placeholders, uint32_t* bad) {
+  constexpr uint32_t kStretch = 32;
+  uint32_t i = 0;
+  if (piece.unit == 2) {
+    const UnitVector space = {32, 32, 32, 32, 32, 32, 32, 32};
+    for (; i + kStretch <= piece.length; i += kStretch) {
+      UnitVector v[4];
+      std::memcpy(v, piece.text + 2 * size_t{i}, sizeof(v));
+      const UnitVector below = (v[0] < space) | (v[1] < space) | (v[2] < space) | (v[3] < space);
+      uint64_t any[2];
+      std::memcpy(any, &below, sizeof(any));
+      if ((any[0] | any[1]) == 0) continue;
+      if (!ScanUnits(piece, i, i + kStretch, marks, placeholders, bad)) return false;
+    }
+  }
+  return ScanUnits(piece, i, piece.length, marks, placeholders, bad);
+}
+
 // A stored position against 1..L + 1; a piece of 65535 units ends at 65536, stored as 0.
 uint32_t Pos(uint16_t stored, uint32_t length) { return stored == 0 && length == 0xFFFF ? 0x10000u : stored; }
 bool InText(uint32_t position, uint32_t length) { return position >= 1 && position <= length + 1; }
@@ -59,7 +98,8 @@ struct PieceContext {
   uint32_t section_count;
   uint16_t version;
   uint16_t* last_section;
-  uint32_t marks;  // paragraph marks of the text
+  uint32_t marks;         // paragraph marks of the text
+  uint32_t placeholders;  // object placeholders (1) of the text
 };
 
 template <typename T>
@@ -236,9 +276,7 @@ Fault CheckRecord(const PieceContext& c) {
       return At(kParagraphFormatBits, b.paragraph_formats + uint64_t{i} * sizeof(ParagraphFormatRecord));
     }
   }
-  uint32_t placeholders = 0;
-  for (uint32_t i = 0; i < c.length; ++i) placeholders += PieceChar(*c.piece, i) == 1 ? 1 : 0;
-  if (placeholders != h.inline_objects) return At(kObjectCount, b.inline_objects);
+  if (c.placeholders != h.inline_objects) return At(kObjectCount, b.inline_objects);
   if (Fault f = CheckTables(c, b.tables, h.tables); f.code) return f;
   if (Fault f = CheckFieldData(c); f.code) return f;
   if (h.flags & piece_flag::kListRecords) {
@@ -403,13 +441,11 @@ ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, u
     return kErrorReadMemory;
   }
   uint32_t marks = 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    const uint16_t ch = PieceChar(piece, i);
-    if (!AllowedChar(ch)) {
-      *fault = 4 + uint64_t{i} * unit;
-      return kBadCharacter;
-    }
-    marks += ch == 10 ? 1 : 0;
+  uint32_t placeholders = 0;
+  uint32_t bad = 0;
+  if (!ScanText(piece, &marks, &placeholders, &bad)) {
+    *fault = 4 + uint64_t{bad} * unit;
+    return kBadCharacter;
   }
   if (PieceChar(piece, length) != 0) {
     *fault = 4 + uint64_t{length} * unit;
@@ -440,7 +476,7 @@ ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, u
     return kRecordLength;
   }
   PieceContext c{&piece, piece.record, record_length, &blocks, length, blocks.string_count, style_count,
-                 section_count, version, last_section, marks};
+                 section_count, version, last_section, marks, placeholders};
   const Fault f = CheckRecord(c);
   if (f.code != kOk) {
     *fault = record_at + f.at;

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/instance_access.h"
+#include "core/notifications.h"
+#include "core/process_tables.h"
+#include "core/window_dc.h"
 #include "fields/range_field_list.h"
 #include "format/section_format.h"
 #include "io/filter_settings.h"
@@ -13,6 +17,11 @@
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
 #include "io/section_list.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "layout/twips_mapping.h"
+#include "render/header_footer_registry.h"
+#include "render/header_footer_windows.h"
 #include "qdwin/kernel.h"
 #include "store/section_format_table.h"
 
@@ -37,30 +46,48 @@ ErrorCode Read(NativeCursor* source, T* value) {
 
 ErrorCode Skip(NativeCursor* source, uint64_t n) { return SkipNativeBytes(INVALID_HANDLE_VALUE, source, n); }
 
-// Steps over one bare piece of header or footer content (its text is not read yet).
-ErrorCode SkipPiece(NativeCursor* source) {
-  uint16_t length = 0;
-  uint32_t unit = 1;
-  ErrorCode rc = ReadPieceHeader(INVALID_HANDLE_VALUE, source, &length, &unit);
-  if (rc == kOk) rc = Skip(source, (uint64_t{length} + 1) * unit);
-  uint32_t record = 0;
-  if (rc == kOk) rc = Read(source, &record);
-  if (rc == kOk) rc = Skip(source, record);
+// Reads one bare piece into the header or footer window of a link, laid out afterwards.
+// The window reads without the image's styles: their nodes belong to the main window's sheet.
+ErrorCode ReadHeaderFooterContent(uint16_t link, NativeCursor* source, uint16_t version) {
+  HeaderFooterRegistry* registry = GetProcessTables().header_footers;
+  HeaderFooterWindowRecord record{};
+  if (registry == nullptr || registry->Find(link, &record) <= 0 || record.window == nullptr) {
+    return read_error::kHeaderFooterLink;
+  }
+  LockedInstance child(record.window);
+  if (!child) return read_error::kHeaderFooterLink;
+  const uint32_t style_options = child->style_options;
+  child->style_options |= kStyleNotificationsOff;
+  WindowDc dc(record.window);
+  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, 100, 2, child.get());
+  const NativeReadContext context{record.window, dc.get(), child.get(), version, nullptr, nullptr, nullptr};
+  ErrorCode rc = kOk;
+  (void)ReadNativePiece(context, child->first_block, 0, source, &rc);
+  (void)ReformatAndDisplay(record.window, dc.get(), nullptr, child.get(), kReformatAll);
+  child->style_options = style_options;
   return rc;
 }
 
-// Steps over a u16 count and that many EmbeddedObjectRecords.
-ErrorCode SkipObjects(NativeCursor* source) {
-  uint16_t count = 0;
-  ErrorCode rc = Read(source, &count);
-  for (uint32_t i = 0; rc == kOk && i < count; ++i) {
-    uint8_t head[native_size::kEmbeddedObjectHead];
-    rc = ReadNativeMemory(source, head, sizeof(head));
-    uint32_t after = 0;
-    std::memcpy(&after, head + native_size::kEmbeddedObjectLengthAt, sizeof(after));
-    if (rc == kOk) rc = Skip(source, after);
-  }
-  return rc;
+// A new header or footer window of the kind with the piece at the cursor as its content.
+ErrorCode ReadOwnContent(HWND window, CEditorInstance* instance, int kind, NativeCursor* body, uint16_t version,
+                         HeaderFooterSlot* slot) {
+  uint16_t link = 0;
+  ErrorCode rc = CreateHeaderFooter(window, instance, kind, 0, &link);
+  if (rc != kOk) return rc;
+  slot->link_written = link;
+  slot->link_held = link;  // the registry's first reference is the list's
+  return ReadHeaderFooterContent(link, body, version);
+}
+
+// The link of the same kind of an earlier entry (1-based), with one more reference.
+void ShareLink(SectionList* list, uint16_t index, uint16_t same_as, int kind, HeaderFooterSlot* slot) {
+  slot->same_as = same_as;
+  if (same_as == 0 || same_as > index) return;
+  uint16_t link = list->entries[same_as - 1].slots[kind].link_held;
+  HeaderFooterRegistry* registry = GetProcessTables().header_footers;
+  if (link == 0 || registry == nullptr || registry->AddRef(&link) != kOk) link = 0;
+  slot->link_written = link;
+  slot->link_held = link;
 }
 
 // The trailer's DocumentRecord, zero when the image has none.
@@ -88,7 +115,7 @@ void PageFromOldRecord(const DocumentRecord& page, SectionFormat* format) {
 }
 
 // One SectionRecord at the cursor into a new list entry.
-ErrorCode ReadSectionRecord(NativeCursor* source, uint16_t version, const DocumentRecord& old_page,
+ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version, const DocumentRecord& old_page,
                             CEditorInstance* instance) {
   const size_t record_start = source->position;
   SectionRecordHead head{};
@@ -123,13 +150,13 @@ ErrorCode ReadSectionRecord(NativeCursor* source, uint16_t version, const Docume
   if (list == nullptr || list->entries == nullptr) return read_error::kSectionArray;
   ++list->in_use;
   const uint16_t index = static_cast<uint16_t>(list->count - 1);
-  // Header and footer content is stepped over: those windows are not read yet.
   for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
-    if (head.content_flags & (1u << kind)) rc = SkipPiece(&body);
+    HeaderFooterSlot* slot = &list->entries[index].slots[kind];
+    if (head.content_flags & (1u << kind)) rc = ReadOwnContent(window, instance, kind, &body, version, slot);
+    else ShareLink(list, index, head.same_as[kind], kind, slot);
   }
-  for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
-    if (head.content_flags & (0x100u << kind)) rc = SkipObjects(&body);
-  }
+  // The objects of header and footer windows are not read yet: refused, not dropped.
+  if (rc == kOk && (head.content_flags & 0x0F30) != 0) rc = read_error::kNotRead;
   std::vector<int32_t> columns;
   if (rc == kOk && version < kColumnVersion) {
     format.columns = 1;
@@ -177,13 +204,12 @@ ErrorCode ReadSectionRecord(NativeCursor* source, uint16_t version, const Docume
   const uint16_t even_bits[2] = {0x80, 0x8000};
   for (int k = 0; k < 2 && rc == kOk; ++k) {
     if ((head.content_flags & even_bits[k]) == 0) continue;
+    const int kind = 4 + k;
+    HeaderFooterSlot* slot = &list->entries[index].slots[kind];
     uint16_t same_as = 0;
     rc = Read(&body, &same_as);
-    if (rc == kOk && same_as == 0) rc = SkipPiece(&body);
-  }
-  const uint16_t even_object_bits[2] = {0x10, 0x20};
-  for (int k = 0; k < 2 && rc == kOk; ++k) {
-    if (head.content_flags & even_object_bits[k]) rc = SkipObjects(&body);
+    if (rc == kOk && same_as == 0) rc = ReadOwnContent(window, instance, kind, &body, version, slot);
+    else if (rc == kOk) ShareLink(list, index, same_as, kind, slot);
   }
   --list->in_use;
   source->position = record_start + head.record_length;
@@ -307,7 +333,7 @@ void ApplyTrailerExtra(CEditorInstance* instance, DocumentSettings* s, const Tra
 
 }  // namespace
 
-ErrorCode ReadDocumentSettings(HWND /*window*/, const NativeCursor& pieces, uint32_t piece_count,
+ErrorCode ReadDocumentSettings(HWND window, const NativeCursor& pieces, uint32_t piece_count,
                                uint32_t object_count, uint16_t version, CEditorInstance* instance, uint64_t* size) {
   *size = 0;
   ErrorCode rc = FreeSectionList(instance);
@@ -321,7 +347,7 @@ ErrorCode ReadDocumentSettings(HWND /*window*/, const NativeCursor& pieces, uint
   const size_t part_start = cursor.position;
   uint16_t count = 0;
   if (rc == kOk) rc = Read(&cursor, &count);
-  for (uint32_t i = 0; rc == kOk && i < count; ++i) rc = ReadSectionRecord(&cursor, version, old_page, instance);
+  for (uint32_t i = 0; rc == kOk && i < count; ++i) rc = ReadSectionRecord(window, &cursor, version, old_page, instance);
   if (rc != kOk) {
     (void)FreeSectionList(instance);
     return rc;

@@ -35,7 +35,14 @@ void PackFontRecord(const LOGFONTW& f, FontRecord* r, FontExtension* e) {
   int units = 0;
   while (units < kFaceNameLength && f.lfFaceName[units] != 0) ++units;
   char narrow[2 * kFaceNameLength] = {};
-  if (units > 0) (void)WideCharToMultiByte(CP_ACP, 0, f.lfFaceName, units, narrow, sizeof(narrow), nullptr, nullptr);
+  bool ascii = true;
+  for (int i = 0; i < units && ascii; ++i) ascii = f.lfFaceName[i] < 0x80;
+  // Every ANSI code page keeps ASCII as it is: the common face names need no converter.
+  if (ascii) {
+    for (int i = 0; i < units; ++i) narrow[i] = static_cast<char>(f.lfFaceName[i]);
+  } else if (units > 0) {
+    (void)WideCharToMultiByte(CP_ACP, 0, f.lfFaceName, units, narrow, sizeof(narrow), nullptr, nullptr);
+  }
   std::memcpy(r->face_name, narrow, sizeof(r->face_name));
   if (e == nullptr) return;
   std::memset(e, 0, sizeof(*e));

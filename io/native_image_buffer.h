@@ -23,6 +23,12 @@ struct NativeImage {
 // Grows the image to size + extra bytes (making the block when there is none); *at gets
 // the old size. no_memory is the caller's code for a failed allocation.
 [[nodiscard]] ErrorCode GrowNativeImage(NativeImage* image, size_t extra, ErrorCode no_memory, size_t* at);
+// As GrowNativeImage, for bytes the caller writes whole at once (text copied in): they are
+// not zeroed first, and must all be written before the image is read or grown again.
+[[nodiscard]] ErrorCode GrowNativeImageToFill(NativeImage* image, size_t extra, ErrorCode no_memory, size_t* at);
+// Makes room for capacity bytes in all without changing the size, so that growing up to it
+// copies nothing; a failure is no error (growing later will ask again).
+void ReserveNativeImage(NativeImage* image, size_t capacity);
 // Frees the block; the image is empty afterwards.
 void FreeNativeImage(NativeImage* image);
 

@@ -18,10 +18,11 @@ constexpr uint16_t kFormatOlderNative = 5;
 constexpr uint16_t kFormatNative = 10;
 constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
 
-// A new image of the header and every piece (format 10 UTF-16, 5 8-bit). On an error the
+// A new image of the header and every piece (format 10 UTF-16, 5 8-bit), with room for
+// `room_after` more bytes (the trailer a caller appends) already reserved. On an error the
 // image is empty.
 [[nodiscard]] ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options,
-                                         NativeImage* image);
+                                         NativeImage* image, size_t room_after = 0);
 // Appends one piece per text block and raises the header's piece count for each.
 [[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
                                            NativeImage* image);

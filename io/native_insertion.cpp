@@ -17,7 +17,7 @@
 #include "io/native_reader.h"
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
-#include "io/native_style_reader.h"
+#include "io/native_style_table.h"
 #include "io/section_list.h"
 #include "render/header_footer_windows.h"
 #include "store/block_split.h"
@@ -244,6 +244,11 @@ ErrorCode CheckInsertableNativeVersion(uint16_t version) {
   return version < kFirstInsertableVersion ? insert_error::kNativeTooOld : kOk;
 }
 
+ErrorCode CheckInsertableImage(const NativeImageFacts& facts) {
+  // Document-level objects are not read yet: refused before anything changes, not dropped.
+  return facts.object_count != 0 ? read_error::kNotRead : kOk;
+}
+
 ErrorCode CopyNativeImage(HANDLE file, const void* memory, NativeImage* copy) {
   *copy = NativeImage{};
   if (file != INVALID_HANDLE_VALUE && file != nullptr) {
@@ -270,6 +275,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   *count = 0;
   NativeImageFacts facts;
   ErrorCode rc = WalkNativeImage(data, size, &facts);
+  if (rc == kOk) rc = CheckInsertableImage(facts);
   if (rc != kOk) return Result(rc, 0);
   if (!FitsMaximumLength(instance, 0, facts.characters)) {
     BeepUnlessQuiet(instance);
@@ -278,12 +284,13 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   SheetLock sheet(instance->style_sheet);
   NativeCursor pieces = MakeNativeCursor(data, size);
   pieces.position = facts.piece_offset;
-  LoadedStyles styles;
+  NativeStyleTable styles;
   Insertion insertion{{window, dc, instance, facts.version, nullptr,
                        sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, nullptr},
                       options, ImageCodePage(facts, data, size), 0};
   if (HasStyleTable(facts.version)) {
-    rc = ReadStyleTable(pieces, facts.piece_count, facts.object_count, &styles);
+    NativeCursor at = pieces;
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, &at, facts.piece_count, facts.object_count, &styles);
     if (styles.table.count > 0) insertion.context.styles = &styles.table;
   }
   uint64_t section_part = 0;

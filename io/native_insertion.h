@@ -53,6 +53,9 @@ struct NativeImageFacts {
 // Walks the header and every piece within size bytes; 16662 when a part runs past them,
 // the reader's version error outside 205..3400.
 [[nodiscard]] ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* facts);
+// What InsertNativeData refuses before it changes anything: images with document-level
+// objects, which are not read yet (4361).
+[[nodiscard]] ErrorCode CheckInsertableImage(const NativeImageFacts& facts);
 // 50883 for an image of version 410 or lower.
 [[nodiscard]] ErrorCode CheckInsertableNativeVersion(uint16_t version);
 

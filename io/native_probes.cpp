@@ -43,13 +43,6 @@ bool LocatePiece(const uint8_t* piece, size_t size, PieceView* v) {
   return true;
 }
 
-uint16_t PieceChar(const PieceView& v, uint32_t index) {
-  if (v.unit == 1) return v.text[index];
-  uint16_t c = 0;
-  std::memcpy(&c, v.text + 2 * size_t{index}, sizeof(c));
-  return c;
-}
-
 int32_t GetBlockRecordTextLength(const uint8_t* record, size_t size) {
   PieceFormatHead head{};
   if (!ReadAt(record, size, 0, &head) || head.paragraphs == 0) return -1;

@@ -23,7 +23,12 @@ struct PieceView {
 // False when the piece's parts run past size.
 [[nodiscard]] bool LocatePiece(const uint8_t* piece, size_t size, PieceView* view);
 // The code unit at a 0-based index of a piece's text.
-uint16_t PieceChar(const PieceView& view, uint32_t index);
+inline uint16_t PieceChar(const PieceView& view, uint32_t index) {
+  if (view.unit == 1) return view.text[index];
+  uint16_t c = 0;
+  __builtin_memcpy(&c, view.text + 2 * size_t{index}, sizeof(c));
+  return c;
+}
 
 // The end of the record's last ParagraphRecord minus 1; -1 for a record without any.
 int32_t GetBlockRecordTextLength(const uint8_t* record, size_t size);

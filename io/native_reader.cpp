@@ -14,7 +14,7 @@
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
-#include "io/native_style_reader.h"
+#include "io/native_style_table.h"
 #include "io/section_list.h"
 #include "qdwin/kernel.h"
 #include "render/header_footer_windows.h"
@@ -38,9 +38,11 @@ bool HasDocumentPart(uint16_t version) { return version >= 610; }
 bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 // A block may hold no control character but these (the object placeholder 1 comes only with
-// its object, which this reader does not read).
-bool IsStorableChar(WCHAR c) {
-  return c >= 32 || c == 2 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
+// its object, which this reader does not read). Comparisons only, so that the check over a
+// whole piece vectorises.
+inline uint32_t IsStorableChar(WCHAR c) {
+  return static_cast<uint32_t>((c >= 32) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
+                               (c == 31));
 }
 
 ErrorCode AnsiToWide(uint32_t code_page, const uint8_t* text, uint32_t length, std::u16string* wide) {
@@ -96,7 +98,7 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
 
 // Ends a read: the selection at the start, the loaded styles taken over, empty runs and the
 // section list cleaned up, the shared header/footer links applied.
-void FinishRead(CEditorInstance* instance, StyleSheet* sheet, LoadedStyles* styles) {
+void FinishRead(CEditorInstance* instance, StyleSheet* sheet, NativeStyleTable* styles) {
   PlaceSelectionAtDocumentStart(instance);
   if (sheet != nullptr && styles->table.count > 0) (void)MergeLoadedStyles(sheet, styles->table);
   FreeStyleTable(styles);
@@ -112,21 +114,30 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
                                 uint32_t* inserted) {
   *inserted = 0;
   if (length == 0) return kOk;
-  std::u16string wide;
+  // UTF-16 text at an even address is inserted from the image itself; other text is copied
+  // (8-bit text converted) first.
+  std::u16string copy;
+  const WCHAR* characters = nullptr;
+  size_t count = length;
   if (unit == 1) {
-    const ErrorCode rc = AnsiToWide(code_page, text, length, &wide);
+    const ErrorCode rc = AnsiToWide(code_page, text, length, &copy);
     if (rc != kOk) return rc;
+    characters = copy.data();
+    count = copy.size();
+  } else if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) {
+    characters = reinterpret_cast<const WCHAR*>(text);
   } else {
-    wide.resize(length);
-    std::memcpy(wide.data(), text, size_t{length} * 2);  // the piece's text need not be aligned
+    copy.resize(length);
+    std::memcpy(copy.data(), text, size_t{length} * 2);
+    characters = copy.data();
   }
-  for (const char16_t c : wide) {
-    if (!IsStorableChar(c)) return read_error::kBadCharacter;
-  }
-  if (uint32_t{block->length} + wide.size() > kMaxBlockLength) return read_error::kPieceTooLong;
-  const ErrorCode rc = InsertDeleteText(instance, block, offset, static_cast<int>(wide.size()), wide.data(), true,
-                                        edit_options);
-  if (rc == kOk) *inserted = static_cast<uint32_t>(wide.size());
+  uint32_t storable = 1;
+  for (size_t i = 0; i < count; ++i) storable &= IsStorableChar(characters[i]);
+  if (storable == 0) return read_error::kBadCharacter;
+  if (uint32_t{block->length} + count > kMaxBlockLength) return read_error::kPieceTooLong;
+  const ErrorCode rc =
+      InsertDeleteText(instance, block, offset, static_cast<int>(count), characters, true, edit_options);
+  if (rc == kOk) *inserted = static_cast<uint32_t>(count);
   return rc;
 }
 
@@ -154,8 +165,8 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
   const uint8_t* characters = piece.text;
   if (version == 301) {
     // Version 301 stored the page break as 28.
-    text.assign(piece.text, piece.text + piece.length);
-    for (uint8_t& c : text) c = c == 28 ? 12 : c;
+    text.assign(piece.text, piece.text + (size_t{piece.length} + 1) * piece.unit);
+    for (size_t i = 0; i < piece.length; ++i) text[i] = text[i] == 28 ? 12 : text[i];
     characters = text.data();
   }
   uint32_t code_page = 0;
@@ -190,7 +201,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   SheetLock sheet(instance->style_sheet);
   if (extent != nullptr) extent[0] = extent[1] = 0;
   const size_t start = source->position;
-  LoadedStyles styles;
+  NativeStyleTable styles;
   NativeReadContext context{window, dc, instance, 0, nullptr,
                             sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
   ErrorCode rc = Read(source, &context.version);
@@ -207,12 +218,14 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (rc == kOk && (context.version < kNativeOldestVersion || context.version > kNativeNewestVersion)) {
     rc = read_error::kVersion;
   }
+  // Document-level objects are not read yet: refused before anything is read, not dropped.
+  if (rc == kOk && object_count != 0) rc = read_error::kNotRead;
   if (rc == kOk && piece_offset != 0) {
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
   }
   if (rc == kOk && HasStyleTable(context.version)) {
-    rc = ReadStyleTable(*source, piece_count, object_count, &styles);
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
     if (styles.table.count > 0) context.styles = &styles.table;
   }
   uint64_t section_part = 0;
@@ -226,10 +239,6 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
       rc = InsertTextBlock(instance, block, 0, block, 0, 0);
       if (rc == kOk) block = block->next;
     }
-  }
-  if (rc == kOk && object_count != 0) {
-    // Document-level objects are not read yet: refused rather than dropped.
-    rc = read_error::kOldRecord;
   }
   if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
   if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&

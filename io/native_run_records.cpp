@@ -282,7 +282,11 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     if (run.length == 0) instance->behaviour_options |= kBehaviourEmptyRunsCreated;
   }
   MergeEqualRuns(block);
-  instance->field_count = CountFields(instance);
+  // The count changes only when a run carried a field; recounting costs a walk of the whole
+  // document, which a piece of plain runs need not pay.
+  bool fields = existing.id != 0;
+  for (uint32_t n = 0; n < b.head.runs && !fields; ++n) fields = record.Get<RunRecord>(b.runs, n).field_id != 0;
+  if (fields) instance->field_count = CountFields(instance);
   return rc;
 }
 

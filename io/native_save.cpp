@@ -19,7 +19,10 @@ constexpr uint32_t kBuildOptions = save_option::kWholeDocument | save_option::kS
 constexpr DWORD kMaxWrite = 0x40000000;
 
 ErrorCode BuildCheckedImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
-  ErrorCode rc = BuildNativeImage(instance, format, options | kBuildOptions, image);
+  uint64_t trailer = 0;
+  ErrorCode rc = MeasureDocumentSettings(instance, options | save_option::kDocumentSettings, &trailer);
+  if (rc != kOk) return rc;
+  rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer));
   // Positioned objects get their records with the object subsystem; none are written yet.
   if (rc == kOk) rc = WriteDocumentSettings(instance, image, options | save_option::kDocumentSettings);
   if (rc == kOk) rc = CheckNativeData(image->handle, nullptr, nullptr);

@@ -3,7 +3,7 @@
 // Cells are collected table by table into one array in position order: a table's first
 // cell goes before the first collected cell that starts later (or at the same position when
 // the new cell is covered from the left), its other cells follow it one after another; the
-// collected first positions must then never decrease.
+// collected cells must then nest and follow each other as the cell array of a block does.
 #include "io/native_table_checker.h"
 
 #include <vector>
@@ -38,9 +38,76 @@ bool ParagraphEndsAt(const TableCheckInput& in, uint32_t position) {
 }
 
 struct CollectedCell {
+  uint32_t table;  // 1-based number of its TableGridRecord
+  uint16_t cell_format;
   uint32_t first;
+  uint32_t last;
+  int32_t x;
+  int32_t width;
+  uint16_t merge_flags;
   uint64_t table_offset;
 };
+
+bool IsPlaceholder(const CollectedCell& c) { return c.first == c.last + 1; }
+
+// The enclosing cell of the nearest outer level, 0-based + 1 (0 at top level): a placeholder
+// first steps back to the last earlier cell of its table that has text; then the nearest
+// earlier cell of another table whose last position is not smaller encloses it.
+size_t FindParentCell(const std::vector<CollectedCell>& cells, size_t index) {
+  size_t at = index;
+  if (IsPlaceholder(cells[at])) {
+    size_t k = at;
+    while (k > 0 && (cells[k - 1].table != cells[index].table || IsPlaceholder(cells[k - 1]))) --k;
+    if (k == 0) return 0;
+    at = k - 1;
+  }
+  for (size_t k = at; k > 0; --k) {
+    if (cells[k - 1].table != cells[at].table && cells[k - 1].last >= cells[at].last) return k;
+  }
+  return 0;
+}
+
+bool ContinuesAfter(const std::vector<CollectedCell>& cells, size_t index) {
+  for (size_t k = index + 1; k < cells.size(); ++k) {
+    if (cells[k].table == cells[index].table) return true;
+  }
+  return false;
+}
+
+// The parent's width less its side borders and side margins.
+int64_t InnerWidth(const TableCheckInput& in, const CollectedCell& parent) {
+  CellFormatRecord f{};
+  if (parent.cell_format >= 1 && parent.cell_format <= in.cell_format_count) {
+    std::memcpy(&f, in.cell_formats + size_t{parent.cell_format - 1u} * sizeof(f), sizeof(f));
+  }
+  return int64_t{parent.width} - f.border_widths[0] - f.border_widths[2] - f.margins[0] - f.margins[2];
+}
+
+constexpr int32_t kNestedWidthSlack = 15;
+
+// The order of all collected cells; *fault the offset to report (a nested cell too wide is
+// reported at its table, the other faults at the end of the tables).
+ErrorCode CheckCellOrder(const TableCheckInput& in, const std::vector<CollectedCell>& cells, uint64_t end,
+                         uint64_t* fault) {
+  *fault = end;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CollectedCell& c = cells[i];
+    const size_t parent = FindParentCell(cells, i);
+    if (parent != 0 && InnerWidth(in, cells[parent - 1]) < int64_t{c.x} + c.width - kNestedWidthSlack) {
+      *fault = c.table_offset;
+      return kNestedTooWide;
+    }
+    if (i == 0) continue;
+    const CollectedCell& p = cells[i - 1];
+    if (p.table == c.table && FindParentCell(cells, i - 1) != parent) return kCellParents;
+    if (p.first == c.first && parent != i && (p.merge_flags & (kCoveredLeft | kCoveredAbove)) == 0) {
+      return kEqualStarts;
+    }
+    if (c.first < p.first) return kCellOrder;
+    if (p.table != c.table && ContinuesAfter(cells, i - 1) && c.last > p.last) return kNestedEndsAfter;
+  }
+  return kOk;
+}
 
 }  // namespace
 
@@ -113,19 +180,13 @@ ErrorCode CheckTableRecords(const TableCheckInput& in, uint64_t* fault) {
       std::vector<CollectedCell> table;
       for (uint32_t i = 0; i < cells; ++i) {
         std::memcpy(&c, first + size_t{i} * sizeof(c), sizeof(c));
-        table.push_back({c.first, at});
+        table.push_back({t + 1, c.cell_format, c.first, c.last, c.x, c.width, c.merge_flags, at});
       }
       collected.insert(place, table.begin(), table.end());
     }
     at += sizeof(head) + uint64_t{cells} * sizeof(GridCellRecord);
   }
-  for (size_t i = 1; i < collected.size(); ++i) {
-    if (collected[i].first < collected[i - 1].first) {
-      *fault = at;
-      return kCellOrder;
-    }
-  }
-  return kOk;
+  return CheckCellOrder(in, collected, at, fault);
 }
 
 }  // namespace qd

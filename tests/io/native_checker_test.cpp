@@ -60,6 +60,17 @@ TestPiece TablePiece() {
   return p;
 }
 
+// "x\ny\nz\n": one outer cell over the whole text and a table of two cells nested in it.
+TestPiece NestedTablePiece(int32_t second_width) {
+  TestPiece p;
+  p.text = u"x\ny\nz\n";
+  p.runs = {{1, 1, 6}};
+  p.paragraphs = {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {1, 7, 7}};
+  p.cell_formats = 1;
+  p.tables = {{1, 1, {{1, 6, 0, 5000, 1}}}, {1, 2, {{1, 2, 0, 2000, 1}, {3, 4, 2000, second_width, 1}}}};
+  return p;
+}
+
 size_t TableCell(const TestImageBuilder& b, size_t cell) {
   const size_t base = 18 + 20 + 50 + 3 * 6 + 62;
   return b.at.record[0] + base + 12 + cell * 18;
@@ -78,6 +89,10 @@ TEST(NativeChecker, ValidImagesAndWhatTheyMeasure) {
   r = Check(without.bytes);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.size_or_offset, without.at.section_part - 8 - 48 - 34) << "without sections: 14 plus the pieces";
+
+  TestImageBuilder nested;
+  nested.Image(1800, {NestedTablePiece(2000)}, 0);
+  EXPECT_EQ(Check(nested.bytes).code, 0) << "a table nested in a cell";
 
   TestImageBuilder old;
   old.Pieces(420, {TwoParagraphPiece()});
@@ -228,6 +243,9 @@ TEST(NativeChecker, MutationTable) {
          b->Put16At(TableCell(*b, 1), 2);
        },
        51484, [](const TestImageBuilder& b) { return TableCell(b, 0); }},
+      {"a nested cell wider than its enclosing cell", 1800, [] { return std::vector<TestPiece>{NestedTablePiece(3100)}; },
+       0, nullptr, 51494,
+       [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 4 * 6 + 62 + 12 + 18; }},
       {"section head size 40", 1800, one(SectionPiece(1)), 1,
        [](TestImageBuilder* b) { b->Put32At(b->at.section_part + 2 + 4, 40); }, 51515,
        [](const TestImageBuilder& b) { return b.at.section_part + 2 + 4; }},

@@ -2,6 +2,7 @@
 // made and images built byte by byte here (older versions, fields, damaged data).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -148,6 +149,20 @@ std::vector<uint8_t> PieceOf(const std::vector<uint8_t>& image, size_t* trailer)
                           static_cast<uint32_t>(image[length_at + 3]) << 24;
   *trailer = length_at + 4 + record;
   return std::vector<uint8_t>(image.begin() + 14, image.begin() + static_cast<ptrdiff_t>(*trailer));
+}
+
+// A SectionRecord with the given content flags and variable part between the fixed part and
+// the column record (and after the page frame).
+Bytes SectionRecord(uint16_t content_flags, const Bytes& content, uint16_t same_as0 = 0, const Bytes& tail = {}) {
+  Bytes r;
+  const uint32_t length = 50 + static_cast<uint32_t>(content.data.size()) + 28 + 44 +
+                          static_cast<uint32_t>(tail.data.size());
+  r.U32(length).U32(50).U16(content_flags).U32(0).U16(720).U16(720).U16(720).U16(720);
+  r.U32(11906).U32(16838).U16(1134).U16(1134).U16(1134).U16(1134).U32(0x200).U16(same_as0).Zero(6);
+  r.Append(content);
+  r.U16(1).U16(0).U32(0).U32(283).Zero(16);
+  r.U16(44).Zero(16).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0).U32(0).U16(0);
+  return r.Append(tail);
 }
 
 TEST_F(NativeRead, ThreeBlocksLoadAndSaveToTheSameBytes) {
@@ -367,13 +382,7 @@ TEST_F(NativeRead, PageNumberFieldWithoutTypeDataAndTargetField) {
 }
 
 TEST_F(NativeRead, SectionIndexesAreChecked) {
-  // One SectionRecord: fixed part, column record and page frame.
-  Bytes section;
-  section.U32(122).U32(50).U16(0x4000).U32(0).U16(720).U16(720).U16(720).U16(720);
-  section.U32(11906).U32(16838).U16(1134).U16(1134).U16(1134).U16(1134).U32(0x200).Zero(8);
-  section.U16(1).U16(0).U32(0).U32(283).Zero(16);
-  section.U16(44).Zero(16).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0x40000000).U32(0).U32(0).U16(0);
-  const Bytes part = Bytes().U16(1).Append(section);
+  const Bytes part = Bytes().U16(1).Append(SectionRecord(0x4000, {}));
   for (uint16_t index : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
     Bytes record = Record({{1, 3, 0, 0, 0}}, {{1, 4}});
     record.data[16] = 0x80;  // flags: section pieces
@@ -386,6 +395,25 @@ TEST_F(NativeRead, SectionIndexesAreChecked) {
       EXPECT_EQ(TakeError(), Public(14350)) << index;
     }
   }
+}
+
+TEST_F(NativeRead, HeaderContentGoesIntoAHeaderWindowAndASecondSectionSharesIt) {
+  const Bytes header = Piece(u"Head", Record({{1, 4, 0, 0, 0}}, {{1, 5}}));
+  Bytes part;
+  part.U16(2).Append(SectionRecord(0x4001, header)).Append(SectionRecord(0x4000, {}, 1));
+  Bytes record = Record({{1, 7, 0, 0, 0}}, {{1, 4}, {5, 8}});
+  record.data[16] = 0x80;  // flags: section pieces
+  record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(2).U16(5).U16(8).Zero(16);
+  ASSERT_NE(Load(Image({Piece(u"one\ntwo", record)}, part).data), 0) << std::hex << TakeError();
+  EXPECT_EQ(Send(QDM_GETSECTIONCOUNT, 0), 2);
+  for (WPARAM section : {WPARAM{1}, WPARAM{2}}) {
+    auto* window = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (section << 16) | 0x1, 0));
+    ASSERT_NE(window, nullptr) << section;
+    EXPECT_EQ(Text(window), u"Head") << section;
+  }
+  EXPECT_EQ(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, 0),
+            Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{2} << 16) | 0x1, 0))
+      << "one window, shared by its same-as index";
 }
 
 TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
@@ -421,10 +449,92 @@ TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
   EXPECT_EQ(TakeError(), Public(49428));
 }
 
+TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
+  Bytes objects = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+  objects.data[8] = 1;  // one document-level object
+  EXPECT_EQ(Load(objects.data), 0);
+  EXPECT_EQ(TakeError(), Public(4361));
+  EXPECT_EQ(Text(editor_), u"") << "refused before anything was read";
+  Bytes record = Record({{1, 3, 0, 0, 0}}, {{1, 4}});
+  record.data[12] = 1;  // one cell format, not read yet
+  record.Zero(28);
+  EXPECT_EQ(Load(Image({Piece(u"abc", record)}).data), 0);
+  EXPECT_EQ(TakeError(), Public(4361));
+}
+
 TEST_F(NativeRead, MemoryOutsideAGlobalBlockIsRefused) {
   std::vector<uint8_t> image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data;
   EXPECT_EQ(Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(image.data())), 0);
   EXPECT_EQ(TakeError(), Public(16662));
+}
+
+// Files: the image at the file's position, the position behind it afterwards (or back at the
+// start after an error).
+class NativeFileRead : public NativeRead {
+ protected:
+  void SetUp() override {
+    NativeRead::SetUp();
+    path_ = std::string(::testing::TempDir()) + "native_read_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".qd";
+    std::u16string wide(path_.begin(), path_.end());
+    file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    ASSERT_NE(file_, INVALID_HANDLE_VALUE);
+  }
+  void TearDown() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    std::remove(path_.c_str());
+    NativeRead::TearDown();
+  }
+  DWORD Position() { return SetFilePointer(file_, 0, nullptr, FILE_CURRENT); }
+
+  std::string path_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(NativeFileRead, TheEightBitFlavourReadsAtThePosition) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"eight bit\nr\u00E9sum\u00E9")), 0);
+  const char junk[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file_, junk, sizeof(junk), &written, nullptr));
+  ASSERT_EQ(Send(QDM_SAVEOLDNATIVE, reinterpret_cast<WPARAM>(file_), 0), 1);
+  const DWORD end = GetFileSize(file_, nullptr);
+  ASSERT_TRUE(WriteFile(file_, junk, sizeof(junk), &written, nullptr)) << "bytes behind the image stay unread";
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"other")), 0);
+  ASSERT_EQ(SetFilePointer(file_, 10, nullptr, FILE_BEGIN), 10u);
+  EXPECT_EQ(Send(QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), 0), 1) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"eight bit\r\nr\u00E9sum\u00E9") << "converted with the stored code page";
+  EXPECT_EQ(Position(), end);
+  // The same image cut short: a short file read, the position back where the image began.
+  ASSERT_EQ(SetFilePointer(file_, end - 3, nullptr, FILE_BEGIN), end - 3);
+  ASSERT_TRUE(SetEndOfFile(file_));
+  ASSERT_EQ(SetFilePointer(file_, 10, nullptr, FILE_BEGIN), 10u);
+  EXPECT_EQ(Send(QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), 0), 0);
+  EXPECT_EQ(TakeError(), Public(16661));
+  EXPECT_EQ(Position(), 10u);
+  EXPECT_EQ(Send(QDM_LOADNATIVEFILE, 0, 0), 0);
+  EXPECT_EQ(TakeError(), Public(41235)) << "no file";
+}
+
+TEST_F(NativeFileRead, ADocumentThatDoesNotFitItsWindowStopsWithTheStatus) {
+  const std::u16string line = u"a line of text that is wider than a tiny window\n";
+  const Bytes record = Record({{1, static_cast<uint16_t>(line.size()), 0, 0, 0}},
+                              {{1, static_cast<uint16_t>(line.size())}, {static_cast<uint16_t>(line.size() + 1),
+                                                                         static_cast<uint16_t>(line.size() + 1)}});
+  const Bytes image = Image({Piece(line, record), Piece(line, record)});
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file_, image.data.data(), static_cast<DWORD>(image.data.size()), &written, nullptr));
+  HWND tiny = Create(nullptr, RECT{0, 0, 3, 3}, 9);  // smaller than one character
+  ASSERT_NE(tiny, nullptr);
+  INT extent[2] = {-1, -1};
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(SendMessageW(tiny, QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), reinterpret_cast<LPARAM>(extent)), 0);
+  EXPECT_EQ(TakeError(), 0u) << "the status is not an error";
+  EXPECT_EQ(Text(tiny), u"") << "the piece that did not fit was taken out again";
+  EXPECT_GT(extent[0], 0) << "the content was measured";
+  EXPECT_EQ(Position(), 0u);
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(SendMessageW(tiny, QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), 0), 1) << "without extents it loads";
+  DestroyWindow(tiny);
 }
 
 // Writes the writer's images and a few built ones as fuzzing seeds when asked
@@ -451,6 +561,13 @@ TEST_F(NativeReadSections, WritesSeedsWhenAsked) {
   write("built_310.qd", v310.data);
   const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 1, 0, 0, 0}};
   write("built_fields.qd", Image({Piece(u"ab1xyz", Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}}))}).data);
+  Bytes part;
+  part.U16(2).Append(SectionRecord(0x4001, Piece(u"Head", Record({{1, 4, 0, 0, 0}}, {{1, 5}}))));
+  part.Append(SectionRecord(0x4000, {}, 1));
+  Bytes record = Record({{1, 7, 0, 0, 0}}, {{1, 4}, {5, 8}});
+  record.data[16] = 0x80;
+  record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(2).U16(5).U16(8).Zero(16);
+  write("built_header.qd", Image({Piece(u"one\ntwo", record)}, part).data);
 }
 
 }  // namespace

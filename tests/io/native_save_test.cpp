@@ -273,6 +273,26 @@ TEST_F(NativeFileSave, FailedAndShortWritesAreFailures) {
   EXPECT_EQ(Send(QDM_SAVEOLDNATIVE, reinterpret_cast<WPARAM>(file_), 0), 1) << "the next save succeeds";
 }
 
+TEST_F(NativeFileSave, EightBitLengthCountsBytes) {
+  // Double-byte characters take two bytes each in the 8-bit form, and the length says so.
+  QdTestSetAnsiCodePage(932);
+  SetText(u"\u65E5\u672Cab");
+  const LRESULT saved = Send(QDM_SAVEOLDNATIVE, reinterpret_cast<WPARAM>(file_), 0);
+  QdTestSetAnsiCodePage(0);
+  ASSERT_EQ(saved, 1) << std::hex << TakeError();
+  std::vector<uint8_t> bytes(GetFileSize(file_, nullptr));
+  DWORD read = 0;
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(ReadFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
+  const Image image{bytes};
+  EXPECT_EQ(image.U32(14), 6u) << "two double-byte characters and two single ones";
+  EXPECT_EQ(image.bytes.at(18 + 6), 0) << "the terminator";
+  const size_t record = 18 + 7 + 4;
+  EXPECT_EQ(image.U16(record + 18 + 4), 6) << "the run's length counts bytes too";
+  EXPECT_EQ(image.U16(record + 18 + 20 + 50 + 4), 7) << "the paragraph ends behind the last byte";
+  EXPECT_EQ(image.U32(record + 156 + 80 + 16), 932u) << "the code page block";
+}
+
 TEST_F(NativeSave, FailedAllocationLeavesNothing) {
   SetText(u"memory runs out");
   for (UINT nth = 1; nth <= 4; ++nth) {
