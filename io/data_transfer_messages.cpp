@@ -57,9 +57,11 @@ LRESULT InsertData(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
   if (size == 0) ThrowError(kErrorReadMemory);
   ImageLock lock(handle);
   if (lock.data() == nullptr) ThrowError(kErrorReadMemory);
+  uint16_t version = 0;
+  ThrowIfError(ReadAt(lock.data(), size, 0, &version) ? kOk : kErrorReadMemory);
+  ThrowIfError(CheckInsertableNativeVersion(version));
   NativeImageFacts facts;
   ThrowIfError(WalkNativeImage(lock.data(), size, &facts));
-  ThrowIfError(CheckInsertableNativeVersion(facts.version));
   ThrowIfError(CheckInsertableImage(facts));
   if (!FitsMaximumLength(instance, SelectedLength(instance), facts.characters)) {
     BeepUnlessQuiet(instance);
