@@ -62,7 +62,7 @@ LRESULT InsertData(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
   ThrowIfError(CheckInsertableNativeVersion(version));
   NativeImageFacts facts;
   ThrowIfError(WalkNativeImage(lock.data(), size, &facts));
-  ThrowIfError(CheckInsertableImage(facts));
+  ThrowIfError(CheckInsertableImage(lock.data(), size, facts));
   if (!FitsMaximumLength(instance, SelectedLength(instance), facts.characters)) {
     BeepUnlessQuiet(instance);
     return 0;

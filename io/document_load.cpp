@@ -201,12 +201,11 @@ ErrorCode InsertNativeSource(HWND window, HDC dc, CEditorInstance* instance, Loa
   ErrorCode rc = CopyNativeImage(FileOf(*request), reinterpret_cast<const void*>(request->memory), &copy);
   if (rc != kOk) return rc;
   request->size = static_cast<int32_t>(copy.size);
-  uint32_t status = 0;
   {
     ImageLock lock(copy.handle);
     NativeImageFacts facts;
     rc = lock.data() != nullptr ? WalkNativeImage(lock.data(), copy.size, &facts) : insert_error::kImageCopyNoMemory;
-    if (rc == kOk) rc = CheckInsertableImage(facts);
+    if (rc == kOk) rc = CheckInsertableImage(lock.data(), copy.size, facts);
     if (rc == kOk && !FitsMaximumLength(instance, (request->flags & QDLS_APPEND) ? 0 : SelectedLength(instance),
                                         facts.characters)) {
       BeepUnlessQuiet(instance);
@@ -218,12 +217,10 @@ ErrorCode InsertNativeSource(HWND window, HDC dc, CEditorInstance* instance, Loa
       const uint32_t result =
           InsertNativeData(window, dc, instance, lock.data(), copy.size, options | kTransferImageOptions, count);
       rc = static_cast<ErrorCode>(result >> 16);
-      status = result & 0xFFFF;
-      if (status == 0 && rc == kOk) *refused = true;
+      if ((result & 0xFFFF) == 0 && rc == kOk) *refused = true;
     }
   }
   FreeNativeImage(&copy);
-  (void)status;
   return rc;
 }
 

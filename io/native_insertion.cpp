@@ -244,9 +244,29 @@ ErrorCode CheckInsertableNativeVersion(uint16_t version) {
   return version < kFirstInsertableVersion ? insert_error::kNativeTooOld : kOk;
 }
 
-ErrorCode CheckInsertableImage(const NativeImageFacts& facts) {
+ErrorCode CheckInsertableImage(const uint8_t* data, size_t size, const NativeImageFacts& facts) {
   // Document-level objects are not read yet: refused before anything changes, not dropped.
-  return facts.object_count != 0 ? read_error::kNotRead : kOk;
+  if (facts.object_count != 0) return read_error::kNotRead;
+  // Every record must walk inside its stated length; what a record says is checked as its
+  // piece goes in.
+  NativeCursor cursor = MakeNativeCursor(data, size);
+  cursor.position = facts.piece_offset;
+  std::vector<uint8_t> converted;
+  for (uint32_t i = 0; i < facts.piece_count; ++i) {
+    PieceView piece;
+    ErrorCode rc = NextPiece(&cursor, &piece);
+    const uint8_t* record = piece.record;
+    size_t record_size = piece.record_length;
+    if (rc == kOk && facts.version < 420) {
+      rc = ConvertOldPieceRecord(piece.record, piece.record_length, facts.version, &converted);
+      record = converted.data();
+      record_size = converted.size();
+    }
+    PieceRecordView view;
+    if (rc == kOk) rc = LocatePieceRecord(record, record_size, &view);
+    if (rc != kOk) return rc;
+  }
+  return kOk;
 }
 
 ErrorCode CopyNativeImage(HANDLE file, const void* memory, NativeImage* copy) {
@@ -275,7 +295,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   *count = 0;
   NativeImageFacts facts;
   ErrorCode rc = WalkNativeImage(data, size, &facts);
-  if (rc == kOk) rc = CheckInsertableImage(facts);
+  if (rc == kOk) rc = CheckInsertableImage(data, size, facts);
   if (rc != kOk) return Result(rc, 0);
   if (!FitsMaximumLength(instance, 0, facts.characters)) {
     BeepUnlessQuiet(instance);

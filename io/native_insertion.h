@@ -54,8 +54,8 @@ struct NativeImageFacts {
 // the reader's version error outside 205..3400.
 [[nodiscard]] ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* facts);
 // What InsertNativeData refuses before it changes anything: images with document-level
-// objects, which are not read yet (4361).
-[[nodiscard]] ErrorCode CheckInsertableImage(const NativeImageFacts& facts);
+// objects, which are not read yet (4361), and records whose blocks run past their length.
+[[nodiscard]] ErrorCode CheckInsertableImage(const uint8_t* data, size_t size, const NativeImageFacts& facts);
 // 50883 for an image of version 410 or lower.
 [[nodiscard]] ErrorCode CheckInsertableNativeVersion(uint16_t version);
 

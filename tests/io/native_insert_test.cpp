@@ -93,6 +93,27 @@ TEST_F(NativeInsert, ReplacesTheSelection) {
   EXPECT_EQ(Text(editor_), u"one 2! three");
 }
 
+TEST_F(NativeInsert, InsertedTextKeepsItsFormatting) {
+  SetText(source_, u"AB");
+  INT all[2] = {2, 0};
+  SendMessageW(source_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(all));
+  SendMessageW(source_, QDM_SETCHARCOLORS, 0, 0x0000FF);
+  auto block = reinterpret_cast<HGLOBAL>(SendMessageW(source_, QDM_SAVENATIVE, 0, 0));
+  ASSERT_NE(block, nullptr);
+  SetText(editor_, u"xyz");
+  Select(1, 1);
+  EXPECT_EQ(Send(QDM_INSERTDATA, reinterpret_cast<WPARAM>(block), 0), 2);
+  GlobalFree(block);
+  EXPECT_EQ(Text(editor_), u"xABy" u"z");
+  uint32_t colors[2] = {0, 0};
+  Select(1, 3);
+  Send(QDM_GETTEXTCOLORS, 0, reinterpret_cast<LPARAM>(colors));
+  EXPECT_EQ(colors[0], 0x0000FFu) << "the inserted runs";
+  Select(3, 4);
+  Send(QDM_GETTEXTCOLORS, 0, reinterpret_cast<LPARAM>(colors));
+  EXPECT_NE(colors[0], 0x0000FFu) << "the text behind them keeps its own";
+}
+
 TEST_F(NativeInsert, TheMaximumLengthRefusesWithABeepAndChangesNothing) {
   SetText(editor_, u"abcdefgh");
   Send(QDM_SETMAXLENGTH, 10, 0);
@@ -154,10 +175,13 @@ TEST_F(NativeInsert, BadDataIsRefusedBeforeTheSelectionGoes) {
   Bytes cut(good.begin(), good.begin() + 20);
   Bytes long_piece = good;
   Put16(&long_piece, 14, 0x7FFF);  // the text runs past the image
+  Bytes long_record = good;
+  const size_t record = 14 + 4 + ((U32(good, 14) & 0xFFFF) + 1) * 2 + 4;
+  Put16(&long_record, record, 0x7FFF);  // the record claims more runs than it holds
   struct Case {
     const Bytes* image;
     DWORD error;
-  } cases[] = {{&old_version, 0x0C011B03u}, {&cut, 0}, {&long_piece, 0}};
+  } cases[] = {{&old_version, 0x0C011B03u}, {&cut, 0}, {&long_piece, 0}, {&long_record, 0}};
   for (const Case& c : cases) {
     Select(5, 9);
     EXPECT_EQ(InsertData(*c.image), 0);
