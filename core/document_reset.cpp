@@ -63,8 +63,10 @@ void LeaveTextFrame(HWND window, CEditorInstance* instance) {
 // The old first font gets one more reference, which the new block takes over. An empty
 // document (after an earlier failure) falls back to the window's default font.
 ErrorCode KeepFirstFont(HWND window, const CEditorInstance* instance, int16_t* id) {
+  // An empty table is no reason to refuse: the default font is interned into it, so that a
+  // failed reset that gave back the document's last font still ends with a document.
   CFontTable* fonts = ProcessFontTable();
-  if (!fonts || fonts->count() == 0) return QDERR_RESET_NO_FONT;
+  if (!fonts) return QDERR_RESET_NO_FONT;
   const CTextBlock* first = instance->first_block;
   if (first && first->run_count() > 0) {
     int16_t kept = first->Run(1).font_id;

@@ -235,6 +235,12 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   CTextBlock* block = instance->first_block;
   for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
     if (!ReadNativePiece(context, block, 0, source, &rc)) break;
+    // Every block but the last ends with a paragraph mark; an image that would break that is
+    // refused rather than read into a document the store does not hold.
+    if (i + 1 < piece_count && (block->length == 0 || block->chars()[block->length - 1] != 10)) {
+      rc = read_error::kPieceWithoutMark;
+      break;
+    }
     if (i + 1 < piece_count) {
       rc = InsertTextBlock(instance, block, 0, block, 0, 0);
       if (rc == kOk) block = block->next;

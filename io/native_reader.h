@@ -45,6 +45,7 @@ inline constexpr ErrorCode kCodePage = 6149;
 inline constexpr ErrorCode kCodePageEmpty = 51206;
 inline constexpr ErrorCode kBadCharacter = 51460;      // a control character a block may not hold
 inline constexpr ErrorCode kTrailerStart = 49428;      // the trailer's first u32 is not 0
+inline constexpr ErrorCode kPieceWithoutMark = 49429;  // a piece followed by another ends without a mark
 inline constexpr ErrorCode kHeaderFooterLink = 12571;
 inline constexpr ErrorCode kColumnWidths = 4383;
 inline constexpr ErrorCode kSectionPart = 12570;

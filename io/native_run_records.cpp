@@ -187,8 +187,10 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       if (existing.id != 0 && existing.type != kFieldTargetType && existing.type != 14) id = existing.id;
       else if (run.field_id != 0) id = n > 0 && run.field_id == previous_stored ? previous_id : FindFreeFieldId(instance);
     }
-    // c. Setting the field up at the run that starts it.
+    // c. Setting the field up at the run that starts it; the runs that continue a field take
+    // what its first run got (no id once it became a target or its data was refused).
     const bool starts = n == 0 || run.field_id != previous_stored;
+    if (!starts) id = previous_id;
     if (id != 0 && id != existing.id && starts) {
       if (run.field_type == kFieldTargetType) {
         rc = ConvertTargetFieldRun(context, block, offset, run, record, &type_data, &host_data);

@@ -53,6 +53,15 @@ uint32_t SectionRecordLength(const SectionFormat& f) {
   return n;
 }
 
+// The styles StyleToRecord writes: every one not deleted or still loading, of any kind.
+uint32_t StylesWritten(StyleNode* tree) {
+  uint32_t n = 0;
+  for (StyleNode* s = tree; s != nullptr; s = NextInPreOrder(tree, s)) {
+    n += (s->flags & (style_flag::kDeleted | style_flag::kLoaded)) == 0 ? 1 : 0;
+  }
+  return n;
+}
+
 void SetPageFields(const SectionFormat& f, DocumentRecord* r) {
   r->page_width = PageWidth(f);
   r->page_height = PageHeight(f);
@@ -87,6 +96,8 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
                      count_kind::kCharacter | count_kind::kParagraph | count_kind::kThird)) {
       return trailer_error::kOther;
     }
+    // A style the count does not know would be written past the measured bytes.
+    if (styles != StylesWritten(sheet->paragraph_root)) return trailer_error::kOther;
   }
   if (styles > 0xFFFF) return trailer_error::kOther;
   r.style_count = static_cast<uint16_t>(styles);

@@ -18,6 +18,7 @@
 #include "fields/range_field_list.h"
 #include "qd34.h"
 #include "qdwin/oleauto.h"
+#include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "support/editor_fixture.h"
@@ -361,8 +362,10 @@ TEST_F(NativeRead, EveryCutOfAValidImageEndsWithAnError) {
 }
 
 TEST_F(NativeRead, PageNumberFieldWithoutTypeDataAndTargetField) {
-  const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 1, 0, 0, 0}};
-  const Bytes record = Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}});
+  // The target field runs over two runs (a colour change inside it).
+  std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 1, 6, 0, 4}, {5, 1, 6, 0, 4}, {6, 1, 0, 0, 0}};
+  Bytes record = Record(runs, {{1, 7}}, {{6, 4, 0, u"here"}});
+  record.data[18 + 3 * 20 + 8] = 0xFF;  // the fourth run's text colour differs
   ASSERT_NE(Load(Image({Piece(u"ab1xyz", record)}).data), 0) << std::hex << TakeError();
   WithInstance(editor_, [](qd::CEditorInstance* instance) {
     qd::FieldDataEntry entry{};
@@ -405,6 +408,7 @@ TEST_F(NativeRead, HeaderContentGoesIntoAHeaderWindowAndASecondSectionSharesIt) 
   record.data[16] = 0x80;  // flags: section pieces
   record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(2).U16(5).U16(8).Zero(16);
   ASSERT_NE(Load(Image({Piece(u"one\ntwo", record)}, part).data), 0) << std::hex << TakeError();
+  ASSERT_NE(Load(Image({Piece(u"one\ntwo", record)}, part).data), 0) << "again: " << std::hex << TakeError();
   EXPECT_EQ(Send(QDM_GETSECTIONCOUNT, 0), 2);
   for (WPARAM section : {WPARAM{1}, WPARAM{2}}) {
     auto* window = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (section << 16) | 0x1, 0));
@@ -449,6 +453,18 @@ TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
   EXPECT_EQ(TakeError(), Public(49428));
 }
 
+TEST_F(NativeRead, APieceFollowedByAnotherMustEndWithAParagraphMark) {
+  const Bytes image = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}})),
+                             Piece(u"def", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
+  EXPECT_EQ(Load(image.data), 0);
+  EXPECT_EQ(TakeError(), Public(49429));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const char* why = nullptr;
+    EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    EXPECT_EQ(instance->block_count, 1) << "no block behind one without its mark";
+  });
+}
+
 TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
   Bytes objects = Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))});
   objects.data[8] = 1;  // one document-level object
@@ -460,6 +476,39 @@ TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
   record.Zero(28);
   EXPECT_EQ(Load(Image({Piece(u"abc", record)}).data), 0);
   EXPECT_EQ(TakeError(), Public(4361));
+}
+
+TEST_F(NativeRead, FailedAllocationsEndInAnErrorAndAWholeDocument) {
+  const Bytes header = Piece(u"Head", Record({{1, 4, 0, 0, 0}}, {{1, 5}}));
+  Bytes part;
+  part.U16(2).Append(SectionRecord(0x4001, header)).Append(SectionRecord(0x4000, {}, 1));
+  const std::vector<TestRun> runs = {{1, 2, 0, 0, 0}, {3, 1, 5, 0, 3}, {4, 2, 6, 0, 4}, {6, 2, 0, 0, 0}};
+  Bytes record = Record(runs, {{1, 4}, {5, 7}, {8, 8}}, {{6, 4, 0, u"here"}});
+  record.data[16] = 0x80;
+  record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(2).U16(5).U16(8).Zero(16);
+  const Bytes image = Image({Piece(u"ab1\nxy\n", record), Piece(u"two", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}, part);
+  ASSERT_NE(Load(image.data), 0) << std::hex << TakeError();
+  for (UINT nth = 1; nth <= 40; ++nth) {
+    SCOPED_TRACE(nth);
+    (void)TakeError();
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.data.size());
+    std::memcpy(block, image.data.data(), image.data.size());
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT result = Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    QdTestFailAllocations(0, FALSE);
+    GlobalFree(block);
+    const DWORD failed = TakeError();
+    if (result == 0) {
+      EXPECT_NE(failed, 0u) << "a failure is reported";
+    }
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      const char* why = nullptr;
+      EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    });
+    (void)TakeError();
+    EXPECT_NE(Load(image.data), 0) << "reads again, error " << std::hex << TakeError() << " after " << failed;
+  }
+  EXPECT_NE(Load(image.data), 0) << "and the window reads again afterwards";
 }
 
 TEST_F(NativeRead, MemoryOutsideAGlobalBlockIsRefused) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/native_checker.h"
+#include "io/native_size_walkers.h"
 #include "io/native_style_table.h"
 #include "native_test_image.h"
 
@@ -80,6 +81,18 @@ TEST(NativeStyleTable, ReadsEveryRecordWithItsNameAndListTexts) {
 
   uint64_t size = 0;
   EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), &size, nullptr), qd::kOk);
+
+  // The records behind the DocumentRecord, stepped over by their name lengths.
+  const size_t length_at = b.at.record_length[0];
+  const uint32_t piece_record = b.bytes[length_at] | b.bytes[length_at + 1] << 8;
+  const size_t records = b.at.record[0] + piece_record + 8 + 48;
+  cursor.position = records;
+  qd::ErrorCode error = qd::kOk;
+  EXPECT_EQ(qd::GetStyleRecordsSize(INVALID_HANDLE_VALUE, &cursor, 2, &error), 274u + 14 + 274 + 10);
+  EXPECT_EQ(error, qd::kOk);
+  EXPECT_EQ(cursor.position, records) << "the position is restored";
+  EXPECT_EQ(qd::GetStyleRecordsSize(INVALID_HANDLE_VALUE, &cursor, 3, &error), 0u);
+  EXPECT_EQ(error, qd::kErrorReadMemory);
 }
 
 TEST(NativeStyleTable, ARecordWhoseNameDoesNotAddUpIsRefused) {
