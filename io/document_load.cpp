@@ -32,7 +32,7 @@ namespace qd {
 namespace {
 
 constexpr uint32_t kBehaviourNoWaitCursor = 0x2;
-constexpr uint32_t kSnapshotOptions = 0x404;
+constexpr uint32_t kSnapshotOptions = 0x504;  // with the section records, as a save to a file
 constexpr uint32_t kSectionBreakNewPage = 0x200;
 constexpr uint32_t kSectionBreak = 0x100;
 // What InsertTransferData adds for an image: fonts validated, new table parts, new field

@@ -351,6 +351,21 @@ TEST_F(LoadSave, AFailedLoadLeavesThePreviousDocument) {
   EXPECT_EQ(Text(editor_), u"previous\r\ndocument");
 }
 
+TEST_F(LoadSave, AFailedLoadKeepsThePreviousSections) {
+  SetText(u"one\ntwo");
+  ASSERT_EQ(Send(QDM_INSERTSECTIONBREAK, 0x200, 4), 1) << std::hex << TakeError();
+  ASSERT_EQ(Send(QDM_GETSECTIONCOUNT, 0, 0), 2);
+  const Bytes bad = {0x0F, 0x27, 1, 0};
+  HGLOBAL block = GlobalCopy(bad.data(), bad.size());
+  LoadSaveRequest request = Request(3405, 10);
+  request.memory = reinterpret_cast<ULONGLONG>(GlobalLock(block));
+  EXPECT_EQ(Load(&request), 0);
+  (void)TakeError();
+  EXPECT_EQ(Send(QDM_GETSECTIONCOUNT, 0, 0), 2);
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
 TEST_F(LoadSave, FormatsWithoutAReaderEmptyTheDocument) {
   for (uint16_t format : {1, 13, 14, 15}) {
     SetText(u"something");

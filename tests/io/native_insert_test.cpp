@@ -211,6 +211,13 @@ TEST_F(NativeInsert, InsertingLoadsPlaceTheData) {
   Select(0, 0);
   ASSERT_EQ(Send(QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request)), 1) << std::hex << TakeError();
   EXPECT_EQ(Text(editor_), u"abc\r\ndef");
+  // An append that starts a new section on a new page breaks the paragraph first.
+  request.flags = QDLS_INSERT | QDLS_APPEND | QDLS_NEW_PAGE_SECTION;
+  request.memory = reinterpret_cast<ULONGLONG>(u"ghi");
+  ASSERT_EQ(Send(QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request)), 1) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"abc\r\ndef\r\nghi");
+  EXPECT_EQ(Send(QDM_GETSECTIONCOUNT, 0, 0), 2);
+  SetText(editor_, u"abc\ndef");
   // A native image at the selection.
   const Bytes image = ImageOf(u"XY");
   HGLOBAL block = GlobalCopy(image);
