@@ -1,7 +1,6 @@
 #include "io/plain_text_file.h"
 
 #include <climits>
-#include <cstring>
 
 #include "io/file_position.h"
 
@@ -156,17 +155,6 @@ ErrorCode ReadPlainTextFile(HANDLE file, uint16_t* format, PlainTextBlock* text)
                                 text);
   if (rc != kOk) (void)SetFilePosition(file, start);
   return rc;
-}
-
-ErrorCode DecodePlainText(const uint8_t* bytes, size_t size, uint16_t* format, PlainTextBlock* text) {
-  bool big_endian = false;
-  const size_t skip = SkipMark(bytes, size, true, format, &big_endian);
-  return MakeText(size - skip, big_endian, format,
-                  [&](uint8_t* out) {
-                    std::memcpy(out, bytes + skip, size - skip);
-                    return true;
-                  },
-                  text);
 }
 
 ErrorCode WriteTransferToFile(HANDLE file, const uint8_t* bytes, size_t size, uint16_t format, size_t* written) {

@@ -43,8 +43,6 @@ struct PlainTextBlock {
 // text. An empty rest or a handle of -1 gives no block and no error. On an error the file
 // position is set back.
 [[nodiscard]] ErrorCode ReadPlainTextFile(HANDLE file, uint16_t* format, PlainTextBlock* text);
-// The same over bytes in memory, as a file read from its start.
-[[nodiscard]] ErrorCode DecodePlainText(const uint8_t* bytes, size_t size, uint16_t* format, PlainTextBlock* text);
 
 // Cuts the file at its position and writes the bytes there; format 8 at position 0 writes
 // FF FE first. *written gets the bytes written, the mark included (0 on an error).

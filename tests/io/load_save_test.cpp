@@ -297,6 +297,27 @@ TEST_F(LoadSave, NativeRoundTripBetweenTwoWindows) {
   DestroyWindow(second);
 }
 
+TEST_F(LoadSave, TheMeasuredNativeSizeIsTheSavedSize) {
+  std::u16string long_text;
+  for (int i = 0; i < 3000; ++i) long_text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\n";
+  const std::u16string texts[] = {u"", u"one", u"one\ntwo\n", long_text};
+  for (const std::u16string& text : texts) {
+    SetText(text.c_str());
+    for (int step = 0; step < 3; ++step) {
+      if (step == 1) {
+        Select(0, 2);
+        Send(QDM_SETCHARCOLORS, 0, 0x00FF00);
+      }
+      if (step == 2) Send(QDM_INSERTSECTIONBREAK, 0x200, 1);
+      auto image = reinterpret_cast<HGLOBAL>(Send(QDM_SAVENATIVE, 0, 0));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(static_cast<size_t>(Send(QDM_GETNATIVESIZE, 0, 0)), GlobalSize(image))
+          << text.size() << " characters, step " << step;
+      GlobalFree(image);
+    }
+  }
+}
+
 TEST_F(LoadSave, NativeFileRoundTrip) {
   SetText(u"to the file");
   LoadSaveRequest save = Request(3405, 10);
