@@ -10,6 +10,7 @@
 #include "format/list_numbering.h"
 #include "format/paragraph_format.h"
 #include "format/style_loading.h"
+#include "io/native_checker.h"
 #include "io/native_font_record.h"
 #include "io/native_run_records.h"
 #include "io/section_list.h"
@@ -68,8 +69,49 @@ bool HasNumberedFormat(const PieceRecordView& record) {
 
 }  // namespace
 
+ErrorCode CheckRunSpans(const PieceRecordView& record) {
+  const PieceBlocks& b = record.blocks;
+  const uint32_t length = record.text_length;
+  if (b.head.runs == 0) return check_error::kRunEnd;
+  for (uint32_t i = 0; i < b.head.runs; ++i) {
+    const auto run = record.Get<RunRecord>(b.runs, i);
+    const uint32_t start = StoredPosition(run.start, length);
+    if (start < 1 || start > length + 1) return check_error::kRunStart;
+    if (run.length > length) return check_error::kRunLength;
+    if (i + 1 == b.head.runs) {
+      if (start + run.length != length + 1) return check_error::kRunEnd;
+      break;
+    }
+    const auto next = record.Get<RunRecord>(b.runs, i + 1);
+    if (start + run.length != StoredPosition(next.start, length)) return check_error::kRunContiguity;
+    if (run.length == 0 && next.length == 0) return check_error::kRunsBothEmpty;
+  }
+  return kOk;
+}
+
+ErrorCode CheckSectionSpans(const PieceRecordView& record, const CTextBlock& block, uint16_t offset) {
+  const PieceBlocks& b = record.blocks;
+  const uint32_t length = record.text_length;
+  for (uint32_t i = 0; i < b.section_count; ++i) {
+    const auto piece = record.Get<PieceSectionRecord>(b.sections, i);
+    const uint32_t start = StoredPosition(piece.start, length);
+    const uint32_t end = StoredPosition(piece.end, length);
+    if (start < 1 || start > length + 1) return check_error::kSectionStart;
+    if (end < 1 || end > length + 1 || end + 1 < start) return check_error::kSectionEnd;
+    if (i + 1 == b.section_count) {
+      if (end != length + 1) return check_error::kSectionLastEnd;
+      break;
+    }
+    if (block.chars()[offset + end - 1] != 10) return check_error::kSectionMark;
+    if (StoredPosition(record.Get<PieceSectionRecord>(b.sections, i + 1).start, length) != end + 1) {
+      return check_error::kSectionContinuity;
+    }
+  }
+  return kOk;
+}
+
 ErrorCode LocatePieceRecord(const uint8_t* data, size_t size, PieceRecordView* view) {
-  *view = PieceRecordView{data, size, {}, {}};
+  *view = PieceRecordView{data, size, {}, {}, 0};
   if (!LocatePieceBlocks(data, size, &view->blocks)) return kErrorReadMemory;
   const PieceBlocks& b = view->blocks;
   if (b.head.flags & piece_flag::kStrings) {
@@ -135,6 +177,7 @@ ErrorCode ApplySectionRecords(const NativeReadContext& context, CTextBlock* bloc
   SectionList* list = GetSectionList(context.instance);
   if (list == nullptr || list->count == 0) return read_error::kSectionsWithoutList;
   if (list->entries == nullptr || block->sections.items == nullptr) return read_error::kSectionArray;
+  if (const ErrorCode rc = CheckSectionSpans(record, *block, offset); rc != kOk) return rc;
   // Every index is checked before anything changes: 0 would name the entry before the list.
   for (uint32_t i = 0; i < b.section_count; ++i) {
     const uint16_t index = record.Get<PieceSectionRecord>(b.sections, i).section_index;
@@ -156,11 +199,7 @@ ErrorCode ApplySectionRecords(const NativeReadContext& context, CTextBlock* bloc
       changed = changed || section_changed != 0;
       continue;
     }
-    const uint32_t start = uint32_t{piece.start} + offset;
-    if (piece.start == 0 || start - 1 > block->length) {
-      rc = read_error::kApplySections;
-      continue;
-    }
+    const uint32_t start = StoredPosition(piece.start, record.text_length) + offset;
     const bool continues = n + 1 == b.section_count && !from_list;
     rc = InsertSectionEntry(block, static_cast<uint16_t>(start - 1), continues ? int16_t{0} : entry.format_held,
                             continues ? nullptr : links, 0, context.instance);

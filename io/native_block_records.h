@@ -22,6 +22,7 @@ struct PieceRecordView {
   size_t size;
   PieceBlocks blocks;
   StringBlockView strings;
+  uint32_t text_length;  // characters of the piece's text as inserted
 
   // The i-th (0-based) fixed-size record of a block at offset.
   template <typename T>
@@ -35,8 +36,17 @@ T PieceRecordView::Get(uint32_t offset, uint32_t i) const {
   return value;
 }
 
+// A stored 1-based position: 65536 (the end of a piece of 65535 characters) is stored as 0.
+inline uint32_t StoredPosition(uint16_t stored, uint32_t text_length) {
+  return stored == 0 && text_length == 0xFFFF ? 0x10000u : stored;
+}
+
 // Locates the blocks of a record; 16662 when one runs past its length.
 [[nodiscard]] ErrorCode LocatePieceRecord(const uint8_t* data, size_t size, PieceRecordView* view);
+// The runs and section pieces must partition the text as the checker requires (its codes):
+// a block is never given overlapping or unordered runs or sections.
+[[nodiscard]] ErrorCode CheckRunSpans(const PieceRecordView& record);
+[[nodiscard]] ErrorCode CheckSectionSpans(const PieceRecordView& record, const CTextBlock& block, uint16_t offset);
 
 // The status 10 or the first error (low 16 bits); bit 16 set when a font was replaced.
 [[nodiscard]] uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block,

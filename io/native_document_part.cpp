@@ -104,14 +104,28 @@ ErrorCode ReadOldPageRecord(const NativeCursor& pieces, uint32_t piece_count, ui
   return rc;
 }
 
-void PageFromOldRecord(const DocumentRecord& page, SectionFormat* format) {
+// The text area from the page size and the format's margins; false when it is not a positive
+// area (a page narrower than its margins, or sizes that do not fit 32 bits).
+bool SetTextArea(int32_t page_width, int32_t page_height, SectionFormat* format) {
+  const int64_t width = int64_t{page_width} - format->margins[kMarginLeft] - format->margins[kMarginRight];
+  const int64_t height = int64_t{page_height} - format->margins[kMarginTop] - format->margins[kMarginBottom];
+  if (width <= 0 || height <= 0) return false;
+  format->text_width = static_cast<int32_t>(width);
+  format->text_height = static_cast<int32_t>(height);
+  return true;
+}
+
+// The page of images before 1400; a size of 0 takes the default text area.
+bool PageFromOldRecord(const DocumentRecord& page, SectionFormat* format) {
   for (int i = 0; i < 4; ++i) format->margins[i] = page.margins[i] != 0 ? page.margins[i] : kDefaultMargin;
-  format->text_width = page.page_width == 0 ? kDefaultTextWidth
-                                             : page.page_width - format->margins[kMarginLeft] - format->margins[kMarginRight];
-  format->text_height = page.page_height == 0
-                            ? kDefaultTextHeight
-                            : page.page_height - format->margins[kMarginTop] - format->margins[kMarginBottom];
   format->flags = kOldSectionFlags;
+  const int32_t width =
+      page.page_width != 0 ? page.page_width
+                           : kDefaultTextWidth + format->margins[kMarginLeft] + format->margins[kMarginRight];
+  const int32_t height =
+      page.page_height != 0 ? page.page_height
+                            : kDefaultTextHeight + format->margins[kMarginTop] + format->margins[kMarginBottom];
+  return SetTextArea(width, height, format);
 }
 
 // One SectionRecord at the cursor into a new list entry.
@@ -138,11 +152,10 @@ ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version,
   format.first_footer_distance = head.first_footer_distance;
   if (version >= kGeometryVersion) {
     for (int i = 0; i < 4; ++i) format.margins[i] = head.margins[i];
-    format.text_width = head.page_width - format.margins[kMarginLeft] - format.margins[kMarginRight];
-    format.text_height = head.page_height - format.margins[kMarginTop] - format.margins[kMarginBottom];
     format.flags = head.section_flags;
-  } else {
-    PageFromOldRecord(old_page, &format);
+    if (!SetTextArea(head.page_width, head.page_height, &format)) return read_error::kSectionPart;
+  } else if (!PageFromOldRecord(old_page, &format)) {
+    return read_error::kSectionPart;
   }
   rc = GrowSectionList(instance, 1);
   if (rc != kOk) return rc;

@@ -172,6 +172,7 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
   if (GetBlockRecordTextLength(record, record_size) != static_cast<int32_t>(inserted)) {
     rc = insert_error::kPieceLengthMismatch;
   } else {
+    view.text_length = inserted;
     const uint32_t read = ReadBlockRecords(insertion->context, block, view, offset, options);
     rc = static_cast<ErrorCode>(read & 0xFFFF);
   }

@@ -182,6 +182,7 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     *error = read_error::kTextLength;
     return false;
   }
+  view.text_length = inserted;
   const uint32_t result = ReadBlockRecords(context, block, view, offset, read_option::kPiece);
   *error = static_cast<ErrorCode>(result & 0xFFFF);
   if (*error == kStatusDoesNotFit && inserted > 0) {

@@ -136,11 +136,10 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   for (uint32_t i = 1; i <= b.head.fonts; ++i) {
     if (!used[i]) return read_error::kFontIndexes;
   }
-  // Every run must lie inside the text before any is written.
-  for (uint32_t i = 0; i < b.head.runs; ++i) {
-    const auto run = record.Get<RunRecord>(b.runs, i);
-    if (run.start == 0 || uint32_t{run.start} - 1 + run.length + offset > block->length) return kErrorRunRange;
-  }
+  // The runs must partition the piece's text, and the text must be in the block, before any
+  // run is written.
+  if (const ErrorCode rc = CheckRunSpans(record); rc != kOk) return rc;
+  if (uint32_t{offset} + record.text_length > block->length) return kErrorRunRange;
   FieldGroup groups[3];
   SplitFieldGroups(record, groups);
   FieldGroup& host_data = groups[0];
@@ -275,7 +274,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     change.small_caps_percent = small_caps;
     change.width_percent = static_cast<int16_t>(width_percent);
     // g. Into the block.
-    rc = SetRunFormat(block, font_id, run.start + offset, run.length, change);
+    rc = SetRunFormat(block, font_id, static_cast<int>(StoredPosition(run.start, record.text_length) + offset),
+                      run.length, change);
     if (rc != kOk) {
       (void)table->TryRelease(font_id, false);
       break;

@@ -1,7 +1,8 @@
 // Fuzz target for the native reader as a host reaches it: every input is handed to an editor
 // window with QDM_LOADNATIVEMEMORY in a global block of exactly its size, so the reader must
-// stay inside those bytes whatever they claim. Built with libFuzzer when the compiler is
-// clang; otherwise a replay driver runs the saved inputs in corpus/ as an ordinary test.
+// stay inside those bytes whatever they claim, and what it read must save again. Built with
+// libFuzzer when the compiler is clang; otherwise a replay driver runs the saved inputs in
+// corpus/ as an ordinary test.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,5 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (end == 0 && error == 0) std::abort();
   GlobalFree(block);
+  // Whatever was read is a document whose saved image the checker accepts: a save refused
+  // with a checker code (class 12, area 36) means the reader built something inconsistent.
+  // Let through: 51487, the writer does not write field data yet.
+  auto saved = reinterpret_cast<HGLOBAL>(SendMessageW(host.editor, QDM_SAVENATIVE, 0, 0));
+  const DWORD save_error = host.take_error();
+  const bool checker_refused = (save_error & 0xFF00FF00u) == 0x0C002400u;
+  if (saved == nullptr && checker_refused && save_error != QDERR_PUBLIC(51487)) std::abort();
+  if (saved != nullptr) GlobalFree(saved);
   return 0;
 }

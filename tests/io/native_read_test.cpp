@@ -420,6 +420,27 @@ TEST_F(NativeRead, HeaderContentGoesIntoAHeaderWindowAndASecondSectionSharesIt) 
       << "one window, shared by its same-as index";
 }
 
+// Before 1400 the page comes from the trailer's DocumentRecord, 0 meaning the defaults;
+// before 1500 a section record has no column record.
+TEST_F(NativeRead, OlderSectionRecordsTakeThePageFromTheTrailer) {
+  const auto image = [](int32_t page_width) {
+    Bytes b;
+    b.U16(1300).U16(1).U32(14).U16(0).U32(0).Append(Piece(u"old", Record({{1, 3, 0, 0, 0}}, {{1, 4}})));
+    b.U32(0).U32(48).U16(48).U16(0).U32(static_cast<uint32_t>(page_width)).U32(0).Zero(36);
+    b.U16(1).U32(22).U32(22).U16(0).U32(0).U16(720).U16(720).U16(720).U16(720);
+    return b;
+  };
+  ASSERT_NE(Load(image(0).data), 0) << std::hex << TakeError();
+  INT size[2] = {0, 0};
+  EXPECT_EQ(Send(QDM_GETPAGESIZE, 0, reinterpret_cast<LPARAM>(size)), 1);
+  EXPECT_EQ(size[0], 9638 + 2 * 1134) << "text width 9638 and margins 1134";
+  EXPECT_EQ(size[1], 14570 + 2 * 1134);
+  // A page narrower than its margins has no text area (found by fuzzing: the subtraction
+  // overflowed): refused.
+  EXPECT_EQ(Load(image(1000).data), 0);
+  EXPECT_EQ(TakeError(), Public(12570));
+}
+
 TEST_F(NativeRead, TheTrailerCarriesTheFootnoteNumbering) {
   WithInstance(editor_, [](qd::CEditorInstance* instance) {
     instance->range_fields[6]->start_number = 5;
@@ -463,6 +484,35 @@ TEST_F(NativeRead, APieceFollowedByAnotherMustEndWithAParagraphMark) {
     EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
     EXPECT_EQ(instance->block_count, 1) << "no block behind one without its mark";
   });
+}
+
+// Found by fuzzing: overlapping runs corrupted the block's runs.
+TEST_F(NativeRead, RunsAndSectionsMustPartitionThePiece) {
+  struct Case {
+    std::vector<TestRun> runs;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {{{1, 2, 0, 0, 0}, {3, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {6, 1, 0, 0, 0}}, 51468},  // overlap
+      {{{1, 2, 0, 0, 0}, {4, 3, 0, 0, 0}}, 51468},                                   // gap
+      {{{1, 2, 0, 0, 0}, {3, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {3, 4, 0, 0, 0}}, 51469},  // two empty runs
+      {{{1, 2, 0, 0, 0}, {3, 3, 0, 0, 0}}, 51471},                                   // short of the end
+      {{{0, 6, 0, 0, 0}}, 51465},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load(Image({Piece(u"ab1xyz", Record(c.runs, {{1, 7}}))}).data), 0);
+    EXPECT_EQ(TakeError(), Public(c.code));
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      const char* why = nullptr;
+      EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    });
+  }
+  const Bytes part = Bytes().U16(1).Append(SectionRecord(0x4000, {}));
+  Bytes record = Record({{1, 7, 0, 0, 0}}, {{1, 4}, {5, 8}});
+  record.data[16] = 0x80;
+  record.U16(2).U16(1).U16(1).U16(4).Zero(16).U16(1).U16(4).U16(8).Zero(16);  // the second starts inside the first
+  EXPECT_EQ(Load(Image({Piece(u"one\ntwo", record)}, part).data), 0);
+  EXPECT_EQ(TakeError(), Public(51512));
 }
 
 TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
