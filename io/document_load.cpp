@@ -27,6 +27,7 @@
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -321,6 +322,8 @@ ErrorCode LoadDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
   if (request->flags & QDLS_INSERT) {
     uint32_t count = 0;
     rc = InsertDocumentAtSelection(window, instance, request, format, &count, refused);
+    // The undo step of the insertion needs to know how much went in.
+    if (rc == kOk && !*refused) AttachUndoData(window, QDM_LOAD, count, nullptr, instance);
   } else {
     WaitCursor wait((instance->behaviour_options & kBehaviourNoWaitCursor) == 0);
     rc = LoadDocumentByFormat(window, instance, request, format);
