@@ -93,6 +93,17 @@ TEST_F(NativeInsert, ReplacesTheSelection) {
   EXPECT_EQ(Text(editor_), u"one 2! three");
 }
 
+TEST_F(NativeInsert, AReadOnlyControlRefusesWithABeep) {
+  SetText(editor_, u"read only");
+  Select(0, 4);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x1; });
+  const UINT beeps = QdTestBeepCount();
+  EXPECT_EQ(InsertData(ImageOf(u"x")), 0);
+  EXPECT_EQ(TakeError(), 0u);
+  EXPECT_EQ(QdTestBeepCount(), beeps + 1);
+  EXPECT_EQ(Text(editor_), u"read only");
+}
+
 TEST_F(NativeInsert, InsertedTextKeepsItsFormatting) {
   SetText(source_, u"AB");
   INT all[2] = {2, 0};
