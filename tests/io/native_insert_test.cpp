@@ -91,6 +91,14 @@ TEST_F(NativeInsert, ReplacesTheSelection) {
   // The caret stands behind the inserted text: a second image follows it.
   EXPECT_EQ(InsertData(ImageOf(u"!")), 2);
   EXPECT_EQ(Text(editor_), u"one 2! three");
+  // Paragraphs go in inside a paragraph.
+  Select(1, 1);
+  EXPECT_EQ(InsertData(ImageOf(u"p1\np2")), 2) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"op1\r\np2ne 2! three");
+  auto image = reinterpret_cast<HGLOBAL>(Send(QDM_SAVENATIVE, 0, 0));
+  ULONGLONG size = 0;
+  EXPECT_EQ(debug_(image, &size), 0u) << "the result saves as a valid image";
+  GlobalFree(image);
 }
 
 TEST_F(NativeInsert, AReadOnlyControlRefusesWithABeep) {
