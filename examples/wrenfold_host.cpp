@@ -2,8 +2,9 @@
 // GetProcAddress), fills an editor window with a real book, has it laid out, types a
 // character in the middle, repaints, writes every page as SVG and as PNG,
 // prints the book to PDF, and reports what it found and how long each step took.
-// Usage: wrenfold_host [--out FOLDER] [book.txt]; without a book it reads the one kept in
-// examples/texts, without a folder it writes into build/out (./out when there is no build folder).
+// Usage: wrenfold_host [--out FOLDER] [book.txt | document.qd]; without a book it reads the one
+// kept in examples/texts, without a folder it writes into build/out (./out when there is no
+// build folder). A ".qd" file is a native document, opened with QDM_LOAD as a host opens one.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -65,6 +66,36 @@ bool Load(host::EditorSession& session, const host::FormattedText& book) {
               book.runs.size());
   if (!report.text_taken || length <= 0) {
     std::fprintf(stderr, "wrenfold_host: the editor window did not take the text\n");
+    return false;
+  }
+  return true;
+}
+
+bool IsNativeDocument(const std::string& path) {
+  return path.size() > 3 && path.compare(path.size() - 3, 3, ".qd") == 0;
+}
+
+// Opens a native document file with QDM_LOAD, the file handle at its start.
+bool LoadNativeFile(host::EditorSession& session, const std::string& path) {
+  const std::u16string wide(path.begin(), path.end());
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "wrenfold_host: cannot open %s\n", path.c_str());
+    return false;
+  }
+  LoadSaveRequest request{};
+  request.caller_version = 3405;
+  request.file = reinterpret_cast<ULONGLONG>(file);
+  request.format = QDFORMAT_NATIVE;
+  const host::Stopwatch watch;
+  const LRESULT loaded = SendMessageW(session.editor(), QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request));
+  const double load_ms = watch.Milliseconds();
+  CloseHandle(file);
+  const int32_t bytes = request.size;
+  std::printf("load: %.1f ms for %s bytes of %s; %s characters\n", load_ms, Grouped(bytes).c_str(), path.c_str(),
+              Grouped(session.DocumentLength()).c_str());
+  if (loaded != 1) {
+    std::fprintf(stderr, "wrenfold_host: the editor window did not load %s\n", path.c_str());
     return false;
   }
   return true;
@@ -259,7 +290,8 @@ int Run(const Options& options) {
     std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
     return 1;
   }
-  if (!host::ReadBook(options.book, &book, &why)) {
+  const bool native = IsNativeDocument(options.book);
+  if (!native && !host::ReadBook(options.book, &book, &why)) {
     std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
     return 1;
   }
@@ -276,10 +308,10 @@ int Run(const Options& options) {
       std::fprintf(stderr, "wrenfold_host: %s\n", why.c_str());
       return 1;
     }
-    ReportBook(book);
+    if (!native) ReportBook(book);
     const int64_t heap_before = host::HeapBytesInUse();
     session->ShowWhole(host::ViewKind::kTextWidth);
-    if (Load(*session, book)) {
+    if (native ? LoadNativeFile(*session, options.book) : Load(*session, book)) {
       const host::Stopwatch showing;
       session->ShowWhole(host::ViewKind::kPageView);
       std::printf("view: %s; paginating the whole book %.1f ms\n", host::Describe(session->view()),
@@ -320,7 +352,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: wrenfold_host [--out FOLDER] [book.txt]\n");
+    std::fprintf(stderr, "usage: wrenfold_host [--out FOLDER] [book.txt | document.qd]\n");
     return 2;
   }
   return Run(options);
