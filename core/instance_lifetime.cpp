@@ -21,6 +21,7 @@
 #include "format/list_attributes.h"
 #include "format/section_format.h"
 #include "format/style_sheet.h"
+#include "io/section_list.h"
 #include "layout/caret.h"
 #include "render/visual_theme.h"
 #include "layout/formatting_device.h"
@@ -240,6 +241,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   FreeGlobal(&instance->printer_devmode);
   FreeGlobal(&instance->printer_devnames);
   FreeRangeFieldLists(instance);
+  if (const ErrorCode rc = FreeSectionList(instance); rc != kOk) last = rc;
   ClearNotificationQueue(&instance->notifications);
   return last;
 }

@@ -1,5 +1,6 @@
 #include "fields/range_field_lists.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/editor_instance.h"
@@ -63,6 +64,28 @@ void ClearRemovedRangeFields(CEditorInstance* instance) {
     list->removed = nullptr;
     list->removed_count = 0;
   }
+}
+
+ErrorCode AddRangeField(CEditorInstance* instance, int kind, int32_t start, int32_t end, uint32_t flags) {
+  if (kind < 0 || kind >= kRangeFieldListCount || instance->range_fields[kind] == nullptr) return kErrorRangeFieldList;
+  RangeFieldList* list = instance->range_fields[kind];
+  if (list->count == UINT16_MAX) return kErrorRangeFieldMemory;
+  if (list->count == list->capacity) {
+    const uint32_t capacity = list->capacity < 2 ? 2u : std::min<uint32_t>(2u * list->capacity, UINT16_MAX);
+    auto* grown = new (std::nothrow) RangeFieldEntry[capacity];
+    if (grown == nullptr) return kErrorRangeFieldMemory;
+    std::copy(list->entries, list->entries + list->count, grown);
+    delete[] list->entries;
+    list->entries = grown;
+    list->capacity = static_cast<uint16_t>(capacity);
+  }
+  // Entries stay in start order; an equal start goes behind the ones already there.
+  uint16_t at = list->count;
+  while (at > 0 && list->entries[at - 1].start > start) --at;
+  std::copy_backward(list->entries + at, list->entries + list->count, list->entries + list->count + 1);
+  list->entries[at] = RangeFieldEntry{start, end, flags, -1};
+  ++list->count;
+  return kOk;
 }
 
 }  // namespace qd

@@ -3,6 +3,8 @@
 // contents fields, 5 comments, 6 footnotes.
 #pragma once
 
+#include <cstdint>
+
 #include "core/errors.h"
 
 namespace qd {
@@ -16,5 +18,11 @@ struct RangeFieldList;
 void FreeRangeFieldLists(CEditorInstance* instance);
 // Frees the lists of entries removed during the message.
 void ClearRemovedRangeFields(CEditorInstance* instance);
+constexpr ErrorCode kErrorRangeFieldList = 0x3350;
+constexpr ErrorCode kErrorRangeFieldMemory = 0x1351;
+// Least form: adds an entry of 0-based document positions to the kind's list, in start
+// order (names and texts are not kept yet).
+[[nodiscard]] ErrorCode AddRangeField(CEditorInstance* instance, int kind, int32_t start, int32_t end,
+                                      uint32_t flags);
 
 }  // namespace qd

@@ -1,14 +1,15 @@
 // The stored style records: numbering, counting, writing and reading them back.
 //
 // The font and paragraph parts use the native format's font, paragraph and list record
-// layouts; the packers here are the style record's own until the native writer provides
-// them for the pieces too.
+// layouts; the font goes through the native format's converter, the paragraph and list
+// packers here keep the style record's own tab leader nibbles.
 #include "format/style_record.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "io/native_font_record.h"
 #include "qdwin/kernel.h"
 
 namespace qd {
@@ -47,8 +48,6 @@ T Get(const uint8_t* at) {
   return value;
 }
 
-int16_t Clamp16(LONG value) { return static_cast<int16_t>(std::clamp<LONG>(value, -0x8000, 0x7FFF)); }
-
 // A list text stored by id: only when it has two or more characters.
 bool Pooled(const WCHAR* text, size_t capacity) { return text[0] != 0 && text[0] != kNoAffix && capacity > 1 && text[1] != 0; }
 
@@ -70,41 +69,21 @@ void CopyText(WCHAR* to, size_t capacity, const WCHAR* from) {
   std::fill(to + n, to + capacity, WCHAR{0});
 }
 
+// The native format's own font converters, over the record's byte fields.
 void PackFont(const LOGFONTW& f, uint8_t* record, uint8_t* extension) {
-  Put(record + 0, Clamp16(f.lfHeight));
-  Put(record + 2, Clamp16(f.lfWidth));
-  Put(record + 4, Clamp16(f.lfEscapement));
-  Put(record + 6, Clamp16(f.lfOrientation));
-  Put(record + 8, Clamp16(f.lfWeight));
-  const uint8_t bytes[8] = {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
-                            f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily};
-  std::memcpy(record + 10, bytes, sizeof(bytes));
-  WCHAR face[LF_FACESIZE] = {};
-  CopyText(face, LF_FACESIZE, f.lfFaceName);
-  char narrow[LF_FACESIZE] = {};
-  (void)WideCharToMultiByte(CP_ACP, 0, face, -1, narrow, LF_FACESIZE, nullptr, nullptr);
-  std::memcpy(record + 18, narrow, LF_FACESIZE);
-  std::memcpy(extension + 16, face, sizeof(face));
+  FontRecord r;
+  FontExtension e;
+  PackFontRecord(f, &r, &e);
+  std::memcpy(record, &r, sizeof(r));
+  std::memcpy(extension, &e, sizeof(e));
 }
 
 void UnpackFont(const uint8_t* record, const uint8_t* extension, LOGFONTW* f) {
-  *f = LOGFONTW{};
-  f->lfHeight = Get<int16_t>(record + 0);
-  f->lfWidth = Get<int16_t>(record + 2);
-  f->lfEscapement = Get<int16_t>(record + 4);
-  f->lfOrientation = Get<int16_t>(record + 6);
-  f->lfWeight = Get<int16_t>(record + 8);
-  f->lfItalic = record[10];
-  f->lfUnderline = record[11];
-  f->lfStrikeOut = record[12];
-  f->lfCharSet = record[13];
-  f->lfOutPrecision = record[14];
-  f->lfClipPrecision = record[15];
-  f->lfQuality = 2;
-  f->lfPitchAndFamily = record[17];
-  WCHAR face[LF_FACESIZE];
-  std::memcpy(face, extension + 16, sizeof(face));
-  CopyText(f->lfFaceName, LF_FACESIZE, face);
+  FontRecord r;
+  FontExtension e;
+  std::memcpy(&r, record, sizeof(r));
+  std::memcpy(&e, extension, sizeof(e));
+  UnpackFontRecord(r, &e, f);
 }
 
 uint16_t AffixCharacter(const WCHAR* text) { return text[0] == kNoAffix ? 0 : text[0]; }

@@ -94,6 +94,11 @@ typedef struct QDPAGECALLBACKCONTEXT {
  * beyond the last, a null context, or a window that no longer exists. */
 QD_EXPORT HGLOBAL PageDataCallBack(int page, const QDPAGECALLBACKCONTEXT* context);
 
+/* Checks a native document image held in a global memory block without changing it: 0 when
+ * it is valid, else 0x10000 | area << 8 | number of the first fault's error code. The out,
+ * when given, receives the image size on success and the fault's byte offset otherwise. */
+QD_EXPORT DWORD DebugQDFormat(HGLOBAL image, ULONGLONG* size_or_offset);
+
 /* The window procedure of the class "QD34". */
 QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -108,6 +113,11 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_SAVE 1626
 #define QDM_REPLACESEL 1642
 #define QDM_SETTEXT 1649
+#define QDM_SAVENATIVE 2024     /* wParam ExportOptions or 0; lParam destination or 0 */
+#define QDM_GETNATIVESIZE 2025  /* wParam ExportOptions or 0: the whole image's byte size */
+#define QDM_LOADNATIVEFILE 2026   /* wParam file handle at the image; lParam 0 or two INTs (extents) */
+#define QDM_LOADNATIVEMEMORY 2027 /* lParam the start of a global block holding the image */
+#define QDM_SAVEOLDNATIVE 2029  /* wParam file handle: the 8-bit flavour written there */
 #define QDM_SETNOTIFYCALLBACK 1888
 #define QDM_ACTIVATETEXTFRAME 1889
 #define QDM_SETPROTECTION 1993
@@ -710,6 +720,56 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 
 QDWIN_END_DECLS
 
+/* ---- loading and saving documents ---- */
+#define QDM_CLEARDOCUMENT 1214     /* empties the document: 1, 0 on failure */
+#define QDM_GETSELECTIONDATA 1627  /* wParam file handle or -1; lParam 0 or a module name */
+#define QDM_INSERTDATA 1637        /* wParam a global block holding a native image; lParam 0 or a module */
+#define QDM_INSERTFILEDATA 1638    /* wParam file handle; lParam module name */
+
+/* The parameter block of QDM_LOAD and QDM_SAVE (72 bytes, packed). The host owns it; the
+ * control writes the out fields. A file handle of all bits set means none. */
+#pragma pack(push, 1)
+typedef struct LoadSaveRequest {
+  WORD caller_version;     /* 500 .. 3405; below 600 only formats 1 to 7 */
+  ULONGLONG file;          /* a file handle positioned where reading or writing starts, or -1 */
+  ULONGLONG chosen_path;   /* out: the file dialog's path (BSTR), freed by the host */
+  ULONGLONG memory;        /* in: a native image, zero-terminated text, or module data */
+  ULONGLONG result;        /* out: a save's memory result (a global handle), 0 after a file */
+  WORD format;             /* FormatId; rewritten with the format actually used */
+  ULONGLONG module_name;   /* zero-terminated UTF-16 module name (format 2) */
+  DWORD flags;             /* QDLS_ flags */
+  INT content_extents[2];  /* out: width and height of loaded native content */
+  INT size;                /* out: bytes read or written */
+  WORD dialog_formats;     /* the file types a file dialog offers */
+  WORD dialog_options;
+  ULONGLONG settings;      /* a DocumentSettings record (514 bytes) or 0 */
+} LoadSaveRequest;
+#pragma pack(pop)
+
+/* Request flags. */
+#define QDLS_INSERT 0x1               /* load: insert at the selection; save: the selection only */
+#define QDLS_APPEND 0x2               /* insert at the end of the document */
+#define QDLS_NEW_PARAGRAPH 0x4
+#define QDLS_NEW_PAGE_SECTION 0x8     /* with QDLS_APPEND */
+#define QDLS_NEW_SECTION 0x10         /* with QDLS_APPEND */
+#define QDLS_PRECHECK 0x20            /* native formats: check the data before anything changes */
+#define QDLS_SELECTION_ALWAYS 0x40    /* save the selection, also when it is empty */
+#define QDLS_SAVE_DIALOG 0x80
+#define QDLS_LAST_PARAGRAPH 0x100
+#define QDLS_NOT_FIRST_PIECE 0x200
+#define QDLS_DELETE_UNCHECKED 0x400
+#define QDLS_FIXED_RESULT 0x800
+
+/* FormatId values a host names. */
+#define QDFORMAT_ALL 1
+#define QDFORMAT_MODULE 2
+#define QDFORMAT_TEXT_AS_STORED 3
+#define QDFORMAT_TEXT 4
+#define QDFORMAT_OLDER_NATIVE 5
+#define QDFORMAT_UNICODE_TEXT 8
+#define QDFORMAT_UNICODE_AS_STORED 9
+#define QDFORMAT_NATIVE 10
+
 #ifdef __cplusplus
 static_assert(sizeof(NotificationRecord) == 40, "NotificationRecord is 40 bytes");
 static_assert(sizeof(QDPAGECALLBACKCONTEXT) == 24, "QDPAGECALLBACKCONTEXT is three 64-bit fields");
@@ -721,6 +781,13 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
               "QDHEADERFOOTERPAGE layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
+static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) == 2 &&
+                  offsetof(LoadSaveRequest, memory) == 18 && offsetof(LoadSaveRequest, result) == 26 &&
+                  offsetof(LoadSaveRequest, format) == 34 && offsetof(LoadSaveRequest, module_name) == 36 &&
+                  offsetof(LoadSaveRequest, flags) == 44 && offsetof(LoadSaveRequest, content_extents) == 48 &&
+                  offsetof(LoadSaveRequest, size) == 56 && offsetof(LoadSaveRequest, dialog_formats) == 60 &&
+                  offsetof(LoadSaveRequest, settings) == 64,
+              "LoadSaveRequest layout");
 static_assert(sizeof(PreviewInputRecord) == 32, "PreviewInputRecord is 32 bytes");
 static_assert(offsetof(PreviewInputRecord, lparam) == 12 && offsetof(PreviewInputRecord, identity) == 20 &&
               offsetof(PreviewInputRecord, window) == 24, "PreviewInputRecord offsets");

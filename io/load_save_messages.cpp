@@ -1,12 +1,117 @@
-// The load and save messages. Least form: the handler is not built yet and answers 0; the
-// dispatch table already routes its messages here.
+// The load and save messages: the requests (QDM_LOAD, QDM_SAVE), clearing the document, and
+// the short native saves and loads. The helper controls are not part of this build and
+// answer with an error.
+// Every failure is reported and answers 0.
+#include <cstring>
+#include <new>
+
+#include "core/document_reset.h"
+#include "core/editor_instance.h"
+#include "core/errors.h"
 #include "core/message_families.h"
+#include "core/notifications.h"
+#include "io/document_load.h"
+#include "io/document_save.h"
+#include "io/load_save_request.h"
+#include "io/export_options.h"
+#include "io/native_block_writer.h"
+#include "io/native_image_builder.h"
+#include "io/native_load.h"
+#include "io/native_save.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "qd34.h"
+#include "qdwin/windows.h"
 
 namespace qd {
+namespace {
 
-LRESULT HandleLoadSaveMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
-               CEditorInstance* /*instance*/) {
-  return 0;
+// Native images for a host carry no section records; the 8-bit file no marked ranges.
+constexpr uint32_t kSaveNativeOptions = 0x404;
+constexpr uint32_t kSaveOldNativeOptions = 0x500;
+constexpr ErrorCode kErrorUnsupportedMessage = 0xB383;
+
+// The host's record is read once, whole, and written back with the out fields at the end.
+LRESULT RequestMessage(HWND window, UINT message, LPARAM lparam, CEditorInstance* instance) {
+  const bool load = message == QDM_LOAD;
+  if (lparam == 0) ThrowError(load ? request_error::kBadLoadRequest : request_error::kBadSaveRequest);
+  auto* host = reinterpret_cast<LoadSaveRequest*>(lparam);
+  LoadSaveRequest request;
+  std::memcpy(&request, host, sizeof(request));
+  ErrorCode rc = CheckLoadSaveRequest(&request, load);
+  bool refused = false;
+  if (rc == kOk) rc = load ? LoadDocument(window, instance, &request, &refused) : SaveDocument(window, instance, &request);
+  std::memcpy(host, &request, sizeof(request));
+  ThrowIfError(rc);
+  return refused ? 0 : 1;
+}
+
+LRESULT ClearDocument(HWND window, CEditorInstance* instance) {
+  ThrowIfError(ResetDocument(window, instance));
+  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
+  InvalidateRect(window, nullptr, TRUE);
+  QueueNotification(instance, QDN_DOCUMENTCLEARED, 0, 1);
+  return 1;
+}
+
+LRESULT LoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  size_t size = 0;
+  ErrorCode error = kOk;
+  LRESULT result = 0;
+  switch (message) {
+    case QDM_LOAD:
+    case QDM_SAVE:
+      return RequestMessage(window, message, lparam, instance);
+    case QDM_CLEARDOCUMENT:
+      return ClearDocument(window, instance);
+    case 1299:  // the helper controls
+    case 1300:
+      ThrowError(kErrorUnsupportedMessage);
+    case QDM_SAVENATIVE:
+      result = SaveNativeDocument(window, instance, kFormatNative, INVALID_HANDLE_VALUE,
+                                  reinterpret_cast<uint8_t*>(lparam), reinterpret_cast<const ExportOptions*>(wparam),
+                                  kSaveNativeOptions, &size, &error);
+      break;
+    case QDM_GETNATIVESIZE: {
+      uint64_t bytes = 0;
+      error = GetNativeDocumentSize(instance, &bytes);
+      result = error == kOk ? static_cast<LRESULT>(bytes) : 0;
+      break;
+    }
+    case QDM_LOADNATIVEFILE:
+    case QDM_LOADNATIVEMEMORY:
+      return LoadNativeDocumentMessage(window, message, wparam, lparam, instance);
+    case QDM_SAVEOLDNATIVE: {
+      const auto file = reinterpret_cast<HANDLE>(wparam);
+      if (file == nullptr || file == INVALID_HANDLE_VALUE) {
+        error = kErrorNativeWriteFile;
+        break;
+      }
+      result = SaveNativeDocument(window, instance, kFormatOlderNative, file, nullptr, nullptr, kSaveOldNativeOptions,
+                                  &size, &error) != 0
+                   ? 1
+                   : 0;
+      break;
+    }
+    default:
+      return 0;
+  }
+  ThrowIfError(error);
+  return result;
+}
+
+}  // namespace
+
+LRESULT HandleLoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  try {
+    return LoadSaveMessage(window, message, wparam, lparam, instance);
+  } catch (const ErrorException& e) {
+    ReportError(window, e.code);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ReportError(window, save_error::kOther);
+    return 0;
+  }
 }
 
 }  // namespace qd

@@ -9,24 +9,11 @@
 #include <cstdint>
 
 #include "core/errors.h"
+#include "io/native_records.h"
 #include "qdwin/types.h"
 
 namespace qd {
 
-#pragma pack(push, 1)
-struct NativeHeader {
-  uint16_t version;
-  uint16_t piece_count;
-  uint32_t piece_offset;
-  uint16_t object_count;
-  uint32_t object_offset;
-};
-static_assert(sizeof(NativeHeader) == 14);
-static_assert(offsetof(NativeHeader, piece_offset) == 4 && offsetof(NativeHeader, object_offset) == 10);
-#pragma pack(pop)
-
-constexpr uint16_t kNativeOldestVersion = 205;
-constexpr uint16_t kNativeNewestVersion = 3400;
 constexpr ErrorCode kErrorNativeImage = 0x330F;  // a block that is no readable image
 constexpr ErrorCode kErrorLoadHeaderFooter = 0x330F;
 

@@ -10,6 +10,8 @@ namespace {
 
 bool IsBreak(WCHAR c) { return c == 10 || c == 11 || c == 12 || c == 14; }
 bool IsKeptControl(WCHAR c) { return c == 9 || c == 1; }
+// An object's placeholder reads as a blank.
+WCHAR PlainChar(WCHAR c) { return c == 1 ? WCHAR{32} : c; }
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void AppendPlainText(const CTextBlock* block, uint32_t first, uint32_t last, std
       out->push_back(13);
       out->push_back(10);
     } else if (c >= 32 || IsKeptControl(c)) {
-      out->push_back(c);
+      out->push_back(PlainChar(c));
     }
   }
 }

@@ -1,7 +1,6 @@
 // The plain form of a document's text, UTF-16: paragraph mark, line break, page break and
-// column break become CR LF, tab and character 1 stay, other characters below 32 go.
-//
-// Least form of the plain-text writer: UTF-16 only.
+// column break become CR LF, a tab stays, character 1 (an object's place) becomes a blank,
+// other characters below 32 go.
 #pragma once
 
 #include <cstdint>

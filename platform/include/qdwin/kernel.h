@@ -221,6 +221,46 @@ QDWIN_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity
  * lies in no module loaded through LoadLibraryW. */
 QDWIN_API HMODULE QdGetModuleFromAddress(const void* address);
 
+/* ---- files ----
+ * File handles over the host file system. WriteFile reports the bytes it wrote; a write
+ * that stops short answers TRUE with fewer bytes, as on Windows, so callers compare. */
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define GENERIC_READ 0x80000000
+#define GENERIC_WRITE 0x40000000
+#define FILE_SHARE_READ 0x1
+#define FILE_SHARE_WRITE 0x2
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+#define FILE_ATTRIBUTE_NORMAL 0x80
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)-1)
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_WRITE_FAULT 29
+#define ERROR_READ_FAULT 30
+#define ERROR_HANDLE_EOF 38
+#define ERROR_FILE_EXISTS 80
+#define ERROR_NEGATIVE_SEEK 131
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
+typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+QDWIN_API HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                             DWORD disposition, DWORD flags, HANDLE template_file);
+QDWIN_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED overlapped);
+QDWIN_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVERLAPPED overlapped);
+/* Moves the position; the new low 32 bits (high ones through high), INVALID_SET_FILE_POINTER
+ * with the last error set on failure. */
+QDWIN_API DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG high, DWORD method);
+/* Cuts or extends the file at the current position. */
+QDWIN_API BOOL SetEndOfFile(HANDLE file);
+QDWIN_API DWORD GetFileSize(HANDLE file, LPDWORD high);
+/* Closes a file handle. */
+QDWIN_API BOOL CloseHandle(HANDLE object);
+
 /* ---- arithmetic and time ---- */
 QDWIN_API int MulDiv(int number, int numerator, int denominator);
 /* Milliseconds of the qdwin clock: real time by default, driven by tests through

@@ -20,6 +20,14 @@ QDWIN_API UINT QdTestCountGlobalBlocks(void);
 /* Walks every block and checks the heap's invariants; FALSE when one is broken. */
 QDWIN_API BOOL QdTestCheckGlobalHeap(void);
 
+/* ---- files ---- */
+/* The nth following WriteFile (nth 1 = the next one) fails with ERROR_WRITE_FAULT, or with
+ * short_write writes only half the bytes (at least one fewer) and answers TRUE. (0, FALSE)
+ * stops injecting. */
+QDWIN_API void QdTestFailFileWrites(UINT nth, BOOL short_write);
+/* Open file handles. */
+QDWIN_API UINT QdTestCountOpenFiles(void);
+
 /* ---- profile strings ---- */
 /* Empties the store; the next use reads the QDWIN_PROFILE file again (if the variable is set). */
 QDWIN_API void QdTestResetProfile(void);

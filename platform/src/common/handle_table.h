@@ -35,6 +35,7 @@ enum class HandleKind : uint8_t {
   Resource = 20,
   MetafileDC = 21,
   Printer = 22,
+  File = 23,
   Other = 63,
 };
 

@@ -1,0 +1,157 @@
+#include "io/document_save.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "edit/selection.h"
+#include "io/load_save_request.h"
+#include "io/native_block_writer.h"
+#include "io/native_image_builder.h"
+#include "io/native_save.h"
+#include "io/plain_text_file.h"
+#include "io/selection_image.h"
+#include "io/selection_text.h"
+#include "qdwin/kernel.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kSelectionOptions = 0x380;
+constexpr uint32_t kEmptySelectionOptions = 0x3A0;
+constexpr uint32_t kWholeOptions = 0x20;
+constexpr uint32_t kNativeWholeOptions = 0x100 | 0x404;
+constexpr uint32_t kNativeSelectionOptions = 0x4;
+constexpr ErrorCode kErrorResultMemory = 4809;
+
+bool IsPlainText(uint16_t format) { return format == 3 || format == 4 || format == 8 || format == 9; }
+
+bool SelectionIsEmpty(const CEditorInstance* instance) {
+  const CaretPosition caret = instance->caret;
+  const AnchorPosition anchor = instance->anchor;
+  return caret.block == anchor.block && caret.offset == anchor.offset;
+}
+
+// A new global block holding the bytes.
+HGLOBAL CopyToGlobal(const uint8_t* bytes, size_t count, UINT flags) {
+  if (bytes == nullptr || count == 0) return nullptr;
+  HGLOBAL block = GlobalAlloc(flags, count);
+  if (block == nullptr) return nullptr;
+  void* at = GlobalLock(block);
+  if (at == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(at, bytes, count);
+  GlobalUnlock(block);
+  return block;
+}
+
+// The content to save, as one movable block.
+struct Content {
+  std::vector<uint8_t> text;  // plain text with its terminator
+  NativeImage image;
+  bool is_text = false;
+};
+
+ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveRequest& request, uint32_t base,
+                       bool selection, Content* content) {
+  const uint16_t format = request.format;
+  if (IsPlainText(format)) {
+    content->is_text = true;
+    return GetSelectionAsText(instance, format, base, &content->text);
+  }
+  const uint16_t native = format == 5 ? kFormatOlderNative : kFormatNative;
+  const bool native_target = format == 5 || format == 10;
+  if (selection) {
+    const uint32_t options = ApplyRequestOmissions(base | (native_target ? kNativeSelectionOptions : 0u), request.flags);
+    return GetSelectionAsNative(instance, native, options, &content->image);
+  }
+  const uint32_t options =
+      ApplyRequestOmissions(base | 0x100 | (native_target ? kNativeWholeOptions : 0u), request.flags);
+  size_t size = 0;
+  ErrorCode error = kOk;
+  const LRESULT handle =
+      SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, nullptr, options, &size, &error);
+  if (error == kOk) content->image = NativeImage{reinterpret_cast<HGLOBAL>(handle), size};
+  return error;
+}
+
+ErrorCode WriteContentToFile(const LoadSaveRequest& request, const Content& content, size_t* written) {
+  const HANDLE file = FileOf(request);
+  if (content.is_text) {
+    // A file gets the text without its terminator.
+    const size_t unit = request.format == 3 || request.format == 4 ? 1 : 2;
+    const size_t bytes = content.text.size() >= unit ? content.text.size() - unit : 0;
+    return WriteTransferToFile(file, content.text.data(), bytes, request.format, written);
+  }
+  ImageLock lock(content.image.handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  *written = 0;
+  const ErrorCode rc = WriteImageToFile(file, lock.data(), content.image.size);
+  if (rc == kOk) *written = content.image.size;
+  return rc;
+}
+
+// The content as the result block: movable, or fixed with flag 0x800.
+ErrorCode HandContentBack(LoadSaveRequest* request, Content* content) {
+  const UINT flags = (request->flags & QDLS_FIXED_RESULT) ? GMEM_FIXED : GMEM_MOVEABLE;
+  HGLOBAL result = nullptr;
+  size_t size = 0;
+  if (content->is_text) {
+    size = content->text.size();
+    result = CopyToGlobal(content->text.data(), size, flags);
+  } else if (flags == GMEM_MOVEABLE) {
+    result = content->image.handle;
+    size = content->image.size;
+    content->image = NativeImage{};
+  } else {
+    ImageLock lock(content->image.handle);
+    size = content->image.size;
+    result = lock.data() != nullptr ? CopyToGlobal(lock.data(), size, flags) : nullptr;
+  }
+  if (result == nullptr) return kErrorResultMemory;
+  request->result = reinterpret_cast<ULONGLONG>(result);
+  request->size = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+  return kOk;
+}
+
+}  // namespace
+
+uint32_t ApplyRequestOmissions(uint32_t options, uint32_t flags) {
+  if (flags & 0x10000) options &= ~uint32_t{0xC};
+  if (flags & 0x20000) options |= 0x40000;
+  if (flags & 0x40000) options |= 0x80000;
+  if (flags & 0x80000) options &= ~uint32_t{0x100};
+  if (flags & 0x100000) options |= 0x100000;
+  if (flags & 0x200000) options |= 0x400000;
+  if (flags & 0x400000) options |= 0x1000000;
+  if (flags & 0x800000) options |= 0x2000000;
+  return options;
+}
+
+ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* request) {
+  request->result = 0;
+  // Parts not in this build answer before anything is made.
+  if (IsModuleSaveFormat(request->format)) return request_error::kFilterModuleMissing;
+  const bool empty = SelectionIsEmpty(instance);
+  bool selection = (request->flags & (QDLS_INSERT | QDLS_SELECTION_ALWAYS)) != 0;
+  uint32_t base = kWholeOptions;
+  if (selection) {
+    base = empty && (request->flags & QDLS_SELECTION_ALWAYS) == 0 ? kEmptySelectionOptions : kSelectionOptions;
+    selection = (base & kWholeOptions) == 0 || IsPlainText(request->format);
+  }
+  Content content;
+  ErrorCode rc = BuildContent(window, instance, *request, base, selection, &content);
+  if (rc == kOk && HasFile(*request)) {
+    size_t written = 0;
+    rc = WriteContentToFile(*request, content, &written);
+    request->size = written > INT32_MAX ? INT32_MAX : static_cast<int32_t>(written);
+  } else if (rc == kOk) {
+    rc = HandContentBack(request, &content);
+  }
+  FreeNativeImage(&content.image);
+  return rc;
+}
+
+}  // namespace qd

@@ -1,0 +1,50 @@
+// The LoadSaveRequest of QDM_LOAD and QDM_SAVE as the handlers see it: a copy of the host's
+// record taken at the start (the host's memory is read once, whole) and written back with
+// the out fields at the end, and the checks every request passes first.
+//
+// Branches that need a part not built here answer with an error, never with success: the
+// file dialogs (15565), the filter modules and the XML editing state (30400).
+#pragma once
+
+#include <cstdint>
+
+#include "core/errors.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
+
+namespace qd {
+
+namespace request_error {
+inline constexpr ErrorCode kBadLoadRequest = 44224;     // QDERR_BADLOADREQUEST
+inline constexpr ErrorCode kBadSaveRequest = 44233;     // QDERR_BADSAVEREQUEST
+inline constexpr ErrorCode kFormatTooNew = 44235;       // QDERR_FORMATTOONEW
+inline constexpr ErrorCode kSaveDialogUnset = 44238;    // QDERR_SAVEDIALOGUNSET
+inline constexpr ErrorCode kLoadDialogUnset = 44239;    // QDERR_LOADDIALOGUNSET
+inline constexpr ErrorCode kDoesNotFit = 896;           // QDERR_DOESNOTFIT
+inline constexpr ErrorCode kFileDialogFailed = 15565;   // QDERR_FILEDIALOGFAILED
+inline constexpr ErrorCode kFilterModuleMissing = 30400;  // QDERR_FILTERMODULEMISSING
+}  // namespace request_error
+
+inline constexpr uint16_t kOldestCaller = 500;
+inline constexpr uint16_t kNewestCaller = 3405;
+inline constexpr uint16_t kFirstWideFormatCaller = 600;
+inline constexpr uint16_t kLastFormat = 17;
+inline constexpr uint32_t kLoadingStyleBit = 0x10000000;
+
+inline bool HasFile(const LoadSaveRequest& request) {
+  return request.file != UINT64_MAX && request.file != 0;
+}
+inline HANDLE FileOf(const LoadSaveRequest& request) {
+  return HasFile(request) ? reinterpret_cast<HANDLE>(request.file) : INVALID_HANDLE_VALUE;
+}
+
+// Zeroes the size field and checks version, format and module name; then, when the request
+// names no source (load) or asks for the save dialog, the dialog step, which is not
+// available: 44239 or 44238 without settings or mask, else 15565.
+[[nodiscard]] ErrorCode CheckLoadSaveRequest(LoadSaveRequest* request, bool load);
+
+// The formats that go through a filter module (or the XML state) on a load or a save.
+bool IsModuleLoadFormat(uint16_t format);
+bool IsModuleSaveFormat(uint16_t format);
+
+}  // namespace qd

@@ -1,0 +1,227 @@
+// Applying a piece's record to a block (see native_block_records.h).
+#include "io/native_block_records.h"
+
+#include <vector>
+
+#include "core/behaviour_bits.h"
+#include "core/editor_instance.h"
+#include "format/char_format_ops.h"
+#include "format/default_font.h"
+#include "format/list_numbering.h"
+#include "format/paragraph_format.h"
+#include "format/style_loading.h"
+#include "io/native_font_record.h"
+#include "io/native_run_records.h"
+#include "io/section_list.h"
+#include "store/paragraph_format_pool.h"
+#include "store/position_lookup.h"
+#include "store/section_entries.h"
+#include "store/section_format_table.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kRedrawSectionsChanged = 0x1000000;
+constexpr uint32_t kFormatsChangedBit = 0x400;
+
+// Keeps the first error.
+void Keep(ErrorCode* first, ErrorCode rc) {
+  if (*first == kOk && rc != kOk) *first = rc;
+}
+
+// One LOGFONTW per FontRecord, with the wide face name of the extension when present.
+std::vector<LOGFONTW> ConvertFontRecords(const PieceRecordView& record) {
+  const PieceBlocks& b = record.blocks;
+  std::vector<LOGFONTW> fonts(b.head.fonts);
+  const bool extended = (b.head.flags & piece_flag::kFontExtensions) != 0;
+  for (uint32_t i = 0; i < b.head.fonts; ++i) {
+    const auto font = record.Get<FontRecord>(b.fonts, i);
+    const auto extension = extended ? record.Get<FontExtension>(b.font_extensions, i) : FontExtension{};
+    UnpackFontRecord(font, extended ? &extension : nullptr, &fonts[i]);
+  }
+  return fonts;
+}
+
+// The link of a kind that a section takes from a list entry: none for a kind that the
+// entry's format continues from the previous section, unless the insertion point lies in
+// the document's first section.
+void LinksOf(const SectionListEntry& entry, bool keep_continued, uint16_t links[kHeaderFooterKinds]) {
+  SectionFormat format{};
+  const bool known = ProcessSectionFormatTable() != nullptr &&
+                     ProcessSectionFormatTable()->GetSectionFormat(entry.format_held, &format) > 0;
+  for (int kind = 0; kind < kHeaderFooterKinds; ++kind) {
+    const bool continued = known && (format.flags & (0x10000u << kind)) != 0;
+    links[kind] = continued && !keep_continued ? uint16_t{0} : entry.slots[kind].link_held;
+  }
+}
+
+// True when one of the record's paragraph formats is a numbered list (list type above 2).
+bool HasNumberedFormat(const PieceRecordView& record) {
+  const PieceBlocks& b = record.blocks;
+  if ((b.head.flags & piece_flag::kListRecords) == 0) return false;
+  for (uint32_t i = 0; i < b.head.paragraph_formats; ++i) {
+    if (record.Get<ListRecord>(b.list_records, i).list_type > 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ErrorCode LocatePieceRecord(const uint8_t* data, size_t size, PieceRecordView* view) {
+  *view = PieceRecordView{data, size, {}, {}};
+  if (!LocatePieceBlocks(data, size, &view->blocks)) return kErrorReadMemory;
+  const PieceBlocks& b = view->blocks;
+  if (b.head.flags & piece_flag::kStrings) {
+    view->strings = StringBlockView{data + b.strings, b.string_bytes, b.string_count};
+  }
+  return kOk;
+}
+
+ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
+                                uint16_t offset, uint32_t options) {
+  const PieceBlocks& b = record.blocks;
+  const uint16_t count = block->paragraph_count();
+  if (count == 0) return read_error::kNoParagraphs;
+  const uint16_t formats = b.head.paragraph_formats;
+  std::vector<bool> used(formats + 1u, false);
+  for (uint32_t i = 0; i < b.head.paragraphs; ++i) {
+    const uint16_t index = record.Get<ParagraphRecord>(b.paragraphs, i).format_index;
+    if (index == 0 || index > formats) return read_error::kParagraphFormats;
+    used[index] = true;
+  }
+  for (uint32_t i = 1; i <= formats; ++i) {
+    if (!used[i]) return read_error::kParagraphFormats;
+  }
+  const uint16_t first = FindParagraphAtPos(block->paragraphs.data(), offset, count);
+  if (first == 0 || uint32_t{first} + b.head.paragraphs - 1 > count) return read_error::kParagraphCount;
+  const bool lists = (b.head.flags & piece_flag::kListRecords) != 0;
+  const bool extensions = (b.flags2 & piece_flag2::kParagraphFormatExtensions) != 0;
+  const bool styled = (b.head.flags & piece_flag::kParagraphExtensions) != 0;
+  const uint32_t applied = (options & read_option::kLastParagraphFormat) ? b.head.paragraphs : b.head.paragraphs - 1u;
+  ErrorCode rc = kOk;
+  for (uint32_t i = 0; i < applied; ++i) {
+    const uint16_t index = record.Get<ParagraphRecord>(b.paragraphs, i).format_index;
+    const auto stored = record.Get<ParagraphFormatRecord>(b.paragraph_formats, index - 1u);
+    const auto list = lists ? record.Get<ListRecord>(b.list_records, index - 1u) : ListRecord{};
+    const auto extension =
+        extensions ? record.Get<ParagraphFormatExtension>(b.paragraph_format_extensions, index - 1u)
+                   : ParagraphFormatExtension{};
+    ParagraphFormat format{};
+    UnpackParagraphFormat(stored, lists ? &list : nullptr, extensions ? &extension : nullptr, record.strings, &format);
+    const uint32_t interned = InternParagraphFormat(&format, 0);
+    if ((interned & 0xFFFF) == 0) return static_cast<ErrorCode>(interned >> 16);
+    ParagraphEntry& entry = block->Paragraph(first + i);
+    rc = ReleaseParagraphFormat(static_cast<uint16_t>(entry.format_id));
+    entry.format_id = static_cast<int16_t>(interned & 0xFFFF);
+    entry.list_number = format.list_type > 2 ? -1 : 0;
+    StyleNode* style = nullptr;
+    const uint16_t number = styled ? record.Get<ParagraphExtension>(b.paragraph_extensions, i).style_number : 0;
+    if (number != 0 && context.styles != nullptr && number <= context.styles->count) {
+      style = ResolveStyleRecord(context.root_style, context.styles, number);
+    }
+    // Without a style number the paragraph keeps no style, as the paragraphs of a cleared
+    // document do, so that a saved document reads back as it was.
+    entry.style = style;
+  }
+  return rc;
+}
+
+ErrorCode ApplySectionRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
+                              uint16_t offset, uint32_t options) {
+  const PieceBlocks& b = record.blocks;
+  const bool from_list = (options & read_option::kSectionsFromList) != 0;
+  if (b.section_count == 0 || (b.section_count == 1 && !from_list)) return kOk;
+  SectionList* list = GetSectionList(context.instance);
+  if (list == nullptr || list->count == 0) return read_error::kSectionsWithoutList;
+  if (list->entries == nullptr || block->sections.items == nullptr) return read_error::kSectionArray;
+  // Every index is checked before anything changes: 0 would name the entry before the list.
+  for (uint32_t i = 0; i < b.section_count; ++i) {
+    const uint16_t index = record.Get<PieceSectionRecord>(b.sections, i).section_index;
+    if (index == 0 || index > list->count) return read_error::kSectionIndex;
+  }
+  ++list->in_use;
+  const uint16_t at = FindSectionAtPos(block->sections.items, offset, block->sections.count);
+  const bool first_section = at == 1 && IsInFirstSection(block) != 0;
+  ErrorCode rc = kOk;
+  bool changed = false;
+  for (uint32_t n = b.section_count; n-- > 0 && rc == kOk;) {
+    const auto piece = record.Get<PieceSectionRecord>(b.sections, n);
+    const SectionListEntry& entry = list->entries[piece.section_index - 1];
+    uint16_t links[kHeaderFooterKinds];
+    LinksOf(entry, n == 0 && first_section, links);
+    if (n == 0) {
+      int section_changed = 0;
+      rc = SetSectionEntry(block, at, entry.format_held, links, &section_changed);
+      changed = changed || section_changed != 0;
+      continue;
+    }
+    const uint32_t start = uint32_t{piece.start} + offset;
+    if (piece.start == 0 || start - 1 > block->length) {
+      rc = read_error::kApplySections;
+      continue;
+    }
+    const bool continues = n + 1 == b.section_count && !from_list;
+    rc = InsertSectionEntry(block, static_cast<uint16_t>(start - 1), continues ? int16_t{0} : entry.format_held,
+                            continues ? nullptr : links, 0, context.instance);
+    if (rc != kOk) rc = read_error::kApplySections;
+    changed = changed || !continues;
+  }
+  --list->in_use;
+  if (changed) context.instance->layout_request_bits |= kRedrawSectionsChanged;
+  return rc;
+}
+
+ErrorCode ApplySingleSection(const NativeReadContext& context, CTextBlock* block) {
+  if (block->sections.count != 1) return read_error::kSingleSection;
+  SectionList* list = GetSectionList(context.instance);
+  if (list == nullptr || list->entries == nullptr || list->count == 0) return read_error::kSectionArray;
+  uint16_t links[kHeaderFooterKinds];
+  LinksOf(list->entries[0], true, links);
+  int changed = 0;
+  const ErrorCode rc = SetSectionEntry(block, 1, list->entries[0].format_held, links, &changed);
+  if (rc != kOk) return read_error::kApplySingleSection;
+  if (changed) context.instance->layout_request_bits |= kRedrawSectionsChanged;
+  return kOk;
+}
+
+uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
+                          uint16_t offset, uint32_t options) {
+  const PieceBlocks& b = record.blocks;
+  // Tables, cells and objects are not read yet: a record that holds them is refused rather
+  // than read without them.
+  if (b.head.inline_objects != 0 || b.head.tables != 0 || b.table_count != 0 || b.head.cell_formats != 0 ||
+      b.anchored_object_count != 0) {
+    return read_error::kNotRead;
+  }
+  std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
+  uint32_t replaced = 0;
+  if ((options & read_option::kValidateFonts) && !fonts.empty()) {
+    ErrorCode rc = kOk;
+    if (ValidateLogFonts(context.instance, static_cast<int>(fonts.size()), fonts.data(), &rc)) replaced = 0x10000;
+    if (rc != kOk) return rc;
+  }
+  ErrorCode first = ApplyRunRecords(context, block, record, fonts.data(), offset, options);
+  if (b.head.paragraphs != 0) {
+    Keep(&first, ApplyParagraphRecords(context, block, record, offset, options));
+    // Numbers change only from a numbered paragraph on, or behind text inserted before the
+    // last block; a plain piece at the end leaves every number as it was.
+    if (block->next != nullptr || HasNumberedFormat(record)) Keep(&first, RenumberLists(context.instance));
+  }
+  if (b.head.flags & piece_flag::kSections) {
+    Keep(&first, ApplySectionRecords(context, block, record, offset, options));
+  } else if ((options & read_option::kSectionsFromList) != 0) {
+    const SectionList* list = GetSectionList(context.instance);
+    if (list != nullptr && list->count == 1) Keep(&first, ApplySingleSection(context, block));
+  }
+  if (context.extent != nullptr) {
+    auto* extent = reinterpret_cast<ExtentsRecord*>(context.extent);
+    if (CheckTextFitsPage(context.window, context.instance, context.dc, nullptr, extent)) {
+      return replaced | kStatusDoesNotFit;
+    }
+  }
+  context.instance->behaviour_options |= kFormatsChangedBit;
+  return replaced | first;
+}
+
+}  // namespace qd

@@ -1,0 +1,353 @@
+// WriteBlockRecords (see native_block_writer.h).
+//
+// The measuring pass collects everything the record holds into a BlockRecordPlan (which
+// runs, paragraphs and section pieces, the distinct fonts and paragraph formats with their
+// descriptions, the string pool); the length follows from it alone, and the writing pass
+// writes exactly that plan in the order of the record: head, base arrays, then the blocks in
+// flag-bit order.
+#include "io/native_block_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "core/save_string_pool.h"
+#include "format/paragraph_format.h"
+#include "format/style_sheet.h"
+#include "io/native_font_record.h"
+#include "io/native_paragraph_record.h"
+#include "io/native_records.h"
+#include "io/section_list.h"
+#include "qdwin/kernel.h"
+#include "store/font_table.h"
+#include "store/paragraph_format_pool.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+// A run, paragraph or section piece as it goes into the record: positions relative to the
+// range.
+struct PlacedRun {
+  const CharRun* run;
+  uint16_t start;
+  uint16_t length;
+  uint16_t font_index;
+};
+
+struct PlacedSpan {
+  uint16_t index;  // format index or section index
+  uint16_t start;
+  uint16_t end;
+  const StyleNode* style;
+};
+
+struct BlockRecordPlan {
+  std::vector<PlacedRun> runs;
+  std::vector<int16_t> font_ids;
+  std::vector<LOGFONTW> fonts;
+  std::vector<PlacedSpan> paragraphs;
+  std::vector<int16_t> format_ids;
+  std::vector<ParagraphFormat> formats;
+  std::vector<PlacedSpan> sections;
+  SaveStringPool pool;
+  uint16_t flags = piece_flag::kAlwaysWritten;
+  uint16_t flags2 = piece_flag2::kAlwaysWritten;
+  uint32_t string_bytes = 0;
+  uint64_t length = 0;
+
+  BlockRecordPlan() = default;
+  BlockRecordPlan(const BlockRecordPlan&) = delete;
+  BlockRecordPlan& operator=(const BlockRecordPlan&) = delete;
+  ~BlockRecordPlan() { FreeStringPool(&pool); }
+};
+
+// The range and its relative positions: block position p becomes p - (first - 1).
+struct Range {
+  uint32_t first;
+  uint32_t last;  // first - 1 for an empty range
+  bool whole;
+
+  uint16_t Relative(uint32_t position) const { return static_cast<uint16_t>(position - (first - 1)); }
+};
+
+uint16_t IndexOf(std::vector<int16_t>* ids, int16_t id, bool* added) {
+  const auto it = std::find(ids->begin(), ids->end(), id);
+  *added = it == ids->end();
+  if (*added) ids->push_back(id);
+  return static_cast<uint16_t>((*added ? ids->size() : static_cast<size_t>(it - ids->begin()) + 1));
+}
+
+// The first run to write: the one that holds the first position, an empty run standing
+// exactly there taking precedence; with the format-before option the one before it.
+uint32_t FirstRunIndex(const CTextBlock& b, uint32_t position) {
+  for (uint32_t i = 0; i < b.run_count(); ++i) {
+    const CharRun& r = b.runs[i];
+    if (r.length == 0 ? r.start == position : uint32_t{r.start} + r.length > position) return i;
+  }
+  return b.run_count() - 1u;
+}
+
+ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, BlockRecordPlan* plan) {
+  if (b.run_count() == 0) return save_error::kNoRuns;
+  uint32_t from = 0;
+  uint32_t to = b.run_count() - 1u;
+  if (!range.whole) {
+    const bool before = (options & save_option::kFormatBefore) != 0 && range.first > 1;
+    from = FirstRunIndex(b, before ? range.first - 1 : range.first);
+    to = from;
+    while (to + 1 < b.run_count() && b.runs[to + 1].start <= range.last) ++to;
+  }
+  plan->runs.reserve(to - from + 1);
+  for (uint32_t i = from; i <= to; ++i) {
+    const CharRun& r = b.runs[i];
+    // The part of the run inside the range; a run before it keeps only its format.
+    const uint32_t begin = std::max<uint32_t>(r.start, range.first);
+    const uint32_t end = std::min<uint32_t>(uint32_t{r.start} + r.length, range.last + 1);
+    PlacedRun placed{&r, i == from ? uint16_t{1} : range.Relative(begin),
+                     static_cast<uint16_t>(end > begin ? end - begin : 0), 0};
+    bool added = false;
+    placed.font_index = IndexOf(&plan->font_ids, r.font_id, &added);
+    if (added) {
+      LOGFONTW font{};
+      if (GetFontDescription(r.font_id, &font, nullptr, nullptr) == 0) return save_error::kUnknownFont;
+      plan->fonts.push_back(font);
+    }
+    plan->runs.push_back(placed);
+  }
+  return kOk;
+}
+
+// Paragraphs or section pieces that the range touches: from the one holding the first
+// position to the one holding the position behind the last.
+template <typename Entry, typename Start, typename End>
+void SpanRange(const Entry* entries, uint32_t count, const Range& range, Start start, End end, uint32_t* from,
+               uint32_t* to) {
+  *from = 0;
+  *to = count - 1;
+  if (range.whole) return;
+  while (*from + 1 < count && end(entries[*from]) < range.first) ++*from;
+  *to = *from;
+  while (*to + 1 < count && start(entries[*to + 1]) <= range.last + 1) ++*to;
+}
+
+ErrorCode PlanParagraphs(const CTextBlock& b, const Range& range, uint32_t options, BlockRecordPlan* plan) {
+  if (b.paragraph_count() == 0) return save_error::kNoParagraphs;
+  uint32_t from = 0;
+  uint32_t to = 0;
+  SpanRange(b.paragraphs.data(), b.paragraph_count(), range, [](const ParagraphEntry& p) { return uint32_t{p.start}; },
+            [](const ParagraphEntry& p) { return EndPosition(p.end); }, &from, &to);
+  const bool numbered = (options & save_option::kStyleNumbers) != 0;
+  plan->paragraphs.reserve(to - from + 1);
+  for (uint32_t i = from; i <= to; ++i) {
+    const ParagraphEntry& p = b.paragraphs[i];
+    const uint32_t start = i == from ? std::max<uint32_t>(p.start, range.first) : p.start;
+    const uint32_t end = i == to && !range.whole ? range.last + 1 : EndPosition(p.end);
+    bool added = false;
+    const uint16_t index = IndexOf(&plan->format_ids, p.format_id, &added);
+    if (added) {
+      ParagraphFormat format{};
+      if (!GetParagraphFormat(static_cast<uint16_t>(p.format_id), &format)) return save_error::kUnknownParagraphFormat;
+      if (!PoolParagraphFormatTexts(format, &plan->pool)) return save_error::kPooling;
+      plan->formats.push_back(format);
+    }
+    plan->paragraphs.push_back({index, range.Relative(start), range.Relative(end), numbered ? p.style : nullptr});
+  }
+  return kOk;
+}
+
+ErrorCode PlanSections(CEditorInstance* instance, const CTextBlock& b, const Range& range, BlockRecordPlan* plan) {
+  const uint32_t count = b.sections.count;
+  if (count == 0) return save_error::kSectionPieces;
+  uint32_t from = 0;
+  uint32_t to = 0;
+  SpanRange(b.sections.items, count, range, [](const SectionEntry& s) { return uint32_t{s.start}; },
+            [](const SectionEntry& s) { return EndPosition(s.end); }, &from, &to);
+  for (uint32_t i = from; i <= to; ++i) {
+    const SectionEntry& s = b.sections.items[i];
+    uint16_t index = 0;
+    const ErrorCode rc = FindOrAddSectionListEntry(instance, s, &index);
+    if (rc != kOk) return rc == kErrorSectionListInUse ? rc : save_error::kSectionPieces;
+    const uint32_t start = i == from ? std::max<uint32_t>(s.start, range.first) : s.start;
+    const uint32_t end = i == to && !range.whole ? range.last + 1 : EndPosition(s.end);
+    plan->sections.push_back({index, range.Relative(start), range.Relative(end), nullptr});
+  }
+  plan->flags |= piece_flag::kSections;
+  return kOk;
+}
+
+// Character positions of the plan as byte positions of 8-bit text.
+void ToBytePositions(const uint32_t* offsets, BlockRecordPlan* plan) {
+  const auto at = [offsets](uint32_t position) { return static_cast<uint16_t>(offsets[position - 1] + 1); };
+  for (PlacedRun& r : plan->runs) {
+    const uint32_t start = r.start;
+    r.length = static_cast<uint16_t>(offsets[start - 1 + r.length] - offsets[start - 1]);
+    r.start = at(start);
+  }
+  for (std::vector<PlacedSpan>* spans : {&plan->paragraphs, &plan->sections}) {
+    for (PlacedSpan& s : *spans) {
+      s.start = at(s.start);
+      s.end = at(EndPosition(s.end));
+    }
+  }
+}
+
+uint64_t StringBlockBytes(const SaveStringPool& pool) {
+  uint64_t bytes = 0;
+  for (uint16_t i = 0; i < pool.count; ++i) {
+    uint64_t n = 0;
+    while (pool.entries[i].text[n] != 0) ++n;
+    bytes += (n + 1) * sizeof(WCHAR);
+  }
+  return bytes;
+}
+
+void Settle(BlockRecordPlan* plan) {
+  const uint64_t nr = plan->runs.size();
+  const uint64_t nf = plan->fonts.size();
+  const uint64_t np = plan->paragraphs.size();
+  const uint64_t npf = plan->formats.size();
+  if (plan->pool.count > 0) plan->flags |= piece_flag::kStrings;
+  plan->string_bytes = static_cast<uint32_t>(StringBlockBytes(plan->pool));
+  uint64_t n = sizeof(PieceFormatHead) + nr * sizeof(RunRecord) + nf * sizeof(FontRecord) +
+               np * sizeof(ParagraphRecord) + npf * sizeof(ParagraphFormatRecord);
+  n += nf * sizeof(FontExtension) + sizeof(CodePageBlock) + npf * sizeof(ListRecord) + nr * sizeof(RunExtension) +
+       np * sizeof(ParagraphExtension);
+  if (plan->flags & piece_flag::kSections) n += 2 + plan->sections.size() * sizeof(PieceSectionRecord);
+  if (plan->flags & piece_flag::kStrings) n += 2 + uint64_t{plan->string_bytes};
+  n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
+  plan->length = n;
+}
+
+uint16_t StyleNumber(const StyleNode* style) {
+  const StyleNode* live = style != nullptr ? GetLiveStyle(const_cast<StyleNode*>(style)) : nullptr;
+  return live != nullptr && live->number > 0 ? static_cast<uint16_t>(live->number) : 0;
+}
+
+void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* string_overflow) {
+  const bool no_fields = (options & save_option::kNoTextFields) != 0;
+  const bool numbered = (options & save_option::kStyleNumbers) != 0;
+  PieceFormatHead head{};
+  head.runs = static_cast<uint16_t>(plan.runs.size());
+  head.fonts = static_cast<uint16_t>(plan.fonts.size());
+  head.paragraphs = static_cast<uint16_t>(plan.paragraphs.size());
+  head.paragraph_formats = static_cast<uint16_t>(plan.formats.size());
+  head.flags = plan.flags;
+  w->Put(head);
+  for (const PlacedRun& p : plan.runs) {
+    const CharRun& r = *p.run;
+    RunRecord record{p.font_index, p.start, p.length, r.baseline_shift, r.text_color,
+                     no_fields ? uint16_t{0} : r.field_id, no_fields ? uint8_t{0} : r.field_flags,
+                     no_fields ? uint8_t{0} : r.field_type, r.background_color};
+    w->Put(record);
+  }
+  std::vector<FontExtension> extensions(plan.fonts.size());
+  for (size_t i = 0; i < plan.fonts.size(); ++i) {
+    FontRecord record;
+    PackFontRecord(plan.fonts[i], &record, &extensions[i]);
+    w->Put(record);
+  }
+  for (const PlacedSpan& p : plan.paragraphs) w->Put(ParagraphRecord{p.index, p.start, p.end});
+  std::vector<ListRecord> lists(plan.formats.size());
+  std::vector<ParagraphFormatExtension> format_extensions(plan.formats.size());
+  for (size_t i = 0; i < plan.formats.size(); ++i) {
+    ParagraphFormatRecord record;
+    PackParagraphFormat(plan.formats[i], &plan.pool, &record, &lists[i], &format_extensions[i]);
+    w->Put(record);
+  }
+  // Objects, tables, cell formats and field data: none yet.
+  for (const FontExtension& e : extensions) w->Put(e);
+  CodePageBlock code_page{};
+  code_page.code_page = GetACP();
+  w->Put(code_page);
+  for (const ListRecord& l : lists) w->Put(l);
+  for (const PlacedRun& p : plan.runs) {
+    const CharRun& r = *p.run;
+    RunExtension e{};
+    e.style_number = numbered ? StyleNumber(r.style) : 0;
+    e.field_extra = no_fields ? uint8_t{0} : r.field_extra;
+    e.language = r.language;
+    e.field_word = r.field_value;
+    e.field_byte = r.field_byte;
+    e.field_number = r.field_word;
+    e.width_percent = r.width_percent;
+    e.spacing = r.spacing;
+    e.effects = static_cast<uint8_t>(r.effects & 0xFF);
+    w->Put(e);
+  }
+  for (const PlacedSpan& p : plan.paragraphs) {
+    ParagraphExtension e{};
+    e.style_number = StyleNumber(p.style);
+    w->Put(e);
+  }
+  if (plan.flags & piece_flag::kSections) {
+    w->Put(static_cast<uint16_t>(plan.sections.size()));
+    for (const PlacedSpan& s : plan.sections) w->Put(PieceSectionRecord{s.index, s.start, s.end, {}});
+  }
+  if (plan.flags & piece_flag::kStrings) {
+    w->Put(plan.pool.count);
+    size_t left = plan.string_bytes;
+    for (uint16_t i = 0; i < plan.pool.count; ++i) {
+      const WCHAR* text = plan.pool.entries[i].text;
+      size_t n = 0;
+      while (text[n] != 0) ++n;
+      const size_t bytes = (n + 1) * sizeof(WCHAR);
+      if (bytes > left) {
+        *string_overflow = true;
+        return;
+      }
+      w->PutBytes(text, bytes);
+      left -= bytes;
+    }
+  }
+  // The inline object and cell format extensions are empty; flags2 and its block follow.
+  w->Put(plan.flags2);
+  for (const ParagraphFormatExtension& e : format_extensions) w->Put(e);
+}
+
+}  // namespace
+
+ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
+                            uint32_t options, NativeImage* image, uint32_t* record_length,
+                            const uint32_t* byte_offsets) {
+  const Range range{first, last, first == 1 && last == block->length};
+  BlockRecordPlan plan;
+  ErrorCode rc = PlanRuns(*block, range, options, &plan);
+  if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
+  if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
+  if (rc != kOk) return rc;
+  if (byte_offsets != nullptr) ToBytePositions(byte_offsets, &plan);
+  Settle(&plan);
+  if (plan.length > UINT32_MAX) return save_error::kOther;
+  const auto length = static_cast<uint32_t>(plan.length);
+  if (options & save_option::kMeasureOnly) {
+    *record_length += length;
+    return kOk;
+  }
+  size_t at = 0;
+  rc = GrowNativeImage(image, length, save_error::kImageMemory, &at);
+  if (rc != kOk) return rc;
+  bool string_overflow = false;
+  bool overflow = false;
+  {
+    ImageLock lock(image->handle);
+    if (lock.data() == nullptr) rc = save_error::kImageLock;
+    else {
+      RecordWriter w(lock.data() + at, length);
+      WritePlan(plan, options, &w, &string_overflow);
+      overflow = w.overflow() || w.left() != 0;
+    }
+  }
+  if (rc == kOk && string_overflow) rc = save_error::kStringBlockOverflow;
+  if (rc == kOk && overflow) rc = save_error::kOther;
+  if (rc != kOk) {
+    // Give the bytes back: the caller's image stays as it was.
+    if (HGLOBAL shrunk = GlobalReAlloc(image->handle, at, GMEM_MOVEABLE)) image->handle = shrunk;
+    image->size = at;
+    return rc;
+  }
+  *record_length += length;
+  return kOk;
+}
+
+}  // namespace qd

@@ -1,0 +1,547 @@
+// CheckNativeData (see native_checker.h).
+//
+// The checks run in the order of the format's rules and return at the first fault. Offsets
+// are reported from the image start: each level adds the offset of the part it hands on.
+#include "io/native_checker.h"
+
+#include <algorithm>
+
+#include "io/native_byte_reader.h"
+#include "io/native_probes.h"
+#include "io/native_records.h"
+#include "io/native_size_walkers.h"
+#include "io/native_style_table.h"
+#include "io/native_table_checker.h"
+#include "qdwin/kernel.h"
+
+namespace qd {
+namespace {
+
+using namespace check_error;
+
+constexpr uint16_t kOldestChecked = 420;
+constexpr uint16_t kFirstWithTrailer = 610;
+constexpr uint16_t kFirstWithStyles = 900;
+constexpr uint16_t kFirstWithStyleNumbers = 1300;
+constexpr uint8_t kMaxStructureLevel = 10;
+constexpr uint8_t kFieldHostData = 0x80;
+constexpr uint8_t kTextFormField = 16;
+
+// A fault: its code and its offset from the start of the part being checked.
+struct Fault {
+  ErrorCode code = kOk;
+  uint64_t at = 0;
+};
+
+Fault At(ErrorCode code, uint64_t at) { return Fault{code, at}; }
+
+bool AllowedChar(uint16_t c) {
+  if (c == 0 || c >= 32) return true;
+  switch (c) {
+    case 1: case 2: case 9: case 10: case 11: case 12: case 14: case 29: case 30: case 31: return true;
+    default: return false;
+  }
+}
+
+// Eight UTF-16 units in one vector register (GCC and Clang vector extensions).
+using UnitVector = uint16_t __attribute__((vector_size(16)));
+
+bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* marks, uint32_t* placeholders,
+               uint32_t* bad) {
+  for (uint32_t i = from; i < to; ++i) {
+    const uint16_t c = PieceChar(piece, i);
+    if (c >= 32) continue;
+    if (!AllowedChar(c)) {
+      *bad = i;
+      return false;
+    }
+    *marks += c == 10 ? 1 : 0;
+    *placeholders += c == 1 ? 1 : 0;
+  }
+  return true;
+}
+
+// One pass over a piece's text: the paragraph marks and object placeholders, and the first
+// character not allowed (false). Wide text goes 32 units at a time; only a stretch
+// with a control character is looked at unit by unit.
+bool ScanText(const PieceView& piece, uint32_t* marks, uint32_t* placeholders, uint32_t* bad) {
+  constexpr uint32_t kStretch = 32;
+  uint32_t i = 0;
+  if (piece.unit == 2) {
+    const UnitVector space = {32, 32, 32, 32, 32, 32, 32, 32};
+    for (; i + kStretch <= piece.length; i += kStretch) {
+      UnitVector v[4];
+      std::memcpy(v, piece.text + 2 * size_t{i}, sizeof(v));
+      const UnitVector below = (v[0] < space) | (v[1] < space) | (v[2] < space) | (v[3] < space);
+      uint64_t any[2];
+      std::memcpy(any, &below, sizeof(any));
+      if ((any[0] | any[1]) == 0) continue;
+      if (!ScanUnits(piece, i, i + kStretch, marks, placeholders, bad)) return false;
+    }
+  }
+  return ScanUnits(piece, i, piece.length, marks, placeholders, bad);
+}
+
+// A stored position against 1..L + 1; a piece of 65535 units ends at 65536, stored as 0.
+uint32_t Pos(uint16_t stored, uint32_t length) { return stored == 0 && length == 0xFFFF ? 0x10000u : stored; }
+bool InText(uint32_t position, uint32_t length) { return position >= 1 && position <= length + 1; }
+
+// What the record checks need to know of the piece and its record.
+struct PieceContext {
+  const PieceView* piece;
+  const uint8_t* record;
+  size_t size;
+  const PieceBlocks* blocks;
+  uint32_t length;
+  uint32_t strings;  // H
+  uint32_t style_count;
+  uint32_t section_count;
+  uint16_t version;
+  uint16_t* last_section;
+  uint32_t marks;         // paragraph marks of the text
+  uint32_t placeholders;  // object placeholders (1) of the text
+};
+
+template <typename T>
+T Item(const PieceContext& c, uint32_t offset, uint32_t index) {
+  T value{};
+  (void)ReadAt(c.record, c.size, offset + size_t{index} * sizeof(T), &value);
+  return value;
+}
+
+uint16_t CharAt(const PieceContext& c, uint32_t position) {
+  return position >= 1 && position <= c.length ? PieceChar(*c.piece, position - 1) : 0;
+}
+
+Fault CheckRuns(const PieceContext& c) {
+  const PieceFormatHead& h = c.blocks->head;
+  const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->runs} + uint64_t{i} * sizeof(RunRecord); };
+  for (uint32_t i = 0; i < h.runs; ++i) {
+    const auto r = Item<RunRecord>(c, c.blocks->runs, i);
+    if (!InText(Pos(r.start, c.length), c.length)) return At(kRunStart, offset(i));
+    if (r.length > c.length) return At(kRunLength, offset(i));
+    if (r.font_index < 1 || r.font_index > h.fonts) return At(kRunFont, offset(i));
+    if (i + 1 == h.runs) {
+      if (Pos(r.start, c.length) + r.length != c.length + 1) return At(kRunEnd, offset(i));
+      continue;
+    }
+    const auto next = Item<RunRecord>(c, c.blocks->runs, i + 1);
+    if (Pos(r.start, c.length) + r.length != Pos(next.start, c.length)) return At(kRunContiguity, offset(i + 1));
+    if (r.length == 0 && next.length == 0) return At(kRunsBothEmpty, offset(i + 1));
+    if (Pos(next.start, c.length) < Pos(r.start, c.length)) return At(kRunOrder, offset(i + 1));
+  }
+  if (h.runs == 0) return At(kRunEnd, c.blocks->runs);
+  return {};
+}
+
+Fault CheckParagraphs(const PieceContext& c) {
+  const PieceFormatHead& h = c.blocks->head;
+  const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->paragraphs} + uint64_t{i} * sizeof(ParagraphRecord); };
+  if (h.paragraphs != c.marks + 1) return At(kParagraphCount, c.blocks->paragraphs);
+  for (uint32_t i = 0; i < h.paragraphs; ++i) {
+    const auto p = Item<ParagraphRecord>(c, c.blocks->paragraphs, i);
+    const uint32_t start = Pos(p.start, c.length);
+    const uint32_t end = Pos(p.end, c.length);
+    if (!InText(start, c.length)) return At(kParagraphStart, offset(i));
+    if (!InText(end, c.length)) return At(kParagraphEnd, offset(i));
+    if (p.format_index < 1 || p.format_index > h.paragraph_formats) return At(kParagraphFormat, offset(i));
+    if (i + 1 == h.paragraphs) {
+      if (end != c.length + 1) return At(kParagraphLastEnd, offset(i));
+      continue;
+    }
+    if (CharAt(c, end) != 10) return At(kParagraphMark, offset(i));
+    const auto next = Item<ParagraphRecord>(c, c.blocks->paragraphs, i + 1);
+    if (Pos(next.start, c.length) != end + 1) return At(kParagraphContinuity, offset(i + 1));
+  }
+  return {};
+}
+
+Fault CheckFieldData(const PieceContext& c) {
+  const PieceFormatHead& h = c.blocks->head;
+  uint32_t needed = 0;
+  uint16_t previous = 0;
+  for (uint32_t i = 0; i < h.runs; ++i) {
+    const auto r = Item<RunRecord>(c, c.blocks->runs, i);
+    const bool starts = r.field_id != 0 && (i == 0 || r.field_id != previous);
+    previous = r.field_id;
+    if (!starts) continue;
+    if (r.field_flags & kFieldHostData) ++needed;
+    if (r.field_type != 0 && r.field_type != kTextFormField) ++needed;
+  }
+  if (h.field_data < needed) return At(kFieldDataTooFew, c.blocks->field_data);
+  uint64_t at = c.blocks->field_data;
+  for (uint32_t k = 0; k < h.field_data; ++k) {
+    FieldDataHead d{};
+    (void)ReadAt(c.record, c.size, static_cast<size_t>(at), &d);
+    bool known = false;
+    for (uint32_t i = 0; i < h.runs && !known; ++i) known = Item<RunRecord>(c, c.blocks->runs, i).field_id == d.field_id;
+    if (!known) return At(kFieldDataUnknown, at);
+    if (d.value == 0 && d.data_length == 0 && d.name_id == 0) return At(kFieldDataEmpty, at);
+    at += sizeof(d) + uint64_t{d.data_length};
+  }
+  return {};
+}
+
+Fault CheckSections(const PieceContext& c) {
+  const uint32_t n = c.blocks->section_count;
+  const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->sections} + uint64_t{i} * sizeof(PieceSectionRecord); };
+  if (n > c.marks + 1) return At(kSectionCount, c.blocks->sections);
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto s = Item<PieceSectionRecord>(c, c.blocks->sections, i);
+    if (i == 0 && c.last_section != nullptr && *c.last_section != 0 && s.section_index != *c.last_section) {
+      return At(kSectionNotContinued, offset(i));
+    }
+    const uint32_t start = Pos(s.start, c.length);
+    const uint32_t end = Pos(s.end, c.length);
+    if (s.section_index < 1 || s.section_index > c.section_count) return At(kSectionIndex, offset(i));
+    if (!InText(start, c.length)) return At(kSectionStart, offset(i));
+    if (!InText(end, c.length)) return At(kSectionEnd, offset(i));
+    if (i + 1 == n) {
+      if (end != c.length + 1) return At(kSectionLastEnd, offset(i));
+      continue;
+    }
+    if (CharAt(c, end) != 10) return At(kSectionMark, offset(i));
+    const auto next = Item<PieceSectionRecord>(c, c.blocks->sections, i + 1);
+    if (Pos(next.start, c.length) != end + 1) return At(kSectionContinuity, offset(i + 1));
+  }
+  if (n > 0 && c.last_section != nullptr) *c.last_section = Item<PieceSectionRecord>(c, c.blocks->sections, n - 1).section_index;
+  return {};
+}
+
+bool Zero(const uint8_t* bytes, size_t n) {
+  return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
+}
+
+// One rule of a fixed-size range-field record: a u16 or u32 at an offset and its limit.
+struct FieldRule {
+  uint32_t offset;
+  uint32_t width;  // 2 or 4
+  uint32_t low;
+  bool to_strings;  // the limit is H, else L
+  ErrorCode code;
+};
+
+Fault CheckFixedRecords(const PieceContext& c, uint32_t first, uint32_t count, uint32_t record_size,
+                        const FieldRule* rules, size_t rule_count, uint32_t zero_at, uint32_t zero_bytes,
+                        ErrorCode zero_code, bool variable) {
+  uint64_t at = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* r = c.record + at;
+    for (size_t k = 0; k < rule_count; ++k) {
+      const FieldRule& rule = rules[k];
+      uint32_t value = 0;
+      if (rule.width == 2) {
+        uint16_t v = 0;
+        std::memcpy(&v, r + rule.offset, 2);
+        value = v;
+      } else {
+        std::memcpy(&value, r + rule.offset, 4);
+      }
+      const uint32_t limit = rule.to_strings ? c.strings : c.length;
+      if (value < rule.low || value > limit) return At(rule.code, at);
+    }
+    if (!Zero(r + zero_at, zero_bytes)) return At(zero_code, at);
+    uint32_t data = 0;
+    if (variable) std::memcpy(&data, r + native_size::kFootnoteDataSizeAt, sizeof(data));
+    at += record_size + uint64_t{data};
+  }
+  return {};
+}
+
+Fault CheckTables(const PieceContext& c, uint32_t tables, uint32_t count) {
+  if (count == 0) return {};
+  const PieceFormatHead& h = c.blocks->head;
+  TableCheckInput in{};
+  in.tables = c.record + tables;
+  in.available = c.size - tables;
+  in.count = count;
+  in.length = c.length;
+  in.piece = c.piece;
+  in.cell_formats = c.record + c.blocks->cell_formats;
+  in.cell_format_count = h.cell_formats;
+  in.paragraphs = c.record + c.blocks->paragraphs;
+  in.paragraph_count = h.paragraphs;
+  uint64_t fault = 0;
+  const ErrorCode rc = CheckTableRecords(in, &fault);
+  return rc == kOk ? Fault{} : At(rc, tables + fault);
+}
+
+Fault CheckRecord(const PieceContext& c) {
+  const PieceBlocks& b = *c.blocks;
+  const PieceFormatHead& h = b.head;
+  if (Fault f = CheckRuns(c); f.code) return f;
+  if (Fault f = CheckParagraphs(c); f.code) return f;
+  for (uint32_t i = 0; i < h.paragraph_formats; ++i) {
+    if (Item<ParagraphFormatRecord>(c, b.paragraph_formats, i).flags & 0x3800) {
+      return At(kParagraphFormatBits, b.paragraph_formats + uint64_t{i} * sizeof(ParagraphFormatRecord));
+    }
+  }
+  if (c.placeholders != h.inline_objects) return At(kObjectCount, b.inline_objects);
+  if (Fault f = CheckTables(c, b.tables, h.tables); f.code) return f;
+  if (Fault f = CheckFieldData(c); f.code) return f;
+  if (h.flags & piece_flag::kListRecords) {
+    for (uint32_t i = 0; i < h.paragraph_formats; ++i) {
+      const auto l = Item<ListRecord>(c, b.list_records, i);
+      if (l.prefix_id > c.strings || l.suffix_id > c.strings) {
+        return At(kListStringId, b.list_records + uint64_t{i} * sizeof(ListRecord));
+      }
+    }
+  }
+  if (c.version >= kFirstWithStyleNumbers) {
+    if (h.flags & piece_flag::kRunExtensions) {
+      for (uint32_t i = 0; i < h.runs; ++i) {
+        if (Item<RunExtension>(c, b.run_extensions, i).style_number > c.style_count) {
+          return At(kRunStyle, b.run_extensions + uint64_t{i} * sizeof(RunExtension));
+        }
+      }
+    }
+    if (h.flags & piece_flag::kParagraphExtensions) {
+      for (uint32_t i = 0; i < h.paragraphs; ++i) {
+        if (Item<ParagraphExtension>(c, b.paragraph_extensions, i).style_number > c.style_count) {
+          return At(kParagraphStyle, b.paragraph_extensions + uint64_t{i} * sizeof(ParagraphExtension));
+        }
+      }
+    }
+  }
+  if (h.flags & piece_flag::kNestedTables) {
+    if (Fault f = CheckTables(c, b.nested_tables, b.nested_table_count); f.code) return f;
+  }
+  if (h.flags & piece_flag::kSections) {
+    if (Fault f = CheckSections(c); f.code) return f;
+  }
+  if (h.flags & piece_flag::kTables) {
+    if (Fault f = CheckTables(c, b.table_records, b.table_count); f.code) return f;
+  }
+  const uint16_t f2 = b.flags2;
+  if ((f2 & piece_flag2::kGridCellExtensions) && !(h.flags & piece_flag::kTables)) {
+    return At(kGridExtensionsAlone, b.flags2_word);
+  }
+  if (f2 & piece_flag2::kTargets) {
+    static constexpr FieldRule rules[] = {{0, 4, 0, false, 53121}, {12, 2, 0, true, 53122}, {14, 2, 1, true, 53123}};
+    if (Fault f = CheckFixedRecords(c, b.targets, b.target_count, native_size::kTarget, rules, 3, 16, 16, 53124, false);
+        f.code) {
+      return f;
+    }
+  }
+  if (f2 & piece_flag2::kParagraphFormatExtensions) {
+    for (uint32_t i = 0; i < h.paragraph_formats; ++i) {
+      if (Item<ParagraphFormatExtension>(c, b.paragraph_format_extensions, i).structure_level > kMaxStructureLevel) {
+        return At(kParagraphFormatLevel, b.paragraph_format_extensions + uint64_t{i} * sizeof(ParagraphFormatExtension));
+      }
+    }
+  }
+  if (f2 & piece_flag2::kTocFields) {
+    static constexpr FieldRule rules[] = {{0, 4, 0, false, 53126}, {4, 4, 0, false, 53127}, {19, 2, 0, true, 53128}};
+    if (Fault f = CheckFixedRecords(c, b.toc_fields, b.toc_field_count, native_size::kTocField, rules, 3, 29, 20,
+                                    53129, false);
+        f.code) {
+      return f;
+    }
+  }
+  if (f2 & piece_flag2::kComments) {
+    static constexpr FieldRule rules[] = {
+        {0, 4, 0, false, 53130}, {4, 4, 0, false, 53131}, {17, 2, 0, true, 53132}, {27, 2, 0, true, 53133}};
+    if (Fault f = CheckFixedRecords(c, b.comments, b.comment_count, native_size::kComment, rules, 4, 33, 14, 53134,
+                                    false);
+        f.code) {
+      return f;
+    }
+  }
+  if (f2 & piece_flag2::kFootnotes) {
+    static constexpr FieldRule rules[] = {{0, 4, 0, false, 53135}, {4, 4, 0, false, 53136}};
+    if (Fault f = CheckFixedRecords(c, b.footnotes, b.footnote_count, native_size::kFootnoteHead, rules, 2, 27, 16,
+                                    53137, true);
+        f.code) {
+      return f;
+    }
+  }
+  return {};
+}
+
+// The section part: each record's head size, and the content pieces of kinds 0 to 3.
+Fault CheckDocumentPart(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count, uint64_t* part_size) {
+  *part_size = 0;
+  uint16_t count = 0;
+  if (!ReadAt(data, size, 0, &count)) return At(kErrorReadMemory, 0);
+  uint64_t at = 2;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t total = 0;
+    uint32_t head = 0;
+    uint16_t content = 0;
+    if (!ReadAt(data, size, static_cast<size_t>(at), &total) || !ReadAt(data, size, static_cast<size_t>(at + 4), &head)) {
+      return At(kErrorReadMemory, at);
+    }
+    if (head != 22 && head != sizeof(SectionRecordHead)) return At(kSectionHeadSize, at + 4);
+    if (total < head || total > size - at) return At(kErrorReadMemory, at);
+    (void)ReadAt(data, size, static_cast<size_t>(at + 8), &content);
+    uint64_t piece = at + head;
+    for (int k = 0; k < 4; ++k) {
+      if ((content & (1u << k)) == 0) continue;
+      uint64_t consumed = 0;
+      uint64_t fault = 0;
+      const ErrorCode rc = CheckNativePiece(version, data + piece, static_cast<size_t>(at + total - piece), style_count,
+                                            0, nullptr, &consumed, &fault);
+      if (rc != kOk) return At(rc, piece + fault);
+      piece += consumed;
+    }
+    at += total;
+  }
+  *part_size = at;
+  return {};
+}
+
+struct ImageFacts {
+  NativeHeader header;
+  uint32_t style_count;
+  uint32_t section_count;
+  uint64_t section_part;  // from the image start; 0 without one
+};
+
+Fault ReadImageFacts(const uint8_t* data, size_t size, ImageFacts* facts) {
+  const NativeHeader& h = facts->header;
+  NativeCursor cursor = MakeNativeCursor(data, size);
+  cursor.position = sizeof(NativeHeader);
+  if (h.version >= kFirstWithStyles) {
+    uint32_t count = 0;
+    if (CountStyleRecords(INVALID_HANDLE_VALUE, &cursor, h.piece_count, h.object_count, &count) != kOk) {
+      return At(kStyleTable, sizeof(NativeHeader));
+    }
+    facts->style_count = count;
+  }
+  if (h.version >= kFirstWithTrailer) {
+    uint64_t offset = 0;
+    uint16_t sections = 0;
+    if (GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, h.piece_count, h.object_count, &offset) != kOk ||
+        !ReadAt(data, size, static_cast<size_t>(sizeof(NativeHeader) + offset), &sections)) {
+      return At(kSectionPart, sizeof(NativeHeader));
+    }
+    facts->section_part = sizeof(NativeHeader) + offset;
+    facts->section_count = sections;
+  }
+  return {};
+}
+
+}  // namespace
+
+ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,
+                           uint32_t section_count, uint16_t* last_section, uint64_t* consumed, uint64_t* fault) {
+  *consumed = 0;
+  *fault = 0;
+  NativeCursor cursor = MakeNativeCursor(data, size);
+  uint16_t length = 0;
+  uint32_t unit = 1;
+  if (ErrorCode rc = ReadPieceHeader(INVALID_HANDLE_VALUE, &cursor, &length, &unit); rc != kOk) return rc;
+  PieceView piece{};
+  piece.text = cursor.at();
+  piece.length = length;
+  piece.unit = unit;
+  const uint64_t text_bytes = (uint64_t{length} + 1) * unit;
+  if (cursor.remaining() < text_bytes) {
+    *fault = cursor.position;
+    return kErrorReadMemory;
+  }
+  uint32_t marks = 0;
+  uint32_t placeholders = 0;
+  uint32_t bad = 0;
+  if (!ScanText(piece, &marks, &placeholders, &bad)) {
+    *fault = 4 + uint64_t{bad} * unit;
+    return kBadCharacter;
+  }
+  if (PieceChar(piece, length) != 0) {
+    *fault = 4 + uint64_t{length} * unit;
+    return kNotTerminated;
+  }
+  cursor.position += static_cast<size_t>(text_bytes);
+  const size_t length_at = cursor.position;
+  uint32_t record_length = 0;
+  if (ReadNativeMemory(&cursor, &record_length, sizeof(record_length)) != kOk) {
+    *fault = length_at;
+    return kErrorReadMemory;
+  }
+  if (record_length < native_size::kSmallestPieceRecord) {
+    *fault = length_at;
+    return kRecordTooShort;
+  }
+  const size_t record_at = cursor.position;
+  piece.record = cursor.at();
+  piece.record_length = record_length;
+  if (cursor.remaining() < record_length) {
+    *fault = record_at;
+    return kErrorReadMemory;
+  }
+  // The parts walked within the stated length must fill it exactly.
+  PieceBlocks blocks;
+  if (!LocatePieceBlocks(piece.record, record_length, &blocks) || blocks.end != record_length) {
+    *fault = record_at;
+    return kRecordLength;
+  }
+  PieceContext c{&piece, piece.record, record_length, &blocks, length, blocks.string_count, style_count,
+                 section_count, version, last_section, marks, placeholders};
+  const Fault f = CheckRecord(c);
+  if (f.code != kOk) {
+    *fault = record_at + f.at;
+    return f.code;
+  }
+  *consumed = record_at + record_length;
+  return kOk;
+}
+
+ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out) {
+  uint64_t ignored_size = 0;
+  uint16_t ignored_version = 0;
+  if (size_out == nullptr) size_out = &ignored_size;
+  if (version_out == nullptr) version_out = &ignored_version;
+  *size_out = 0;
+  *version_out = kNativeVersion;
+  ImageFacts facts{};
+  if (!ReadAt(data, size, 0, &facts.header)) return kErrorReadMemory;
+  *version_out = facts.header.version;
+  if (facts.header.version < kOldestChecked) return kVersionTooOld;
+  if (Fault f = ReadImageFacts(data, size, &facts); f.code) {
+    *size_out = f.at;
+    return f.code;
+  }
+  uint64_t at = sizeof(NativeHeader);
+  uint16_t last_section = 0;
+  for (uint32_t i = 0; i < facts.header.piece_count; ++i) {
+    uint64_t consumed = 0;
+    uint64_t fault = 0;
+    const ErrorCode rc = CheckNativePiece(facts.header.version, data + at, size - static_cast<size_t>(at),
+                                          facts.style_count, facts.section_count, &last_section, &consumed, &fault);
+    if (rc != kOk) {
+      *size_out = at + fault;
+      return rc;
+    }
+    at += consumed;
+  }
+  if (facts.section_count == 0) {
+    *size_out = at;
+    return kOk;
+  }
+  uint64_t part = 0;
+  const Fault f = CheckDocumentPart(facts.header.version, data + facts.section_part,
+                                    size - static_cast<size_t>(facts.section_part), facts.style_count, &part);
+  if (f.code != kOk) {
+    *size_out = facts.section_part + f.at;
+    return f.code;
+  }
+  *size_out = facts.section_part + part;
+  return kOk;
+}
+
+ErrorCode CheckNativeData(HGLOBAL image, uint64_t* size_out, uint16_t* version_out) {
+  if (size_out != nullptr) *size_out = 0;
+  if (version_out != nullptr) *version_out = kNativeVersion;
+  const auto* data = image != nullptr ? static_cast<const uint8_t*>(GlobalLock(image)) : nullptr;
+  if (data == nullptr) return kNotLocked;
+  const ErrorCode rc = CheckNativeBytes(data, GlobalSize(image), size_out, version_out);
+  GlobalUnlock(image);
+  return rc;
+}
+
+uint32_t PackCheckerCode(ErrorCode code) {
+  if (code == kOk) return 0;
+  return 0x10000u | ((code & 0xFC0u) << 2) | (code & 0x3Fu);
+}
+
+}  // namespace qd

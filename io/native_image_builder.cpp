@@ -1,0 +1,184 @@
+// The whole-document native image (see native_image_builder.h).
+#include "io/native_image_builder.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "format/style_record.h"
+#include "format/style_sheet.h"
+#include "io/native_block_writer.h"
+#include "io/native_records.h"
+#include "io/native_trailer_writer.h"
+#include "io/section_list.h"
+#include "qdwin/kernel.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kMaxPieceUnits = 0xFFFF;
+constexpr uint32_t kMeasureOptions = 0xC25;
+
+bool IsLeadByte(const CPINFO& info, uint8_t byte) {
+  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+    if (byte >= info.LeadByte[i] && byte <= info.LeadByte[i + 1]) return true;
+  }
+  return false;
+}
+
+bool IsSurrogatePair(const WCHAR* text, uint32_t i, uint32_t length) {
+  return i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+}
+
+// The byte offset of every character of the 8-bit text, walking the bytes by the code
+// page's lead bytes (a surrogate pair became one character). False when the walk does not
+// end on the byte length: positions could not be told, and nothing is written.
+bool MapBytePositions(const CTextBlock& b, const std::vector<char>& text, std::vector<uint32_t>* offsets) {
+  CPINFO info{};
+  if (!GetCPInfo(CP_ACP, &info)) return false;
+  offsets->assign(size_t{b.length} + 1, 0);
+  uint32_t j = 0;
+  for (uint32_t i = 0; i < b.length; ++i) {
+    (*offsets)[i] = j;
+    if (IsSurrogatePair(b.chars(), i, b.length)) (*offsets)[++i] = j;
+    if (j >= text.size()) return false;
+    j += IsLeadByte(info, static_cast<uint8_t>(text[j])) ? 2 : 1;
+  }
+  (*offsets)[b.length] = j;
+  return j == text.size();
+}
+
+// The 8-bit form of a block's text, which must still fit a piece, and, when its bytes are
+// not its characters, where each character lies.
+ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector<uint32_t>* offsets) {
+  text->clear();
+  offsets->clear();
+  if (b.length == 0) return kOk;
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return save_error::kOther;
+  // Double-byte characters count twice: a long block may no longer fit a 16-bit length.
+  if (static_cast<uint32_t>(bytes) > kMaxPieceUnits) return save_error::kEightBitTooLong;
+  text->resize(static_cast<size_t>(bytes));
+  if (WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, text->data(), bytes, nullptr, nullptr) != bytes) {
+    return save_error::kOther;
+  }
+  if (static_cast<uint32_t>(bytes) != b.length && !MapBytePositions(b, *text, offsets)) return save_error::kOther;
+  return kOk;
+}
+
+ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
+                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, NativeImage* image) {
+  const bool wide = format != kFormatOlderNative;
+  if (!wide) {
+    const ErrorCode rc = EightBitText(b, narrow, offsets);
+    if (rc != kOk) return rc;
+  }
+  const size_t units = wide ? b.length : narrow->size();
+  const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
+  size_t at = 0;
+  // Every byte of the piece head is written here: the text need not be zeroed first.
+  ErrorCode rc = GrowNativeImageToFill(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
+  if (rc != kOk) return rc;
+  {
+    ImageLock lock(image->handle);
+    if (lock.data() == nullptr) return save_error::kImageLock;
+    uint8_t* out = lock.data() + at;
+    const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
+    std::memcpy(out, &header, sizeof(header));
+    if (wide) std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
+    else if (!narrow->empty()) std::memcpy(out + 4, narrow->data(), narrow->size());
+    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
+  }
+  uint32_t record = 0;
+  rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
+                         !wide && !offsets->empty() ? offsets->data() : nullptr);
+  if (rc != kOk) return rc;
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  std::memcpy(lock.data() + at + 4 + text_bytes, &record, sizeof(record));
+  NativeHeader header;
+  std::memcpy(&header, lock.data(), sizeof(header));
+  ++header.piece_count;
+  std::memcpy(lock.data(), &header, sizeof(header));
+  return kOk;
+}
+
+void NumberStyleSheet(const CEditorInstance* instance) {
+  SheetLock lock(instance->style_sheet);
+  if (lock.get() != nullptr) NumberStyles(lock.get());
+}
+
+}  // namespace
+
+ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+  if (options & save_option::kStyleNumbers) NumberStyleSheet(instance);
+  if (options & save_option::kSections) {
+    const ErrorCode rc = FreeSectionList(instance);
+    if (rc != kOk) return rc;
+  }
+  std::vector<char> narrow;
+  std::vector<uint32_t> offsets;
+  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, image);
+    if (rc != kOk) return rc;
+  }
+  return kOk;
+}
+
+namespace {
+
+// Room for the text of every block and its record, with some to spare: a document's image
+// then grows in place instead of being copied as it grows.
+size_t EstimateImageSize(const CEditorInstance* instance) {
+  constexpr size_t kPerRun = 20 + 18 + 50 + 80;
+  constexpr size_t kPerParagraph = 6 + 18 + 62 + 32 + 32;
+  constexpr size_t kPerPiece = 10 + 18 + 20 + 2 + 2 + 22 + 512;
+  size_t n = sizeof(NativeHeader);
+  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    n += kPerPiece + 2 * size_t{b->length} + kPerRun * b->run_count() + kPerParagraph * b->paragraph_count();
+  }
+  return n;
+}
+
+}  // namespace
+
+ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
+                           size_t room_after) {
+  *image = NativeImage{};
+  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
+  size_t at = 0;
+  if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
+  {
+    ImageLock lock(image->handle);
+    if (lock.data() == nullptr) {
+      FreeNativeImage(image);
+      return kErrorImageNoMemory;
+    }
+    const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
+    std::memcpy(lock.data(), &header, sizeof(header));
+  }
+  const ErrorCode rc = AppendNativePieces(instance, format, options, image);
+  if (rc != kOk) FreeNativeImage(image);
+  return rc;
+}
+
+ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size) {
+  *size = sizeof(NativeHeader);
+  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    uint32_t record = 0;
+    const ErrorCode rc = WriteBlockRecords(instance, b, 1, b->length, kMeasureOptions, nullptr, &record);
+    if (rc != kOk) {
+      *size = 0;
+      return rc;
+    }
+    *size += record + 2ull * b->length + 10;
+  }
+  // The trailer too, so that a buffer of this size always holds what a save writes.
+  uint64_t trailer = 0;
+  const ErrorCode rc = MeasureDocumentSettings(instance, save_option::kDocumentSettings, &trailer);
+  *size = rc == kOk ? *size + trailer : 0;
+  return rc;
+}
+
+}  // namespace qd

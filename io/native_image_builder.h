@@ -1,0 +1,33 @@
+// The native image of a whole document: the header and one piece per text block, and the
+// measured size of the complete image.
+//
+// Least form of the selection images: every call covers the whole document; images of a
+// selection come with the selection walk.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errors.h"
+#include "io/native_image_buffer.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+constexpr uint16_t kFormatOlderNative = 5;
+constexpr uint16_t kFormatNative = 10;
+constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
+
+// A new image of the header and every piece (format 10 UTF-16, 5 8-bit), with room for
+// `room_after` more bytes (the trailer a caller appends) already reserved. On an error the
+// image is empty.
+[[nodiscard]] ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options,
+                                         NativeImage* image, size_t room_after = 0);
+// Appends one piece per text block and raises the header's piece count for each.
+[[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
+                                           NativeImage* image);
+// The byte size of the document's complete native image, trailer included, as a format-10
+// save writes it.
+[[nodiscard]] ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size);
+
+}  // namespace qd

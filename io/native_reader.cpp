@@ -1,0 +1,259 @@
+// The native reader: documents, pieces and piece text (see native_reader.h).
+#include "io/native_reader.h"
+
+#include <string>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "edit/selection_positions.h"
+#include "format/style_loading.h"
+#include "format/style_record.h"
+#include "format/style_sheet.h"
+#include "io/native_block_records.h"
+#include "io/native_document_part.h"
+#include "io/native_old_layouts.h"
+#include "io/native_probes.h"
+#include "io/native_records.h"
+#include "io/native_style_table.h"
+#include "io/section_list.h"
+#include "qdwin/kernel.h"
+#include "render/header_footer_windows.h"
+#include "store/char_runs.h"
+#include "store/insert_delete.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kBehaviourEmptyRunsCreated = 0x2000;
+constexpr uint32_t kEditRangeEndStays = 0x1000;
+constexpr uint32_t kEditNoProofingRecheck = 0x1000000;
+
+// The version thresholds of the container.
+bool HasWidePieceHeader(uint16_t version) { return version > 205; }
+bool HasPieceCount(uint16_t version) { return version > 300; }
+bool HasOffsets(uint16_t version) { return version > 419; }
+bool HasRecordCodePage(uint16_t version) { return version >= 430; }
+bool HasDocumentPart(uint16_t version) { return version >= 610; }
+bool HasStyleTable(uint16_t version) { return version >= 900; }
+
+// A block may hold no control character but these (the object placeholder 1 comes only with
+// its object, which this reader does not read). Comparisons only, so that the check over a
+// whole piece vectorises.
+inline uint32_t IsStorableChar(WCHAR c) {
+  return static_cast<uint32_t>((c >= 32) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
+                               (c == 31));
+}
+
+ErrorCode AnsiToWide(uint32_t code_page, const uint8_t* text, uint32_t length, std::u16string* wide) {
+  wide->assign(length, u'\0');
+  const int n = MultiByteToWideChar(code_page, 0, reinterpret_cast<const char*>(text), static_cast<int>(length),
+                                    wide->data(), static_cast<int>(length));
+  if (n <= 0) return read_error::kCodePageEmpty;
+  wide->resize(static_cast<size_t>(n));
+  return kOk;
+}
+
+template <typename T>
+ErrorCode Read(NativeCursor* source, T* value) {
+  return ReadNativeMemory(source, value, sizeof(T));
+}
+
+// The piece's bytes, checked to lie inside the source, without copying them.
+struct PieceBytes {
+  uint16_t length = 0;
+  uint32_t unit = 1;
+  const uint8_t* text = nullptr;
+  const uint8_t* record = nullptr;
+  uint32_t record_size = 0;
+};
+
+ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_length, PieceBytes* piece) {
+  ErrorCode rc = kOk;
+  if (HasWidePieceHeader(version)) {
+    rc = ReadPieceHeader(INVALID_HANDLE_VALUE, source, &piece->length, &piece->unit);
+  } else {
+    rc = Read(source, &piece->length);
+  }
+  if (rc != kOk) return rc;
+  // The block limit is checked before anything is allocated or inserted.
+  if (uint32_t{block_length} + piece->length > kMaxBlockLength) return read_error::kPieceTooLong;
+  const size_t text_bytes = (size_t{piece->length} + 1) * piece->unit;
+  if (source->remaining() < text_bytes) return kErrorReadMemory;
+  piece->text = source->at();
+  source->position += text_bytes;
+  if (HasWidePieceHeader(version)) {
+    rc = Read(source, &piece->record_size);
+  } else {
+    uint16_t size = 0;
+    rc = Read(source, &size);
+    piece->record_size = size;
+  }
+  if (rc != kOk) return rc;
+  if (source->remaining() < piece->record_size) return kErrorReadMemory;
+  piece->record = source->at();
+  source->position += piece->record_size;
+  return kOk;
+}
+
+// Ends a read: the selection at the start, the loaded styles taken over, empty runs and the
+// section list cleaned up, the shared header/footer links applied.
+void FinishRead(CEditorInstance* instance, StyleSheet* sheet, NativeStyleTable* styles) {
+  PlaceSelectionAtDocumentStart(instance);
+  if (sheet != nullptr && styles->table.count > 0) (void)MergeLoadedStyles(sheet, styles->table);
+  FreeStyleTable(styles);
+  if (instance->behaviour_options & kBehaviourEmptyRunsCreated) (void)RemoveEmptyRuns(instance, false);
+  (void)FreeSectionList(instance);
+  (void)ApplySameAsPreviousLinks(instance);
+}
+
+}  // namespace
+
+ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, uint16_t offset, const uint8_t* text,
+                                uint32_t length, uint32_t unit, uint32_t edit_options, uint32_t code_page,
+                                uint32_t* inserted) {
+  *inserted = 0;
+  if (length == 0) return kOk;
+  // UTF-16 text at an even address is inserted from the image itself; other text is copied
+  // (8-bit text converted) first.
+  std::u16string copy;
+  const WCHAR* characters = nullptr;
+  size_t count = length;
+  if (unit == 1) {
+    const ErrorCode rc = AnsiToWide(code_page, text, length, &copy);
+    if (rc != kOk) return rc;
+    characters = copy.data();
+    count = copy.size();
+  } else if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) {
+    characters = reinterpret_cast<const WCHAR*>(text);
+  } else {
+    copy.resize(length);
+    std::memcpy(copy.data(), text, size_t{length} * 2);
+    characters = copy.data();
+  }
+  uint32_t storable = 1;
+  for (size_t i = 0; i < count; ++i) storable &= IsStorableChar(characters[i]);
+  if (storable == 0) return read_error::kBadCharacter;
+  if (uint32_t{block->length} + count > kMaxBlockLength) return read_error::kPieceTooLong;
+  const ErrorCode rc =
+      InsertDeleteText(instance, block, offset, static_cast<int>(count), characters, true, edit_options);
+  if (rc == kOk) *inserted = static_cast<uint32_t>(count);
+  return rc;
+}
+
+bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
+                     ErrorCode* error) {
+  CEditorInstance* instance = context.instance;
+  const uint16_t version = context.version;
+  PieceBytes piece;
+  *error = TakePiece(source, version, block->length, &piece);
+  if (*error != kOk) return false;
+  // Older records are refused before their text goes in, rather than read misaligned.
+  std::vector<uint8_t> converted;
+  const uint8_t* record = piece.record;
+  size_t record_size = piece.record_size;
+  if (version < 420) {
+    *error = ConvertOldPieceRecord(piece.record, piece.record_size, version, &converted);
+    if (*error != kOk) return false;
+    record = converted.data();
+    record_size = converted.size();
+  }
+  PieceRecordView view;
+  *error = LocatePieceRecord(record, record_size, &view);
+  if (*error != kOk) return false;
+  std::vector<uint8_t> text;
+  const uint8_t* characters = piece.text;
+  if (version == 301) {
+    // Version 301 stored the page break as 28.
+    text.assign(piece.text, piece.text + (size_t{piece.length} + 1) * piece.unit);
+    for (size_t i = 0; i < piece.length; ++i) text[i] = text[i] == 28 ? 12 : text[i];
+    characters = text.data();
+  }
+  uint32_t code_page = 0;
+  if (HasRecordCodePage(version)) {
+    code_page = GetNativeDataCodePage(record, record_size, false);
+    if (code_page != 0 && !IsValidCodePage(code_page)) code_page = 0;
+  }
+  uint32_t inserted = 0;
+  *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
+                                 kEditRangeEndStays | kEditNoProofingRecheck, code_page, &inserted);
+  if (*error != kOk) return false;
+  if (HasRecordCodePage(version) && GetBlockRecordTextLength(record, record_size) != static_cast<int32_t>(inserted)) {
+    *error = read_error::kTextLength;
+    return false;
+  }
+  const uint32_t result = ReadBlockRecords(context, block, view, offset, read_option::kPiece);
+  *error = static_cast<ErrorCode>(result & 0xFFFF);
+  if (*error == kStatusDoesNotFit && inserted > 0) {
+    (void)InsertDeleteText(instance, block, offset + static_cast<int>(inserted), -static_cast<int>(inserted), nullptr,
+                           true, kEditNoProofingRecheck);
+  }
+  return *error == kOk;
+}
+
+bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCursor* source, uint8_t* settings,
+                        int32_t* extent, uint64_t* bytes_read, ErrorCode* error) {
+  if (bytes_read != nullptr) *bytes_read = 0;
+  if (source == nullptr || source->base == nullptr) {
+    *error = read_error::kNoSource;
+    return false;
+  }
+  SheetLock sheet(instance->style_sheet);
+  if (extent != nullptr) extent[0] = extent[1] = 0;
+  const size_t start = source->position;
+  NativeStyleTable styles;
+  NativeReadContext context{window, dc, instance, 0, nullptr,
+                            sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
+  ErrorCode rc = Read(source, &context.version);
+  uint16_t piece_count = 1;
+  uint32_t piece_offset = 0;
+  uint16_t object_count = 0;
+  uint32_t object_offset = 0;
+  if (rc == kOk && HasPieceCount(context.version)) rc = Read(source, &piece_count);
+  if (rc == kOk && HasOffsets(context.version)) {
+    rc = Read(source, &piece_offset);
+    if (rc == kOk) rc = Read(source, &object_count);
+    if (rc == kOk) rc = Read(source, &object_offset);
+  }
+  if (rc == kOk && (context.version < kNativeOldestVersion || context.version > kNativeNewestVersion)) {
+    rc = read_error::kVersion;
+  }
+  // Document-level objects are not read yet: refused before anything is read, not dropped.
+  if (rc == kOk && object_count != 0) rc = read_error::kNotRead;
+  if (rc == kOk && piece_offset != 0) {
+    if (piece_offset > source->size - start) rc = kErrorReadMemory;
+    else source->position = start + piece_offset;
+  }
+  if (rc == kOk && HasStyleTable(context.version)) {
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
+    if (styles.table.count > 0) context.styles = &styles.table;
+  }
+  uint64_t section_part = 0;
+  if (rc == kOk && HasDocumentPart(context.version)) {
+    rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
+  }
+  CTextBlock* block = instance->first_block;
+  for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
+    if (!ReadNativePiece(context, block, 0, source, &rc)) break;
+    if (i + 1 < piece_count) {
+      rc = InsertTextBlock(instance, block, 0, block, 0, 0);
+      if (rc == kOk) block = block->next;
+    }
+  }
+  if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
+  if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&
+      !ResolveLoadedStyles(sheet.get(), context.styles)) {
+    rc = read_error::kStyleTable;
+  }
+  if (rc == kOk && HasDocumentPart(context.version)) {
+    if (source->remaining() < section_part) rc = kErrorReadMemory;
+    else source->position += static_cast<size_t>(section_part);
+  }
+  FinishRead(instance, sheet.get(), &styles);
+  *error = rc;
+  if (rc != kOk) return false;
+  if (bytes_read != nullptr) *bytes_read = source->position - start;
+  return true;
+}
+
+}  // namespace qd

@@ -1,0 +1,84 @@
+// SaveNativeDocument (see native_save.h).
+#include "io/native_save.h"
+
+#include <cstring>
+
+#include "core/editor_instance.h"
+#include "io/export_options.h"
+#include "io/native_block_writer.h"
+#include "io/native_checker.h"
+#include "io/native_image_builder.h"
+#include "io/native_trailer_writer.h"
+#include "qdwin/kernel.h"
+#include "store/char_runs.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kBuildOptions = save_option::kWholeDocument | save_option::kStyleNumbers;
+constexpr DWORD kMaxWrite = 0x40000000;
+
+ErrorCode BuildCheckedImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+  uint64_t trailer = 0;
+  ErrorCode rc = MeasureDocumentSettings(instance, options | save_option::kDocumentSettings, &trailer);
+  if (rc != kOk) return rc;
+  rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer));
+  // Positioned objects get their records with the object subsystem; none are written yet.
+  if (rc == kOk) rc = WriteDocumentSettings(instance, image, options | save_option::kDocumentSettings);
+  if (rc == kOk) rc = CheckNativeData(image->handle, nullptr, nullptr);
+  if (rc != kOk) FreeNativeImage(image);
+  return rc;
+}
+
+// A destination that is the start of a global block tells its size; anything else is taken
+// on trust, as the message allows.
+bool DestinationHolds(const uint8_t* destination, size_t size) {
+  HGLOBAL block = GlobalHandle(destination);
+  return block == nullptr || GlobalSize(block) >= size;
+}
+
+}  // namespace
+
+ErrorCode WriteImageToFile(HANDLE file, const uint8_t* bytes, size_t size) {
+  if (!SetEndOfFile(file)) return kErrorNativeWriteFile;
+  while (size > 0) {
+    const DWORD chunk = size > kMaxWrite ? kMaxWrite : static_cast<DWORD>(size);
+    DWORD written = 0;
+    // A write that stops short has not stored the image: it fails like any other.
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return kErrorNativeWriteFile;
+    bytes += chunk;
+    size -= chunk;
+  }
+  return kOk;
+}
+
+LRESULT SaveNativeDocument(HWND /*window*/, CEditorInstance* instance, uint16_t format, HANDLE file,
+                           uint8_t* destination, const ExportOptions* /*export_options*/, uint32_t options,
+                           size_t* size, ErrorCode* error) {
+  *size = 0;
+  *error = kOk;
+  (void)RemoveEmptyRuns(instance, false);
+  NativeImage image;
+  *error = BuildCheckedImage(instance, format, options, &image);
+  if (*error != kOk) return 0;
+  if (file == INVALID_HANDLE_VALUE && destination == nullptr) {
+    *size = image.size;
+    return reinterpret_cast<LRESULT>(image.handle);
+  }
+  LRESULT result = 0;
+  {
+    ImageLock lock(image.handle);
+    if (lock.data() == nullptr) *error = save_error::kImageLock;
+    else if (file != INVALID_HANDLE_VALUE) *error = WriteImageToFile(file, lock.data(), image.size);
+    else if (!DestinationHolds(destination, image.size)) *error = kErrorDestinationTooSmall;
+    else std::memcpy(destination, lock.data(), image.size);
+  }
+  if (*error == kOk) {
+    *size = image.size;
+    result = file != INVALID_HANDLE_VALUE ? 1 : reinterpret_cast<LRESULT>(destination + image.size);
+  }
+  FreeNativeImage(&image);
+  return result;
+}
+
+}  // namespace qd

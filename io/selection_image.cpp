@@ -1,0 +1,116 @@
+#include "io/selection_image.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "edit/selection.h"
+#include "format/style_record.h"
+#include "format/style_sheet.h"
+#include "io/native_block_writer.h"
+#include "io/native_image_builder.h"
+#include "io/native_records.h"
+#include "io/native_trailer_writer.h"
+#include "io/section_list.h"
+#include "qdwin/kernel.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+constexpr ErrorCode kErrorDocumentPartFailed = 6784;  // QDERR_DOCUMENTPARTFAILED
+
+ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text) {
+  text->clear();
+  if (n == 0) return kOk;
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, chars, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0 || static_cast<uint32_t>(bytes) != n) return save_error::kOther;
+  text->resize(n);
+  return WideCharToMultiByte(CP_ACP, 0, chars, static_cast<int>(n), text->data(), bytes, nullptr, nullptr) == bytes
+             ? kOk
+             : save_error::kOther;
+}
+
+// One piece: header, text with terminator, record length and record of from..to - 1.
+ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* block, uint16_t from, uint16_t to,
+                               uint16_t format, uint32_t options, NativeImage* image) {
+  const bool wide = format != kFormatOlderNative;
+  const uint32_t n = uint32_t{to} - from;
+  std::vector<char> narrow;
+  if (!wide) {
+    const ErrorCode rc = EightBit(block->chars() + from, n, &narrow);
+    if (rc != kOk) return rc;
+  }
+  const size_t text_bytes = (size_t{n} + 1) * (wide ? 2 : 1);
+  size_t at = 0;
+  ErrorCode rc = GrowNativeImage(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
+  if (rc != kOk) return rc;
+  {
+    ImageLock lock(image->handle);
+    if (lock.data() == nullptr) return save_error::kImageLock;
+    uint8_t* out = lock.data() + at;
+    const uint32_t header = n | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
+    std::memcpy(out, &header, sizeof(header));
+    if (wide && n > 0) std::memcpy(out + 4, block->chars() + from, size_t{n} * 2);
+    if (!wide && n > 0) std::memcpy(out + 4, narrow.data(), n);
+  }
+  uint32_t record = 0;
+  rc = WriteBlockRecords(instance, block, uint32_t{from} + 1, to, options | (wide ? 0u : save_option::kOlderNative),
+                         image, &record);
+  if (rc != kOk) return rc;
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  std::memcpy(lock.data() + at + 4 + text_bytes, &record, sizeof(record));
+  NativeHeader header;
+  std::memcpy(&header, lock.data(), sizeof(header));
+  ++header.piece_count;
+  std::memcpy(lock.data(), &header, sizeof(header));
+  return kOk;
+}
+
+ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+  if (options & save_option::kStyleNumbers) {
+    SheetLock lock(instance->style_sheet);
+    if (lock.get() != nullptr) NumberStyles(lock.get());
+  }
+  if (options & save_option::kSections) {
+    const ErrorCode rc = FreeSectionList(instance);
+    if (rc != kOk) return rc;
+  }
+  const uint32_t walk = (options & save_option::kWholeDocument) ? kSelectionWalkDocument : 0;
+  SelectionIterator iterator{};
+  CTextBlock* block = nullptr;
+  uint16_t from = 0;
+  uint16_t to = 0;
+  while (NextSelectionPiece(instance, &block, &from, &to, walk, &iterator) != 0) {
+    const ErrorCode rc = AppendSelectionPiece(instance, block, from, to, format, options, image);
+    if (rc != kOk) return rc;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+ErrorCode GetSelectionAsNative(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+  *image = NativeImage{};
+  size_t at = 0;
+  if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
+  {
+    ImageLock lock(image->handle);
+    if (lock.data() == nullptr) {
+      FreeNativeImage(image);
+      return kErrorImageNoMemory;
+    }
+    const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
+    std::memcpy(lock.data(), &header, sizeof(header));
+  }
+  ErrorCode rc = AppendSelectionPieces(instance, format, options, image);
+  if (rc == kOk) {
+    rc = WriteDocumentSettings(instance, image, options);
+    if (rc == kOk && image->handle == nullptr) rc = kErrorDocumentPartFailed;
+  }
+  if (rc != kOk) FreeNativeImage(image);
+  return rc;
+}
+
+}  // namespace qd

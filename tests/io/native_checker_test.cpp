@@ -1,0 +1,297 @@
+// CheckNativeData over images built field by field: one valid image per shape, then a table
+// of mutations, each with the code and the offset the checker must report.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/native_checker.h"
+#include "native_test_image.h"
+#include "qdwin/kernel.h"
+#include "support/component_fixture.h"
+
+namespace qdtest {
+namespace {
+
+struct CheckResult {
+  uint16_t code;
+  uint64_t size_or_offset;
+  uint16_t version;
+};
+
+// Checks a copy in a global block of exactly the image's size, as hosts hand images over,
+// and makes sure the check left every byte as it was.
+CheckResult Check(const std::vector<uint8_t>& bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  auto* data = static_cast<uint8_t*>(GlobalLock(block));
+  std::copy(bytes.begin(), bytes.end(), data);
+  GlobalUnlock(block);
+  CheckResult r{};
+  r.code = qd::CheckNativeData(block, &r.size_or_offset, &r.version);
+  data = static_cast<uint8_t*>(GlobalLock(block));
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data)) << "the check changed the image";
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return r;
+}
+
+TestPiece ThreeRunPiece() {
+  TestPiece p = TwoParagraphPiece();
+  p.runs = {{1, 1, 2}, {1, 3, 1}, {1, 4, 2}};
+  return p;
+}
+
+TestPiece SectionPiece(uint16_t index) {
+  TestPiece p = TwoParagraphPiece();
+  p.with_sections = true;
+  p.sections = {{index, 1, 6}};
+  return p;
+}
+
+// "x\ny\n": a table of two cells, each ended by a paragraph mark.
+TestPiece TablePiece() {
+  TestPiece p;
+  p.text = u"x\ny\n";
+  p.runs = {{1, 1, 4}};
+  p.paragraphs = {{1, 1, 2}, {1, 3, 4}, {1, 5, 5}};
+  p.cell_formats = 1;
+  p.tables = {{1, 2, {{1, 2, 0, 1000, 1}, {3, 4, 1000, 1000, 1}}}};
+  return p;
+}
+
+// "x\ny\nz\n": one outer cell over the whole text and a table of two cells nested in it.
+TestPiece NestedTablePiece(int32_t second_width) {
+  TestPiece p;
+  p.text = u"x\ny\nz\n";
+  p.runs = {{1, 1, 6}};
+  p.paragraphs = {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {1, 7, 7}};
+  p.cell_formats = 1;
+  p.tables = {{1, 1, {{1, 6, 0, 5000, 1}}}, {1, 2, {{1, 2, 0, 2000, 1}, {3, 4, 2000, second_width, 1}}}};
+  return p;
+}
+
+size_t TableCell(const TestImageBuilder& b, size_t cell) {
+  const size_t base = 18 + 20 + 50 + 3 * 6 + 62;
+  return b.at.record[0] + base + 12 + cell * 18;
+}
+
+TEST(NativeChecker, ValidImagesAndWhatTheyMeasure) {
+  TestImageBuilder with_sections;
+  with_sections.Image(1800, {SectionPiece(1)}, 1);
+  CheckResult r = Check(with_sections.bytes);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.size_or_offset, with_sections.bytes.size()) << "with sections: the whole image";
+  EXPECT_EQ(r.version, 1800);
+
+  TestImageBuilder without;
+  without.Image(1800, {TwoParagraphPiece(), ThreeRunPiece(), TablePiece()}, 0);
+  r = Check(without.bytes);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.size_or_offset, without.at.section_part - 8 - 48 - 34) << "without sections: 14 plus the pieces";
+
+  TestImageBuilder nested;
+  nested.Image(1800, {NestedTablePiece(2000)}, 0);
+  EXPECT_EQ(Check(nested.bytes).code, 0) << "a table nested in a cell";
+
+  TestImageBuilder old;
+  old.Pieces(420, {TwoParagraphPiece()});
+  r = Check(old.bytes);
+  EXPECT_EQ(r.code, 0) << "version 420 has no trailer to find";
+  EXPECT_EQ(r.size_or_offset, old.bytes.size());
+}
+
+TEST(NativeChecker, UnlockableAndTooOld) {
+  CheckResult r{};
+  EXPECT_EQ(qd::CheckNativeData(nullptr, &r.size_or_offset, &r.version), qd::check_error::kNotLocked);
+  EXPECT_EQ(r.size_or_offset, 0u);
+  EXPECT_EQ(r.version, 1800);
+  TestImageBuilder b;
+  b.Pieces(419, {TwoParagraphPiece()});
+  r = Check(b.bytes);
+  EXPECT_EQ(r.code, 47423);
+  EXPECT_EQ(r.size_or_offset, 0u);
+  EXPECT_EQ(r.version, 419);
+}
+
+struct Mutation {
+  const char* name;
+  uint16_t version;
+  std::function<std::vector<TestPiece>()> pieces;
+  uint16_t section_records;
+  std::function<void(TestImageBuilder*)> patch;  // applied to the built bytes, may be empty
+  uint16_t code;
+  std::function<size_t(const TestImageBuilder&)> offset;
+};
+
+TEST(NativeChecker, MutationTable) {
+  const auto one = [](TestPiece p) { return [p] { return std::vector<TestPiece>{p}; }; };
+  const Mutation cases[] = {
+      {"character 13 in the text", 1800, one(TwoParagraphPiece()), 0,
+       [](TestImageBuilder* b) { b->Put16At(b->at.text[0] + 2, 13); }, 51460,
+       [](const TestImageBuilder& b) { return b.at.text[0] + 2; }},
+      {"text not terminated", 420, one(TwoParagraphPiece()), 0,
+       [](TestImageBuilder* b) { b->Put16At(b->at.text[0] + 10, u'x'); }, 51461,
+       [](const TestImageBuilder& b) { return b.at.text[0] + 10; }},
+      {"record length 155", 420, one(TwoParagraphPiece()), 0,
+       [](TestImageBuilder* b) { b->Put32At(b->at.record_length[0], 155); }, 51462,
+       [](const TestImageBuilder& b) { return b.at.record_length[0]; }},
+      {"record longer than its parts", 420,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.record_length_delta = 2;
+         return std::vector<TestPiece>{p};
+       },
+       0, [](TestImageBuilder* b) { b->Zeros(2); }, 51464, [](const TestImageBuilder& b) { return b.at.record[0]; }},
+      {"image cut inside the record", 420, one(TwoParagraphPiece()), 0,
+       [](TestImageBuilder* b) { b->bytes.resize(b->bytes.size() - 1); }, 16662,
+       [](const TestImageBuilder& b) { return b.at.record[0]; }},
+      {"third run with font index 0", 1800, one(ThreeRunPiece()), 0,
+       [](TestImageBuilder* b) { b->Put16At(b->at.runs[2], 0); }, 51467,
+       [](const TestImageBuilder& b) { return b.at.runs[2]; }},
+      {"runs with a gap", 1800,
+       [] {
+         TestPiece p = ThreeRunPiece();
+         p.runs[1].start = 4;
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51468, [](const TestImageBuilder& b) { return b.at.runs[1]; }},
+      {"two empty runs in a row", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.runs = {{1, 1, 5}, {1, 6, 0}, {1, 6, 0}};
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51469, [](const TestImageBuilder& b) { return b.at.runs[2]; }},
+      {"last run short of the end", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.runs = {{1, 1, 4}};
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51471, [](const TestImageBuilder& b) { return b.at.runs[0]; }},
+      {"one ParagraphRecord too few", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.paragraphs = {{1, 1, 6}};
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51472, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50; }},
+      {"paragraph not ended by a mark", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.text = u"abxcd\n";
+         p.runs = {{1, 1, 6}};
+         p.paragraphs = {{1, 1, 3}, {1, 4, 7}};
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51476, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50; }},
+      {"paragraph format index 2 of 1", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.paragraphs[1].format_index = 2;
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51475, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 6; }},
+      {"an object placeholder without its record", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.text = u"a\1\ncd";
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51506, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 12 + 62; }},
+      {"field data missing for a field with host data", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.runs[0].field_id = 5;
+         p.runs[0].field_flags = 0x80;
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51487, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 12 + 62; }},
+      {"list prefix id above the strings", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.strings = {u"ab"};
+         p.list_prefix_id = 2;
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 51516, [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 12 + 62 + 80 + 20; }},
+      {"section index 0", 1800, one(SectionPiece(0)), 1, nullptr, 51508,
+       [](const TestImageBuilder& b) { return b.at.sections[0]; }},
+      {"section index above the section count", 1800, one(SectionPiece(2)), 1, nullptr, 51508,
+       [](const TestImageBuilder& b) { return b.at.sections[0]; }},
+      {"second piece does not continue the section", 1800,
+       [] { return std::vector<TestPiece>{SectionPiece(1), SectionPiece(2)}; }, 2, nullptr, 51517,
+       [](const TestImageBuilder& b) { return b.at.sections[1]; }},
+      {"structure level 11", 1800,
+       [] {
+         TestPiece p = TwoParagraphPiece();
+         p.structure_level = 11;
+         return std::vector<TestPiece>{p};
+       },
+       0, nullptr, 53125,
+       [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 12 + 62 + 80 + 20 + 32 + 18 + 36 + 2; }},
+      {"cell format index 0", 1800, one(TablePiece()), 0,
+       [](TestImageBuilder* b) { b->Put16At(TableCell(*b, 1) + 12, 0); }, 51483,
+       [](const TestImageBuilder& b) { return TableCell(b, 1); }},
+      {"first-row cells that do not abut", 1800, one(TablePiece()), 0,
+       [](TestImageBuilder* b) { b->Put32At(TableCell(*b, 1) + 4, 1200); }, 51486,
+       [](const TestImageBuilder& b) { return TableCell(b, 0); }},
+      {"cell not ended by a paragraph mark", 1800, one(TablePiece()), 0,
+       [](TestImageBuilder* b) {
+         b->Put16At(TableCell(*b, 0) + 2, 1);
+         b->Put16At(TableCell(*b, 1), 2);
+       },
+       51484, [](const TestImageBuilder& b) { return TableCell(b, 0); }},
+      {"a nested cell wider than its enclosing cell", 1800, [] { return std::vector<TestPiece>{NestedTablePiece(3100)}; },
+       0, nullptr, 51494,
+       [](const TestImageBuilder& b) { return b.at.record[0] + 18 + 20 + 50 + 4 * 6 + 62 + 12 + 18; }},
+      {"section head size 40", 1800, one(SectionPiece(1)), 1,
+       [](TestImageBuilder* b) { b->Put32At(b->at.section_part + 2 + 4, 40); }, 51515,
+       [](const TestImageBuilder& b) { return b.at.section_part + 2 + 4; }},
+      {"trailer length beyond the image", 1800, one(TwoParagraphPiece()), 0,
+       [](TestImageBuilder* b) { b->Put32At(b->at.section_part - 48 - 34 - 4, 0xFFFF); }, 51499,
+       [](const TestImageBuilder&) { return size_t{14}; }},
+  };
+  for (const Mutation& m : cases) {
+    SCOPED_TRACE(m.name);
+    TestImageBuilder b;
+    if (m.version >= 610) b.Image(m.version, m.pieces(), m.section_records);
+    else b.Pieces(m.version, m.pieces());
+    ASSERT_FALSE(b.bytes.empty()) << "the builder's record arithmetic";
+    if (m.patch) m.patch(&b);
+    const CheckResult r = Check(b.bytes);
+    EXPECT_EQ(r.code, m.code);
+    EXPECT_EQ(r.size_or_offset, m.offset(b));
+  }
+}
+
+class DebugFormatExport : public ComponentTest {};
+
+TEST_F(DebugFormatExport, PacksTheCodeAndReportsTheOffset) {
+  using DebugFormatProc = DWORD (*)(HGLOBAL, ULONGLONG*);
+  auto debug = Export<DebugFormatProc>("DebugQDFormat");
+  ASSERT_NE(debug, nullptr);
+  TestImageBuilder b;
+  b.Image(1800, {ThreeRunPiece()}, 0);
+  const auto copy = [](const std::vector<uint8_t>& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    return block;
+  };
+  HGLOBAL valid = copy(b.bytes);
+  ULONGLONG out = 0;
+  EXPECT_EQ(debug(valid, &out), 0u);
+  EXPECT_EQ(out, b.at.section_part - 8 - 48 - 34);
+  GlobalFree(valid);
+  b.Put16At(b.at.runs[2], 0);
+  HGLOBAL bad = copy(b.bytes);
+  EXPECT_EQ(debug(bad, &out), 0x1240Bu) << "51467: area 36, number 11";
+  EXPECT_EQ(out, b.at.runs[2]);
+  EXPECT_EQ(debug(bad, nullptr), 0x1240Bu);
+  GlobalFree(bad);
+}
+
+}  // namespace
+}  // namespace qdtest

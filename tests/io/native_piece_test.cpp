@@ -1,0 +1,96 @@
+// ReadNativePiece into a block that already holds text, the road of insertions at an offset:
+// the block limit of 65535 characters is checked before anything goes in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "core/process_tables.h"
+#include "format/section_format.h"
+#include "io/native_reader.h"
+#include "store/font_table.h"
+#include "store/insert_delete.h"
+#include "store/section_format_table.h"
+#include "store/text_block.h"
+
+namespace qd {
+namespace {
+
+// One instance with one block over the process tables of this program's copy of the store.
+class PieceTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProcessTables& tables = GetProcessTables();
+    if (tables.fonts == nullptr) tables.fonts = new CFontTable();
+    if (tables.section_formats == nullptr) tables.section_formats = new CSectionFormatTable();
+    SectionFormat format;
+    InitDefaultSectionFormat(&format);
+    int16_t section = 0;
+    ASSERT_EQ(tables.section_formats->TryIntern(format, &section), kOk);
+    FontKey key;
+    ASSERT_TRUE(key.face_name.AssignText(u"Arial"));
+    key.height = 240;
+    key.width_percent = key.size_percent = 100;
+    int16_t font = 0;
+    bool added = false;
+    ASSERT_EQ(tables.fonts->FindOrAddFontEntry(key, &font, &added), kOk);
+    ASSERT_EQ(InsertTextBlock(&instance_, nullptr, 0, nullptr, font, section), kOk);
+  }
+  void TearDown() override {
+    while (instance_.first_block != nullptr) (void)DeleteTextBlock(&instance_, instance_.first_block, true);
+  }
+
+  // A version-1800 piece of n letters: one run, one paragraph, no optional blocks.
+  static std::vector<uint8_t> Piece(uint16_t n) {
+    std::vector<uint8_t> p;
+    const auto u16 = [&](uint32_t v) {
+      p.push_back(static_cast<uint8_t>(v));
+      p.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    u16(n);
+    u16(2);
+    for (uint32_t i = 0; i < n; ++i) u16(u'x');
+    u16(0);
+    const uint32_t record = 18 + 20 + 50 + 6 + 62;
+    u16(record & 0xFFFF);
+    u16(record >> 16);
+    for (uint32_t v : {1u, 1u, 1u, 1u, 0u, 0u, 0u, 0u, 0u}) u16(v);
+    for (uint32_t v : {1u, 1u, uint32_t{n}, 0u}) u16(v);
+    u16(0);
+    u16(0x4000);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0x5000);
+    u16(0xFF10);
+    p.insert(p.end(), 48, 0);
+    for (uint32_t v : {1u, 1u, uint32_t{n} + 1}) u16(v);
+    p.insert(p.end(), 62, 0);
+    return p;
+  }
+
+  ErrorCode ReadAt(uint16_t offset, const std::vector<uint8_t>& piece) {
+    NativeCursor cursor = MakeNativeCursor(piece.data(), piece.size());
+    const NativeReadContext context{nullptr, nullptr, &instance_, 1800, nullptr, nullptr, nullptr};
+    ErrorCode error = kOk;
+    (void)ReadNativePiece(context, instance_.first_block, offset, &cursor, &error);
+    return error;
+  }
+
+  CEditorInstance instance_{};
+};
+
+TEST_F(PieceTarget, APieceThatWouldPassTheBlockLimitInsertsNothing) {
+  const std::u16string text(65000, u'a');
+  ASSERT_EQ(InsertDeleteText(&instance_, instance_.first_block, 0, static_cast<int>(text.size()), text.data(), true, 0),
+            kOk);
+  EXPECT_EQ(ReadAt(10, Piece(536)), read_error::kPieceTooLong);
+  EXPECT_EQ(instance_.first_block->length, 65000) << "nothing inserted";
+  EXPECT_EQ(ReadAt(10, Piece(535)), kOk) << "up to the limit itself";
+  EXPECT_EQ(instance_.first_block->length, 65535);
+}
+
+}  // namespace
+}  // namespace qd
