@@ -116,24 +116,37 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
   if (rc != kOk) return rc;
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
-  // Inserted before the range it replaces, which is deleted only once the insertion stood.
+  // What stands there now is kept until the snapshot is in: an insertion that fails takes
+  // its part out again and puts this back, so a failed undo loses nothing.
+  HGLOBAL kept = nullptr;
+  if (a < e) {
+    SelectPositions(instance, e, a);
+    rc = SelectionImage(instance, kSnapshotOptions, &kept);
+    if (rc == kOk) rc = static_cast<ErrorCode>(DeleteSelectedText(window, dc.get(), instance, kRestoreDeleteOptions) >> 16);
+    if (rc != kOk) {
+      if (kept != nullptr) GlobalFree(kept);
+      return rc;
+    }
+  }
+  const int32_t length_without = instance->document_length;
   SelectPositions(instance, a, a);
   uint32_t count = 0;
   const uint32_t options = kRestoreOptions | (reset_styles ? kResolveStyles : 0);
   const uint32_t inserted = InsertNativeData(window, dc.get(), instance, lock.data(), size, options, &count);
   rc = static_cast<ErrorCode>(inserted >> 16);
-  const auto n = static_cast<int32_t>(instance->document_length) - (e - a) - a - record->snapshot_end_distance;
-  if (rc != kOk || (inserted & 0xFFFF) == 0) {
-    if (n > 0) {  // take back the part that went in
-      SelectPositions(instance, a + n, a);
+  if (rc != kOk && kept != nullptr) {
+    const int32_t partial = instance->document_length - length_without;
+    if (partial > 0) {
+      SelectPositions(instance, a + partial, a);
       (void)DeleteSelectedText(window, dc.get(), instance, kRestoreDeleteOptions);
     }
-    return rc != kOk ? rc : undo_error::kBadRange;
+    SelectPositions(instance, a, a);
+    ImageLock back(kept);
+    if (back.data() != nullptr) {
+      (void)InsertNativeData(window, dc.get(), instance, back.data(), GlobalSize(kept), kRestoreOptions, &count);
+    }
   }
-  if (a < e) {
-    SelectPositions(instance, a + n + (e - a), a + n);
-    rc = static_cast<ErrorCode>(DeleteSelectedText(window, dc.get(), instance, kRestoreDeleteOptions) >> 16);
-  }
+  if (kept != nullptr) GlobalFree(kept);
   return rc;
 }
 

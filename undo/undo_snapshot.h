@@ -20,8 +20,8 @@ struct UndoRecord;
 // A native image (format 10) of caret .. anchor; a negative position leaves that end.
 [[nodiscard]] ErrorCode GetRangeAsNative(CEditorInstance* instance, int32_t caret, int32_t anchor, uint32_t options,
                                          HGLOBAL* image);
-// Puts the snapshot's blocks back in place of what the document holds there now. The
-// snapshot goes in before the range it replaces is deleted, so a failure loses nothing.
+// Puts the snapshot's blocks back in place of what the document holds there now. What it
+// replaces is kept as an image until the snapshot is in, so a failure loses nothing.
 [[nodiscard]] ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const UndoRecord* record,
                                             bool reset_styles);
 
