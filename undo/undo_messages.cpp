@@ -107,6 +107,8 @@ void QueueAvailability(CEditorInstance* instance, uint32_t before, uint32_t afte
 }  // namespace
 
 LRESULT HandleUndoMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  // A message sent by a replayed handler leaves the list alone: the step still walks it.
+  if (instance->undo_list != nullptr && (instance->undo_list->flags & kListReplaying)) return 0;
   if (message == QDM_ENABLEUNDO) {
     if (wparam == 1 && instance->undo_list == nullptr) {
       instance->undo_list = CreateUndoList();
@@ -119,8 +121,7 @@ LRESULT HandleUndoMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     return 0;
   }
   UndoList* list = instance->undo_list;
-  // A message sent by a replayed handler leaves the list alone.
-  if (list == nullptr || (list->flags & kListReplaying)) return 0;
+  if (list == nullptr) return 0;
   const uint32_t before = list->position;
   ErrorCode error = kOk;
   const LRESULT result = Dispatch(window, message, wparam, lparam, instance, &error);
