@@ -14,6 +14,7 @@
 #include "qd34.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/test_kernel.h"
+#include "undo/undo_data.h"
 #include "undo/undo_list.h"
 
 namespace qdtest {
@@ -129,6 +130,31 @@ TEST_F(UndoTest, FormattingUndoesToTheFormerImage) {
   EXPECT_EQ(after, Image());
 }
 
+// A change of case and a baseline change, each undone to the image before it and redone to
+// the image after it.
+TEST_F(UndoTest, CaseAndBaselineChangesRoundTrip) {
+  SetText(u"some words here\nand more\n");
+  struct Case {
+    UINT message;
+    WPARAM wparam;
+    uint32_t kind;
+  };
+  const Case cases[] = {{QDM_CHANGECASE, 1, 34}, {QDM_SETBASELINE, 4, 28}};
+  for (const Case& c : cases) {
+    Select(9, 2);
+    const std::vector<uint8_t> before = Image();
+    const LPARAM lparam = c.message == QDM_SETBASELINE ? 100 : 0;
+    ASSERT_EQ(2, Send(c.message, c.wparam, lparam)) << c.message;
+    const std::vector<uint8_t> after = Image();
+    ASSERT_NE(before, after) << c.message;
+    EXPECT_EQ(c.kind, Kinds() & 0xFFFF) << c.message;
+    EXPECT_EQ(1, Undo());
+    EXPECT_EQ(before, Image()) << c.message;
+    EXPECT_EQ(1, Redo());
+    EXPECT_EQ(after, Image()) << c.message;
+  }
+}
+
 TEST_F(UndoTest, The1001stRecordTrimsTheListTo500) {
   SetText(u"end");
   for (int i = 0; i < 1000; ++i) {
@@ -232,6 +258,23 @@ TEST_F(UndoTest, ReplacingTheDocumentClearsTheHistory) {
     EXPECT_TRUE(instance->undo_list->flags & qd::kListRecordOpen) << "nothing records until its bracket closes";
     instance->undo_list->flags &= static_cast<uint16_t>(~qd::kListRecordOpen);
   });
+}
+
+// A handler replayed by an undo or redo attaches with no record open: that must not empty
+// the list the step is walking. Outside a replay the same call clears it.
+TEST_F(UndoTest, AttachingDuringAReplayLeavesTheList) {
+  SetText(u"abc");
+  PlaceCaret(3);
+  Key(u'x');
+  ASSERT_EQ(std::make_pair(1, 1), ListState());
+  WithInstance(editor_, [this](qd::CEditorInstance* instance) {
+    instance->undo_list->flags |= qd::kListReplaying;
+    qd::AttachUndoData(editor_, WM_CHAR, 0, nullptr, instance);
+    instance->undo_list->flags &= static_cast<uint16_t>(~qd::kListReplaying);
+  });
+  EXPECT_EQ(std::make_pair(1, 1), ListState());
+  WithInstance(editor_, [this](qd::CEditorInstance* instance) { qd::AttachUndoData(editor_, WM_CHAR, 0, nullptr, instance); });
+  EXPECT_EQ(std::make_pair(0, 0), ListState()) << "no record is open";
 }
 
 TEST_F(UndoTest, EnableUndoCreatesAndDestroysTheList) {
