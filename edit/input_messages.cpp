@@ -36,6 +36,7 @@
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "tables/typing_table_services.h"
+#include "undo/undo_data.h"
 #include "xml/xml_edit_keys.h"
 
 namespace qd {
@@ -93,12 +94,14 @@ void AfterTyping(HWND window, CEditorInstance* instance, uint16_t old_field) {
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
 }
 
-// A key that a list, field, table or XML handler changed goes on as a change; its
-// parameters join the open undo record once undo exists.
-uint32_t TypedString(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, uint16_t old_field) {
+// A key that a list, field, table or XML handler changed goes on as a change; the open undo
+// record of a typed key is told, so that it replays the key through QDM_TYPETEXT.
+uint32_t TypedString(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
+                     uint16_t old_field) {
   const auto* typed = reinterpret_cast<const WCHAR*>(lparam);
   if (typed == nullptr || typed[0] == 0) return 0;
   const uint32_t claimed = OfferTypedKey(window, instance, typed, static_cast<uint16_t>(wparam & 0xFFFF));
+  if (claimed != 0 && message == WM_CHAR) AttachUndoData(window, WM_CHAR, 0, nullptr, instance);
   uint32_t result = claimed;
   if (claimed == 0) {
     CaretGoalX() = kNoCaretGoalX;
@@ -268,7 +271,7 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
       return KeyDown(window, wparam, lparam, instance, old_field);
     case WM_CHAR:
     case QDM_TYPETEXT:
-      return TypedString(window, wparam, lparam, instance, old_field);
+      return TypedString(window, message, wparam, lparam, instance, old_field);
     case WM_MOUSEMOVE:
       return MouseMove(window, wparam, lparam, instance, old_field);
     case WM_LBUTTONDOWN:

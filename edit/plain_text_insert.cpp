@@ -163,7 +163,7 @@ uint32_t InsertPlainText(HWND window, CEditorInstance* instance, const void* dat
 ErrorCode InsertPlainText(HWND window, CEditorInstance* instance, const WCHAR* text, int length) {
   if (text == nullptr) return kOk;
   // Loads and set-text messages fill the document whatever its maximum length.
-  if (length < 0 || text[length] == 0) return ErrorOf(InsertWide(window, instance, text, 0, nullptr, false));
+  if (length < 0) return ErrorOf(InsertWide(window, instance, text, 0, nullptr, false));
   const std::u16string copy(text, static_cast<size_t>(length));
   return ErrorOf(InsertWide(window, instance, copy.c_str(), 0, nullptr, false));
 }

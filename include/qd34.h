@@ -709,8 +709,18 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDM_TYPETEXT 1365      /* wParam modifiers, lParam zero-terminated text: typed as WM_CHAR */
 #define QDM_INSERTSYMBOL 1972  /* wParam low word character (0 opens the symbol dialog), lParam face name or null */
 #define QDM_CLEARDOCUMENT 1214
-#define QDM_UNDO 2032
-#define QDM_REDO 2040
+#define QDM_UNDO 2032             /* 1 when a step was undone (also when that failed), 0 when none */
+#define QDM_REDO 2040             /* 1 when a step was redone */
+#define QDM_UNDOGROUP 1874        /* wParam QDUG_ bits; lParam group name or null (with QDUG_BEGIN) */
+#define QDM_ENABLEUNDO 1875       /* wParam 1 creates the undo list, 0 destroys it */
+#define QDM_GETUNDONAME 1983      /* wParam 1 the step to undo, 2 to redo: a new BSTR or null */
+#define QDM_GETUNDOKINDS 2031     /* low word the kind to undo, high word the kind to redo */
+#define QDM_CLEARUNDO 2039
+#define QDM_UNDOREPLACETEXT 1361  /* wParam native image, lParam low word object id or 0 */
+#define QDUG_BEGIN 0x1
+#define QDUG_END 0x2
+#define QDUG_SUSPEND 0x4
+#define QDUG_RESUME 0x8
 #define QDM_GETKEYBOARDLANGUAGE 2132 /* the language of the thread's keyboard layout */
 #define QDM_SETKEYBOARDLANGUAGE 2133 /* wParam low word language; 1 when a layout was activated */
 #define QDN_KEYSTATECHANGED 1819     /* Caps Lock or Num Lock pressed (the code of QDN_OVERWRITEMODECHANGED) */

@@ -1,9 +1,73 @@
-// Nothing to attach to until undo records carry operation data.
 #include "undo/undo_data.h"
 
-namespace qd {
+#include "qd34.h"
+#include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "undo/undo_blocks.h"
+#include "undo/undo_list.h"
 
-void AttachUndoData(HWND /*window*/, UINT /*message*/, WPARAM /*parameter*/, const void* /*record*/,
-                    CEditorInstance* /*instance*/) {}
+namespace qd {
+namespace {
+
+// The byte counts of the blocks a dialog's result is copied into; 0 for none.
+size_t AttachedBytes(UINT message) {
+  switch (message) {
+    case QDM_SETCHARCOLORS: return 8;
+    case QDM_FONTDIALOG:
+    case QDM_SETTEXTLANGUAGE: return 108;
+    case QDM_PARAGRAPHDIALOG: return 128;
+    case QDM_LISTDIALOG: return 166;
+    case QDM_TABSDIALOG: return 56;
+    default: return 0;
+  }
+}
+
+bool ReplaceLParamBlock(UndoRecord* record, HGLOBAL block) {
+  if (block == nullptr) return false;
+  if (record->lparam_block != nullptr) GlobalFree(record->lparam_block);
+  record->lparam_block = block;
+  return true;
+}
+
+bool Attach(UINT message, WPARAM value, const void* pointer, UndoRecord* record) {
+  switch (message) {
+    case WM_INPUTLANGCHANGE:
+      record->wparam_value = value;
+      record->lparam_value = reinterpret_cast<uint64_t>(pointer);
+      return true;
+    case WM_CHAR:
+      record->flags |= kRecordKeyTaken;
+      return true;
+    case WM_PASTE:
+    case QDM_LOAD:
+      record->lparam_value = reinterpret_cast<uint64_t>(pointer);
+      return true;
+    case QDM_SETCHARCOLORS:
+    case QDM_LISTDIALOG:
+    case QDM_TABSDIALOG:
+      record->wparam_value = value;
+      [[fallthrough]];
+    case QDM_FONTDIALOG:
+    case QDM_SETTEXTLANGUAGE:
+    case QDM_PARAGRAPHDIALOG:
+      return pointer == nullptr || ReplaceLParamBlock(record, AllocCopyBlock(pointer, AttachedBytes(message)));
+    default:
+      return true;  // the attachments of later subsystems come with them
+  }
+}
+
+}  // namespace
+
+void AttachUndoData(HWND /*window*/, UINT message, WPARAM value, const void* pointer, CEditorInstance* instance) {
+  UndoList* list = instance->undo_list;
+  if (list == nullptr || (list->flags & (kListSuspended | kListReplaying))) return;
+  if (!(list->flags & kListRecordOpen) || list->position == 0) {
+    (void)ClearUndoList(list);
+    return;
+  }
+  UndoRecords records(list);
+  UndoRecord& top = records[list->position - 1];
+  if (top.replay_message != message || !Attach(message, value, pointer, &top)) (void)ClearUndoList(list);
+}
 
 }  // namespace qd

@@ -1,7 +1,5 @@
-// AttachUndoData: a copy of an operation's data for the open undo record of the same
-// message, replayed in place of the message (a dialog's chosen values, for example).
-//
-// Least form: the undo list does not keep operation data yet, so nothing is attached.
+// AttachUndoData: data that exists only after a handler ran (a dialog's chosen values, a
+// final text), stored in the open undo record of the same message.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +8,8 @@
 
 namespace qd {
 
-void AttachUndoData(HWND window, UINT message, WPARAM parameter, const void* record, CEditorInstance* instance);
+// Nothing while recording is suspended or a replay runs; clears the list when no record of
+// this message is open or a copy fails.
+void AttachUndoData(HWND window, UINT message, WPARAM value, const void* pointer, CEditorInstance* instance);
 
 }  // namespace qd

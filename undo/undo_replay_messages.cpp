@@ -1,12 +1,53 @@
-// The undo replay messages. Least form: the handler is not built yet and answers 0; the
-// dispatch table already routes its messages here.
+// The replay message that redoes what no ordinary message expresses: QDM_UNDOREPLACETEXT
+// replaces the selection by a native image. Objects come with their subsystem.
 #include "core/message_families.h"
+#include "core/notifications.h"
+#include "core/window_dc.h"
+#include "edit/deleting.h"
+#include "io/native_image_buffer.h"
+#include "io/native_insertion.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "layout/twips_mapping.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
 
 namespace qd {
+namespace {
 
-LRESULT HandleUndoReplayMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
-               CEditorInstance* /*instance*/) {
-  return 0;
+constexpr uint32_t kReplaceOptions = 0x8008000;
+
+LRESULT ReplaceText(HWND window, WPARAM wparam, CEditorInstance* instance, ErrorCode* error) {
+  auto image = reinterpret_cast<HGLOBAL>(wparam);
+  const size_t size = image != nullptr ? GlobalSize(image) : 0;
+  if (size == 0) return 0;
+  const uint32_t removed = DeleteSelectionForInsert(window, instance, kReplaceOptions);
+  *error = static_cast<ErrorCode>(removed >> 16);
+  if ((removed & 0xFFFF) == 0) return 0;
+  ImageLock lock(image);
+  if (lock.data() == nullptr) return 0;
+  WindowDc dc(window);
+  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
+  uint32_t count = 0;
+  const uint32_t result = InsertNativeData(window, dc.get(), instance, lock.data(), size, kReplaceOptions, &count);
+  if (*error == kOk) *error = static_cast<ErrorCode>(result >> 16);
+  if ((result & 0xFFFF) == 2) {
+    instance->layout_request_bits |= 0x480;
+    if (!(instance->style_options & 0x40)) instance->layout_request_bits |= 0x100;
+    (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatChanged);
+    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  return static_cast<LRESULT>(result & 0xFFFF);
+}
+
+}  // namespace
+
+LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM /*lparam*/,
+                                CEditorInstance* instance) {
+  ErrorCode error = kOk;
+  const LRESULT result = message == QDM_UNDOREPLACETEXT ? ReplaceText(window, wparam, instance, &error) : 0;
+  ReportError(window, error);
+  return result;
 }
 
 }  // namespace qd
