@@ -100,22 +100,28 @@ int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int3
     return 0;
   }
   int32_t index = first_line;
+  // Observing a run line leaves the walk as it is: the line does not begin a page, and the
+  // hint, which holds for the page of the line before the run, holds for its page too. So
+  // the run observes none of them.
 #ifdef NDEBUG
   for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
     PrefetchAhead(block, index + kPrefetchAhead);
     Take(&block->Line(static_cast<uint32_t>(index)), placed);
-    ObservePlacedLine(walk, block, index);
   }
 #else
-  // The full placement runs and must agree with the run on every line.
+  // The full placement runs and must agree with the run on every line, and leave the walk's
+  // hint where it was.
   for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
     PrefetchAhead(block, index + kPrefetchAhead);
     LineEntry expected = block->Line(static_cast<uint32_t>(index));
     Take(&expected, placed);
+    const CTextBlock* hint_block = walk->page_block;
+    const int32_t hint_line = walk->page_line;
     int32_t placed_index = index;
     (void)AssignLinePageInWalk(instance, block, &placed_index, walk);
     assert(placed_index == index &&
            std::memcmp(&expected, &block->Line(static_cast<uint32_t>(index)), sizeof expected) == 0);
+    assert(walk->page_block == hint_block && walk->page_line == hint_line);
   }
 #endif
   return index - first_line;
