@@ -20,12 +20,6 @@ constexpr uint32_t kPlacementFlags = kLineBeginsPage | kLineBeginsColumn | kLine
 constexpr WCHAR kPageBreakChar = 12;
 constexpr WCHAR kColumnBreakChar = 14;
 
-// The section entry's 1-based range [start, end] holds the offset, and no section starts there.
-bool InsideSection(const SectionEntry& entry, uint16_t offset) {
-  const uint32_t position = static_cast<uint32_t>(offset) + 1;
-  return position > entry.start && position <= EndPosition(entry.end);
-}
-
 // What placing a line that stays on its page changes in its entry.
 struct Placement {
   int32_t top;
@@ -34,25 +28,56 @@ struct Placement {
   uint32_t flags;
 };
 
-// Where line `index` lands when it stays on the page of the line before: false when it may
-// not (then the full placement decides).
-bool StaysOnPage(const CTextBlock* block, int32_t index, const SectionEntry& section, const PageFrame& frame,
-                 Placement* placed) {
-  const LineEntry& line = block->Line(static_cast<uint32_t>(index));
-  const LineEntry& before = block->Line(static_cast<uint32_t>(index - 1));
-  if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
-      line.row_reference != kRowReferencePrevious || line.column != before.column) {
-    return false;
+// What every line of a run reads, taken once: the block's facts, the section's range, the
+// frame's text bottom, and the line before's bottom, page and column (a run line keeps the
+// page and column of the line before, and its bottom is the next one's top).
+struct RunCursor {
+  const WCHAR* chars;
+  uint16_t length;
+  uint32_t section_first;  // InsideSection: first_char + 1 in (section_first, section_last]
+  uint32_t section_last;
+  int64_t bottom_limit;    // the frame's text bottom less the block's top
+  int32_t bottom;          // of the line before
+  uint16_t page;
+  int16_t page_in_section;
+  uint16_t column;
+
+  RunCursor(const CTextBlock* block, int32_t first_line, const SectionEntry& section, const PageFrame& frame)
+      : chars(block->chars()),
+        length(block->length),
+        section_first(section.start),
+        section_last(EndPosition(section.end)),
+        bottom_limit(static_cast<int64_t>(frame.text_bottom) - block->top) {
+    const LineEntry& before = block->Line(static_cast<uint32_t>(first_line - 1));
+    bottom = before.top + before.height;
+    page = before.page;
+    page_in_section = before.page_in_section;
+    column = before.column;
   }
-  if (line.first_char == 0 || line.first_char > block->length || !InsideSection(section, line.first_char)) return false;
-  const WCHAR char_before = block->chars()[line.first_char - 1];
-  if (char_before == kPageBreakChar || char_before == kColumnBreakChar) return false;
-  const int32_t top = before.top + before.height;
-  // A top of 0 sends the full placement to the block before.
-  if (top == 0 || static_cast<int64_t>(block->top) + top + line.height > frame.text_bottom) return false;
-  *placed = Placement{top, before.page, before.page_in_section, line.flags & ~kPlacementFlags};
-  return true;
-}
+
+  // Where the line lands when it stays on the page of the line before: false when it may
+  // not (then the full placement decides).
+  bool StaysOnPage(const LineEntry& line, Placement* placed) const {
+    if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+        line.row_reference != kRowReferencePrevious || line.column != column) {
+      return false;
+    }
+    const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
+    if (line.first_char == 0 || line.first_char > length || position <= section_first || position > section_last) {
+      return false;
+    }
+    const WCHAR char_before = chars[line.first_char - 1];
+    if (char_before == kPageBreakChar || char_before == kColumnBreakChar) return false;
+    const int32_t top = bottom;
+    // A top of 0 sends the full placement to the block before.
+    if (top == 0 || int64_t{top} + line.height > bottom_limit) return false;
+    *placed = Placement{top, page, page_in_section, line.flags & ~kPlacementFlags};
+    return true;
+  }
+
+  // The line was placed: its bottom is the next line's top.
+  void Placed(const LineEntry& line) { bottom = line.top + line.height; }
+};
 
 // Writes only what changes: over a ripple most lines keep their page, their extents and
 // their flags, and a field left alone leaves its part of the table clean in the cache.
@@ -100,22 +125,36 @@ int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int3
     return 0;
   }
   int32_t index = first_line;
+  // Observing a run line leaves the walk as it is: the line does not begin a page, and the
+  // hint, which holds for the page of the line before the run, holds for its page too. So
+  // the run observes none of them.
 #ifdef NDEBUG
-  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+  RunCursor cursor(block, first_line, section, frame);
+  const int32_t line_count = block->line_count;
+  for (Placement placed{}; index <= line_count; ++index) {
+    LineEntry& line = block->Line(static_cast<uint32_t>(index));
+    if (!cursor.StaysOnPage(line, &placed)) break;
     PrefetchAhead(block, index + kPrefetchAhead);
-    Take(&block->Line(static_cast<uint32_t>(index)), placed);
-    ObservePlacedLine(walk, block, index);
+    Take(&line, placed);
+    cursor.Placed(line);
   }
 #else
-  // The full placement runs and must agree with the run on every line.
-  for (Placement placed{}; index <= block->line_count && StaysOnPage(block, index, section, frame, &placed); ++index) {
+  // The full placement runs and must agree with the run on every line, and leave the walk's
+  // hint where it was.
+  RunCursor cursor(block, first_line, section, frame);
+  for (Placement placed{}; index <= block->line_count; ++index) {
+    if (!cursor.StaysOnPage(block->Line(static_cast<uint32_t>(index)), &placed)) break;
     PrefetchAhead(block, index + kPrefetchAhead);
     LineEntry expected = block->Line(static_cast<uint32_t>(index));
     Take(&expected, placed);
+    const CTextBlock* hint_block = walk->page_block;
+    const int32_t hint_line = walk->page_line;
     int32_t placed_index = index;
     (void)AssignLinePageInWalk(instance, block, &placed_index, walk);
     assert(placed_index == index &&
            std::memcmp(&expected, &block->Line(static_cast<uint32_t>(index)), sizeof expected) == 0);
+    assert(walk->page_block == hint_block && walk->page_line == hint_line);
+    cursor.Placed(block->Line(static_cast<uint32_t>(index)));
   }
 #endif
   return index - first_line;

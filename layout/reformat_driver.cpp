@@ -8,6 +8,7 @@
 #include "layout/reformat_driver.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/caret_settling.h"
 #include "core/editor_instance.h"
@@ -613,19 +614,25 @@ int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, P
   // miss per line unless it is fetched a few lines ahead.
   constexpr int32_t kPrefetchAhead = 8;
   const WCHAR* text = block->chars();
+  // A line that stopped a run would stop a run begun at it too (same page, frame and line
+  // before): it goes to the full placement without asking.
+  bool stopped_run = false;
   for (int32_t line = 1; line <= block->line_count; ++line) {
     const int32_t ahead = line + kPrefetchAhead;
     if (text != nullptr && ahead <= block->line_count) {
       const int32_t at = block->Line(static_cast<uint32_t>(ahead)).first_char;
       if (at > 0 && at <= block->length) __builtin_prefetch(text + at - 1);
     }
-    if (line >= 2) {
+    if (line >= 2 && !stopped_run) {
       const int32_t kept = KeepLinesOnPageInWalk(instance, block, line, page_start);
       if (kept > 0) {
         line += kept - 1;
+        stopped_run = true;
         continue;
       }
     }
+    assert(!stopped_run || KeepLinesOnPageInWalk(instance, block, line, page_start) == 0);
+    stopped_run = false;
     int32_t placed = line;
     (void)AssignLinePageInWalk(instance, block, &placed, page_start);
   }
