@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "edit/deleting.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
+#include "edit/selection_bits.h"
 #include "format/style_application.h"
 #include "format/style_loading.h"
 #include "format/style_sheet.h"
 #include "io/file_position.h"
-#include "io/insert_selection_removal.h"
 #include "io/native_block_records.h"
 #include "io/native_byte_reader.h"
 #include "io/native_document_part.h"
@@ -41,17 +44,6 @@ bool HasDocumentPart(uint16_t version) { return version >= 610; }
 bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 uint32_t Result(ErrorCode rc, uint32_t status) { return (uint32_t{rc} << 16) | status; }
-
-void PlaceCaretAndAnchor(CEditorInstance* instance, CTextBlock* block, uint16_t offset) {
-  CaretPosition caret = instance->caret;
-  caret.block = block;
-  caret.offset = offset;
-  instance->caret = caret;
-  AnchorPosition anchor = instance->anchor;
-  anchor.block = block;
-  anchor.offset = offset;
-  instance->anchor = anchor;
-}
 
 bool IsBreak(WCHAR c) { return c == 10 || c == 11 || c == 12 || c == 14; }
 
@@ -215,6 +207,22 @@ bool FitsMaximumLength(const CEditorInstance* instance, int32_t removed, uint32_
   return int64_t{instance->document_length} - removed + added <= int64_t{instance->max_length};
 }
 
+int32_t SelectedLength(const CEditorInstance* instance) {
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  if (range.block_a == nullptr || range.block_b == nullptr) return 0;
+  return PositionInDocument(instance, range.block_b, range.offset_b) -
+         PositionInDocument(instance, range.block_a, range.offset_a);
+}
+
+uint32_t DeleteSelectionBeforeInsertion(HWND window, CEditorInstance* instance, uint32_t flags) {
+  if (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) {
+    BeepForRefusal(instance);
+    return 0;
+  }
+  return DeleteSelectionForInsert(window, instance, flags);
+}
+
 ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* facts) {
   *facts = NativeImageFacts{};
   NativeCursor cursor = MakeNativeCursor(data, size);
@@ -299,7 +307,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   if (rc == kOk) rc = CheckInsertableImage(data, size, facts);
   if (rc != kOk) return Result(rc, 0);
   if (!FitsMaximumLength(instance, 0, facts.characters)) {
-    BeepUnlessQuiet(instance);
+    BeepForRefusal(instance);
     return Result(kOk, 0);
   }
   SheetLock sheet(instance->style_sheet);
