@@ -32,7 +32,6 @@ namespace {
 
 constexpr uint16_t kFirstInsertableVersion = 411;
 constexpr uint16_t kFirstCopyableVersion = 411;
-constexpr uint32_t kLayoutBlocksSplit = 0x800;
 constexpr uint32_t kReadOptionMask = insert_option::kLastParagraphFormat | insert_option::kValidateFonts |
                                      insert_option::kNewFieldIds | insert_option::kTakeSections;
 constexpr uint32_t kTextEditFlags = edit_flags::kRangeEndStays | edit_flags::kNoProofingRecheck;
@@ -102,22 +101,6 @@ ErrorCode CopyBytes(const uint8_t* data, size_t size, NativeImage* copy) {
   std::memcpy(lock.data(), data, static_cast<size_t>(length));
   copy->size = static_cast<size_t>(length);
   return kOk;
-}
-
-// Splits the caret's block while it is over the block-size policy. A failed split of a
-// block that is not over the hard limits ends the loop without an error.
-ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
-  for (;;) {
-    CTextBlock* block = instance->caret.block;
-    if (!NeedsSplit(block)) return kOk;
-    const ErrorCode rc = SplitTextBlock(instance, block);
-    if (rc == kOk) {
-      instance->layout_request_bits |= kLayoutBlocksSplit;
-      continue;
-    }
-    if (block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines) return rc;
-    return kOk;
-  }
 }
 
 ErrorCode InsertParagraphMark(CEditorInstance* instance, uint32_t options) {
