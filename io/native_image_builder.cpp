@@ -157,10 +157,7 @@ size_t EstimateImageSize(const CEditorInstance* instance) {
 
 }  // namespace
 
-ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
-                           size_t room_after) {
-  *image = NativeImage{};
-  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
+ErrorCode StartNativeImage(NativeImage* image) {
   size_t at = 0;
   if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
   {
@@ -172,6 +169,14 @@ ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t 
     const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
     std::memcpy(lock.data(), &header, sizeof(header));
   }
+  return kOk;
+}
+
+ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
+                           size_t room_after) {
+  *image = NativeImage{};
+  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
+  if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
   const ErrorCode rc = AppendNativePieces(instance, format, options, image);
   if (rc != kOk) FreeNativeImage(image);
   return rc;

@@ -93,17 +93,7 @@ ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint
 
 ErrorCode GetSelectionAsNative(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
   *image = NativeImage{};
-  size_t at = 0;
-  if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
-  {
-    ImageLock lock(image->handle);
-    if (lock.data() == nullptr) {
-      FreeNativeImage(image);
-      return kErrorImageNoMemory;
-    }
-    const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
-    std::memcpy(lock.data(), &header, sizeof(header));
-  }
+  if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
   ErrorCode rc = AppendSelectionPieces(instance, format, options, image);
   if (rc == kOk) {
     rc = WriteDocumentSettings(instance, image, options);
