@@ -17,28 +17,11 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kLayoutBlocksSplit = 0x800;
 // An insert at least this long is a bulk load (a file, a paste): its blocks are trimmed.
 constexpr int kBulkLength = 4096;
 
 bool KeptCharacter(WCHAR c) {
   return c >= 32 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
-}
-
-// Splits the caret block while it is over the policy; a failed split of a block that is not
-// over the hard limit ends the splitting silently.
-ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
-  for (;;) {
-    CTextBlock* block = instance->caret.block;
-    if (!NeedsSplit(block)) return kOk;
-    const ErrorCode rc = SplitTextBlock(instance, block);
-    if (rc == kOk) {
-      instance->layout_request_bits |= kLayoutBlocksSplit;
-      continue;
-    }
-    if (block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines) return rc;
-    return kOk;
-  }
 }
 
 // A bulk insert leaves every block it filled with the spare room of its growth steps (and a

@@ -11,7 +11,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
-#include "io/insert_selection_removal.h"
+#include "edit/edit_positions.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_byte_reader.h"
@@ -64,10 +64,10 @@ LRESULT InsertData(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
   ThrowIfError(WalkNativeImage(lock.data(), size, &facts));
   ThrowIfError(CheckInsertableImage(lock.data(), size, facts));
   if (!FitsMaximumLength(instance, SelectedLength(instance), facts.characters)) {
-    BeepUnlessQuiet(instance);
+    BeepForRefusal(instance);
     return 0;
   }
-  const uint32_t removed = RemoveSelectionForInsert(window, instance, kInsertDataOptions);
+  const uint32_t removed = DeleteSelectionBeforeInsertion(window, instance, kInsertDataOptions);
   ThrowIfError(static_cast<ErrorCode>(removed >> 16));
   if ((removed & 0xFFFF) == 0) return 0;
   WindowDc dc(window);

@@ -7,10 +7,10 @@
 #include "core/editor_instance.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
+#include "edit/edit_positions.h"
 #include "edit/selection_positions.h"
 #include "format/section_ops.h"
 #include "io/file_position.h"
-#include "io/insert_selection_removal.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_byte_reader.h"
@@ -177,7 +177,7 @@ ErrorCode PlaceInsertion(HWND window, CEditorInstance* instance, const LoadSaveR
     }
     *options = 0x8800001;
   } else {
-    const uint32_t removed = RemoveSelectionForInsert(window, instance, 0x8000000);
+    const uint32_t removed = DeleteSelectionBeforeInsertion(window, instance, 0x8000000);
     if ((removed & 0xFFFF) == 0) {
       *refused = true;
       return static_cast<ErrorCode>(removed >> 16);
@@ -209,7 +209,7 @@ ErrorCode InsertNativeSource(HWND window, HDC dc, CEditorInstance* instance, Loa
     if (rc == kOk) rc = CheckInsertableImage(lock.data(), copy.size, facts);
     if (rc == kOk && !FitsMaximumLength(instance, (request->flags & QDLS_APPEND) ? 0 : SelectedLength(instance),
                                         facts.characters)) {
-      BeepUnlessQuiet(instance);
+      BeepForRefusal(instance);
       *refused = true;
     }
     uint32_t options = 0;
@@ -232,7 +232,7 @@ ErrorCode InsertPlainSource(HWND window, CEditorInstance* instance, LoadSaveRequ
   if (rc == kOk && source.bytes > 0) {
     const uint32_t characters = static_cast<uint32_t>(source.format == kFormatText ? source.bytes : source.bytes / 2);
     if (!FitsMaximumLength(instance, (request->flags & QDLS_APPEND) ? 0 : SelectedLength(instance), characters)) {
-      BeepUnlessQuiet(instance);
+      BeepForRefusal(instance);
       *refused = true;
     }
     uint32_t options = 0;

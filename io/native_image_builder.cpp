@@ -7,6 +7,7 @@
 #include "core/editor_instance.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
+#include "io/code_page_text.h"
 #include "io/native_block_writer.h"
 #include "io/native_records.h"
 #include "io/native_trailer_writer.h"
@@ -52,18 +53,11 @@ bool MapBytePositions(const CTextBlock& b, const std::vector<char>& text, std::v
 // The 8-bit form of a block's text, which must still fit a piece, and, when its bytes are
 // not its characters, where each character lies.
 ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector<uint32_t>* offsets) {
-  text->clear();
   offsets->clear();
-  if (b.length == 0) return kOk;
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return save_error::kOther;
+  if (!ConvertToEightBit(b.chars(), b.length, text)) return save_error::kOther;
   // Double-byte characters count twice: a long block may no longer fit a 16-bit length.
-  if (static_cast<uint32_t>(bytes) > kMaxPieceUnits) return save_error::kEightBitTooLong;
-  text->resize(static_cast<size_t>(bytes));
-  if (WideCharToMultiByte(CP_ACP, 0, b.chars(), b.length, text->data(), bytes, nullptr, nullptr) != bytes) {
-    return save_error::kOther;
-  }
-  if (static_cast<uint32_t>(bytes) != b.length && !MapBytePositions(b, *text, offsets)) return save_error::kOther;
+  if (text->size() > kMaxPieceUnits) return save_error::kEightBitTooLong;
+  if (text->size() != b.length && !MapBytePositions(b, *text, offsets)) return save_error::kOther;
   return kOk;
 }
 
@@ -157,10 +151,7 @@ size_t EstimateImageSize(const CEditorInstance* instance) {
 
 }  // namespace
 
-ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
-                           size_t room_after) {
-  *image = NativeImage{};
-  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
+ErrorCode StartNativeImage(NativeImage* image) {
   size_t at = 0;
   if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
   {
@@ -172,6 +163,14 @@ ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t 
     const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
     std::memcpy(lock.data(), &header, sizeof(header));
   }
+  return kOk;
+}
+
+ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
+                           size_t room_after) {
+  *image = NativeImage{};
+  ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
+  if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
   const ErrorCode rc = AppendNativePieces(instance, format, options, image);
   if (rc != kOk) FreeNativeImage(image);
   return rc;

@@ -23,6 +23,9 @@ constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
 // image is empty.
 [[nodiscard]] ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options,
                                          NativeImage* image, size_t room_after = 0);
+// Writes the header of an image without pieces into an empty image. On an error the image
+// is empty.
+[[nodiscard]] ErrorCode StartNativeImage(NativeImage* image);
 // Appends one piece per text block and raises the header's piece count for each.
 [[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
                                            NativeImage* image);

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "edit/deleting.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
+#include "edit/selection_bits.h"
 #include "format/style_application.h"
 #include "format/style_loading.h"
 #include "format/style_sheet.h"
 #include "io/file_position.h"
-#include "io/insert_selection_removal.h"
 #include "io/native_block_records.h"
 #include "io/native_byte_reader.h"
 #include "io/native_document_part.h"
@@ -29,7 +32,6 @@ namespace {
 
 constexpr uint16_t kFirstInsertableVersion = 411;
 constexpr uint16_t kFirstCopyableVersion = 411;
-constexpr uint32_t kLayoutBlocksSplit = 0x800;
 constexpr uint32_t kReadOptionMask = insert_option::kLastParagraphFormat | insert_option::kValidateFonts |
                                      insert_option::kNewFieldIds | insert_option::kTakeSections;
 constexpr uint32_t kTextEditFlags = edit_flags::kRangeEndStays | edit_flags::kNoProofingRecheck;
@@ -41,17 +43,6 @@ bool HasDocumentPart(uint16_t version) { return version >= 610; }
 bool HasStyleTable(uint16_t version) { return version >= 900; }
 
 uint32_t Result(ErrorCode rc, uint32_t status) { return (uint32_t{rc} << 16) | status; }
-
-void PlaceCaretAndAnchor(CEditorInstance* instance, CTextBlock* block, uint16_t offset) {
-  CaretPosition caret = instance->caret;
-  caret.block = block;
-  caret.offset = offset;
-  instance->caret = caret;
-  AnchorPosition anchor = instance->anchor;
-  anchor.block = block;
-  anchor.offset = offset;
-  instance->anchor = anchor;
-}
 
 bool IsBreak(WCHAR c) { return c == 10 || c == 11 || c == 12 || c == 14; }
 
@@ -110,22 +101,6 @@ ErrorCode CopyBytes(const uint8_t* data, size_t size, NativeImage* copy) {
   std::memcpy(lock.data(), data, static_cast<size_t>(length));
   copy->size = static_cast<size_t>(length);
   return kOk;
-}
-
-// Splits the caret's block while it is over the block-size policy. A failed split of a
-// block that is not over the hard limits ends the loop without an error.
-ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
-  for (;;) {
-    CTextBlock* block = instance->caret.block;
-    if (!NeedsSplit(block)) return kOk;
-    const ErrorCode rc = SplitTextBlock(instance, block);
-    if (rc == kOk) {
-      instance->layout_request_bits |= kLayoutBlocksSplit;
-      continue;
-    }
-    if (block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines) return rc;
-    return kOk;
-  }
 }
 
 ErrorCode InsertParagraphMark(CEditorInstance* instance, uint32_t options) {
@@ -215,6 +190,22 @@ bool FitsMaximumLength(const CEditorInstance* instance, int32_t removed, uint32_
   return int64_t{instance->document_length} - removed + added <= int64_t{instance->max_length};
 }
 
+int32_t SelectedLength(const CEditorInstance* instance) {
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  if (range.block_a == nullptr || range.block_b == nullptr) return 0;
+  return PositionInDocument(instance, range.block_b, range.offset_b) -
+         PositionInDocument(instance, range.block_a, range.offset_a);
+}
+
+uint32_t DeleteSelectionBeforeInsertion(HWND window, CEditorInstance* instance, uint32_t flags) {
+  if (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) {
+    BeepForRefusal(instance);
+    return 0;
+  }
+  return DeleteSelectionForInsert(window, instance, flags);
+}
+
 ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* facts) {
   *facts = NativeImageFacts{};
   NativeCursor cursor = MakeNativeCursor(data, size);
@@ -299,7 +290,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   if (rc == kOk) rc = CheckInsertableImage(data, size, facts);
   if (rc != kOk) return Result(rc, 0);
   if (!FitsMaximumLength(instance, 0, facts.characters)) {
-    BeepUnlessQuiet(instance);
+    BeepForRefusal(instance);
     return Result(kOk, 0);
   }
   SheetLock sheet(instance->style_sheet);

@@ -72,5 +72,11 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
 // Whether a document of the instance's length, less removed characters, can take added ones
 // under the control's maximum length.
 bool FitsMaximumLength(const CEditorInstance* instance, int32_t removed, uint32_t added);
+// The number of selected characters.
+int32_t SelectedLength(const CEditorInstance* instance);
+// The selection deleted before data goes in (DeleteSelectionForInsert with the flags, same
+// results); a read-only control refuses first, with a beep, since the editing deletion leaves
+// that check to its callers.
+uint32_t DeleteSelectionBeforeInsertion(HWND window, CEditorInstance* instance, uint32_t flags);
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include "format/style_loading.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
+#include "io/code_page_text.h"
 #include "io/native_block_records.h"
 #include "io/native_document_part.h"
 #include "io/native_old_layouts.h"
@@ -43,15 +44,6 @@ bool HasStyleTable(uint16_t version) { return version >= 900; }
 inline uint32_t IsStorableChar(WCHAR c) {
   return static_cast<uint32_t>((c >= 32) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
                                (c == 31));
-}
-
-ErrorCode AnsiToWide(uint32_t code_page, const uint8_t* text, uint32_t length, std::u16string* wide) {
-  wide->assign(length, u'\0');
-  const int n = MultiByteToWideChar(code_page, 0, reinterpret_cast<const char*>(text), static_cast<int>(length),
-                                    wide->data(), static_cast<int>(length));
-  if (n <= 0) return read_error::kCodePageEmpty;
-  wide->resize(static_cast<size_t>(n));
-  return kOk;
 }
 
 template <typename T>
@@ -120,8 +112,7 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
   const WCHAR* characters = nullptr;
   size_t count = length;
   if (unit == 1) {
-    const ErrorCode rc = AnsiToWide(code_page, text, length, &copy);
-    if (rc != kOk) return rc;
+    if (!ConvertToWide(code_page, text, length, &copy)) return read_error::kCodePageEmpty;
     characters = copy.data();
     count = copy.size();
   } else if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) {

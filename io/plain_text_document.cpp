@@ -1,11 +1,12 @@
 #include "io/plain_text_document.h"
 
 #include <climits>
-#include <vector>
+#include <string>
 
 #include "core/editor_instance.h"
 #include "edit/plain_text_insert.h"
 #include "edit/selection_positions.h"
+#include "io/code_page_text.h"
 #include "qdwin/kernel.h"
 
 namespace qd {
@@ -70,11 +71,9 @@ ErrorCode InsertPlainTextSource(HWND window, CEditorInstance* instance, const Pl
                            static_cast<int>(source.bytes / 2));
   }
   if (source.bytes > kMaxText) return plain_error::kTextNoMemory;
-  const int n = static_cast<int>(source.bytes);
-  std::vector<WCHAR> wide(source.bytes);
-  const int units = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(text.data()), n, wide.data(), n);
-  if (units <= 0) return plain_error::kCodePage;
-  return InsertPlainText(window, instance, wide.data(), units);
+  std::u16string wide;
+  if (!ConvertToWide(CP_ACP, text.data(), static_cast<uint32_t>(source.bytes), &wide)) return plain_error::kCodePage;
+  return InsertPlainText(window, instance, wide.data(), static_cast<int>(wide.size()));
 }
 
 ErrorCode ReadPlainTextDocument(HWND window, CEditorInstance* instance, HANDLE file, const void* text,

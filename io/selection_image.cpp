@@ -7,6 +7,7 @@
 #include "edit/selection.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
+#include "io/code_page_text.h"
 #include "io/native_block_writer.h"
 #include "io/native_image_builder.h"
 #include "io/native_records.h"
@@ -21,14 +22,7 @@ namespace {
 constexpr ErrorCode kErrorDocumentPartFailed = 6784;  // QDERR_DOCUMENTPARTFAILED
 
 ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text) {
-  text->clear();
-  if (n == 0) return kOk;
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, chars, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0 || static_cast<uint32_t>(bytes) != n) return save_error::kOther;
-  text->resize(n);
-  return WideCharToMultiByte(CP_ACP, 0, chars, static_cast<int>(n), text->data(), bytes, nullptr, nullptr) == bytes
-             ? kOk
-             : save_error::kOther;
+  return ConvertToEightBit(chars, n, text) && text->size() == n ? kOk : save_error::kOther;
 }
 
 // One piece: header, text with terminator, record length and record of from..to - 1.
@@ -93,17 +87,7 @@ ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint
 
 ErrorCode GetSelectionAsNative(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
   *image = NativeImage{};
-  size_t at = 0;
-  if (GrowNativeImage(image, sizeof(NativeHeader), kErrorImageNoMemory, &at) != kOk) return kErrorImageNoMemory;
-  {
-    ImageLock lock(image->handle);
-    if (lock.data() == nullptr) {
-      FreeNativeImage(image);
-      return kErrorImageNoMemory;
-    }
-    const NativeHeader header{kNativeVersion, 0, kNativePieceOffset, 0, 0};
-    std::memcpy(lock.data(), &header, sizeof(header));
-  }
+  if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
   ErrorCode rc = AppendSelectionPieces(instance, format, options, image);
   if (rc == kOk) {
     rc = WriteDocumentSettings(instance, image, options);

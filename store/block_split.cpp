@@ -26,6 +26,7 @@ namespace {
 namespace err = store_errors;
 
 constexpr uint32_t kLayoutSplitMark = 0x10000;
+constexpr uint32_t kLayoutBlocksSplit = 0x800;  // a layout request: the caret's block was split
 
 // The indexes (1-based) of the cells of one handle in the block, in order.
 std::vector<int> CellsOfHandle(const CTextBlock* block, int16_t handle) {
@@ -78,6 +79,20 @@ bool NeedsSplit(const CTextBlock* block) {
 
 bool NeedsMerge(const CTextBlock* block) {
   return block->length < kMergeBelowLength && block->line_count < kMergeBelowLines;
+}
+
+ErrorCode SplitWhileOvergrown(CEditorInstance* instance) {
+  for (;;) {
+    CTextBlock* block = instance->caret.block;
+    if (!NeedsSplit(block)) return kOk;
+    const ErrorCode rc = SplitTextBlock(instance, block);
+    if (rc == kOk) {
+      instance->layout_request_bits |= kLayoutBlocksSplit;
+      continue;
+    }
+    if (block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines) return rc;
+    return kOk;
+  }
 }
 
 uint16_t AdjustSplitPosForTables(const CTextBlock* block, int p) {

@@ -27,6 +27,9 @@ constexpr int kSplitMargin = 10;
 // Whether the block-size policy splits this block.
 bool NeedsSplit(const CTextBlock* block);
 bool NeedsMerge(const CTextBlock* block);
+// Splits the caret's block while it is over the policy. A failed split of a block that is
+// not over the hard limits ends the loop without an error.
+[[nodiscard]] ErrorCode SplitWhileOvergrown(CEditorInstance* instance);
 
 [[nodiscard]] ErrorCode SplitTextBlock(CEditorInstance* instance, CTextBlock* block);
 uint16_t FindSplitCandidate(const CTextBlock* block);

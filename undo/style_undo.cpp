@@ -155,7 +155,7 @@ uint32_t CaptureApplyParagraphStyle(WPARAM wparam, LPARAM lparam, CEditorInstanc
   // The walk stops at the last block: a number beyond its paragraphs names none.
   if (block == nullptr || number < 1 || number > block->paragraph_count()) return kRecDropOnZero;
   const ParagraphEntry& entry = block->Paragraph(static_cast<uint32_t>(number));
-  const int32_t start = GetBlockEndPos(instance, block) - block->length;
+  const int32_t start = GetBlockStartPos(instance, block);
   record->wparam_value = wparam;
   record->caret_position = start + entry.start - 1;
   record->anchor_position = start + static_cast<int32_t>(EndPosition(entry.end)) - 1;

@@ -26,10 +26,6 @@ constexpr uint32_t kRestoreOptions = 0x811889;
 constexpr uint32_t kResolveStyles = 0x100000;
 constexpr uint32_t kRestoreDeleteOptions = 0x400020;
 
-int32_t BlockStart(const CEditorInstance* instance, const CTextBlock* block) {
-  return GetBlockEndPos(instance, block) - block->length;
-}
-
 // Selects caret .. anchor by document position, without cell marks and without a pass.
 void SelectPositions(CEditorInstance* instance, int32_t caret, int32_t anchor) {
   SelectionRange range{};
@@ -82,7 +78,7 @@ ErrorCode CaptureUndoSnapshot(CEditorInstance* instance, UndoRecord* record, con
   const CTextBlock* last = FindBlockAtPos(instance, high, &ignored);
   if (first == nullptr || last == nullptr) return undo_error::kBadPosition;
   if (offset == 0 && first->prev != nullptr) first = first->prev;
-  const int32_t start = BlockStart(instance, first);
+  const int32_t start = GetBlockStartPos(instance, first);
   const int32_t end = std::max(GetBlockEndPos(instance, last), start);
   record->snapshot_start = start;
   record->snapshot_end_distance = instance->document_length - end;

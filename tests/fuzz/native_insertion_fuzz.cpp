@@ -13,48 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_editor_host.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 
-namespace {
-
-using CreateWrenfoldProc = HWND (*)(HWND, UINT, const RECT*, const void*);
-using ErrorCodeProc = DWORD (*)();
-
-// One component, one parent and one editor window for the whole run.
-struct Host {
-  HMODULE component = nullptr;
-  HWND parent = nullptr;
-  HWND editor = nullptr;
-  ErrorCodeProc take_error = nullptr;
-
-  Host() {
-    component = LoadLibraryW(u"qd34.dll");
-    if (component == nullptr) std::abort();
-    auto create = reinterpret_cast<CreateWrenfoldProc>(GetProcAddress(component, "CreateWrenfoldW"));
-    take_error = reinterpret_cast<ErrorCodeProc>(GetProcAddress(component, "QDGetErrorCode"));
-    WNDCLASSEXW host = {};
-    host.cbSize = sizeof(host);
-    host.lpfnWndProc = DefWindowProcW;
-    host.lpszClassName = u"QdFuzzInsertHost";
-    RegisterClassExW(&host);
-    parent = CreateWindowExW(0, u"QdFuzzInsertHost", u"host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                             nullptr, nullptr);
-    const RECT rect = {10, 10, 410, 310};
-    editor = create != nullptr && parent != nullptr ? create(parent, 7, &rect, nullptr) : nullptr;
-    if (editor == nullptr || take_error == nullptr) std::abort();
-  }
-};
-
-Host& TheHost() {
-  static Host host;
-  return host;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Host& host = TheHost();
+  fuzz::Host& host = fuzz::TheHost();
   SendMessageW(host.editor, QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"fuzz base text"));
   INT selection[2] = {5, 9};
   SendMessageW(host.editor, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(selection));

@@ -2,6 +2,8 @@
 // made and images built byte by byte here (older versions, fields, damaged data).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -573,7 +575,10 @@ class NativeFileRead : public NativeRead {
  protected:
   void SetUp() override {
     NativeRead::SetUp();
-    path_ = std::string(::testing::TempDir()) + "native_read_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".qd";
+    // Tests run in parallel processes: the file is this process's own, and each fixture's.
+    static int files = 0;
+    path_ = std::string(::testing::TempDir()) + "native_read_" + std::to_string(getpid()) + "_" + std::to_string(++files) +
+            ".qd";
     std::u16string wide(path_.begin(), path_.end());
     file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                         nullptr);

@@ -2,6 +2,8 @@
 // QDM_SAVEOLDNATIVE to a real editor window, the bytes read back field by field.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -218,7 +220,10 @@ class NativeFileSave : public NativeSave {
  protected:
   void SetUp() override {
     NativeSave::SetUp();
-    path_ = std::string(::testing::TempDir()) + "native_save_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".qd";
+    // Tests run in parallel processes: the file is this process's own, and each fixture's.
+    static int files = 0;
+    path_ = std::string(::testing::TempDir()) + "native_save_" + std::to_string(getpid()) + "_" + std::to_string(++files) +
+            ".qd";
     std::u16string wide(path_.begin(), path_.end());
     file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                         nullptr);

@@ -1,7 +1,10 @@
 // Window DCs paint the window's part of the desktop, clipped to what the user sees.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "qdwin/gdi.h"
 #include "qdwin/test_gdi.h"
@@ -92,11 +95,13 @@ TEST_F(GdiWindowDcTest, WindowsSaveAsPng) {
   HDC dc = GetDC(hwnd);
   Fill(dc, RECT{0, 0, 64, 48}, RGB(10, 20, 30));
   ReleaseDC(hwnd, dc);
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "qdwin_window_dc_test.png";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string process = std::to_string(getpid());
+  const std::filesystem::path path = folder / ("qdwin_window_dc_test_" + process + ".png");
   EXPECT_TRUE(QdTestSaveWindowPng(hwnd, path.c_str()));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
   std::filesystem::remove(path);
-  const std::filesystem::path desktop = std::filesystem::temp_directory_path() / "qdwin_desktop_test.png";
+  const std::filesystem::path desktop = folder / ("qdwin_desktop_test_" + process + ".png");
   EXPECT_TRUE(QdTestSaveDesktopPng(desktop.c_str()));
   std::filesystem::remove(desktop);
 }

@@ -1,6 +1,8 @@
 // Profile strings: the in-memory store, its INI text and file, and Windows' reading rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,7 +76,7 @@ TEST_F(Profile, WritingAddsChangesAndRemoves) {
 }
 
 TEST_F(Profile, FileNamedByTheEnvironmentFillsTheStore) {
-  std::string path = ::testing::TempDir() + "qdwin_profile_test.ini";
+  std::string path = ::testing::TempDir() + "qdwin_profile_test_" + std::to_string(getpid()) + ".ini";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fputs("\xEF\xBB\xBF[Intl]\niMeasure=1\n[Gerät]\nName=Überall\n", file);
