@@ -23,6 +23,7 @@
 #include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
+#include "io/scratch_file.h"
 #include "support/editor_fixture.h"
 
 namespace qdtest {
@@ -575,18 +576,11 @@ class NativeFileRead : public NativeRead {
  protected:
   void SetUp() override {
     NativeRead::SetUp();
-    // Tests run in parallel processes: the file is this process's own, and each fixture's.
-    static int files = 0;
-    path_ = std::string(::testing::TempDir()) + "native_read_" + std::to_string(getpid()) + "_" + std::to_string(++files) +
-            ".qd";
-    std::u16string wide(path_.begin(), path_.end());
-    file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+    file_ = OpenScratchFile("native_read_", &path_);
     ASSERT_NE(file_, INVALID_HANDLE_VALUE);
   }
   void TearDown() override {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    std::remove(path_.c_str());
+    RemoveScratchFile(file_, path_);
     NativeRead::TearDown();
   }
   DWORD Position() { return SetFilePointer(file_, 0, nullptr, FILE_CURRENT); }

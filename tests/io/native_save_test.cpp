@@ -12,6 +12,7 @@
 #include "qd34.h"
 #include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
+#include "io/scratch_file.h"
 #include "support/editor_fixture.h"
 
 namespace qdtest {
@@ -220,19 +221,12 @@ class NativeFileSave : public NativeSave {
  protected:
   void SetUp() override {
     NativeSave::SetUp();
-    // Tests run in parallel processes: the file is this process's own, and each fixture's.
-    static int files = 0;
-    path_ = std::string(::testing::TempDir()) + "native_save_" + std::to_string(getpid()) + "_" + std::to_string(++files) +
-            ".qd";
-    std::u16string wide(path_.begin(), path_.end());
-    file_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+    file_ = OpenScratchFile("native_save_", &path_);
     ASSERT_NE(file_, INVALID_HANDLE_VALUE);
   }
   void TearDown() override {
     QdTestFailFileWrites(0, FALSE);
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    std::remove(path_.c_str());
+    RemoveScratchFile(file_, path_);
     NativeSave::TearDown();
   }
 
