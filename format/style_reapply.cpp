@@ -79,6 +79,16 @@ bool ReapplyBlock(CTextBlock* block, StyleNode* root, uint16_t device, ErrorCode
   return changed;
 }
 
+bool NamesAnyStyle(const CTextBlock* block) {
+  for (uint16_t i = 1; i <= block->paragraph_count(); ++i) {
+    if (block->Paragraph(i).style != nullptr) return true;
+  }
+  for (uint16_t k = 1; k <= block->run_count(); ++k) {
+    if (block->Run(k).style != nullptr) return true;
+  }
+  return false;
+}
+
 // The paragraph root of the document's styles, from the first style any entry names.
 StyleNode* FindParagraphRoot(CEditorInstance* instance) {
   for (CTextBlock* b = instance->first_block; b; b = b->next) {
@@ -138,8 +148,17 @@ ErrorCode ReapplyModifiedParagraphs(CEditorInstance* instance, CTextBlock* block
 }  // namespace
 
 ErrorCode ReapplyStyles(CEditorInstance* instance, CTextBlock* block) {
-  StyleNode* root = FindParagraphRoot(instance);
   CTextBlock* last = block ? block : instance->last_block;
+  // The root only stands in for a missing style, so blocks that name none reapply the same
+  // with any root; finding it walks the document, which a load reapplying piece by piece
+  // must not pay each time.
+  StyleNode* root = nullptr;
+  for (CTextBlock* b = block ? block : instance->first_block; b; b = b == last ? nullptr : b->next) {
+    if (NamesAnyStyle(b)) {
+      root = FindParagraphRoot(instance);
+      break;
+    }
+  }
   bool changed = false;
   for (CTextBlock* b = block ? block : instance->first_block; b; b = b == last ? nullptr : b->next) {
     ErrorCode rc = kOk;

@@ -46,6 +46,24 @@ inline uint32_t IsStorableChar(WCHAR c) {
                                (c == 31));
 }
 
+// Controls are rare (a paragraph mark in some hundred characters): a plain scan of each
+// stretch for one (which vectorises) settles most stretches without the full check.
+bool AllStorable(const WCHAR* characters, size_t count) {
+  constexpr size_t kStretch = 32;
+  size_t at = 0;
+  for (; at + kStretch <= count; at += kStretch) {
+    uint16_t controls = 0;
+    for (size_t i = 0; i < kStretch; ++i) controls |= static_cast<uint16_t>((characters[at + i] & 0xFFE0) == 0 ? 0xFFFF : 0);
+    if (controls == 0) continue;
+    uint32_t storable = 1;
+    for (size_t i = 0; i < kStretch; ++i) storable &= IsStorableChar(characters[at + i]);
+    if (storable == 0) return false;
+  }
+  uint32_t storable = 1;
+  for (; at < count; ++at) storable &= IsStorableChar(characters[at]);
+  return storable != 0;
+}
+
 template <typename T>
 ErrorCode Read(NativeCursor* source, T* value) {
   return ReadNativeMemory(source, value, sizeof(T));
@@ -122,9 +140,7 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
     std::memcpy(copy.data(), text, size_t{length} * 2);
     characters = copy.data();
   }
-  uint32_t storable = 1;
-  for (size_t i = 0; i < count; ++i) storable &= IsStorableChar(characters[i]);
-  if (storable == 0) return read_error::kBadCharacter;
+  if (!AllStorable(characters, count)) return read_error::kBadCharacter;
   if (uint32_t{block->length} + count > kMaxBlockLength) return read_error::kPieceTooLong;
   const ErrorCode rc =
       InsertDeleteText(instance, block, offset, static_cast<int>(count), characters, true, edit_options);

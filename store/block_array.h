@@ -82,6 +82,17 @@ struct BlockArray {
     count += n;
     return true;
   }
+  // n items copied from source before the 0-based index; source must lie outside the array.
+  // False leaves the array as it was.
+  [[nodiscard]] bool InsertCopied(uint32_t index, const T* source, uint32_t n) {
+    assert(index <= count);
+    if (n == 0) return true;
+    if (!Reserve(count + n)) return false;
+    std::memmove(static_cast<void*>(items + index + n), items + index, sizeof(T) * (count - index));
+    std::memcpy(static_cast<void*>(items + index), source, sizeof(T) * n);
+    count += n;
+    return true;
+  }
   [[nodiscard]] bool Insert(uint32_t index, const T& item) {
     if (!InsertZeroed(index, 1)) return false;
     items[index] = item;

@@ -61,9 +61,9 @@ ErrorCode DeleteCharacters(CTextBlock* block, int position, int m) {
 }
 
 ErrorCode InsertCharacters(CTextBlock* block, int position, int n, const WCHAR* characters) {
-  if (!block->text.InsertZeroed(static_cast<uint32_t>(position), static_cast<uint32_t>(n))) return err::kTextGrow;
-  std::memcpy(block->text.data() + position, characters, sizeof(WCHAR) * static_cast<uint32_t>(n));
-  return kOk;
+  return block->text.InsertCopied(static_cast<uint32_t>(position), characters, static_cast<uint32_t>(n))
+             ? kOk
+             : err::kTextGrow;
 }
 
 void ShiftArraysAfterText(CEditorInstance* instance, CTextBlock* block, int position, int count, uint32_t flags,

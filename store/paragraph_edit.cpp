@@ -25,6 +25,14 @@ void MoveLaterEntries(CTextBlock* block, uint32_t from_index, int delta) {
   }
 }
 
+constexpr int kMarkStretch = 32;
+
+bool HasMark(const WCHAR* stretch) {
+  uint16_t marks = 0;
+  for (int i = 0; i < kMarkStretch; ++i) marks |= static_cast<uint16_t>(stretch[i] == 10 ? 0xFFFF : 0);
+  return marks != 0;
+}
+
 // k more references to a format; all or none.
 ErrorCode TakeFormatReferences(int16_t format_id, int k) {
   for (int taken = 0; taken < k; ++taken) {
@@ -54,16 +62,24 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
   MoveLaterEntries(block, static_cast<uint32_t>(i + k), n);
   block->Paragraph(i + k).end = static_cast<uint16_t>(model.end + n);
   uint16_t current = i;
-  for (int index = 0; index < n; ++index) {
-    if (characters[index] != 10) continue;
-    const int q = p + index + 1;
-    block->Paragraph(current).end = static_cast<uint16_t>(q);
-    ParagraphEntry& next = block->Paragraph(current + 1);
-    next.format_id = model.format_id;
-    next.list_number = model.list_number;
-    next.style = model.style;
-    next.start = static_cast<uint16_t>(q + 1);
-    ++current;
+  // Marks are far apart: stretches without one are passed by a scan that vectorises.
+  for (int index = 0; index < n;) {
+    const int stretch_end = index + kMarkStretch <= n ? index + kMarkStretch : n;
+    if (stretch_end - index == kMarkStretch && !HasMark(characters + index)) {
+      index = stretch_end;
+      continue;
+    }
+    for (; index < stretch_end; ++index) {
+      if (characters[index] != 10) continue;
+      const int q = p + index + 1;
+      block->Paragraph(current).end = static_cast<uint16_t>(q);
+      ParagraphEntry& next = block->Paragraph(current + 1);
+      next.format_id = model.format_id;
+      next.list_number = model.list_number;
+      next.style = model.style;
+      next.start = static_cast<uint16_t>(q + 1);
+      ++current;
+    }
   }
   // Marks typed at the end of a paragraph open one in its style's following style.
   if (p + 1 == model.end) (void)TakeFollowingStyle(&block->Paragraph(i + k));

@@ -27,8 +27,16 @@ uint16_t ParagraphFormatCount() { return Pool().count(); }
 void FreeParagraphFormatPool() { Pool().Clear(); }
 
 int CountParagraphMarks(const WCHAR* characters, int count) {
+  // Counted by stretches in 16 bits, which vectorises without widening.
+  constexpr int kStretch = 32;
   int marks = 0;
-  for (int i = 0; i < count; ++i) marks += characters[i] == 10 ? 1 : 0;
+  int i = 0;
+  for (; i + kStretch <= count; i += kStretch) {
+    uint16_t in_stretch = 0;
+    for (int j = 0; j < kStretch; ++j) in_stretch = static_cast<uint16_t>(in_stretch + (characters[i + j] == 10 ? 1 : 0));
+    marks += in_stretch;
+  }
+  for (; i < count; ++i) marks += characters[i] == 10 ? 1 : 0;
   return marks;
 }
 

@@ -92,5 +92,27 @@ TEST_F(PieceTarget, APieceThatWouldPassTheBlockLimitInsertsNothing) {
   EXPECT_EQ(instance_.first_block->length, 65535);
 }
 
+// Controls are checked by stretches of the text: one at a stretch's first or last unit, or in
+// the tail behind the last whole stretch, is refused as anywhere else, and the allowed ones
+// go in between paragraph marks.
+TEST_F(PieceTarget, EveryControlIsCheckedWhereverItFalls) {
+  for (const uint16_t c : {0, 1, 3, 13, 27, 2, 9, 11, 12, 14, 31}) {
+    const bool allowed = c == 2 || c == 9 || c == 11 || c == 12 || c == 14 || c == 31;
+    for (const int at : {0, 31, 32, 63, 64, 95, 96, 99}) {
+      SCOPED_TRACE(testing::Message() << "character " << c << " at " << at);
+      std::vector<uint16_t> text(100, u'x');
+      text[40] = 10;
+      text[at] = c;
+      const uint16_t before = instance_.first_block->length;
+      uint32_t inserted = 0;
+      const ErrorCode rc = InsertNativeTextChunk(&instance_, instance_.first_block, 0,
+                                                 reinterpret_cast<const uint8_t*>(text.data()), 100, 2, 0, 0, &inserted);
+      EXPECT_EQ(rc, allowed ? kOk : read_error::kBadCharacter);
+      EXPECT_EQ(inserted, allowed ? 100u : 0u);
+      EXPECT_EQ(instance_.first_block->length, before + inserted);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qd

@@ -1,6 +1,9 @@
 // InsertDeleteText: its effects on every array, its refusals and its error order.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fields/range_field_list.h"
 #include "format/paragraph_format.h"
 #include "store/paragraph_format_pool.h"
@@ -38,6 +41,33 @@ TEST_F(InsertDeleteTest, AParagraphMarkSplitsTheParagraph) {
   EXPECT_EQ(6, first()->Paragraph(2).start + 0);
   EXPECT_EQ(2, first()->line_count);
   ExpectWhole();
+}
+
+// Marks are looked for by stretches of 32 units of the inserted text: a lone mark at a stretch's
+// last or first unit, marks side by side and marks in the tail each open their own paragraph.
+TEST_F(InsertDeleteTest, MarksAcrossStretchBordersEachOpenAParagraph) {
+  const std::vector<int> marks = {31, 32, 70, 71, 128, 149};
+  std::u16string text(150, u'a');
+  for (const int at : marks) text[static_cast<size_t>(at)] = u'\n';
+  EXPECT_EQ(static_cast<int>(marks.size()), CountParagraphMarks(text.data(), static_cast<int>(text.size())));
+  for (const int offset : {0, 5}) {
+    SCOPED_TRACE(offset);
+    if (first()->length > 0) {
+      ASSERT_EQ(kOk, Delete(first(), first()->length, first()->length));
+    }
+    ASSERT_EQ(kOk, Insert(first(), 0, u"bcdefgh"));
+    ASSERT_EQ(kOk, Insert(first(), offset, text));
+    ASSERT_EQ(marks.size() + 1, first()->paragraph_count());
+    int start = 1;
+    for (size_t k = 0; k < marks.size(); ++k) {
+      const int end = offset + marks[k] + 1;
+      EXPECT_EQ(start, first()->Paragraph(static_cast<uint32_t>(k + 1)).start + 0) << k;
+      EXPECT_EQ(end, first()->Paragraph(static_cast<uint32_t>(k + 1)).end + 0) << k;
+      start = end + 1;
+    }
+    EXPECT_EQ(start, first()->Paragraph(first()->paragraph_count()).start + 0);
+    ExpectWhole();
+  }
 }
 
 TEST_F(InsertDeleteTest, AJoinTakesTheSecondFormatOrTheFirstWithFlag) {
