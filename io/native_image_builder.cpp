@@ -88,14 +88,7 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
                          !wide && !offsets->empty() ? offsets->data() : nullptr);
   if (rc != kOk) return rc;
-  ImageLock lock(image->handle);
-  if (lock.data() == nullptr) return save_error::kImageLock;
-  std::memcpy(lock.data() + at + 4 + text_bytes, &record, sizeof(record));
-  NativeHeader header;
-  std::memcpy(&header, lock.data(), sizeof(header));
-  ++header.piece_count;
-  std::memcpy(lock.data(), &header, sizeof(header));
-  return kOk;
+  return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
 
 // Asks for a block's text, runs and paragraph entries ahead of their use, so that their
@@ -150,6 +143,17 @@ size_t EstimateImageSize(const CEditorInstance* instance) {
 }
 
 }  // namespace
+
+ErrorCode FinishNativePiece(NativeImage* image, size_t record_length_at, uint32_t record_length) {
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  std::memcpy(lock.data() + record_length_at, &record_length, sizeof(record_length));
+  NativeHeader header;
+  std::memcpy(&header, lock.data(), sizeof(header));
+  ++header.piece_count;
+  std::memcpy(lock.data(), &header, sizeof(header));
+  return kOk;
+}
 
 ErrorCode StartNativeImage(NativeImage* image) {
   size_t at = 0;

@@ -26,6 +26,9 @@ constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
 // Writes the header of an image without pieces into an empty image. On an error the image
 // is empty.
 [[nodiscard]] ErrorCode StartNativeImage(NativeImage* image);
+// Ends a piece whose text is written: stores its record's length at `record_length_at` and
+// counts the piece in the header.
+[[nodiscard]] ErrorCode FinishNativePiece(NativeImage* image, size_t record_length_at, uint32_t record_length);
 // Appends one piece per text block and raises the header's piece count for each.
 [[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
                                            NativeImage* image);

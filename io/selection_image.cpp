@@ -52,14 +52,7 @@ ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* bloc
   rc = WriteBlockRecords(instance, block, uint32_t{from} + 1, to, options | (wide ? 0u : save_option::kOlderNative),
                          image, &record);
   if (rc != kOk) return rc;
-  ImageLock lock(image->handle);
-  if (lock.data() == nullptr) return save_error::kImageLock;
-  std::memcpy(lock.data() + at + 4 + text_bytes, &record, sizeof(record));
-  NativeHeader header;
-  std::memcpy(&header, lock.data(), sizeof(header));
-  ++header.piece_count;
-  std::memcpy(lock.data(), &header, sizeof(header));
-  return kOk;
+  return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
 
 ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
