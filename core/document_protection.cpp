@@ -6,6 +6,7 @@
 #include "core/owner_road.h"
 #include "core/wide_text.h"
 #include "fields/range_field_list.h"
+#include "io/password_services.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
@@ -24,10 +25,6 @@ constexpr uint16_t kHostPassword = 0x4000;
 constexpr int kEditableRegionKind = 1;
 constexpr UINT kVerifyPassword = 2093;       // QDN_VERIFYPASSWORD, to the owner
 constexpr UINT kNestedDialogWindow = 2124;   // QDN_NESTEDDIALOGWINDOW, to the owner
-constexpr const WCHAR* kFilterModule = u"qd34_rtf.dll";
-
-using EncryptProc = HGLOBAL (*)(const WCHAR*);
-using VerifyProc = BOOL (*)(const WCHAR*, const WCHAR*);
 
 bool IsReadOnly(const CEditorInstance* i) { return (i->behaviour_options & kBehaviourReadOnly) != 0; }
 bool IsProtected(const CEditorInstance* i) { return (i->behaviour_options & kBehaviourProtected) != 0; }
@@ -69,11 +66,8 @@ void DiscardPassword(CEditorInstance* instance) {
 
 // The filter module's stored form when it offers one (bit 0x2000), else the text as given.
 void KeepPassword(CEditorInstance* instance, const WCHAR* password) {
-  HGLOBAL kept = nullptr;
-  if (HMODULE filter = LoadLibraryW(kFilterModule)) {
-    if (auto encrypt = reinterpret_cast<EncryptProc>(GetProcAddress(filter, "EncryptPassword"))) kept = encrypt(password);
-    FreeLibrary(filter);
-  }
+  ErrorCode error = kOk;
+  HGLOBAL kept = EncryptDocumentPassword(password, &error);
   if (kept != nullptr) {
     instance->allowed_operations |= kFilterPassword;
   } else {
@@ -197,32 +191,19 @@ int CheckDocumentPassword(HWND window, int host_mode, const WCHAR* offered, cons
                ? 1
                : 0;
   }
-  if ((permissions & kFilterPassword) != 0) {
-    HMODULE filter = LoadLibraryW(kFilterModule);
-    if (filter == nullptr) return 0;
-    auto verify = reinterpret_cast<VerifyProc>(GetProcAddress(filter, "VerifyPassword"));
-    const int result = verify != nullptr && verify(offered, kept) ? 1 : 0;
-    FreeLibrary(filter);
-    return result;
-  }
+  if ((permissions & kFilterPassword) != 0) return VerifyStoredPassword(offered, kept);
   return CompareWideText(offered, kept) == 0 ? 1 : 0;
 }
 
-int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags, const WCHAR* password, bool force,
-                          bool hosted) {
+namespace {
+
+// Runs a change of the protection state and queues what it changed for the host.
+template <typename Change>
+int ChangeProtection(CEditorInstance* instance, Change change) {
   const bool could_copy = CanCopy(instance);
   const bool was_editable = WholeDocumentEditable(instance);
   const uint32_t old_state = instance->behaviour_options & kProtectionBits;
-  int result = 0;
-  if ((flags & kProtectReadOnly) == 0 || IsReadOnly(instance)) {
-    if ((flags & kProtect) != 0 && !IsProtected(instance)) {
-      result = Protect(window, instance, flags, password, hosted);
-    } else if ((flags & kProtectLift) != 0 && old_state != 0) {
-      result = Lift(window, instance, password, force, hosted);
-    }
-  } else {
-    result = MakeReadOnly(window, instance);
-  }
+  const int result = change(old_state);
   if (could_copy != CanCopy(instance)) QueueNotification(instance, QDN_CANCOPYCHANGED, 0, 0);
   if (was_editable != WholeDocumentEditable(instance)) {
     QueueNotification(instance, QDN_CANPASTECHANGED, 0, 0);
@@ -233,6 +214,28 @@ int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags
     QueueNotification(instance, QDN_PROTECTIONCHANGED, 0, 0);
   }
   return result;
+}
+
+}  // namespace
+
+int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags, const WCHAR* password, bool force,
+                          bool hosted) {
+  return ChangeProtection(instance, [&](uint32_t old_state) {
+    if ((flags & kProtectReadOnly) != 0 && !IsReadOnly(instance)) return MakeReadOnly(window, instance);
+    if ((flags & kProtect) != 0 && !IsProtected(instance)) return Protect(window, instance, flags, password, hosted);
+    if ((flags & kProtectLift) != 0 && old_state != 0) return Lift(window, instance, password, force, hosted);
+    return 0;
+  });
+}
+
+int ProtectWithStoredPassword(HWND window, CEditorInstance* instance, const WCHAR* stored) {
+  return ChangeProtection(instance, [&](uint32_t) {
+    DiscardPassword(instance);
+    if (stored != nullptr && *stored != 0) instance->protection_password = GlobalText(stored);
+    instance->behaviour_options = (instance->behaviour_options & ~kBehaviourReadOnly) | kBehaviourProtected;
+    if ((instance->allowed_operations & kRegionsInForce) != 0) LoseCaret(window);
+    return 1;
+  });
 }
 
 LRESULT HandleSetProtection(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {

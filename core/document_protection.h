@@ -47,6 +47,10 @@ int CheckDocumentPassword(HWND window, int host_mode, const WCHAR* offered, cons
 int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags, const WCHAR* password, bool force,
                           bool hosted);
 
+// Protection with a password in the form a loaded document stored it, kept as it is (its
+// scheme is in the allowed operations, set by the caller); 1 when the state changed.
+int ProtectWithStoredPassword(HWND window, CEditorInstance* instance, const WCHAR* stored);
+
 // QDM_SETPROTECTION: the change, and a redraw when it changed the state and the window shows
 // editable regions.
 LRESULT HandleSetProtection(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam);

@@ -20,6 +20,7 @@
 #include "io/native_reader.h"
 #include "io/native_save.h"
 #include "io/plain_text_document.h"
+#include "io/protection_handover.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -108,11 +109,11 @@ class WaitCursor {
 };
 
 ErrorCode ReadNativeSource(HWND window, HDC dc, CEditorInstance* instance, LoadSaveRequest* request,
-                           NativeSourceBytes* source) {
+                           DocumentSettings* settings, NativeSourceBytes* source) {
   int32_t extent[2] = {0, 0};
   uint64_t read = 0;
   ErrorCode error = kOk;
-  const bool ok = ReadNativeDocument(window, dc, instance, &source->cursor, reinterpret_cast<uint8_t*>(request->settings),
+  const bool ok = ReadNativeDocument(window, dc, instance, &source->cursor, reinterpret_cast<uint8_t*>(settings),
                                      extent, &read, &error);
   std::memcpy(request->content_extents, extent, sizeof(extent));
   if (!source->file_bytes.empty() && error == kErrorReadMemory) error = kErrorReadFile;
@@ -279,7 +280,9 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
       request->format = text.format;
     }
   } else if (rc == kOk && IsNative(format)) {
-    rc = ReadNativeSource(window, dc.get(), instance, request, &native);
+    LoadSettings settings(window, instance, request);
+    rc = ReadNativeSource(window, dc.get(), instance, request, settings.get(), &native);
+    if (rc == kOk) settings.HandOver(window, instance);
   }
   FreePlainTextSource(&text);
   if (rc == kStatusDoesNotFit) {

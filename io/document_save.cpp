@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/record_initializers.h"
+#include "core/stored_protection.h"
 #include "edit/selection.h"
+#include "io/filter_settings.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_image_builder.h"
@@ -23,6 +26,7 @@ constexpr uint32_t kWholeOptions = 0x20;
 constexpr uint32_t kNativeWholeOptions = 0x100 | 0x404;
 constexpr uint32_t kNativeSelectionOptions = 0x4;
 constexpr ErrorCode kErrorResultMemory = 4809;
+constexpr ErrorCode kErrorProtectionNotSavable = 18257;  // QDERR_PROTECTIONNOTSAVABLE
 
 bool IsPlainText(uint16_t format) { return format == 3 || format == 4 || format == 8 || format == 9; }
 
@@ -54,8 +58,50 @@ struct Content {
   bool is_text = false;
 };
 
+// The protection a whole-document save carries: for the request's span the settings point
+// at the control's password, in the form the control keeps it, and name its scheme. A
+// request without settings gets a default record for this, so that a protected document never
+// saves as an unprotected one.
+class CarriedProtection {
+ public:
+  CarriedProtection(CEditorInstance* instance, LoadSaveRequest* request) : instance_(instance) {
+    if (request->settings != 0) {
+      settings_ = reinterpret_cast<DocumentSettings*>(request->settings);
+    } else {
+      InitFilterSettings(&fallback_);
+      settings_ = &fallback_;
+    }
+  }
+  ~CarriedProtection() {
+    if (text_ == nullptr) return;
+    settings_->protection_password = nullptr;  // its previous, empty value
+    GlobalUnlock(instance_->protection_password);
+  }
+  CarriedProtection(const CarriedProtection&) = delete;
+  CarriedProtection& operator=(const CarriedProtection&) = delete;
+
+  // Whether the control has a password that the settings do not offer one in place of.
+  bool Wanted() const {
+    return instance_->protection_password != nullptr && settings_->protection_password == nullptr;
+  }
+  [[nodiscard]] ErrorCode Carry() {
+    text_ = GlobalLock(instance_->protection_password);
+    if (text_ == nullptr) return save_error::kOther;
+    settings_->protection_password = text_;
+    settings_->stored_protection_flags = ProtectionToStoredFlags(instance_->allowed_operations);
+    return kOk;
+  }
+  const DocumentSettings* settings() const { return settings_; }
+
+ private:
+  CEditorInstance* instance_;
+  DocumentSettings fallback_{};
+  DocumentSettings* settings_ = nullptr;
+  void* text_ = nullptr;
+};
+
 ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveRequest& request, uint32_t base,
-                       bool selection, Content* content) {
+                       bool selection, const DocumentSettings* settings, Content* content) {
   const uint16_t format = request.format;
   if (IsPlainText(format)) {
     content->is_text = true;
@@ -71,8 +117,8 @@ ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveReq
       ApplyRequestOmissions(base | 0x100 | (native_target ? kNativeWholeOptions : 0u), request.flags);
   size_t size = 0;
   ErrorCode error = kOk;
-  const LRESULT handle =
-      SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, nullptr, options, &size, &error);
+  const LRESULT handle = SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, nullptr, options,
+                                            &size, &error, settings);
   if (error == kOk) content->image = NativeImage{reinterpret_cast<HGLOBAL>(handle), size};
   return error;
 }
@@ -132,8 +178,6 @@ uint32_t ApplyRequestOmissions(uint32_t options, uint32_t flags) {
 
 ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* request) {
   request->result = 0;
-  // Parts not in this build answer before anything is made.
-  if (IsModuleSaveFormat(request->format)) return request_error::kFilterModuleMissing;
   const bool empty = SelectionIsEmpty(instance);
   bool selection = (request->flags & (QDLS_INSERT | QDLS_SELECTION_ALWAYS)) != 0;
   uint32_t base = kWholeOptions;
@@ -141,8 +185,19 @@ ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     base = empty && (request->flags & QDLS_SELECTION_ALWAYS) == 0 ? kEmptySelectionOptions : kSelectionOptions;
     selection = (base & kWholeOptions) == 0 || IsPlainText(request->format);
   }
+  CarriedProtection protection(instance, request);
+  if ((base & kWholeOptions) != 0 && protection.Wanted()) {
+    if (HasFile(*request) && !CanSaveProtectedAs(request->format, instance->allowed_operations)) {
+      return kErrorProtectionNotSavable;
+    }
+    const ErrorCode rc = protection.Carry();
+    if (rc != kOk) return rc;
+    if (request->format == 5 || request->format == 10) base |= save_option::kPassword;
+  }
+  // Parts not in this build answer before anything is made.
+  if (IsModuleSaveFormat(request->format)) return request_error::kFilterModuleMissing;
   Content content;
-  ErrorCode rc = BuildContent(window, instance, *request, base, selection, &content);
+  ErrorCode rc = BuildContent(window, instance, *request, base, selection, protection.settings(), &content);
   if (rc == kOk && HasFile(*request)) {
     size_t written = 0;
     rc = WriteContentToFile(*request, content, &written);

@@ -13,6 +13,7 @@
 #include "fields/range_field_list.h"
 #include "format/section_format.h"
 #include "io/filter_settings.h"
+#include "io/native_header_footer.h"
 #include "io/native_reader.h"
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
@@ -46,37 +47,15 @@ ErrorCode Read(NativeCursor* source, T* value) {
 
 ErrorCode Skip(NativeCursor* source, uint64_t n) { return SkipNativeBytes(INVALID_HANDLE_VALUE, source, n); }
 
-// Reads one bare piece into the header or footer window of a link, laid out afterwards.
-// The window reads without the image's styles: their nodes belong to the main window's sheet.
-ErrorCode ReadHeaderFooterContent(uint16_t link, NativeCursor* source, uint16_t version) {
-  HeaderFooterRegistry* registry = GetProcessTables().header_footers;
-  HeaderFooterWindowRecord record{};
-  if (registry == nullptr || registry->Find(link, &record) <= 0 || record.window == nullptr) {
-    return read_error::kHeaderFooterLink;
-  }
-  LockedInstance child(record.window);
-  if (!child) return read_error::kHeaderFooterLink;
-  const uint32_t style_options = child->style_options;
-  child->style_options |= kStyleNotificationsOff;
-  WindowDc dc(record.window);
-  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, 100, 2, child.get());
-  const NativeReadContext context{record.window, dc.get(), child.get(), version, nullptr, nullptr, nullptr};
-  ErrorCode rc = kOk;
-  (void)ReadNativePiece(context, child->first_block, 0, source, &rc);
-  (void)ReformatAndDisplay(record.window, dc.get(), nullptr, child.get(), kReformatAll);
-  child->style_options = style_options;
-  return rc;
-}
-
-// A new header or footer window of the kind with the piece at the cursor as its content.
+// A new header or footer window of the kind with the pieces at the cursor as its content.
 ErrorCode ReadOwnContent(HWND window, CEditorInstance* instance, int kind, NativeCursor* body, uint16_t version,
-                         HeaderFooterSlot* slot) {
+                         uint32_t pieces, HeaderFooterSlot* slot) {
   uint16_t link = 0;
   ErrorCode rc = CreateHeaderFooter(window, instance, kind, 0, &link);
   if (rc != kOk) return rc;
   slot->link_written = link;
   slot->link_held = link;  // the registry's first reference is the list's
-  return ReadHeaderFooterContent(link, body, version);
+  return ReadHeaderFooterPieces(link, body, version, pieces);
 }
 
 // The link of the same kind of an earlier entry (1-based), with one more reference.
@@ -165,11 +144,14 @@ ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version,
   const uint16_t index = static_cast<uint16_t>(list->count - 1);
   for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
     HeaderFooterSlot* slot = &list->entries[index].slots[kind];
-    if (head.content_flags & (1u << kind)) rc = ReadOwnContent(window, instance, kind, &body, version, slot);
-    else ShareLink(list, index, head.same_as[kind], kind, slot);
+    if (head.content_flags & (1u << kind)) {
+      rc = ReadOwnContent(window, instance, kind, &body, version, section_pieces::PiecesOf(head.reserved, kind), slot);
+    } else {
+      ShareLink(list, index, head.same_as[kind], kind, slot);
+    }
   }
   // The objects of header and footer windows are not read yet: refused, not dropped.
-  if (rc == kOk && (head.content_flags & 0x0F30) != 0) rc = read_error::kNotRead;
+  if (rc == kOk && (head.content_flags & section_content::kWindowObjects) != 0) rc = read_error::kNotRead;
   std::vector<int32_t> columns;
   if (rc == kOk && version < kColumnVersion) {
     format.columns = 1;
@@ -221,7 +203,9 @@ ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version,
     HeaderFooterSlot* slot = &list->entries[index].slots[kind];
     uint16_t same_as = 0;
     rc = Read(&body, &same_as);
-    if (rc == kOk && same_as == 0) rc = ReadOwnContent(window, instance, kind, &body, version, slot);
+    if (rc == kOk && same_as == 0) {
+      rc = ReadOwnContent(window, instance, kind, &body, version, section_pieces::PiecesOf(head.reserved, kind), slot);
+    }
     else if (rc == kOk) ShareLink(list, index, same_as, kind, slot);
   }
   --list->in_use;

@@ -414,8 +414,27 @@ inline constexpr uint16_t kTrailerExtra = 0x4;
 
 // Section record content flags.
 namespace section_content {
+inline constexpr uint16_t kEvenHeader = 0x80;      // kind 4: same-as index, then content when 0
+inline constexpr uint16_t kEvenFooter = 0x8000;    // kind 5
+inline constexpr uint16_t kWindowObjects = 0x0F30;  // objects of the header and footer windows
 inline constexpr uint16_t kUnequalColumns = 0x3000;
 inline constexpr uint16_t kPageFrame = 0x4000;
 }  // namespace section_content
+
+// A header or footer document of several text blocks is stored as several bare pieces. The
+// SectionRecord's reserved word tells how many: for each kind k, bits 5k..5k+4 hold the
+// pieces beyond the first. It stays 0 while every content is one piece, so such records are
+// exactly as a one-piece reader expects them.
+namespace section_pieces {
+inline constexpr uint32_t kBitsPerKind = 5;
+inline constexpr uint32_t kMaxPieces = 1u << kBitsPerKind;
+inline uint32_t PiecesOf(uint32_t reserved, int kind) {
+  return ((reserved >> (kBitsPerKind * static_cast<uint32_t>(kind))) & (kMaxPieces - 1)) + 1;
+}
+inline uint32_t WithPieces(uint32_t reserved, int kind, uint32_t pieces) {
+  const uint32_t shift = kBitsPerKind * static_cast<uint32_t>(kind);
+  return (reserved & ~((kMaxPieces - 1) << shift)) | ((pieces - 1) << shift);
+}
+}  // namespace section_pieces
 
 }  // namespace qd

@@ -18,13 +18,17 @@ namespace {
 constexpr uint32_t kBuildOptions = save_option::kWholeDocument | save_option::kStyleNumbers;
 constexpr DWORD kMaxWrite = 0x40000000;
 
-ErrorCode BuildCheckedImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+ErrorCode BuildCheckedImage(CEditorInstance* instance, uint16_t format, uint32_t options,
+                            const DocumentSettings* settings, NativeImage* image) {
   uint64_t trailer = 0;
   ErrorCode rc = MeasureDocumentSettings(instance, options | save_option::kDocumentSettings, &trailer);
   if (rc != kOk) return rc;
   rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer));
   // Positioned objects get their records with the object subsystem; none are written yet.
-  if (rc == kOk) rc = WriteDocumentSettings(instance, image, options | save_option::kDocumentSettings);
+  // Header and footer contents take the pieces' layout from the format.
+  const uint32_t trailer_options =
+      options | save_option::kDocumentSettings | (format == kFormatOlderNative ? save_option::kOlderNative : 0u);
+  if (rc == kOk) rc = WriteDocumentSettings(instance, image, trailer_options, settings);
   if (rc == kOk) rc = CheckNativeData(image->handle, nullptr, nullptr);
   if (rc != kOk) FreeNativeImage(image);
   return rc;
@@ -54,12 +58,12 @@ ErrorCode WriteImageToFile(HANDLE file, const uint8_t* bytes, size_t size) {
 
 LRESULT SaveNativeDocument(HWND /*window*/, CEditorInstance* instance, uint16_t format, HANDLE file,
                            uint8_t* destination, const ExportOptions* /*export_options*/, uint32_t options,
-                           size_t* size, ErrorCode* error) {
+                           size_t* size, ErrorCode* error, const DocumentSettings* settings) {
   *size = 0;
   *error = kOk;
   (void)RemoveEmptyRuns(instance, false);
   NativeImage image;
-  *error = BuildCheckedImage(instance, format, options, &image);
+  *error = BuildCheckedImage(instance, format, options, settings, &image);
   if (*error != kOk) return 0;
   if (file == INVALID_HANDLE_VALUE && destination == nullptr) {
     *size = image.size;

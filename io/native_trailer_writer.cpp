@@ -11,9 +11,15 @@
 #include "format/section_ops.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
+#include "core/stored_protection.h"
+#include "io/filter_settings.h"
 #include "io/native_block_writer.h"
+#include "io/native_header_footer.h"
+#include "io/native_image_builder.h"
 #include "io/native_records.h"
+#include "io/password_services.h"
 #include "io/section_list.h"
+#include "qdwin/kernel.h"
 #include "store/section_format_table.h"
 
 namespace qd {
@@ -26,6 +32,16 @@ constexpr uint16_t kFrameSingle = 32;
 constexpr uint16_t kFrameDouble = 64;
 constexpr int kFootnoteList = 6;
 
+// A SectionRecord as it will be written: its format and, per header/footer kind, the
+// same-as index or the content image in the list entry's slot.
+struct SectionPlan {
+  SectionFormat format{};
+  const SectionListEntry* entry = nullptr;  // null: no header or footer content (measuring)
+  uint16_t content_flags = 0;
+  uint32_t pieces = 0;  // the reserved word: pieces beyond the first, per kind
+  uint32_t length = 0;
+};
+
 // Everything the trailer and section part will hold, measured before anything is written.
 struct TrailerPlan {
   DocumentRecord record{};
@@ -34,13 +50,18 @@ struct TrailerPlan {
   uint32_t style_bytes = 0;
   uint32_t string_bytes = 0;
   uint64_t trailer_length = 0;  // L
-  std::vector<SectionFormat> sections;
+  uint32_t stored_flags = 0;
+  std::vector<uint8_t> password;  // the PasswordBlock's data: the stored form, never the password
+  std::vector<SectionPlan> sections;
   uint64_t section_bytes = 0;
 
   TrailerPlan() = default;
   TrailerPlan(const TrailerPlan&) = delete;
   TrailerPlan& operator=(const TrailerPlan&) = delete;
-  ~TrailerPlan() { FreeStringPool(&pool); }
+  ~TrailerPlan() {
+    FreeStringPool(&pool);
+    std::fill(password.begin(), password.end(), uint8_t{0});
+  }
 };
 
 uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
@@ -74,7 +95,7 @@ void PreparePageFields(const CEditorInstance* instance, const TrailerPlan& plan,
     return;
   }
   if (!plan.sections.empty()) {
-    SetPageFields(plan.sections.front(), r);
+    SetPageFields(plan.sections.front().format, r);
     return;
   }
   SectionValues common{};
@@ -119,27 +140,114 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
   return kOk;
 }
 
-ErrorCode PlanSections(const CEditorInstance* instance, TrailerPlan* plan) {
-  const SectionList* list = GetSectionList(instance);
-  if (list == nullptr || list->count == 0) return kOk;
-  if (list->entries == nullptr) return kErrorSectionListNoStorage;
-  CSectionFormatTable* table = ProcessSectionFormatTable();
-  for (uint16_t i = 0; i < list->count; ++i) {
-    SectionFormat f{};
-    if (table == nullptr || table->GetSectionFormat(list->entries[i].format_written, &f) == 0) {
-      return trailer_error::kOther;
+// The password block's data from the settings: a password already in stored form (stored
+// flag 0x400 or 0x800) as it is, any other through the RTF module, which must be there: the
+// password is never written as it was given.
+ErrorCode PlanPassword(const DocumentSettings* settings, TrailerPlan* plan) {
+  const auto* password = settings != nullptr ? static_cast<const WCHAR*>(settings->protection_password) : nullptr;
+  if (password == nullptr || *password == 0) return kOk;
+  uint32_t flags = settings->stored_protection_flags;
+  const auto take = [plan](const WCHAR* text) {
+    size_t n = 0;
+    while (text[n] != 0) ++n;
+    if ((n + 1) * sizeof(WCHAR) > 0xFFFF) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    plan->password.assign(bytes, bytes + (n + 1) * sizeof(WCHAR));
+    return true;
+  };
+  if ((flags & (kStoredFilterPassword | kStoredHostPassword)) != 0) {
+    if (!take(password)) return trailer_error::kOther;
+  } else {
+    ErrorCode error = kOk;
+    HGLOBAL stored = EncryptDocumentPassword(password, &error);
+    if (stored == nullptr) return error;
+    const auto* text = static_cast<const WCHAR*>(GlobalLock(stored));
+    const bool taken = text != nullptr && take(text);
+    if (text != nullptr) GlobalUnlock(stored);
+    GlobalFree(stored);
+    if (!taken) return trailer_error::kOther;
+    flags |= kStoredFilterPassword;
+  }
+  plan->stored_flags = flags;
+  plan->record.flags |= document_flag::kPassword;
+  plan->trailer_length += sizeof(uint32_t) + sizeof(uint16_t) + plan->password.size();
+  return kOk;
+}
+
+// Completes the list entry's header and footer slots: a link that an earlier entry has for
+// the same kind is named by that entry's index, any other gets its window's content.
+ErrorCode CompleteEntry(SectionList* list, uint16_t i, uint16_t format, uint32_t options) {
+  for (int k = 0; k < kHeaderFooterKinds; ++k) {
+    HeaderFooterSlot& slot = list->entries[i].slots[k];
+    slot.same_as = 0;
+    if (slot.link_written == 0) continue;
+    for (uint16_t j = 0; j < i && slot.same_as == 0; ++j) {
+      if (list->entries[j].slots[k].link_written == slot.link_written) slot.same_as = static_cast<uint16_t>(j + 1);
     }
-    plan->section_bytes += SectionRecordLength(f);
-    plan->sections.push_back(f);
+    if (slot.same_as != 0) continue;
+    const ErrorCode rc = TakeHeaderFooterContent(slot.link_written, format, options, &slot);
+    if (rc != kOk) return rc;
   }
   return kOk;
 }
 
-void WriteSection(const SectionFormat& f, RecordWriter* w) {
+bool OwnContent(const HeaderFooterSlot& slot) { return slot.same_as == 0 && slot.content != nullptr; }
+
+// The content flags, piece counts and length of a section record.
+void PlanSectionContent(SectionPlan* s) {
+  s->content_flags = section_content::kPageFrame | (Unequal(s->format) ? section_content::kUnequalColumns : uint16_t{0});
+  s->length = SectionRecordLength(s->format);
+  if (s->entry == nullptr) return;
+  for (int k = 0; k < kHeaderFooterKinds; ++k) {
+    const HeaderFooterSlot& slot = s->entry->slots[k];
+    if (k >= 4 && (slot.same_as != 0 || slot.content != nullptr)) {
+      s->content_flags |= k == 4 ? section_content::kEvenHeader : section_content::kEvenFooter;
+      s->length += sizeof(uint16_t);
+    }
+    if (!OwnContent(slot)) continue;
+    if (k < 4) s->content_flags |= static_cast<uint16_t>(1u << k);
+    s->length += slot.content_bytes;
+    s->pieces = section_pieces::WithPieces(s->pieces, k, slot.content_pieces);
+  }
+}
+
+ErrorCode PlanSections(CEditorInstance* instance, uint16_t format, uint32_t options, bool with_content,
+                       TrailerPlan* plan) {
+  SectionList* list = GetSectionList(instance);
+  if (list == nullptr || list->count == 0) return kOk;
+  if (list->entries == nullptr) return kErrorSectionListNoStorage;
+  CSectionFormatTable* table = ProcessSectionFormatTable();
+  for (uint16_t i = 0; i < list->count; ++i) {
+    SectionPlan s;
+    if (table == nullptr || table->GetSectionFormat(list->entries[i].format_written, &s.format) == 0) {
+      return trailer_error::kOther;
+    }
+    if (with_content) {
+      const ErrorCode rc = CompleteEntry(list, i, format, options);
+      if (rc != kOk) return rc;
+      s.entry = &list->entries[i];
+    }
+    PlanSectionContent(&s);
+    plan->section_bytes += s.length;
+    plan->sections.push_back(s);
+  }
+  return kOk;
+}
+
+// The bare pieces of a slot's content image.
+void PutContent(const HeaderFooterSlot& slot, RecordWriter* w) {
+  ImageLock lock(slot.content);
+  if (lock.data() == nullptr) return;  // the record then comes out short, and the write fails
+  w->PutBytes(lock.data() + sizeof(NativeHeader), slot.content_bytes);
+}
+
+void WriteSection(const SectionPlan& s, RecordWriter* w) {
+  const SectionFormat& f = s.format;
   SectionRecordHead head{};
-  head.record_length = SectionRecordLength(f);
+  head.record_length = s.length;
   head.fixed_length = sizeof(SectionRecordHead);
-  head.content_flags = section_content::kPageFrame | (Unequal(f) ? section_content::kUnequalColumns : uint16_t{0});
+  head.content_flags = s.content_flags;
+  head.reserved = s.pieces;
   head.header_distance = Word(f.header_distance);
   head.first_header_distance = Word(f.first_header_distance);
   head.footer_distance = Word(f.footer_distance);
@@ -148,7 +256,13 @@ void WriteSection(const SectionFormat& f, RecordWriter* w) {
   head.page_height = PageHeight(f);
   for (int i = 0; i < 4; ++i) head.margins[i] = Word(f.margins[i]);
   head.section_flags = f.flags;
+  if (s.entry != nullptr) {
+    for (int k = 0; k < 4; ++k) head.same_as[k] = s.entry->slots[k].same_as;
+  }
   w->Put(head);
+  for (int k = 0; k < 4 && s.entry != nullptr; ++k) {
+    if (OwnContent(s.entry->slots[k])) PutContent(s.entry->slots[k], w);
+  }
   ColumnRecord columns{};
   columns.column_count = f.columns;
   columns.setting_word = f.separator_width;
@@ -173,22 +287,45 @@ void WriteSection(const SectionFormat& f, RecordWriter* w) {
   }
   frame.frame_word = f.border_flags & 0xFFFF;
   w->Put(frame);
+  for (int k = 4; k < kHeaderFooterKinds; ++k) {
+    const uint16_t bit = k == 4 ? section_content::kEvenHeader : section_content::kEvenFooter;
+    if ((s.content_flags & bit) == 0) continue;
+    const HeaderFooterSlot& slot = s.entry->slots[k];
+    w->Put(slot.same_as);
+    if (OwnContent(slot)) PutContent(slot, w);
+  }
 }
 
-ErrorCode Plan(CEditorInstance* instance, StyleSheet* sheet, uint32_t options, TrailerPlan* plan, uint64_t* bytes) {
+// What a plan is for: a measure leaves out the header and footer contents and the
+// password, which are made only when they are written.
+struct PlanRequest {
+  uint32_t options;
+  const DocumentSettings* settings;
+  bool with_content;
+};
+
+ErrorCode Plan(CEditorInstance* instance, StyleSheet* sheet, const PlanRequest& request, TrailerPlan* plan,
+               uint64_t* bytes) {
+  const uint32_t options = request.options;
+  const uint16_t format = (options & save_option::kOlderNative) ? kFormatOlderNative : kFormatNative;
   ErrorCode rc = kOk;
-  if (options & save_option::kSections) rc = PlanSections(instance, plan);
+  if (options & save_option::kSections) rc = PlanSections(instance, format, options, request.with_content, plan);
   if (rc == kOk && (options & save_option::kDocumentSettings) != 0) rc = PlanTrailer(instance, sheet, plan);
+  if (rc == kOk && (options & save_option::kDocumentSettings) && (options & save_option::kPassword) &&
+      request.with_content) {
+    rc = PlanPassword(request.settings, plan);
+  }
   if (rc != kOk) return rc;
   if (plan->trailer_length > UINT32_MAX || plan->sections.size() > 0xFFFF) return trailer_error::kOther;
   *bytes = 8 + plan->trailer_length + 2 + plan->section_bytes;
   return kOk;
 }
 
-ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image, uint32_t options) {
+ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image, uint32_t options,
+                const DocumentSettings* settings) {
   TrailerPlan plan;
   uint64_t bytes = 0;
-  ErrorCode rc = Plan(instance, sheet, options, &plan, &bytes);
+  ErrorCode rc = Plan(instance, sheet, PlanRequest{options, settings, true}, &plan, &bytes);
   if (rc != kOk) return rc;
   size_t at = 0;
   rc = GrowNativeImage(image, static_cast<size_t>(bytes), trailer_error::kImageMemory, &at);
@@ -215,10 +352,15 @@ ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image
       w.PutBytes(text, (n + 1) * 2);
       left -= (n + 1) * 2;
     }
+    if (plan.record.flags & document_flag::kPassword) {
+      w.Put(plan.stored_flags);
+      w.Put(static_cast<uint16_t>(plan.password.size()));
+      w.PutBytes(plan.password.data(), plan.password.size());
+    }
     w.Put(plan.extra);
   }
   w.Put(static_cast<uint16_t>(plan.sections.size()));
-  for (const SectionFormat& f : plan.sections) WriteSection(f, &w);
+  for (const SectionPlan& s : plan.sections) WriteSection(s, &w);
   return w.overflow() || w.left() != 0 ? trailer_error::kOther : kOk;
 }
 
@@ -228,14 +370,15 @@ ErrorCode MeasureDocumentSettings(CEditorInstance* instance, uint32_t options, u
   *bytes = 0;
   SheetLock lock(instance->style_sheet);
   TrailerPlan plan;
-  return Plan(instance, lock.get(), options, &plan, bytes);
+  return Plan(instance, lock.get(), PlanRequest{options, nullptr, false}, &plan, bytes);
 }
 
-ErrorCode WriteDocumentSettings(CEditorInstance* instance, NativeImage* image, uint32_t options) {
+ErrorCode WriteDocumentSettings(CEditorInstance* instance, NativeImage* image, uint32_t options,
+                                const DocumentSettings* settings) {
   ErrorCode rc = kOk;
   {
     SheetLock lock(instance->style_sheet);
-    rc = Write(instance, lock.get(), image, options);
+    rc = Write(instance, lock.get(), image, options, settings);
   }
   const ErrorCode freed = FreeSectionList(instance);
   if (rc == kOk) rc = freed;

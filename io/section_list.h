@@ -27,8 +27,9 @@ struct HeaderFooterSlot {
   uint16_t link_written;  // no reference
   uint16_t link_held;     // one reference on the registry entry
   uint16_t same_as;       // 1-based index of an earlier entry with the same link
-  HGLOBAL content;
-  uint32_t content_bytes;
+  HGLOBAL content;           // a whole native image of the window's document
+  uint32_t content_bytes;    // its bare pieces: this many bytes behind its header
+  uint16_t content_pieces;
   HGLOBAL objects;
   uint32_t objects_bytes;
   uint16_t object_count;

@@ -83,7 +83,9 @@ ErrorCode GetSelectionAsNative(CEditorInstance* instance, uint16_t format, uint3
   if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
   ErrorCode rc = AppendSelectionPieces(instance, format, options, image);
   if (rc == kOk) {
-    rc = WriteDocumentSettings(instance, image, options);
+    // Header and footer contents take the pieces' layout from the format.
+    rc = WriteDocumentSettings(instance, image,
+                               options | (format == kFormatOlderNative ? save_option::kOlderNative : 0u));
     if (rc == kOk && image->handle == nullptr) rc = kErrorDocumentPartFailed;
   }
   if (rc != kOk) FreeNativeImage(image);

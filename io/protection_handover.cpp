@@ -1,0 +1,71 @@
+#include "io/protection_handover.h"
+
+#include <cstring>
+
+#include "core/document_protection.h"
+#include "core/editor_instance.h"
+#include "core/record_initializers.h"
+#include "core/stored_protection.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
+#include "render/header_footer_windows.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kSettingsStoredPassword = 0x10000000;
+constexpr WPARAM kProtectFlag = 0x0008;
+
+void ZeroAndFree(HGLOBAL block) {
+  if (void* p = GlobalLock(block)) {
+    std::memset(p, 0, GlobalSize(block));
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+}
+
+}  // namespace
+
+LoadSettings::LoadSettings(HWND window, const CEditorInstance* instance, LoadSaveRequest* request) {
+  if (request->settings != 0) {
+    settings_ = reinterpret_cast<DocumentSettings*>(request->settings);
+    // The control's own top window asks for the stored data, and the caller sees it asked.
+    if (instance->top_control_window == window) settings_->settings_flags |= kSettingsStoredPassword;
+  } else {
+    InitFilterSettings(&fallback_);
+    settings_ = &fallback_;
+  }
+  asked_ = (settings_->settings_flags & kSettingsStoredPassword) == 0;
+  settings_->settings_flags |= kSettingsStoredPassword;
+}
+
+LoadSettings::~LoadSettings() {
+  if (asked_) settings_->settings_flags &= ~kSettingsStoredPassword;
+  // Consumed by the load: data a failed read left behind is not handed to anyone.
+  if (settings_->stored_password_data != nullptr) {
+    ZeroAndFree(settings_->stored_password_data);
+    settings_->stored_password_data = nullptr;
+  }
+}
+
+void LoadSettings::HandOver(HWND window, CEditorInstance* instance) {
+  HGLOBAL stored = settings_->stored_password_data;
+  if (stored == nullptr) return;
+  settings_->stored_password_data = nullptr;
+  const uint16_t permissions = ProtectionFromStoredFlags(settings_->stored_protection_flags);
+  if (const auto* data = static_cast<const WCHAR*>(GlobalLock(stored))) {
+    const auto* offered = static_cast<const WCHAR*>(settings_->protection_password);
+    const bool opens =
+        offered != nullptr && CheckDocumentPassword(window, instance->host_mode, offered, data, permissions) != 0;
+    if (!opens) {
+      instance->allowed_operations = permissions;
+      BroadcastToHeaderFooters(window, instance, QDM_SETALLOWEDOPERATIONS, permissions, 0);
+      (void)ProtectWithStoredPassword(window, instance, data);
+      BroadcastToHeaderFooters(window, instance, QDM_SETPROTECTION, kProtectFlag, 0);
+    }
+    GlobalUnlock(stored);
+  }
+  ZeroAndFree(stored);
+}
+
+}  // namespace qd

@@ -1,0 +1,39 @@
+// The protection a loaded document brings: the stored protection flags and password data of
+// its trailer, handed to the control after a replacing load.
+//
+// The control always takes them back, whatever settings the caller gave (none, or settings
+// that do not ask for the stored data): a protected document never opens unprotected
+// because of how it was loaded. Only the caller's offered password, when it matches, opens
+// it without protection. The stored data is consumed by the load in every case.
+#pragma once
+
+#include "core/errors.h"
+#include "io/filter_settings.h"
+#include "qd34.h"
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+// The settings a native read fills for a request: the caller's, or a default record, with the
+// stored protection data asked for during the read.
+class LoadSettings {
+ public:
+  LoadSettings(HWND window, const CEditorInstance* instance, LoadSaveRequest* request);
+  ~LoadSettings();
+  LoadSettings(const LoadSettings&) = delete;
+  LoadSettings& operator=(const LoadSettings&) = delete;
+
+  DocumentSettings* get() const { return settings_; }
+  // After a successful read: protection on with the stored data unless the offered
+  // password opens the document.
+  void HandOver(HWND window, CEditorInstance* instance);
+
+ private:
+  DocumentSettings fallback_{};
+  DocumentSettings* settings_ = nullptr;
+  bool asked_ = false;  // the stored-data flag was set for the read only
+};
+
+}  // namespace qd
