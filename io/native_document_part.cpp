@@ -243,11 +243,16 @@ ErrorCode TakeBlock(NativeCursor* source, size_t n, UINT flags, HGLOBAL* block) 
   return kOk;
 }
 
-// Reads into a settings field, freeing what the field held.
-ErrorCode TakeInto(NativeCursor* source, size_t n, UINT flags, HGLOBAL* field) {
-  if (*field != nullptr) GlobalFree(*field);
-  *field = nullptr;
-  return TakeBlock(source, n, flags, field);
+// Reads into a settings field, freeing what the field held. The fields of the packed record
+// are not aligned: they are reached byte-wise.
+ErrorCode TakeInto(NativeCursor* source, size_t n, UINT flags, void* field) {
+  HGLOBAL held = nullptr;
+  std::memcpy(&held, field, sizeof(held));
+  if (held != nullptr) GlobalFree(held);
+  HGLOBAL made = nullptr;
+  const ErrorCode rc = TakeBlock(source, n, flags, &made);
+  std::memcpy(field, &made, sizeof(made));
+  return rc;
 }
 
 ErrorCode ReadTrailerBody(NativeCursor* body, DocumentSettings* s, TrailerExtraRecord* extra, bool* has_extra) {
