@@ -269,6 +269,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
     return rc;
   }
   NativeImage snapshot = SnapshotDocument(window, instance);
+  PreviousProtection protection(instance);
   rc = ResetDocument(window, instance);
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
@@ -292,6 +293,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
     rc = request_error::kDoesNotFit;
   } else if (rc != kOk) {
     RestoreSnapshot(window, dc.get(), instance, &snapshot);
+    protection.Restore(window, instance);
   }
   FreeNativeImage(&snapshot);
   (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatAll);

@@ -398,7 +398,7 @@ Fault CheckRecord(const PieceContext& c) {
   return {};
 }
 
-// The section part: each record's head size, and the content pieces of kinds 0 to 3.
+// The section part: each record's head size, and every content piece of kinds 0 to 3.
 Fault CheckDocumentPart(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count, uint64_t* part_size) {
   *part_size = 0;
   uint16_t count = 0;
@@ -414,15 +414,19 @@ Fault CheckDocumentPart(uint16_t version, const uint8_t* data, size_t size, uint
     if (head != 22 && head != sizeof(SectionRecordHead)) return At(kSectionHeadSize, at + 4);
     if (total < head || total > size - at) return At(kErrorReadMemory, at);
     (void)ReadAt(data, size, static_cast<size_t>(at + 8), &content);
+    uint32_t pieces = 0;  // beyond the first, per kind
+    (void)ReadAt(data, size, static_cast<size_t>(at + 10), &pieces);
     uint64_t piece = at + head;
     for (int k = 0; k < 4; ++k) {
       if ((content & (1u << k)) == 0) continue;
-      uint64_t consumed = 0;
-      uint64_t fault = 0;
-      const ErrorCode rc = CheckNativePiece(version, data + piece, static_cast<size_t>(at + total - piece), style_count,
-                                            0, nullptr, &consumed, &fault);
-      if (rc != kOk) return At(rc, piece + fault);
-      piece += consumed;
+      for (uint32_t n = section_pieces::PiecesOf(pieces, k); n > 0; --n) {
+        uint64_t consumed = 0;
+        uint64_t fault = 0;
+        const ErrorCode rc = CheckNativePiece(version, data + piece, static_cast<size_t>(at + total - piece),
+                                              style_count, 0, nullptr, &consumed, &fault);
+        if (rc != kOk) return At(rc, piece + fault);
+        piece += consumed;
+      }
     }
     at += total;
   }

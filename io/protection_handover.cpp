@@ -14,6 +14,7 @@ namespace qd {
 namespace {
 
 constexpr uint32_t kSettingsStoredPassword = 0x10000000;
+constexpr uint32_t kBehaviourProtected = 0x8;
 constexpr WPARAM kProtectFlag = 0x0008;
 
 void ZeroAndFree(HGLOBAL block) {
@@ -24,7 +25,42 @@ void ZeroAndFree(HGLOBAL block) {
   GlobalFree(block);
 }
 
+HGLOBAL CopyBlock(HGLOBAL block) {
+  if (block == nullptr) return nullptr;
+  const SIZE_T size = GlobalSize(block);
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
+  const void* from = to != nullptr ? GlobalLock(block) : nullptr;
+  if (from != nullptr) {
+    std::memcpy(to, from, size);
+    GlobalUnlock(block);
+  }
+  if (to != nullptr) GlobalUnlock(copy);
+  if (from == nullptr && copy != nullptr) {
+    GlobalFree(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
 }  // namespace
+
+PreviousProtection::PreviousProtection(const CEditorInstance* instance)
+    : protected_((instance->behaviour_options & kBehaviourProtected) != 0),
+      permissions_(instance->allowed_operations),
+      password_(protected_ ? CopyBlock(instance->protection_password) : nullptr) {}
+
+PreviousProtection::~PreviousProtection() {
+  if (password_ != nullptr) ZeroAndFree(password_);
+}
+
+void PreviousProtection::Restore(HWND window, CEditorInstance* instance) {
+  if (!protected_) return;
+  instance->allowed_operations = permissions_;
+  const auto* text = password_ != nullptr ? static_cast<const WCHAR*>(GlobalLock(password_)) : nullptr;
+  (void)ProtectWithStoredPassword(window, instance, text);
+  if (text != nullptr) GlobalUnlock(password_);
+}
 
 LoadSettings::LoadSettings(HWND window, const CEditorInstance* instance, LoadSaveRequest* request) {
   if (request->settings != 0) {

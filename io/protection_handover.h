@@ -7,6 +7,8 @@
 // it without protection. The stored data is consumed by the load in every case.
 #pragma once
 
+#include <cstdint>
+
 #include "core/errors.h"
 #include "io/filter_settings.h"
 #include "qd34.h"
@@ -34,6 +36,23 @@ class LoadSettings {
   DocumentSettings fallback_{};
   DocumentSettings* settings_ = nullptr;
   bool asked_ = false;  // the stored-data flag was set for the read only
+};
+
+// The protection of the document a load replaces, for the case that the load fails and the
+// previous document is put back: it comes back protected as it was, with its password.
+class PreviousProtection {
+ public:
+  explicit PreviousProtection(const CEditorInstance* instance);
+  ~PreviousProtection();
+  PreviousProtection(const PreviousProtection&) = delete;
+  PreviousProtection& operator=(const PreviousProtection&) = delete;
+
+  void Restore(HWND window, CEditorInstance* instance);
+
+ private:
+  bool protected_ = false;
+  uint16_t permissions_ = 0;
+  HGLOBAL password_ = nullptr;  // a copy of the kept password, zeroed when freed
 };
 
 }  // namespace qd

@@ -210,5 +210,23 @@ TEST_F(HeaderFooterFiles, AHeaderOfSeveralBlocksReadsBackWhole) {
   EXPECT_EQ(Save(LoadElsewhere(again)), again);
 }
 
+TEST_F(HeaderFooterFiles, AHostsImageBecomesTheHeadersDocument) {
+  ASSERT_EQ(Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"body")), 1);
+  AddWithText(0, 0x1, u"old head");
+  HWND source = Create(nullptr, RECT{10, 320, 410, 580}, 8);
+  std::u16string text;
+  for (int i = 0; i < 1500; ++i) text += u"a line of the new head\n";
+  ASSERT_EQ(SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), 1);
+  ASSERT_GT(Blocks(source), 1);
+  // The host's kind of image, without section records: a header has no sections of its own.
+  auto block = reinterpret_cast<HGLOBAL>(SendMessageW(source, QDM_SAVENATIVE, 0, 0));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Send(QDM_LOADHEADERFOOTER, (WPARAM{1} << 16) | 0x1, reinterpret_cast<LPARAM>(block)), 1)
+      << std::hex << TakeError();
+  GlobalFree(block);
+  EXPECT_EQ(Text(Window(editor_, 1, 0x1)), Text(source));
+  EXPECT_EQ(Blocks(Window(editor_, 1, 0x1)), Blocks(source));
+}
+
 }  // namespace
 }  // namespace qdtest

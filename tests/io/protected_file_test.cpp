@@ -219,6 +219,24 @@ TEST_F(ProtectedFiles, WithoutThePasswordModuleTheSaveFailsAndTheFileIsUntouched
   EXPECT_EQ(SendMessageW(loaded, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
 }
 
+TEST_F(ProtectedFiles, AFailedLoadPutsBackTheProtectedDocumentProtected) {
+  Protect();
+  Bytes image = SaveToMemory(editor_);
+  ASSERT_FALSE(image.empty());
+  image.resize(image.size() - 40);  // cut inside the section part
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+  std::memcpy(block, image.data(), image.size());
+  LoadSaveRequest request = Request(10);
+  request.memory = reinterpret_cast<ULONGLONG>(block);
+  EXPECT_EQ(Send(QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request)), 0);
+  EXPECT_NE(TakeError(), 0u);
+  GlobalFree(block);
+  EXPECT_EQ(Text(editor_), u"confidential body");
+  EXPECT_TRUE(IsProtected(editor_));
+  EXPECT_EQ(Send(QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(u"wrong")), 0);
+  EXPECT_EQ(Send(QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
+}
+
 TEST_F(ProtectedFiles, AFileFormatThatCannotCarryThePasswordIsRefused) {
   Protect();
   struct Case {
