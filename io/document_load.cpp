@@ -281,7 +281,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
       request->format = text.format;
     }
   } else if (rc == kOk && IsNative(format)) {
-    LoadSettings settings(window, instance, request);
+    LoadSettings settings(window, instance, reinterpret_cast<DocumentSettings*>(request->settings));
     rc = ReadNativeSource(window, dc.get(), instance, request, settings.get(), &native);
     if (rc == kOk) settings.HandOver(window, instance);
   }

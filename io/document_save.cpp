@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/editor_instance.h"
-#include "core/record_initializers.h"
 #include "core/stored_protection.h"
 #include "edit/selection.h"
 #include "io/filter_settings.h"
@@ -13,6 +12,7 @@
 #include "io/native_image_builder.h"
 #include "io/native_save.h"
 #include "io/plain_text_file.h"
+#include "io/protection_handover.h"
 #include "io/selection_image.h"
 #include "io/selection_text.h"
 #include "qdwin/kernel.h"
@@ -56,48 +56,6 @@ struct Content {
   std::vector<uint8_t> text;  // plain text with its terminator
   NativeImage image;
   bool is_text = false;
-};
-
-// The protection a whole-document save carries: for the request's span the settings point
-// at the control's password, in the form the control keeps it, and name its scheme. A
-// request without settings gets a default record for this, so that a protected document never
-// saves as an unprotected one.
-class CarriedProtection {
- public:
-  CarriedProtection(CEditorInstance* instance, LoadSaveRequest* request) : instance_(instance) {
-    if (request->settings != 0) {
-      settings_ = reinterpret_cast<DocumentSettings*>(request->settings);
-    } else {
-      InitFilterSettings(&fallback_);
-      settings_ = &fallback_;
-    }
-  }
-  ~CarriedProtection() {
-    if (text_ == nullptr) return;
-    settings_->protection_password = nullptr;  // its previous, empty value
-    GlobalUnlock(instance_->protection_password);
-  }
-  CarriedProtection(const CarriedProtection&) = delete;
-  CarriedProtection& operator=(const CarriedProtection&) = delete;
-
-  // Whether the control has a password that the settings do not offer one in place of.
-  bool Wanted() const {
-    return instance_->protection_password != nullptr && settings_->protection_password == nullptr;
-  }
-  [[nodiscard]] ErrorCode Carry() {
-    text_ = GlobalLock(instance_->protection_password);
-    if (text_ == nullptr) return save_error::kOther;
-    settings_->protection_password = text_;
-    settings_->stored_protection_flags = ProtectionToStoredFlags(instance_->allowed_operations);
-    return kOk;
-  }
-  const DocumentSettings* settings() const { return settings_; }
-
- private:
-  CEditorInstance* instance_;
-  DocumentSettings fallback_{};
-  DocumentSettings* settings_ = nullptr;
-  void* text_ = nullptr;
 };
 
 ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveRequest& request, uint32_t base,
@@ -185,7 +143,7 @@ ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     base = empty && (request->flags & QDLS_SELECTION_ALWAYS) == 0 ? kEmptySelectionOptions : kSelectionOptions;
     selection = (base & kWholeOptions) == 0 || IsPlainText(request->format);
   }
-  CarriedProtection protection(instance, request);
+  SaveSettings protection(instance, reinterpret_cast<DocumentSettings*>(request->settings));
   if ((base & kWholeOptions) != 0 && protection.Wanted()) {
     if (HasFile(*request) && !CanSaveProtectedAs(request->format, instance->allowed_operations)) {
       return kErrorProtectionNotSavable;
@@ -197,7 +155,7 @@ ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
   // Parts not in this build answer before anything is made.
   if (IsModuleSaveFormat(request->format)) return request_error::kFilterModuleMissing;
   Content content;
-  ErrorCode rc = BuildContent(window, instance, *request, base, selection, protection.settings(), &content);
+  ErrorCode rc = BuildContent(window, instance, *request, base, selection, protection.get(), &content);
   if (rc == kOk && HasFile(*request)) {
     size_t written = 0;
     rc = WriteContentToFile(*request, content, &written);

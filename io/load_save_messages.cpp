@@ -18,6 +18,7 @@
 #include "io/native_image_builder.h"
 #include "io/native_load.h"
 #include "io/native_save.h"
+#include "io/protection_handover.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
@@ -87,8 +88,16 @@ LRESULT LoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
         error = kErrorNativeWriteFile;
         break;
       }
-      result = SaveNativeDocument(window, instance, kFormatOlderNative, file, nullptr, nullptr, kSaveOldNativeOptions,
-                                  &size, &error) != 0
+      // A protected document keeps its protection in the file, as a QDM_SAVE would keep it.
+      SaveSettings protection(instance, nullptr);
+      uint32_t options = kSaveOldNativeOptions;
+      if (protection.Wanted()) {
+        error = protection.Carry();
+        options |= save_option::kPassword;
+      }
+      if (error != kOk) break;
+      result = SaveNativeDocument(window, instance, kFormatOlderNative, file, nullptr, nullptr, options, &size, &error,
+                                  protection.get()) != 0
                    ? 1
                    : 0;
       break;

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/window_dc.h"
 #include "io/native_reader.h"
+#include "io/protection_handover.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -69,7 +70,11 @@ LRESULT LoadNativeDocumentMessage(HWND window, UINT message, WPARAM wparam, LPAR
   auto* extent = from_file ? reinterpret_cast<int32_t*>(lparam) : nullptr;
   uint64_t read = 0;
   ErrorCode error = kOk;
-  const bool ok = ReadNativeDocument(window, dc.get(), instance, &cursor, nullptr, extent, &read, &error);
+  // No settings travel with these messages; the document's protection comes back all the same.
+  LoadSettings settings(window, instance, nullptr);
+  const bool ok = ReadNativeDocument(window, dc.get(), instance, &cursor, reinterpret_cast<uint8_t*>(settings.get()),
+                                     extent, &read, &error);
+  if (ok) settings.HandOver(window, instance);
   if (from_file) SeekFile(file, ok ? file_start + read : file_start);
   // A file's short image is a short file read.
   if (from_file && error == kErrorReadMemory) error = kErrorReadFile;

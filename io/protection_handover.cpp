@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kSettingsStoredPassword = 0x10000000;
 constexpr uint32_t kBehaviourProtected = 0x8;
 constexpr WPARAM kProtectFlag = 0x0008;
+constexpr ErrorCode kErrorCarryPassword = 4822;  // the writer's "other" failure
 
 void ZeroAndFree(HGLOBAL block) {
   if (void* p = GlobalLock(block)) {
@@ -45,6 +46,33 @@ HGLOBAL CopyBlock(HGLOBAL block) {
 
 }  // namespace
 
+SaveSettings::SaveSettings(CEditorInstance* instance, DocumentSettings* caller) : instance_(instance) {
+  if (caller != nullptr) {
+    settings_ = caller;
+  } else {
+    InitFilterSettings(&fallback_);
+    settings_ = &fallback_;
+  }
+}
+
+SaveSettings::~SaveSettings() {
+  if (text_ == nullptr) return;
+  settings_->protection_password = nullptr;  // its previous, empty value
+  GlobalUnlock(instance_->protection_password);
+}
+
+bool SaveSettings::Wanted() const {
+  return instance_->protection_password != nullptr && settings_->protection_password == nullptr;
+}
+
+ErrorCode SaveSettings::Carry() {
+  text_ = GlobalLock(instance_->protection_password);
+  if (text_ == nullptr) return kErrorCarryPassword;
+  settings_->protection_password = text_;
+  settings_->stored_protection_flags = ProtectionToStoredFlags(instance_->allowed_operations);
+  return kOk;
+}
+
 PreviousProtection::PreviousProtection(const CEditorInstance* instance)
     : protected_((instance->behaviour_options & kBehaviourProtected) != 0),
       permissions_(instance->allowed_operations),
@@ -62,9 +90,9 @@ void PreviousProtection::Restore(HWND window, CEditorInstance* instance) {
   if (text != nullptr) GlobalUnlock(password_);
 }
 
-LoadSettings::LoadSettings(HWND window, const CEditorInstance* instance, LoadSaveRequest* request) {
-  if (request->settings != 0) {
-    settings_ = reinterpret_cast<DocumentSettings*>(request->settings);
+LoadSettings::LoadSettings(HWND window, const CEditorInstance* instance, DocumentSettings* caller) {
+  if (caller != nullptr) {
+    settings_ = caller;
     // The control's own top window asks for the stored data, and the caller sees it asked.
     if (instance->top_control_window == window) settings_->settings_flags |= kSettingsStoredPassword;
   } else {

@@ -219,6 +219,25 @@ TEST_F(ProtectedFiles, WithoutThePasswordModuleTheSaveFailsAndTheFileIsUntouched
   EXPECT_EQ(SendMessageW(loaded, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
 }
 
+// The short native messages carry no settings; the protection travels all the same.
+TEST_F(ProtectedFiles, TheShortNativeMessagesKeepTheProtection) {
+  Protect();
+  ASSERT_EQ(Send(QDM_SAVEOLDNATIVE, reinterpret_cast<WPARAM>(FileWith({})), 0), 1) << std::hex << TakeError();
+  const Bytes file = FileBytes();
+  const size_t data = StoredFormAt(file);
+  ASSERT_NE(data, std::string::npos) << "the 8-bit file has the PasswordBlock too";
+  EXPECT_EQ(At<uint32_t>(file, data - 6) & 0x400, 0x400u);
+
+  HWND other = Create(nullptr, RECT{10, 320, 410, 580}, 8);
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, file.size());
+  std::memcpy(block, file.data(), file.size());
+  EXPECT_NE(SendMessageW(other, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block)), 0) << std::hex << TakeError();
+  GlobalFree(block);
+  EXPECT_EQ(Text(other), u"confidential body");
+  EXPECT_TRUE(IsProtected(other));
+  EXPECT_EQ(SendMessageW(other, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
+}
+
 TEST_F(ProtectedFiles, AFailedLoadPutsBackTheProtectedDocumentProtected) {
   Protect();
   Bytes image = SaveToMemory(editor_);
