@@ -2,7 +2,9 @@
 // (own content, same-as indexes, the even-page kinds) and what a load makes of them again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,28 @@ TEST_F(HeaderFooterFiles, AHostsImageBecomesTheHeadersDocument) {
   GlobalFree(block);
   EXPECT_EQ(Text(Window(editor_, 1, 0x1)), Text(source));
   EXPECT_EQ(Blocks(Window(editor_, 1, 0x1)), Blocks(source));
+}
+
+// Seeds for the reader's fuzz target: every header and footer kind, one of them over several
+// pieces, and a protected document.
+TEST_F(HeaderFooterFiles, WritesSeedsWhenAsked) {
+  const char* dir = std::getenv("QD_NATIVE_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "QD_NATIVE_SEED_DIR not set";
+  const auto write = [&](const std::string& name, const Bytes& bytes) {
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  TwoSections();
+  // Few long paragraphs: two blocks in little more than the text's own bytes.
+  std::u16string footer;
+  for (int i = 0; i < 30; ++i) footer += std::u16string(700, static_cast<char16_t>(u'a' + i % 26)) + u"\n";
+  for (uint16_t bit : {0x1, 0x2, 0x8, 0x80, 0x8000}) AddWithText(0, bit, u"kind");
+  AddWithText(2, 0x4, footer.c_str());
+  ASSERT_GT(Blocks(Window(editor_, 2, 0x4)), 1);
+  write("writer_headers.qd", Save(editor_));
+  ASSERT_EQ(Send(QDM_REMOVEHEADERFOOTER, 2, 0x4), 2);
+  ASSERT_EQ(Send(QDM_SETPROTECTION, 0x18, reinterpret_cast<LPARAM>(u"seed")), 1);
+  write("writer_protected.qd", Save(editor_));
 }
 
 }  // namespace
