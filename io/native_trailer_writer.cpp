@@ -5,13 +5,13 @@
 
 #include "core/editor_instance.h"
 #include "core/save_string_pool.h"
+#include "core/stored_protection.h"
 #include "core/window_frame.h"
 #include "fields/range_field_list.h"
 #include "format/section_format.h"
 #include "format/section_ops.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
-#include "core/stored_protection.h"
 #include "io/filter_settings.h"
 #include "io/native_block_writer.h"
 #include "io/native_header_footer.h"
@@ -193,22 +193,25 @@ ErrorCode CompleteEntry(SectionList* list, uint16_t i, uint16_t format, uint32_t
 
 bool OwnContent(const HeaderFooterSlot& slot) { return slot.same_as == 0 && slot.content != nullptr; }
 
-// The content flags, piece counts and length of a section record.
-void PlanSectionContent(SectionPlan* s) {
+// The content flags, piece counts and length of a section record; false when the record
+// would be longer than its 32-bit length can say.
+bool PlanSectionContent(SectionPlan* s) {
   s->content_flags = section_content::kPageFrame | (Unequal(s->format) ? section_content::kUnequalColumns : uint16_t{0});
-  s->length = SectionRecordLength(s->format);
-  if (s->entry == nullptr) return;
-  for (int k = 0; k < kHeaderFooterKinds; ++k) {
+  uint64_t length = SectionRecordLength(s->format);
+  for (int k = 0; k < kHeaderFooterKinds && s->entry != nullptr; ++k) {
     const HeaderFooterSlot& slot = s->entry->slots[k];
     if (k >= 4 && (slot.same_as != 0 || slot.content != nullptr)) {
       s->content_flags |= k == 4 ? section_content::kEvenHeader : section_content::kEvenFooter;
-      s->length += sizeof(uint16_t);
+      length += sizeof(uint16_t);
     }
     if (!OwnContent(slot)) continue;
     if (k < 4) s->content_flags |= static_cast<uint16_t>(1u << k);
-    s->length += slot.content_bytes;
+    length += slot.content_bytes;
     s->pieces = section_pieces::WithPieces(s->pieces, k, slot.content_pieces);
   }
+  if (length > UINT32_MAX) return false;
+  s->length = static_cast<uint32_t>(length);
+  return true;
 }
 
 ErrorCode PlanSections(CEditorInstance* instance, uint16_t format, uint32_t options, bool with_content,
@@ -227,7 +230,7 @@ ErrorCode PlanSections(CEditorInstance* instance, uint16_t format, uint32_t opti
       if (rc != kOk) return rc;
       s.entry = &list->entries[i];
     }
-    PlanSectionContent(&s);
+    if (!PlanSectionContent(&s)) return trailer_error::kOther;
     plan->section_bytes += s.length;
     plan->sections.push_back(s);
   }
