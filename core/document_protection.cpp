@@ -10,6 +10,7 @@
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "render/header_footer_windows.h"
 
 namespace qd {
 namespace {
@@ -223,7 +224,12 @@ int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags
   return ChangeProtection(instance, [&](uint32_t old_state) {
     if ((flags & kProtectReadOnly) != 0 && !IsReadOnly(instance)) return MakeReadOnly(window, instance);
     if ((flags & kProtect) != 0 && !IsProtected(instance)) return Protect(window, instance, flags, password, hosted);
-    if ((flags & kProtectLift) != 0 && old_state != 0) return Lift(window, instance, password, force, hosted);
+    if ((flags & kProtectLift) != 0 && old_state != 0) {
+      const int lifted = Lift(window, instance, password, force, hosted);
+      // Headers and footers that a load protected along with the document end with it.
+      if (lifted == 1) BroadcastToHeaderFooters(window, instance, QDM_SETPROTECTION, kProtectLift, 0);
+      return lifted;
+    }
     return 0;
   });
 }

@@ -219,6 +219,24 @@ TEST_F(ProtectedFiles, WithoutThePasswordModuleTheSaveFailsAndTheFileIsUntouched
   EXPECT_EQ(SendMessageW(loaded, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
 }
 
+TEST_F(ProtectedFiles, HeadersAndFootersAreProtectedWithTheLoadedDocument) {
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, 0x1 | 0x4), 2);
+  Protect();
+  HWND loaded = LoadInto(SaveToMemory(editor_), nullptr);
+  const auto windows = [&] {
+    return std::vector<HWND>{
+        reinterpret_cast<HWND>(SendMessageW(loaded, QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, 0)),
+        reinterpret_cast<HWND>(SendMessageW(loaded, QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x4, 0))};
+  };
+  for (HWND w : windows()) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsProtected(w));
+    EXPECT_EQ(Permissions(w), Permissions(loaded));
+  }
+  ASSERT_EQ(SendMessageW(loaded, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
+  for (HWND w : windows()) EXPECT_FALSE(IsProtected(w)) << "lifted with the document";
+}
+
 // The short native messages carry no settings; the protection travels all the same.
 TEST_F(ProtectedFiles, TheShortNativeMessagesKeepTheProtection) {
   Protect();
