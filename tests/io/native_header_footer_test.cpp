@@ -158,6 +158,20 @@ TEST_F(HeaderFooterFiles, ASharedHeaderIsNamedByTheEarlierRecordsIndex) {
   EXPECT_EQ(Window(other, 1, 0x2), nullptr);
 }
 
+TEST_F(HeaderFooterFiles, AnEvenPageHeaderOfTheSecondSectionOnly) {
+  TwoSections();
+  AddWithText(2, 0x80, u"Even pages of two");
+  const Bytes image = Save(editor_);
+  const auto heads = SectionHeads(image);
+  ASSERT_EQ(heads.size(), 2u) << "the sections differ in their even-page header link only";
+  EXPECT_EQ(heads[0].flags & 0x80BF, 0x0000);
+  EXPECT_EQ(heads[1].flags & 0x80BF, 0x0081) << "the even-page header comes with a plain header of its own";
+  HWND other = LoadElsewhere(image);
+  EXPECT_EQ(Window(other, 1, 0x80), nullptr);
+  ASSERT_NE(Window(other, 2, 0x80), nullptr);
+  EXPECT_EQ(Text(Window(other, 2, 0x80)), u"Even pages of two");
+}
+
 TEST_F(HeaderFooterFiles, EveryKindReadsBackInBothNativeFlavours) {
   struct Kind {
     uint16_t bit;
