@@ -14,6 +14,7 @@
 #include "io/filter_settings.h"
 #include "io/scratch_file.h"
 #include "qd34.h"
+#include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "support/editor_fixture.h"
 
@@ -235,6 +236,47 @@ TEST_F(ProtectedFiles, HeadersAndFootersAreProtectedWithTheLoadedDocument) {
   }
   ASSERT_EQ(SendMessageW(loaded, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(kPassword)), 1);
   for (HWND w : windows()) EXPECT_FALSE(IsProtected(w)) << "lifted with the document";
+}
+
+// A save and a load of a protected document with a header, with every allocation failing in
+// turn: an error or a whole result, and no block left behind by either.
+TEST_F(ProtectedFiles, FailedAllocationsLeaveNoBlocksBehind) {
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  Protect();
+  const Bytes image = SaveToMemory(editor_);
+  ASSERT_FALSE(image.empty());
+  HWND other = Create(nullptr, RECT{10, 320, 410, 580}, 8);
+  int failed_saves = 0;
+  int failed_loads = 0;
+  for (UINT nth = 1; nth <= 120; ++nth) {
+    SCOPED_TRACE(nth);
+    const UINT blocks = QdTestCountGlobalBlocks();
+    QdTestFailAllocations(nth, FALSE);
+    const Bytes saved = SaveToMemory(editor_);
+    QdTestFailAllocations(0, FALSE);
+    (void)TakeError();
+    if (!saved.empty()) {
+      EXPECT_EQ(saved, image);
+    }
+    failed_saves += saved.empty() ? 1 : 0;
+    EXPECT_EQ(QdTestCountGlobalBlocks(), blocks) << "the save";
+
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+    std::memcpy(block, image.data(), image.size());
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT loaded = SendMessageW(other, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    QdTestFailAllocations(0, FALSE);
+    GlobalFree(block);
+    (void)TakeError();
+    if (loaded != 0) {
+      EXPECT_TRUE(IsProtected(other));
+    }
+    failed_loads += loaded == 0 ? 1 : 0;
+  }
+  EXPECT_GT(failed_saves, 4);
+  EXPECT_GT(failed_loads, 4);
+  EXPECT_LT(failed_saves, 120) << "the last ones are past the save's allocations";
+  EXPECT_TRUE(QdTestCheckGlobalHeap());
 }
 
 // The short native messages carry no settings; the protection travels all the same.
