@@ -57,7 +57,7 @@ HGLOBAL CollectTableIds(const CEditorInstance* instance) {
       bool known = false;
       for (int16_t h : seen) known = known || h == cell.table_handle;
       if (known) continue;
-      seen.push_back(cell.table_handle);
+      seen.push_back(int16_t{cell.table_handle});
       pairs.push_back(static_cast<uint16_t>(cell.table_handle));
       pairs.push_back(static_cast<uint16_t>(GetTableUserId(cell.table_handle)));
     }
