@@ -32,18 +32,24 @@ class World {
     sessions_.clear();
     library_.reset();
   }
-  // A window holding one empty table of the rows, made on first use.
-  host::EditorSession* Table(int rows) {
+  // A window holding one empty table of the rows, made on first use; *table its public
+  // handle (the store is shared by every window of the process).
+  host::EditorSession* Table(int rows, WPARAM* table) {
     auto found = sessions_.find(rows);
-    if (found != sessions_.end()) return found->second.get();
+    if (found != sessions_.end()) {
+      *table = tables_[rows];
+      return found->second.get();
+    }
     if (!library_) return nullptr;
     std::unique_ptr<host::EditorSession> session = host::EditorSession::Open(*library_, &why_);
     if (!session) return nullptr;
     const LPARAM size = static_cast<LPARAM>(rows | kColumns << 16);
-    if (SendMessageW(session->editor(), QDM_INSERTTABLE, 0, size) != 0x8000) {
+    const LRESULT answer = SendMessageW(session->editor(), QDM_INSERTTABLE, 0, size);
+    if (answer < 0x8000) {
       why_ = "the table was not inserted";
       return nullptr;
     }
+    *table = tables_[rows] = static_cast<WPARAM>(answer);
     return (sessions_[rows] = std::move(session)).get();
   }
   const std::string& why() const { return why_; }
@@ -52,12 +58,14 @@ class World {
   std::string why_;
   std::unique_ptr<host::ComponentLibrary> library_;
   std::map<int, std::unique_ptr<host::EditorSession>> sessions_;
+  std::map<int, WPARAM> tables_;
 };
 
 std::string RunName(int rows) { return "cell_range/" + std::to_string(rows); }
 
 void CellRanges(benchmark::State& state, World& world, int rows) {
-  host::EditorSession* session = world.Table(rows);
+  WPARAM table = 0;
+  host::EditorSession* session = world.Table(rows, &table);
   if (session == nullptr) {
     state.SkipWithError(("no table: " + world.why()).c_str());
     return;
@@ -68,7 +76,7 @@ void CellRanges(benchmark::State& state, World& world, int rows) {
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
         INT values[4] = {row, column, 0, 0};
-        const LRESULT answer = SendMessageW(editor, QDM_GETCELLRANGE, 0x8000, reinterpret_cast<LPARAM>(values));
+        const LRESULT answer = SendMessageW(editor, QDM_GETCELLRANGE, table, reinterpret_cast<LPARAM>(values));
         const INT mark = (row - 1) * kColumns + column;
         if (answer != TRUE || values[2] != mark || values[3] != mark - 1) {
           state.SkipWithError("a cell range is wrong");

@@ -167,8 +167,10 @@ int FindCellByRowColumn(CTextBlock** block, int16_t* handle, int row, int column
       return index;
     }
     row -= info.rows;
-    const int16_t next = NextPartOfTable(b, h);
-    if (next == 0) return 0;
+    // The chaining rule with this part's columns already read.
+    if (b->next == nullptr || PartEndingBlock(b) != h) return 0;
+    const int16_t next = PartStartingBlock(b->next);
+    if (next == 0 || ColumnsOf(next) != info.columns) return 0;
     b = b->next;
     h = next;
   }

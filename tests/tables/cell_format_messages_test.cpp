@@ -123,7 +123,7 @@ TEST(CellSeparators, OnlyACommaDecimalSeparatorSwaps) {
   const Case cases[] = {
       {u"1.5", u',', u"1,5"},
       {u"1,000.5", u',', u"1.000,5"},
-      {u"1.5", u'.', u"1.5"},
+      {u"1.5", u'.', u"1.5"},  // under '.' with ',' or a space as thousands separator alike
       {u"a.b", u',', u"a.b"},  // no digit: left alone
   };
   for (const Case& c : cases) {

@@ -234,9 +234,10 @@ TEST(TableStore, HandlesStartAtOneAndTheLowestFreeOneIsTakenAgain) {
 
 TEST(TableStore, CellsLeavingAPartShrinkItsRowsUntilItGoes) {
   CellArrayBuilder b;
-  const int16_t part = b.Part(3, 4);
+  CTextBlock* block = b.Block(12);
+  const int16_t part = b.EmptyPart(block, 3, 4, 1);
   for (int gone = 1; gone <= 12; ++gone) {
-    ASSERT_EQ(kOk, ReleaseTableRecord(part, false));
+    ASSERT_TRUE(DeleteCellRecords(block, 1, 1));
     TableInfo info{};
     const bool exists = GetTableRecord(part, &info);
     EXPECT_EQ(gone < 12, exists) << gone;
@@ -244,6 +245,8 @@ TEST(TableStore, CellsLeavingAPartShrinkItsRowsUntilItGoes) {
       EXPECT_EQ(2, +info.rows);
     }
   }
+  EXPECT_TRUE(block->cells.empty());
+  EXPECT_EQ(0, TableStoreCount());
 }
 
 TEST(TableStore, EqualCellFormatsShareOneEntry) {
@@ -284,6 +287,28 @@ TEST(CellArray, ShrinkingASharedEndLowersEveryLevelThatShares) {
   b.Cell(block, t3, 1, 5);
   ShrinkCellEndChain(block->cells.data(), 3);
   for (const CellRecord& cell : block->cells) EXPECT_EQ(4, +cell.last);
+}
+
+}  // namespace
+}  // namespace qdtest
+
+#include "layout/line_entry.h"
+#include "tables/table_line_walkers.h"
+
+namespace qdtest {
+namespace {
+
+TEST(TableLineWalkers, LinesAreWalkedToTheirCellRowAndTableStarts) {
+  using namespace qd;
+  // Line 1 outside; a table of one row: cell A (lines 2-3), cell B (line 4); a second row at 5.
+  const uint32_t flags[] = {0, 0x1 | 0x10 | 0x40 | 0x1000, 0x1, 0x1 | 0x10, 0x1 | 0x10 | 0x40, 0};
+  LineEntry lines[6] = {};
+  for (int i = 0; i < 6; ++i) lines[i].cell_flags = flags[i];
+  EXPECT_EQ(2, CellFirstLine(lines, 3));
+  EXPECT_EQ(2, RowFirstLine(lines, 4));
+  EXPECT_EQ(2, TableFirstLine(lines, 5));
+  EXPECT_EQ(4, CellLastLine(lines, 2, 6));
+  EXPECT_EQ(5, RowLastLine(lines, 2, 6));
 }
 
 }  // namespace

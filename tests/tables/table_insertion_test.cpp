@@ -137,5 +137,17 @@ TEST_F(TableInsertion, DeletingATableTellsTheHostAndFreesItsHandle) {
   EXPECT_EQ(0x8000, Insert(1, 1));
 }
 
+TEST_F(TableInsertion, AnInsertionIsUndoneAndRedone) {
+  ASSERT_EQ(0x8000, Insert(2, 3));
+  EXPECT_EQ(23u, static_cast<uint32_t>(Send(QDM_GETUNDOKINDS, 0, 0)) & 0xFFFF);
+  ASSERT_EQ(1, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(0, Length());
+  EXPECT_TRUE(Cells().empty());
+  EXPECT_EQ(0u, Size(0x8000));
+  ASSERT_EQ(1, Send(QDM_REDO, 0, 0));
+  EXPECT_EQ(6, Length());
+  EXPECT_EQ(0x00030002u, Size(0x8000));
+}
+
 }  // namespace
 }  // namespace qdtest
