@@ -105,7 +105,7 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
   if (message == QDM_INSERTTABLE) return CaptureInsertTable(wparam, lparam, record, error);
   if (message == QDM_INSERTTABLEDIALOG) {
     // The dialog's result is attached afterwards and replayed as QDM_INSERTTABLE in mode 3.
-    record->replay_message = message;
+    record->replay_message = QDM_INSERTTABLE;
     record->kind = kKindInsertTable;
     return kRecDropOnZero | kRecSubstitute;
   }

@@ -1,6 +1,9 @@
 // Inserting tables through QDM_INSERTTABLE, as a host does.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "tables/cell_format.h"
 #include "tables/table_fixture.h"
 
 namespace qdtest {
@@ -135,6 +138,57 @@ TEST_F(TableInsertion, DeletingATableTellsTheHostAndFreesItsHandle) {
   EXPECT_EQ(0x00020002u, Size(0x8001));
   Caret(Length());
   EXPECT_EQ(0x8000, Insert(1, 1));
+}
+
+// Modes 2 and 3 take the record: a position, and in mode 3 the cells' description and a
+// name. Mode 3 keeps the width it is given, even one no text fits in.
+TEST_F(TableInsertion, ARecordGivesThePlaceTheCellsAndTheName) {
+  Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"ab\ncd"));
+  QDINSERTTABLEPARAMS params;
+  std::memset(&params, 0, sizeof(params));
+  params.position = 3;
+  params.rows = 2;
+  params.columns = 2;
+  EXPECT_EQ(0x8000, Send(QDM_INSERTTABLE, 2, reinterpret_cast<LPARAM>(&params)));
+  EXPECT_EQ(std::make_pair(4, 3), CellRange(0x8000, 1, 1));
+  uint16_t columns = 3;
+  for (const int32_t width : {0, -500, 700}) {
+    Caret(Length());
+    qd::CellDescription description{};
+    description.width = width;
+    description.format.row_options = 8 | 1;  // a header row that may break
+    params.position = -1;
+    params.columns = columns++;  // each its own table, not joined to the one before
+    std::memcpy(params.cell_description, &description, sizeof(description));
+    params.name = u"Given";
+    const LRESULT answer = Send(QDM_INSERTTABLE, 3, reinterpret_cast<LPARAM>(&params));
+    ASSERT_GT(answer, 0x8000) << width;
+    auto name = reinterpret_cast<BSTR>(Send(QDM_GETTABLENAME, static_cast<WPARAM>(answer)));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::u16string(u"Given"), std::u16string(name));
+    SysFreeString(name);
+    int found = 0;
+    for (const qd::CellRecord& cell : Cells()) {
+      if (cell.table_handle != static_cast<int16_t>(answer - 0x7FFF)) continue;
+      EXPECT_EQ(width, +cell.width) << width;
+      ++found;
+    }
+    EXPECT_EQ(2 * (columns - 1), found);
+    QDCELLFORMATPARAMS first{};
+    first.size = 42;
+    first.row = 1;
+    first.column = 1;
+    ASSERT_EQ(TRUE, Send(QDM_GETCELLFORMAT, static_cast<WPARAM>(answer), reinterpret_cast<LPARAM>(&first)));
+    EXPECT_EQ(9, +first.row_options);
+    QDCELLFORMATPARAMS second{};
+    second.size = 42;
+    second.row = 2;
+    second.column = 1;
+    ASSERT_EQ(TRUE, Send(QDM_GETCELLFORMAT, static_cast<WPARAM>(answer), reinterpret_cast<LPARAM>(&second)));
+    EXPECT_EQ(5, +second.row_options);  // only the first row can be a header row
+  }
+  params.rows = 0;
+  EXPECT_EQ(0, Send(QDM_INSERTTABLE, 3, reinterpret_cast<LPARAM>(&params)));
 }
 
 TEST_F(TableInsertion, AnInsertionIsUndoneAndRedone) {

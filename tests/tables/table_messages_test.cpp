@@ -38,6 +38,13 @@ TEST_F(TableMessages, ALongTableSpansBlocksAndCountsItsRowsOverAllParts) {
   EXPECT_EQ(10, Send(QDM_GETTABLEUSERID, 0x8000));
   EXPECT_EQ(10, Send(QDM_GETTABLEUSERID, static_cast<WPARAM>(second_part + 0x7FFF)));
   EXPECT_EQ((10u << 16) | 0x8000u, static_cast<uint32_t>(Send(QDM_GETTABLEATCARET, 3, 0)));
+  // Tab in the last cell of the first part goes on into the second part, Shift+Tab back.
+  SetFocus(editor_);
+  Caret(FirstBlockLength() - 1);
+  Type(u"\t");
+  EXPECT_EQ(std::make_pair(FirstBlockLength(), FirstBlockLength()), Selection());
+  Type(u"\t", QDMOD_SHIFT);
+  EXPECT_EQ(std::make_pair(FirstBlockLength() - 1, FirstBlockLength() - 1), Selection());
   // The last cell is found across the parts.
   EXPECT_EQ(std::make_pair(24000, 23999), CellRange(10, 6000, 4));
   EXPECT_EQ(std::make_pair(-1, -1), CellRange(10, 6001, 1));
