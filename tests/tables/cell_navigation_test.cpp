@@ -313,3 +313,56 @@ TEST(TableLineWalkers, LinesAreWalkedToTheirCellRowAndTableStarts) {
 
 }  // namespace
 }  // namespace qdtest
+
+#include "tables/cell_layout.h"
+
+namespace qdtest {
+namespace {
+
+TEST(CellLayout, ANestedCellAtItsParentsEdgesReachesTheOuterTablesEdges) {
+  using namespace qd;
+  CellArrayBuilder b;
+  CTextBlock* block = b.Block(4);
+  CellFormat framed{};
+  for (int i = 0; i < 4; ++i) {
+    framed.borders[i] = 15;
+    framed.margins[i] = 36;
+  }
+  const int16_t outer_format = CellArrayBuilder::Format(framed);
+  const int16_t outer = b.Part(1, 2);
+  const int16_t inner = b.Part(1, 2);
+  b.Cell(block, outer, 1, 3, 0, 0, 4000, outer_format);
+  const int16_t plain = CellArrayBuilder::Format(CellFormat{});
+  b.Cell(block, inner, 1, 1, 0, 51, 1000, plain);
+  b.Cell(block, inner, 2, 2, 0, 1051, 1000, plain);
+  b.Cell(block, outer, 4, 4, 0, 4000, 4000, outer_format);
+  CellLayoutInfo info{};
+  ASSERT_EQ(2, GetCellLayoutInfo(block, 0, &info));
+  EXPECT_EQ(0, info.x);  // moved out to the top-level cell's edge
+  EXPECT_EQ(1051, info.width);
+  EXPECT_EQ(51, info.text_x);
+  EXPECT_EQ(1000, info.own_width);
+  EXPECT_EQ(kCellKeepColumnLeft, info.edge_flags & (kCellKeepColumnLeft | kCellKeepColumnRight));
+  EXPECT_EQ(15 + 36, info.top_frame);  // the parent's top frame and margin
+  EXPECT_EQ(1, info.row_start);
+  EXPECT_EQ(2, info.row_end);
+  EXPECT_EQ(1, info.outer_row_start);
+  EXPECT_EQ(4, info.outer_row_end);
+  // The second nested cell reaches its parent's right edge, which is not the table's.
+  ASSERT_EQ(3, GetCellLayoutInfo(block, 1, &info));
+  EXPECT_EQ(4000 - 1051, info.width);
+  EXPECT_EQ(0u, info.edge_flags & kCellKeepColumnRight);
+  // A top-level cell of the last column keeps the column's right edge.
+  ASSERT_EQ(4, GetCellLayoutInfo(block, 3, &info));
+  EXPECT_EQ(kCellKeepColumnRight, info.edge_flags);
+  EXPECT_EQ(4000 - 2 * (15 + 36), info.text_width);
+  EXPECT_EQ(0, GetCellLayoutInfo(block, 4, &info));
+  // A cell whose format is not in the store is reported, its record left incomplete.
+  block->cells[0].format_id = 99;
+  ErrorCode error = kOk;
+  EXPECT_EQ(1, GetCellLayoutInfo(block, 2, &info, &error));
+  EXPECT_EQ(kCellDataMissing, error);
+}
+
+}  // namespace
+}  // namespace qdtest
