@@ -72,5 +72,36 @@ TEST_F(CellRecordsTest, ASharedEndMarkIsSeparatedByOneParagraphMark) {
   ExpectWhole();
 }
 
+// Every allocation of an insertion failed in turn, once and for good: the insertion either
+// succeeds or leaves the text and the cells as they were and its part gone.
+TEST_F(CellRecordsTest, AFailedInsertionLeavesNothingBehind) {
+  ASSERT_EQ(kOk, Insert(first(), 0, u"ab\n"));
+  CellDescription plain{};
+  InitDefaultCellDescription(&plain);
+  for (const bool persistent : {false, true}) {
+    for (unsigned nth = 1; nth <= 12; ++nth) {
+      const int16_t handle = Part(3, 2);
+      bool joined = false;
+      store_testing::FailAllocations(nth, persistent);
+      const ErrorCode rc = InsertTableText(nullptr, instance(), handle, first(), 3, plain,
+                                           TableInfo{3, 2, 0, 0, nullptr}, &joined);
+      store_testing::FailAllocations(0, false);
+      if (rc == kOk) {
+        EXPECT_EQ(9, first()->length + 0);
+        EXPECT_EQ(6u, first()->cells.size());
+        ASSERT_EQ(kOk, Delete(first(), 9, 6));
+      } else if (FindTableHandle(0, handle) != 0) {
+        // The text store refused the text before any record was made; the caller gives the part back.
+        EXPECT_EQ(6, TableCellCount(handle));
+        ASSERT_EQ(kOk, ReleaseTableRecord(handle, true));
+      }
+      EXPECT_EQ(u"ab\n", DocumentText()) << nth << persistent;
+      EXPECT_TRUE(first()->cells.empty()) << nth << persistent;
+      EXPECT_EQ(0, TableStoreCount()) << nth << persistent;
+      ExpectWhole();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qd::testing_store
