@@ -15,12 +15,14 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
+#include "qdwin/kernel.h"
 #include "store/block_split.h"
 #include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
 #include "tables/cell_array.h"
+#include "tables/table_announcements.h"
 #include "tables/typing_table_services.h"
 #include "xml/xml_edit_keys.h"
 
@@ -203,6 +205,7 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
 
 uint32_t ClearSelectionOrChar(HWND window, CEditorInstance* instance, uint32_t flags) {
   const uint16_t field = instance->current_field_id;
+  HGLOBAL tables = CollectTableIds(instance);
   uint32_t result = 0;
   if (IsSelectionEmpty(instance)) {
     result = HandleXmlEditKey(window, instance, kXmlDeleteKey);
@@ -223,6 +226,8 @@ uint32_t ClearSelectionOrChar(HWND window, CEditorInstance* instance, uint32_t f
       MarkFormFieldChanged(window, instance);
     }
   }
+  NotifyDeletedTables(instance, tables);
+  if (tables != nullptr) GlobalFree(tables);
   return result;
 }
 

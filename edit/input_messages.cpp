@@ -73,11 +73,11 @@ uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* type
       answer = HandleFormFieldKey(window, instance, typed);
       if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey);
       if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
-      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed);
+      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
       return answer;
     case 10:
       if (InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlParagraphKey);
-      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed);
+      if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
       return answer;
     case 32:
       return HandleFormFieldKey(window, instance, typed);

@@ -419,6 +419,93 @@ typedef struct QDPAGEBORDERS {
 #define QDERR_LIST_PROPAGATE_FORMAT 0xA442 /* propagation met a missing paragraph format */
 #define QDERR_LIST_LEVELS_FORMAT 0x3444 /* the level records met a missing paragraph format */
 
+/* ---- tables ----
+ * A table id is a public handle (0x8000 to 0xFFFE) or a user id (10 to 32767); a table
+ * answer is user id << 16 | public handle. Rows count over all parts of a table. */
+#define QDM_INSERTTABLE 1254       /* wParam 0 lParam rows | columns << 16, 2 and 3 QDINSERTTABLEPARAMS; 0x100 notify */
+#define QDM_INSERTTABLEROWS 1257
+#define QDM_SETTABLEID 1263        /* wParam table id; lParam user id 10 to 32767 */
+#define QDM_GETTABLESIZE 1266      /* wParam table id; lParam DWORD out: rows | columns << 16 */
+#define QDM_GETTABLEATCARET 1267   /* wParam answer kind; lParam two WORD out: row, column */
+#define QDM_GETCELLFORMAT 1268     /* wParam table id; lParam QDCELLFORMATPARAMS */
+#define QDM_SETCELLFORMAT 1269     /* wParam table id; lParam QDCELLFORMATPARAMS */
+#define QDM_GETNEXTTABLE 1270      /* wParam 0 or the previous public handle; lParam 0 or the enclosing one */
+#define QDM_GETCELLRANGE 1271      /* wParam table id; lParam four INT: row, column, first and last out */
+#define QDM_GETSELECTEDCELL 1275   /* wParam answer kind 0 to 3; lParam null or two INT out: row, column */
+#define QDM_GETTABLEUSERID 1276    /* wParam public handle */
+#define QDM_SPLITTABLE 1277
+#define QDM_GETTABLELEVEL 1278     /* wParam table id: 1 top level */
+#define QDM_GETOUTERTABLE 1279     /* wParam table id; lParam 1 the enclosing table, 0 the outermost */
+#define QDM_GETCELLTEXT 1646       /* wParam table id; lParam row | column << 16: a GMEM_FIXED text */
+#define QDM_SETCELLTEXT 1647       /* wParam table id; lParam QDCELLTEXT */
+#define QDM_SELECTTABLECELLS 1957  /* wParam table id; lParam four INT: row, column, last row, last column */
+#define QDM_INSERTTABLEDIALOG 1965 /* wParam high word 1 hosted */
+#define QDM_GETTABLENAME 2354      /* wParam table id: a BSTR the caller frees, or null */
+#define QDM_SETTABLENAME 2355      /* wParam table id; lParam name or null */
+#define QDERR_TABLE_ID_TOO_SMALL 0xAC84
+#define QDERR_NO_SUCH_TABLE 0xAC89
+#define QDERR_CELLRANGE_NO_TABLE 0xAC8C
+#define QDERR_CELLRANGE_NO_CELL 0xAC8D
+#define QDERR_CELLTEXT_NO_CELL 0xAC8F
+#define QDERR_SETCELLTEXT_NO_TABLE 0xAC90
+#define QDERR_SETCELLTEXT_NO_CELL 0xAC91
+#define QDERR_CELLFORMAT_NO_TABLE 0xAC92
+#define QDERR_SETCELLFORMAT_NO_TABLE 0xAC93
+#define QDERR_TABLE_TOO_LARGE 0xAC94
+#define QDERR_BAD_CELLFORMAT_SIZE 0xAC97
+#define QDERR_BAD_CELLFORMAT_SIZE_SET 0xAC98
+#define QDERR_CANNOT_SELECT_TABLE 0xAC9A
+#define QDERR_CANNOT_SELECT_CELL 0xAC9B
+#define QDERR_CELL_ARRAY_LOCK 0x2C41
+#define QDERR_CELL_DATA_MISSING 0x3C42
+#define QDERR_CELL_ARRAY_GROW 0x1C40 /* the cell array cannot grow */
+#define QDERR_TABLE_TEXT_NOMEM 0x1C80 /* no memory for the text of a new table */
+#define QDERR_TABLE_STORE_FULL 0x1C81 /* every store handle up to 32767 is taken */
+#pragma pack(push, 1)
+/* The cell format record of QDM_GETCELLFORMAT and QDM_SETCELLFORMAT: the short form ends at
+ * reserved (42 bytes), the long form at reserved3 (136 bytes). */
+typedef struct QDCELLFORMATPARAMS {
+  SHORT size;                /* 42 or 136 */
+  WORD row;                  /* 1-based over all parts; 0 every row */
+  WORD column;               /* 1-based; 0 every column */
+  INT x;                     /* relative to the enclosing cell's text area; -1 mixed or unchanged */
+  INT width;                 /* of the cell's own column; -1 */
+  SHORT borders[4];          /* left, top, right, bottom; -1 */
+  SHORT margins[4];          /* left, top, right, bottom; -1 */
+  DWORD background;          /* 0x80000000 mixed or unchanged */
+  BYTE vertical_alignment;   /* 0 top, 1 centred, 2 bottom; 255 */
+  BYTE row_options;          /* 1 may break, 2 may not, 4 no header, 8 header row */
+  SHORT minimum_height;      /* -1 unchanged */
+  DWORD reserved;
+  DWORD reserved_long;
+  DWORD border_colors[4];    /* 0x80000000 each */
+  BYTE reserved2[32];
+  SHORT string_flags;        /* 1 cell string, 2 formula, 4 number format */
+  WCHAR* cell_string;        /* BSTR; null unchanged, empty none */
+  WCHAR* formula;            /* BSTR */
+  WCHAR* number_format;      /* BSTR */
+  BYTE value_type;           /* 0 text, 1 number; 255 */
+  WORD formula_error;        /* out: 1-based position of the error */
+  WORD number_format_error;  /* out */
+  BYTE reserved3[11];
+} QDCELLFORMATPARAMS;
+/* QDM_INSERTTABLE modes 2 and 3. */
+typedef struct QDINSERTTABLEPARAMS {
+  WORD tag;                   /* not read; undo records hold 3405 */
+  INT position;               /* document position; -1 the caret */
+  WORD rows;
+  WORD columns;
+  BYTE cell_description[51];  /* mode 3: INT x, INT width, WORD merge flags, BYTE value type, 40-byte cell format */
+  const WCHAR* name;          /* mode 3: the table's name or null */
+} QDINSERTTABLEPARAMS;
+/* QDM_SETCELLTEXT. */
+typedef struct QDCELLTEXT {
+  WORD row;
+  WORD column;
+  const WCHAR* text;
+} QDCELLTEXT;
+#pragma pack(pop)
+
 /* ---- settings, queries, the frame and hosted mode ---- */
 #define QDM_GETCARETSIZE 1124          /* caret height << 16 | width, pixels */
 #define QDM_GETCARETPOS 1125           /* the caret point in screen pixels, y << 16 | x */
@@ -805,6 +892,17 @@ static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) =
                   offsetof(LoadSaveRequest, settings) == 64,
               "LoadSaveRequest layout");
 static_assert(sizeof(PreviewInputRecord) == 32, "PreviewInputRecord is 32 bytes");
+static_assert(sizeof(QDCELLFORMATPARAMS) == 136 && offsetof(QDCELLFORMATPARAMS, x) == 6 &&
+                  offsetof(QDCELLFORMATPARAMS, borders) == 14 && offsetof(QDCELLFORMATPARAMS, background) == 30 &&
+                  offsetof(QDCELLFORMATPARAMS, minimum_height) == 36 && offsetof(QDCELLFORMATPARAMS, reserved_long) == 42 &&
+                  offsetof(QDCELLFORMATPARAMS, border_colors) == 46 && offsetof(QDCELLFORMATPARAMS, string_flags) == 94 &&
+                  offsetof(QDCELLFORMATPARAMS, cell_string) == 96 && offsetof(QDCELLFORMATPARAMS, value_type) == 120 &&
+                  offsetof(QDCELLFORMATPARAMS, formula_error) == 121 && offsetof(QDCELLFORMATPARAMS, reserved3) == 125,
+              "QDCELLFORMATPARAMS layout");
+static_assert(sizeof(QDINSERTTABLEPARAMS) == 69 && offsetof(QDINSERTTABLEPARAMS, position) == 2 &&
+                  offsetof(QDINSERTTABLEPARAMS, cell_description) == 10 && offsetof(QDINSERTTABLEPARAMS, name) == 61,
+              "QDINSERTTABLEPARAMS layout");
+static_assert(sizeof(QDCELLTEXT) == 12, "QDCELLTEXT layout");
 static_assert(offsetof(PreviewInputRecord, lparam) == 12 && offsetof(PreviewInputRecord, identity) == 20 &&
               offsetof(PreviewInputRecord, window) == 24, "PreviewInputRecord offsets");
 static_assert(QDERR_PUBLIC(QDERR_WINDOW_TOO_SMALL) == 0x00010A00, "public error form");

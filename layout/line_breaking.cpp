@@ -125,12 +125,15 @@ void ComputeBox(LineBreaker& b, const SectionGeometry* geometry, const CellLayou
   r.cell_text_left = r.cell_text_right = 0;
   if (cell) {
     const int32_t origin = geometry->column_left;
-    if (!(cell->flags & kCellKeepColumnLeft)) r.box_left = origin + cell->x;
-    if (!(cell->flags & kCellKeepColumnRight)) r.box_right = origin + cell->x + cell->width;
-    r.cell_text_left = origin + cell->text_left;
-    r.cell_text_right = origin + cell->text_right;
+    if (!(cell->edge_flags & kCellKeepColumnLeft)) r.box_left = origin + cell->x;
+    if (!(cell->edge_flags & kCellKeepColumnRight)) r.box_right = origin + cell->x + cell->width;
+    // A cell narrower than its frames and margins still gets an empty text area, never a
+    // reversed one.
+    const int32_t text_width = cell->text_width > 0 ? cell->text_width : 0;
+    r.cell_text_left = origin + cell->text_x;
+    r.cell_text_right = r.cell_text_left + text_width;
     b.area_left = origin + cell->text_x;
-    b.area_right = b.area_left + cell->text_width;
+    b.area_right = b.area_left + text_width;
   }
   r.text_area_left = b.area_left;
   r.text_area_right = b.area_right;

@@ -224,6 +224,15 @@ void SharedIdTable::SetReferenceCount(uint16_t id, int32_t references) {
   GlobalUnlock(handle_);
 }
 
+uint16_t SharedIdTable::IdAt(uint16_t index) const {
+  if (handle_ == nullptr || index >= count_) return 0;
+  const auto* entries = static_cast<const uint8_t*>(GlobalLock(handle_));
+  if (entries == nullptr) return 0;
+  const uint16_t id = ReadHeader(EntryAt(entries, entry_size(), index)).id;
+  GlobalUnlock(handle_);
+  return id;
+}
+
 void SharedIdTable::Clear() {
   if (handle_ != nullptr) GlobalFree(handle_);
   handle_ = nullptr;

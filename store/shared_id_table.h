@@ -58,6 +58,8 @@ class SharedIdTable {
   // The reference count of an id, 0 when absent.
   int32_t ReferenceCount(uint16_t id) const;
   void SetReferenceCount(uint16_t id, int32_t references);
+  // The id of the 0-based entry (entries lie in id order); 0 beyond the count.
+  uint16_t IdAt(uint16_t index) const;
   uint16_t count() const { return count_; }
   bool empty() const { return count_ == 0; }
   // Frees every entry (module shut-down).

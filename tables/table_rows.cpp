@@ -1,10 +1,42 @@
-// Least form of the table row services layout calls: the text holds no table yet.
+// The row services layout calls. Row layout, row placement and row painting are still the
+// least form: rows are not measured and draw nothing of their own.
 #include "tables/table_rows.h"
+
+#include "store/text_block.h"
+#include "tables/cell_navigation.h"
+#include "tables/table_store.h"
 
 namespace qd {
 
-int GetRowStartPosWithMerges(const CTextBlock* /*block*/, int offset) { return offset; }
-int GetRowEndPos(const CTextBlock* /*block*/, int offset) { return offset; }
+int GetRowStartPosWithMerges(const CTextBlock* block, int offset) {
+  const CellRecord* cells = block->cells.data();
+  const int count = block->cell_count();
+  const int inner = FindCellAtPos(offset, cells, count);
+  if (inner == 0) return offset;
+  const int outer = FindOutermostCell(cells, inner);
+  TableInfo info{};
+  if (!GetTableRecord(cells[outer - 1].table_handle, &info) || info.columns == 0) return offset;
+  const int ordinal = GetCellOrdinal(outer, cells);
+  int start = PrevCellOfTable(cells, outer, (ordinal - 1) % info.columns);
+  if (start == 0) return offset;
+  const int row_first = start;
+  int remembered = 0;
+  int i = row_first;
+  for (int column = 1; column <= info.columns && i != 0; ++column, i = NextCellOfTable(cells, i, 1, count)) {
+    const uint16_t flags = cells[i - 1].merge_flags;
+    if ((flags & kCoveredFromLeft) != 0 || (flags & kCoveredFromAbove) == 0) continue;
+    int c = column;
+    const int owner = FindMergeOriginCell(cells, i, info.columns, &c, nullptr);
+    if (owner < start) {
+      start = owner;
+      remembered = c;
+    }
+  }
+  if (remembered > 1) start = PrevCellOfTable(cells, start, remembered - 1);
+  return start != 0 ? cells[start - 1].first - 1 : offset;
+}
+
+int GetRowEndPos(const CTextBlock* block, int offset) { return GetRowEndPos(block, offset, false); }
 int32_t FindRowBottomLine(const CTextBlock* /*block*/, int32_t /*line*/) { return -1; }
 int32_t LayoutTableRowHeight(HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/, CTextBlock* /*block*/,
                              int32_t first_line, int32_t /*last_line*/, LayoutPass* /*pass*/) {

@@ -2,26 +2,18 @@
 
 #include "core/editor_instance.h"
 #include "store/text_block.h"
+#include "tables/cell_format.h"
+#include "tables/cell_navigation.h"
 
 namespace qd {
 namespace {
 
-constexpr uint8_t kValueNumber = 1;
-
-// The innermost (last in text order) cell whose positions hold the 1-based position.
 const CellRecord* CellAt(const CTextBlock* block, int offset) {
-  const int position = offset + 1;
-  const CellRecord* found = nullptr;
-  for (uint16_t i = 0; i < block->cell_count(); ++i) {
-    const CellRecord& cell = block->cells[i];
-    if (cell.first <= position && position <= cell.last) found = &cell;
-  }
-  return found;
+  const int index = GetCellAtPos(offset, block);
+  return index != 0 ? &block->cells[static_cast<uint32_t>(index - 1)] : nullptr;
 }
 
 }  // namespace
-
-uint32_t HandleTableNavKey(HWND /*window*/, CEditorInstance* /*instance*/, const WCHAR* /*typed*/) { return 0; }
 
 bool CellHasFormulaAtPos(const CTextBlock* /*block*/, int /*offset*/) { return false; }
 
@@ -30,19 +22,21 @@ bool IsNumberCellAt(const CTextBlock* block, int offset) {
   return cell != nullptr && cell->value_type == kValueNumber;
 }
 
-int16_t GetTableHandleAtPos(const CTextBlock* block, int offset) {
-  const CellRecord* cell = CellAt(block, offset);
-  return cell != nullptr ? cell->table_handle : 0;
-}
+int16_t GetTableHandleAtPos(const CTextBlock* block, int offset) { return GetTableHandleAtPos(block, offset, 1); }
 
 uint32_t SplitTableAtRow(HWND /*window*/, CEditorInstance* /*instance*/, WCHAR /*mark*/) { return 0; }
 
 bool IsSelectionInOneCell(const CEditorInstance* instance) {
-  if (instance->anchor.block == nullptr || instance->caret.block == nullptr) return true;
-  if (instance->caret.block != instance->anchor.block) {
-    return instance->caret.block->cell_count() == 0 && instance->anchor.block->cell_count() == 0;
-  }
-  return instance->caret.cell == instance->anchor.cell;
+  const CaretPosition& caret = instance->caret;
+  const AnchorPosition& anchor = instance->anchor;
+  const int16_t caret_table = caret.block != nullptr ? GetTableHandleAtPos(caret.block, caret.offset, 1) : 0;
+  const int16_t anchor_table = anchor.block != nullptr ? GetTableHandleAtPos(anchor.block, anchor.offset, 1) : 0;
+  if (caret_table == 0 && anchor_table == 0) return true;
+  if (caret_table != anchor_table) return false;
+  if (caret.block != anchor.block) return false;
+  if (caret.cell != 0 || anchor.cell != 0) return caret.cell == anchor.cell;
+  // A text selection carries no cell marks: both ends must lie in the same innermost cell.
+  return GetCellAtPos(caret.offset, caret.block) == GetCellAtPos(anchor.offset, anchor.block);
 }
 
 }  // namespace qd

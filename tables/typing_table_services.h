@@ -1,8 +1,7 @@
 // What typing and deleting ask of the tables code: the table navigation keys, formula and
 // number cells, and the table a break is typed into.
 //
-// Least form: no table navigation or formula exists yet; the number-cell test and the table
-// lookup read the block's cell records.
+// Formulas are not built yet: no cell holds one.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,9 @@ namespace qd {
 struct CEditorInstance;
 struct CTextBlock;
 
-// Tab and paragraph marks typed in a table; 0 when the key is not the table's.
-uint32_t HandleTableNavKey(HWND window, CEditorInstance* instance, const WCHAR* typed);
+// Tab and paragraph marks typed in a table (modifiers 4 Shift, 8 Ctrl); 1 when handled, 0
+// when the key is not the table's.
+uint32_t HandleTableNavKey(HWND window, CEditorInstance* instance, const WCHAR* typed, uint16_t modifiers);
 bool CellHasFormulaAtPos(const CTextBlock* block, int offset);
 // Whether the innermost cell holding the 0-based offset has the value type number.
 bool IsNumberCellAt(const CTextBlock* block, int offset);

@@ -10,6 +10,7 @@
 #include "qdwin/user.h"
 #include "store/section_entries.h"
 #include "undo/style_undo.h"
+#include "undo/table_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -331,6 +332,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     default:
       break;
   }
+  if (IsTableUndoMessage(message)) return CaptureTableUndo(message, wparam, lparam, instance, record, error);
   for (const SectionRow& row : kSectionRows) {
     if (row.message == message) return CaptureSection(row, wparam, lparam, instance, record, error);
   }

@@ -12,6 +12,7 @@
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "tables/table_queries.h"
 #include "undo/undo_list.h"
 #include "undo/undo_snapshot.h"
 
@@ -108,8 +109,10 @@ void ReplayUndoRecord(HWND window, CEditorInstance* instance, const UndoRecord* 
   const uint8_t tracking = instance->track_changes;
   instance->style_options = (style & ~kModeBits) | (static_cast<uint32_t>(record->mode_bits) & kModeBits);
   instance->track_changes = (record->tracking_bits & 0x40) ? 1 : 0;
-  const WPARAM wparam = record->wparam_block != nullptr ? reinterpret_cast<WPARAM>(record->wparam_block)
-                                                         : static_cast<WPARAM>(record->wparam_value);
+  WPARAM wparam = record->wparam_block != nullptr ? reinterpret_cast<WPARAM>(record->wparam_block)
+                                                   : static_cast<WPARAM>(record->wparam_value);
+  // A table named by its place in the document's list of tables gets its handle back.
+  if (record->flags & kRecordTableIndex) wparam = GetTableIdByIndex(instance, static_cast<int>(wparam));
   const LPARAM lparam = record->lparam_block != nullptr ? reinterpret_cast<LPARAM>(record->lparam_block)
                                                          : static_cast<LPARAM>(record->lparam_value);
   (void)DispatchControlMessage(window, record->replay_message, wparam, lparam, instance);

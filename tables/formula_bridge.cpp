@@ -1,0 +1,17 @@
+#include "tables/formula_bridge.h"
+
+namespace qd {
+
+uint32_t CallValidateFormula(const WCHAR* /*formula*/, int /*notation*/, int32_t* position) {
+  *position = 0;
+  return kFormulaModuleMissing;
+}
+
+uint32_t CallValidateNumberFormat(const WCHAR* /*format*/, int32_t* position) {
+  *position = 0;
+  return kFormulaModuleMissing;
+}
+
+void RebuildFormulaLinks(CTextBlock* /*first*/, CTextBlock* /*last*/) {}
+
+}  // namespace qd

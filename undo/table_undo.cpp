@@ -1,0 +1,150 @@
+// Parameter records with embedded strings are copied flat: the record, then each string,
+// with the pointers in the copy aimed at the copies. Undo data blocks are fixed memory, so
+// the pointers stay good for the record's life.
+#include "undo/table_undo.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "qd34.h"
+#include "tables/table_queries.h"
+#include "tables/table_store.h"
+#include "undo/undo_blocks.h"
+#include "undo/undo_list.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kKindInsertTable = 23;
+constexpr uint32_t kKindTableFormat = 22;
+
+// The record's bytes followed by the strings at the given offsets of it.
+HGLOBAL CopyFlat(const void* record, size_t size, const size_t* pointer_offsets, int pointers) {
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  size_t total = size;
+  const WCHAR* strings[4] = {};
+  for (int i = 0; i < pointers; ++i) {
+    std::memcpy(&strings[i], bytes + pointer_offsets[i], sizeof(WCHAR*));
+    if (strings[i] != nullptr) total += sizeof(WCHAR) * (WideLength(strings[i]) + 1);
+  }
+  HGLOBAL block = AllocCopyBlock(nullptr, total);
+  if (block == nullptr) return nullptr;
+  auto* out = reinterpret_cast<uint8_t*>(block);
+  std::memcpy(out, bytes, size);
+  size_t at = size;
+  for (int i = 0; i < pointers; ++i) {
+    if (strings[i] == nullptr) continue;
+    const size_t n = sizeof(WCHAR) * (WideLength(strings[i]) + 1);
+    std::memcpy(out + at, strings[i], n);
+    WCHAR* copy = reinterpret_cast<WCHAR*>(out + at);
+    std::memcpy(out + pointer_offsets[i], &copy, sizeof(copy));
+    at += n;
+  }
+  return block;
+}
+
+uint32_t CaptureInsertTable(WPARAM wparam, LPARAM lparam, UndoRecord* record, ErrorCode* error) {
+  const uint32_t mode = static_cast<uint32_t>(wparam) & 0xFF;
+  if (mode == 1) return 0;
+  record->replay_message = QDM_INSERTTABLE;
+  record->kind = kKindInsertTable;
+  record->wparam_value = wparam;
+  if (mode == 0) {
+    record->lparam_value = static_cast<uint64_t>(lparam);
+  } else if ((mode == 2 || mode == 3) && lparam != 0) {
+    static constexpr size_t kName[] = {offsetof(QDINSERTTABLEPARAMS, name)};
+    record->lparam_block = mode == 2 ? AllocCopyBlock(reinterpret_cast<const void*>(lparam), 10)
+                                     : CopyFlat(reinterpret_cast<const void*>(lparam), sizeof(QDINSERTTABLEPARAMS),
+                                                kName, 1);
+    if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+  }
+  return kRecDropOnZero;
+}
+
+// The table id of the message as the record keeps it: a public handle as its index in the
+// document's list of tables, a user id as it is. False when it is not recorded.
+bool StoreTableId(CEditorInstance* instance, WPARAM wparam, UndoRecord* record) {
+  const auto id = static_cast<uint32_t>(wparam) & 0xFFFF;
+  int32_t start = 0;
+  int32_t end = 0;
+  if (!GetTablePosRange(instance, id, &start, &end)) return false;
+  if (IsPublicHandle(id)) {
+    const int index = GetTableIndexById(instance, id);
+    if (index == 0) return false;
+    record->wparam_value = static_cast<uint64_t>(index);
+    record->flags |= kRecordTableIndex;
+  } else if (id >= static_cast<uint32_t>(kMinUserId)) {
+    record->wparam_value = id;
+  } else {
+    return false;
+  }
+  record->caret_position = start;
+  record->anchor_position = end;
+  return true;
+}
+
+}  // namespace
+
+bool IsTableUndoMessage(UINT message) {
+  switch (message) {
+    case QDM_INSERTTABLE:
+    case QDM_INSERTTABLEDIALOG:
+    case QDM_SETTABLEID:
+    case QDM_SETCELLFORMAT:
+    case QDM_SETCELLTEXT:
+    case QDM_SETTABLENAME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, UndoRecord* record,
+                          ErrorCode* error) {
+  if (message == QDM_INSERTTABLE) return CaptureInsertTable(wparam, lparam, record, error);
+  if (message == QDM_INSERTTABLEDIALOG) {
+    // The dialog's result is attached afterwards and replayed as QDM_INSERTTABLE in mode 3.
+    record->replay_message = QDM_INSERTTABLE;
+    record->kind = kKindInsertTable;
+    return kRecDropOnZero | kRecSubstitute;
+  }
+  if (message == QDM_SETTABLEID && instance->undo_list != nullptr && instance->undo_list->position == 0) return 0;
+  record->replay_message = message;
+  record->kind = kKindTableFormat;
+  if (!StoreTableId(instance, wparam, record)) return 0;
+  const void* data = reinterpret_cast<const void*>(lparam);
+  switch (message) {
+    case QDM_SETTABLEID:
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      break;
+    case QDM_SETCELLFORMAT: {
+      if (data == nullptr) break;
+      const auto* p = static_cast<const QDCELLFORMATPARAMS*>(data);
+      static constexpr size_t kStrings[] = {offsetof(QDCELLFORMATPARAMS, cell_string),
+                                            offsetof(QDCELLFORMATPARAMS, formula),
+                                            offsetof(QDCELLFORMATPARAMS, number_format)};
+      const bool long_form = p->size == 136;
+      record->lparam_block = CopyFlat(data, long_form ? 136 : 42, kStrings, long_form ? 3 : 0);
+      if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    }
+    case QDM_SETCELLTEXT: {
+      if (data == nullptr) break;
+      static constexpr size_t kText[] = {offsetof(QDCELLTEXT, text)};
+      record->lparam_block = CopyFlat(data, sizeof(QDCELLTEXT), kText, 1);
+      if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    }
+    case QDM_SETTABLENAME:
+      if (data == nullptr) break;
+      record->lparam_block = CopyStringBlock(static_cast<const WCHAR*>(data));
+      if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    default:
+      break;
+  }
+  return kRecDropOnZero | kRecOwnPositions;
+}
+
+}  // namespace qd
