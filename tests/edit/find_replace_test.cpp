@@ -285,3 +285,28 @@ TEST_F(FindReplaceTest, RequestsForAnotherControlStayWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FindReplaceTest, HeadersAndFootersAreSearchedWhenAsked) {
+  SetText(u"body text");
+  ASSERT_EQ(2, Send(QDM_ADDHEADERFOOTER, 0, 0x1));
+  auto header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, 0));
+  ASSERT_NE(header, nullptr);
+  (void)SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"a header text"));
+  PlaceCaret(0);
+  EXPECT_EQ(5, Find(u"text", QDFIND_MAINTEXT | QDFIND_HEADERSFOOTERS | QDFIND_NOMESSAGES));
+  EXPECT_EQ(9, Find(u"text", QDFIND_MAINTEXT | QDFIND_HEADERSFOOTERS | QDFIND_NOMESSAGES))
+      << "the header after the main text";
+  INT pair[2] = {-1, -1};
+  (void)SendMessageW(header, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(pair));
+  EXPECT_EQ(9, pair[0]);
+  EXPECT_EQ(1, FindText(u"TEXT", u"line", 0x500001));
+  EXPECT_EQ(u"body line", Document());
+  EXPECT_EQ(u"a header line", DocumentOf(header));
+  EXPECT_EQ(0, FindText(u"line", u"x", 0x400001 & ~0x400000u)) << "without the area bit only the main text";
+  EXPECT_EQ(1, FindText(u"line", u"x", 0x100001));
+  EXPECT_EQ(u"a header line", DocumentOf(header));
+}
+
+}  // namespace
