@@ -48,6 +48,12 @@ void StoreMatch(FindDialogRecord* record, const TextMatch& match) {
 void SelectMatch(HWND window, CEditorInstance* instance, const FindDialogRecord* record, int32_t caret,
                  int32_t anchor) {
   if (record->options & kFindNoSelect) return;
+  // A replace all shows nothing until it ends, so its matches are selected without a layout
+  // pass or highlight; the window is redrawn once at the end.
+  if (record->options & kFindReplaceAllRunning) {
+    (void)SetSelectionNoRedraw(instance, caret, anchor - caret);
+    return;
+  }
   CollapseSelectionToCaret(window, instance, nullptr);
   (void)SetSelectionRange(window, instance, caret, anchor);
 }
@@ -91,7 +97,9 @@ int SearchForward(HWND window, CEditorInstance* instance, FindDialogRecord* reco
   CTextBlock* block = StartBlock(instance, record, true, &offset);
   record->start_position = -1;
   const bool main_end_rule = (instance->style_options & selection_bits::kStyleBeyondMainText) != 0;
-  for (int32_t from = offset; block != nullptr; block = block->next, from = 0) {
+  // Block starts are summed on the way: a lookup per block would walk the document each time.
+  int32_t block_start = block != nullptr ? GetBlockStartPos(instance, block) : 0;
+  for (int32_t from = offset; block != nullptr; block_start += block->length, block = block->next, from = 0) {
     TextMatch match;
     while (MatchForward(block->chars(), block->length, from, record->search_text, length, record->fr.flags, &match)) {
       int deleted_start = 0;
@@ -101,14 +109,14 @@ int SearchForward(HWND window, CEditorInstance* instance, FindDialogRecord* reco
         continue;
       }
       StoreMatch(record, match);
-      const int32_t start = PositionOf(instance, block, match.start);
+      const int32_t start = block_start + match.start;
       if (main_end_rule && start + length > MainTextEnd(instance)) break;
       record->found_position = start;
       SelectMatch(window, instance, record, start, start + length);
       return 1;
     }
     StoreMatch(record, match);
-    if (main_end_rule && block->next != nullptr && PositionOf(instance, block->next, 0) >= MainTextEnd(instance)) {
+    if (main_end_rule && block->next != nullptr && block_start + block->length >= MainTextEnd(instance)) {
       break;
     }
   }
@@ -122,6 +130,7 @@ int SearchBackward(HWND window, CEditorInstance* instance, FindDialogRecord* rec
   uint16_t offset = 0;
   CTextBlock* block = StartBlock(instance, record, false, &offset);
   record->start_position = -1;
+  int32_t block_start = block != nullptr ? GetBlockStartPos(instance, block) : 0;
   for (int32_t before = offset; block != nullptr;) {
     TextMatch match;
     if (MatchBackward(block->chars(), block->length, before, record->search_text, length, record->fr.flags, &match)) {
@@ -132,14 +141,17 @@ int SearchBackward(HWND window, CEditorInstance* instance, FindDialogRecord* rec
         continue;
       }
       StoreMatch(record, match);
-      const int32_t start = PositionOf(instance, block, match.start);
+      const int32_t start = block_start + match.start;
       record->found_position = start;
       SelectMatch(window, instance, record, start + length, start);
       return 1;
     }
     StoreMatch(record, match);
     block = block->prev;
-    if (block != nullptr) before = block->length;
+    if (block != nullptr) {
+      before = block->length;
+      block_start -= block->length;
+    }
   }
   record->found_position = -1;
   return 0;
