@@ -53,7 +53,16 @@ int SearchOnBackward(HWND window, FindDialogRecord* record) {
 
 LRESULT ReplaceSelectionForFind(HWND window, CEditorInstance* instance, const WCHAR* text) {
   if (IsSelectionEmpty(instance)) return 1;
-  if (!IsSelectionEditable(instance)) {
+  // Refused before anything goes: a replacement that cannot be inserted must not delete
+  // the match.
+  SelectionPositions selection{};
+  GetSelectionPositions(instance, &selection);
+  const int32_t selected = selection.caret > selection.anchor ? selection.caret - selection.anchor
+                                                               : selection.anchor - selection.caret;
+  const int32_t added = text != nullptr ? CountInsertableChars(text) : 0;
+  const bool too_long =
+      instance->max_length != 0 && instance->document_length - selected + added > instance->max_length;
+  if (!IsSelectionEditable(instance) || too_long) {
     BeepForRefusal(instance);
     return 0;
   }

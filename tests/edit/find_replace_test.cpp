@@ -194,8 +194,17 @@ TEST_F(FindReplaceTest, ReplaceAllOfATextByOneContainingItEnds) {
   EXPECT_EQ(1u, QdTestMessageBoxCount());
   EXPECT_EQ(u"4 occurrences replaced.", LastBox());
   EXPECT_EQ(u"Find and Replace", std::u16string(QdTestLastMessageBoxCaption()));
+  EXPECT_EQ(1, Send(QDM_UNDO, 0, 0)) << "the dialog's replace all is one undo step too";
+  EXPECT_EQ(u"a banana", Document());
   (void)Press(DialogRecord(u"zebra", u"x", qd::FR_REPLACEALL | qd::kFindDialogStartFlags));
   EXPECT_EQ(u"The searched for string has not been found.", LastBox());
+}
+
+TEST_F(FindReplaceTest, AReplacementBeyondTheMaximumLengthKeepsTheMatch) {
+  SetText(u"aaa");
+  ASSERT_EQ(1, Send(QDM_SETMAXLENGTH, 4, 0));
+  EXPECT_EQ(1, FindText(u"a", u"aa", 0x100001));
+  EXPECT_EQ(u"aaaa", Document()) << "one replacement fitted; the others left their matches";
 }
 
 TEST_F(FindReplaceTest, DialogFindNextTellsWhenAnEndIsReached) {
