@@ -1,5 +1,7 @@
 #include "edit/find_search.h"
 
+#include <cstdint>
+
 #include "core/caret_settling.h"
 #include "core/instance_access.h"
 #include "edit/selection.h"
@@ -96,10 +98,14 @@ int SearchForward(HWND window, CEditorInstance* instance, FindDialogRecord* reco
   uint16_t offset = 0;
   CTextBlock* block = StartBlock(instance, record, true, &offset);
   record->start_position = -1;
-  const bool main_end_rule = (instance->style_options & selection_bits::kStyleBeyondMainText) != 0;
+  // Without the rule every match counts, as if the main text ran to the document end.
+  const int32_t main_end = (instance->style_options & selection_bits::kStyleBeyondMainText) != 0
+                               ? MainTextEnd(instance)
+                               : INT32_MAX;
   // Block starts are summed on the way: a lookup per block would walk the document each time.
   int32_t block_start = block != nullptr ? GetBlockStartPos(instance, block) : 0;
-  for (int32_t from = offset; block != nullptr; block_start += block->length, block = block->next, from = 0) {
+  for (int32_t from = offset; block != nullptr && block_start < main_end;
+       block_start += block->length, block = block->next, from = 0) {
     TextMatch match;
     while (MatchForward(block->chars(), block->length, from, record->search_text, length, record->fr.flags, &match)) {
       int deleted_start = 0;
@@ -110,15 +116,12 @@ int SearchForward(HWND window, CEditorInstance* instance, FindDialogRecord* reco
       }
       StoreMatch(record, match);
       const int32_t start = block_start + match.start;
-      if (main_end_rule && start + length > MainTextEnd(instance)) break;
+      if (start + length > main_end) break;
       record->found_position = start;
       SelectMatch(window, instance, record, start, start + length);
       return 1;
     }
     StoreMatch(record, match);
-    if (main_end_rule && block->next != nullptr && block_start + block->length >= MainTextEnd(instance)) {
-      break;
-    }
   }
   record->found_position = -1;
   return 0;

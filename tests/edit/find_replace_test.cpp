@@ -319,3 +319,18 @@ TEST_F(FindReplaceTest, HeadersAndFootersAreSearchedWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FindReplaceTest, AWindowThatCutsItsTextFindsOnlyWhatFits) {
+  std::u16string text;
+  for (int p = 0; p < 300; ++p) text += u"line of text\n";
+  text += u"needle";
+  SetText(text);  // the first view shows what fits the window's height and no more
+  const auto at = static_cast<LRESULT>(text.size() - 6);
+  EXPECT_EQ(-1, Find(u"needle", QDFIND_NOMESSAGES, 0));
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));
+  EXPECT_EQ(at, Find(u"needle", QDFIND_NOMESSAGES, 0));
+}
+
+}  // namespace
