@@ -177,6 +177,13 @@ TEST_F(FindReplaceTest, FindTextReplacesEveryMatchNotifiesAndUndoesInOneStep) {
   EXPECT_EQ(u"cat Cat CAT", Document());
   EXPECT_EQ(1, Send(QDM_REDO, 0, 0));
   EXPECT_EQ(u"dog dog dog", Document());
+  // Nothing replaced leaves no undo step; an empty search text finds nothing and ends.
+  (void)Send(QDM_CLEARUNDO, 0, 0);
+  EXPECT_EQ(0, FindText(u"zebra", u"x", 0x100001));
+  EXPECT_EQ(0, Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF);
+  EXPECT_EQ(0, FindText(u"", u"x", 0x100001));
+  EXPECT_EQ(-1, Find(u"", QDFIND_NOMESSAGES, 0));
+  EXPECT_EQ(1, FindText(u"dog", u"dog", 0x100001)) << "a replacement equal to the search text ends too";
   // Match case, no main-text area, and nothing found.
   EXPECT_EQ(0, FindText(u"dog", u"x", 0x100005 & ~0x100000u));
   EXPECT_EQ(0, FindText(u"DOG", u"x", 0x100005)) << "nothing in capitals: nothing replaced";
