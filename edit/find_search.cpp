@@ -106,6 +106,8 @@ int SearchForward(HWND window, CEditorInstance* instance, FindDialogRecord* reco
   int32_t block_start = block != nullptr ? GetBlockStartPos(instance, block) : 0;
   for (int32_t from = offset; block != nullptr && block_start < main_end;
        block_start += block->length, block = block->next, from = 0) {
+    // The next block's text lies elsewhere in memory: start fetching it while this one is read.
+    if (block->next != nullptr) __builtin_prefetch(block->next->chars());
     TextMatch match;
     while (MatchForward(block->chars(), block->length, from, record->search_text, length, record->fr.flags, &match)) {
       int deleted_start = 0;

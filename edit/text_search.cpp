@@ -1,5 +1,5 @@
 // The scan looks for the characters that can begin a match (the pattern's first character
-// and, without match case, every character whose upper-case form it is), eight at a time
+// and, without match case, every character whose upper-case form it is), sixteen at a time
 // where the machine has 128-bit integer vectors, and compares the rest only there.
 #include "edit/text_search.h"
 
@@ -77,21 +77,56 @@ bool IsVariant(const Variants& v, WCHAR c, WCHAR first, const WCHAR* upper) {
   return false;
 }
 
+#if defined(__SSE2__)
+// Bit 2k set where character k of the 16 at text holds one of the keys.
+template <int N>
+inline unsigned HitMask16(const WCHAR* text, const __m128i* keys) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+  __m128i ha = _mm_cmpeq_epi16(a, keys[0]);
+  __m128i hb = _mm_cmpeq_epi16(b, keys[0]);
+  for (int k = 1; k < N; ++k) {
+    ha = _mm_or_si128(ha, _mm_cmpeq_epi16(a, keys[k]));
+    hb = _mm_or_si128(hb, _mm_cmpeq_epi16(b, keys[k]));
+  }
+  // Both halves packed into one mask: one test per 16 characters.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ha, hb)));
+}
+
+template <int N>
+int32_t VectorScan(const WCHAR* text, int32_t i, int32_t last, const __m128i* keys, int32_t* stopped) {
+  // Two masks a round keep more loads in flight; the scan is bound by memory.
+  for (; i + 32 <= last + 1; i += 32) {
+    const unsigned low = HitMask16<N>(text + i, keys);
+    const unsigned high = HitMask16<N>(text + i + 16, keys);
+    if ((low | high) != 0) return i + (low != 0 ? __builtin_ctz(low) : 16 + __builtin_ctz(high));
+  }
+  for (; i + 16 <= last + 1; i += 16) {
+    const unsigned mask = HitMask16<N>(text + i, keys);
+    if (mask != 0) return i + __builtin_ctz(mask);
+  }
+  *stopped = i;
+  return -1;
+}
+#endif
+
 // The first index in [from, last] holding a variant; -1 when none.
 int32_t NextCandidate(const WCHAR* text, int32_t from, int32_t last, const Variants& v, WCHAR first,
                       const WCHAR* upper) {
+  if (v.count == 0 && !v.overflow) return -1;  // no character upper-cases to the pattern's first
   int32_t i = from;
 #if defined(__SSE2__)
   if (!v.overflow) {
     __m128i keys[kMaxVariants];
     for (int k = 0; k < v.count; ++k) keys[k] = _mm_set1_epi16(static_cast<short>(v.chars[static_cast<size_t>(k)]));
-    for (; i + 8 <= last + 1; i += 8) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      __m128i hit = _mm_cmpeq_epi16(chunk, keys[0]);
-      for (int k = 1; k < v.count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chunk, keys[k]));
-      const int mask = _mm_movemask_epi8(hit);
-      if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    int32_t found = -1;
+    switch (v.count) {
+      case 1: found = VectorScan<1>(text, i, last, keys, &i); break;
+      case 2: found = VectorScan<2>(text, i, last, keys, &i); break;
+      case 3: found = VectorScan<3>(text, i, last, keys, &i); break;
+      default: found = VectorScan<kMaxVariants>(text, i, last, keys, &i); break;
     }
+    if (found >= 0) return found;
   }
 #endif
   for (; i <= last; ++i) {

@@ -1,6 +1,6 @@
 // Matching inside one text: every start position of short and long texts (the scan goes
-// eight characters at a time and must not miss or overrun at either end), the cut-off report
-// at a text's edge, and case folding one character to one.
+// 16 and 32 characters at a time and must not miss or overrun at either end), the cut-off
+// report at a text's edge, and case folding one character to one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace {
 
 TEST(TextSearch, FindsAPatternAtEveryPositionInEitherDirection) {
-  for (int length = 2; length <= 40; ++length) {
+  for (int length = 2; length <= 72; ++length) {
     for (int at = 0; at + 2 <= length; ++at) {
       std::u16string text(static_cast<size_t>(length), u'x');
       text[static_cast<size_t>(at)] = u'a';
