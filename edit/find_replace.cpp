@@ -24,6 +24,7 @@ constexpr uint32_t kDeleteForReplace = 0x8008000;  // may be tracked; ask before
 constexpr uint32_t kInsertForReplace = 0x8000000;  // a user edit, tracked when tracking is on
 constexpr uint32_t kStyleReplaceAllQuiet = kStyleNotificationsOff | kStyleNoDisplay;
 constexpr uint32_t kStyleInsertEpilogue = 0x40;
+constexpr uint32_t kBehaviourNoWaitCursor = 0x2;
 
 LRESULT ReplaceInWindow(HWND window, const FindDialogRecord* record) {
   LockedInstance instance(window);
@@ -113,14 +114,15 @@ uint32_t ReplaceAll(HWND window, CEditorInstance* instance, FindDialogRecord* re
   const bool found = SearchForward(window, instance, record) || SearchFootnoteText(window, record) ||
                      SearchTextFrames(window, record, nullptr) || SearchHeadersFooters(window, record);
   if (found) {
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const bool wait_cursor = (instance->behaviour_options & kBehaviourNoWaitCursor) == 0;
+    HCURSOR previous = wait_cursor ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
     LRESULT replaced = 0;
     bool more = true;
     while (more) {
       more = ReplaceAndFindNext(record->fr.owner, record, &replaced) != 0;
       if (replaced == kStatusChanged) ++count;
     }
-    (void)SetCursor(previous);
+    if (wait_cursor) (void)SetCursor(previous);
     if (count > 0) SetCaretAtPosition(window, instance, nullptr, 0);
   }
   record->options = static_cast<uint16_t>(options & ~(kFindReplaceAllRunning | kFindFootnoteTextDone));
