@@ -2,6 +2,7 @@
 
 #include "core/hosted_mode.h"
 #include "core/notifications.h"
+#include "edit/find_target.h"
 #include "edit/ime_composition.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
@@ -63,6 +64,8 @@ void FocusGained(HWND window, CEditorInstance* instance, HWND other) {
   if (instance->top_control_window == window && IsNestedEditWindow(other, instance)) {
     QueueNotification(instance, kNotifyNestedWindowFocused, 0, 0);
   }
+  // Open find and replace dialogs follow the focused editor.
+  (void)SetFindTargetWindow(window, instance, nullptr);
 }
 
 void FocusLost(HWND window, CEditorInstance* instance, HWND other) {

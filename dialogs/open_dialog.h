@@ -44,6 +44,7 @@ constexpr int QDDLG_TABS = 22;
 constexpr int QDDLG_STYLES = 23;
 constexpr int QDDLG_PAGESETUP = 25;
 constexpr int QDDLG_LANGUAGE = 28;
+constexpr int QDDLG_FINDREPLACE = 30;
 constexpr int QDDLG_COLOR = 31;
 
 constexpr LRESULT kDialogFailed = 0;

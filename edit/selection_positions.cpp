@@ -1,6 +1,7 @@
 #include "edit/selection_positions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "core/caret_settling.h"
@@ -20,7 +21,11 @@ namespace qd {
 using namespace selection_bits;
 namespace {
 
-int32_t DocumentLength(const CEditorInstance* instance) { return GetBlockEndPos(instance, instance->last_block); }
+// The store keeps the length; summing the blocks would walk the whole document on every call.
+int32_t DocumentLength(const CEditorInstance* instance) {
+  assert(instance->document_length == GetBlockEndPos(instance, instance->last_block));
+  return instance->document_length;
+}
 
 int32_t Clamp(int32_t position, int32_t length) { return position < 0 || position > length ? length : position; }
 

@@ -821,6 +821,46 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 /* The dialog keyboard hook of the modeless find, replace and symbol dialogs. */
 QD_EXPORT LRESULT QD_KBHookFunc(int code, WPARAM wparam, LPARAM lparam);
 
+/* ---- find and replace ----
+ * Flags of QDM_FINDTEXT (and of the dialogs' records): QDFR_DOWN 0x1, QDFR_WHOLEWORD 0x2,
+ * QDFR_MATCHCASE 0x4, and the areas searched. */
+#define QDM_FINDREPLACEEVENT 1333 /* lParam: the dialog's find record; a dialog button pressed */
+#define QDM_FINDTEXT 1358         /* wParam flags; lParam search text then replacement, each zero-terminated:
+                                     replaces every match, 1 when one was replaced */
+#define QDM_FINDDIALOG 1651       /* lParam null: opens the find dialog (its window or 0); a FindRequest: searches */
+#define QDM_REPLACEDIALOG 2045    /* as QDM_FINDDIALOG for the replace dialog; a FindRequest replaces */
+#define QDFR_DOWN 0x1
+#define QDFR_WHOLEWORD 0x2
+#define QDFR_MATCHCASE 0x4
+#define QDFR_MAINTEXT 0x100000    /* the main text of a window that is its own top control */
+#define QDFR_TEXTFRAMES 0x200000
+#define QDFR_HEADERSFOOTERS 0x400000
+#define QDFR_FOOTNOTES 0x800000
+/* FindRequest.flags */
+#define QDFIND_UP 0x1
+#define QDFIND_MATCHCASE 0x4
+#define QDFIND_NOSELECT 0x8
+#define QDFIND_NOMESSAGES 0x10
+#define QDFIND_REPLACEALL 0x20    /* replace only; else one replacement */
+#define QDFIND_WHOLEWORD 0x40
+#define QDFIND_MAINTEXT 0x1000
+#define QDFIND_TEXTFRAMES 0x2000
+#define QDFIND_HEADERSFOOTERS 0x4000
+#define QDFIND_FOOTNOTES 0x8000
+#define QDERR_FIND_NODIALOGRECORD 0x1BC0 /* no memory for a dialog's find record */
+#define QDERR_FIND_TEXTTOOLONG 0x1BC2    /* a search or replacement text of 500 characters or more */
+#define QDERR_FIND_NOMEMORY 0x1BC3       /* no memory for a request's find record */
+#pragma pack(push, 1)
+/* Searches (or replaces) at once: the answer is the position found, -1 for none. */
+typedef struct FindRequest {
+  DWORD reserved;
+  DWORD flags;        /* QDFIND_ bits */
+  INT start;          /* -1: from the selection */
+  LPCWSTR search;     /* fewer than 500 characters */
+  LPCWSTR replacement; /* QDM_REPLACEDIALOG only, fewer than 500 characters */
+} FindRequest;
+#pragma pack(pop)
+
 QDWIN_END_DECLS
 
 /* ---- loading and saving documents ---- */
@@ -910,6 +950,9 @@ static_assert(QDERR_PUBLIC(QDERR_UNSUPPORTED_MESSAGE) == 0x0B010E03, "public err
 static_assert(QDERR_PUBLIC(QDERR_VIEWMODE_AUTOSIZE) == 0x0B012600, "public error form");
 static_assert(sizeof(CaretStateRecord) == 30 && offsetof(CaretStateRecord, caret_x) == 2 &&
               offsetof(CaretStateRecord, style_0x100) == 26, "CaretStateRecord layout");
+static_assert(sizeof(FindRequest) == 28 && offsetof(FindRequest, flags) == 4 && offsetof(FindRequest, start) == 8 &&
+              offsetof(FindRequest, search) == 12 && offsetof(FindRequest, replacement) == 20, "FindRequest layout");
+static_assert(QDERR_PUBLIC(QDERR_FIND_TEXTTOOLONG) == 0x01012F02, "public error form");
 static_assert(sizeof(EditAreaRecord) == 24 && offsetof(EditAreaRecord, object_id) == 10 &&
               offsetof(EditAreaRecord, point) == 16, "EditAreaRecord layout");
 #endif

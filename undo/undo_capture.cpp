@@ -229,6 +229,22 @@ uint32_t CaptureCharColors(WPARAM wparam, LPARAM lparam, UndoRecord* record, Err
   return kRecDropOnZero;
 }
 
+// Replace all: the whole document, with both texts copied one after the other.
+uint32_t CaptureFindText(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance, UndoRecord* record,
+                         ErrorCode* error) {
+  const auto* search = reinterpret_cast<const WCHAR*>(lparam);
+  if (search == nullptr) return 0;
+  const size_t a = WideLength(search);
+  const size_t b = WideLength(search + a + 1);
+  record->replay_message = QDM_FINDTEXT;
+  record->kind = 34;
+  record->wparam_value = wparam;
+  SetWholeDocument(instance, record);
+  record->lparam_block = AllocCopyBlock(search, (a + 1 + b + 1) * sizeof(WCHAR));
+  if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+  return kRecDropOnZero | kRecOwnPositions;
+}
+
 uint32_t CaptureTextLanguage(WPARAM wparam, UndoRecord* record) {
   record->replay_message = QDM_SETTEXTLANGUAGE;
   record->kind = 28;
@@ -313,6 +329,8 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       record->lparam_block = CopyStringBlock(reinterpret_cast<const WCHAR*>(lparam));
       if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
       return kRecDropOnZero | kRecDropOnOne;
+    case QDM_FINDTEXT:
+      return CaptureFindText(wparam, lparam, instance, record, error);
     case QDM_PAGESETUPDIALOG:
       record->replay_message = message;
       record->kind = 42;

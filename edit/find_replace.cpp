@@ -1,0 +1,136 @@
+#include "edit/find_replace.h"
+
+#include "core/instance_access.h"
+#include "core/notifications.h"
+#include "edit/deleting.h"
+#include "edit/edit_bits.h"
+#include "edit/edit_positions.h"
+#include "edit/find_areas.h"
+#include "edit/find_search.h"
+#include "edit/find_target.h"
+#include "edit/plain_text_insert.h"
+#include "edit/selection_ends.h"
+#include "edit/selection_positions.h"
+#include "fields/field_services.h"
+#include "layout/layout_requests.h"
+#include "layout/reformat_driver.h"
+#include "layout/update_area.h"
+#include "qdwin/user.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kDeleteForReplace = 0x8008000;  // may be tracked; ask before deleting fields
+constexpr uint32_t kInsertForReplace = 0x8000000;  // a user edit, tracked when tracking is on
+constexpr uint32_t kStyleReplaceAllQuiet = kStyleNotificationsOff | kStyleNoDisplay;
+constexpr uint32_t kStyleInsertEpilogue = 0x40;
+constexpr uint32_t kBehaviourNoWaitCursor = 0x2;
+
+LRESULT ReplaceInWindow(HWND window, const FindDialogRecord* record) {
+  LockedInstance instance(window);
+  if (!instance || IsSelectionEmpty(instance.get())) return 0;
+  return ReplaceSelectionForFind(window, instance.get(), record->replace_with);
+}
+
+int SearchOnForward(HWND window, FindDialogRecord* record) {
+  {
+    LockedInstance instance(window);
+    if (instance && SearchForward(window, instance.get(), record)) return 1;
+  }
+  return SearchFootnotes(window, record) || SearchFootnoteText(window, record) ||
+         SearchTextFrames(window, record, nullptr) || SearchHeadersFooters(window, record);
+}
+
+int SearchOnBackward(HWND window, FindDialogRecord* record) {
+  {
+    LockedInstance instance(window);
+    if (instance && SearchBackward(window, instance.get(), record)) return 1;
+  }
+  return SearchFootnotes(window, record) || SearchTextFrames(window, record, nullptr) ||
+         SearchHeadersFooters(window, record);
+}
+
+}  // namespace
+
+LRESULT ReplaceSelectionForFind(HWND window, CEditorInstance* instance, const WCHAR* text) {
+  if (IsSelectionEmpty(instance)) return 1;
+  // Refused before anything goes: a replacement that cannot be inserted must not delete
+  // the match.
+  SelectionPositions selection{};
+  GetSelectionPositions(instance, &selection);
+  const int32_t selected = selection.caret > selection.anchor ? selection.caret - selection.anchor
+                                                               : selection.anchor - selection.caret;
+  const int32_t added = text != nullptr ? CountInsertableChars(text) : 0;
+  const bool too_long =
+      instance->max_length != 0 && instance->document_length - selected + added > instance->max_length;
+  if (!IsSelectionEditable(instance) || too_long) {
+    BeepForRefusal(instance);
+    return 0;
+  }
+  const uint32_t deleted = DeleteSelectionForInsert(window, instance, kDeleteForReplace);
+  ErrorCode error = ErrorOf(deleted);
+  if (StatusOf(deleted) == 0) {
+    ReportError(window, error);
+    return 0;
+  }
+  uint32_t status = StatusOf(deleted);
+  if (error == kOk && text != nullptr && text[0] != 0) {
+    int32_t count = 0;
+    const uint32_t inserted = InsertPlainText(window, instance, text, kPlainTextWide, 0, kInsertForReplace, &count);
+    error = ErrorOf(inserted);
+    if (StatusOf(inserted) == kStatusChanged) status = kStatusChanged;
+  }
+  if (status == kStatusChanged) {
+    instance->layout_request_bits |= kRequestScrollCaretIntoView | kRequestFromPreviousParagraph;
+    if (!(instance->style_options & kStyleInsertEpilogue)) instance->layout_request_bits |= kRequestSettleCaret;
+    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  ReportError(window, error);
+  return status;
+}
+
+int ReplaceAndFindNext(HWND window, FindDialogRecord* record, LRESULT* replaced) {
+  *replaced = ReplaceInWindow(window, record);
+  return SearchOnForward(window, record);
+}
+
+int ReplaceAndFindPrevious(HWND window, FindDialogRecord* record, LRESULT* replaced) {
+  *replaced = ReplaceInWindow(window, record);
+  return SearchOnBackward(window, record);
+}
+
+uint32_t ReplaceAll(HWND window, CEditorInstance* instance, FindDialogRecord* record) {
+  if (!IsOwnTopControl(window, instance)) return 0;
+  const uint32_t style = instance->style_options;
+  instance->style_options |= kStyleReplaceAllQuiet;
+  (void)SetFindTargetWindow(window, instance, record);
+  const uint16_t options = record->options;
+  // A replace all selects each match it replaces, whatever the record says.
+  record->options = static_cast<uint16_t>((options | kFindReplaceAllRunning) & ~(kFindNoSelect | kFindFootnoteTextDone));
+  record->start_position = -1;
+  (void)SetSelectionRange(window, instance, 0, 0);
+  uint32_t count = 0;
+  const bool found = SearchForward(window, instance, record) || SearchFootnoteText(window, record) ||
+                     SearchTextFrames(window, record, nullptr) || SearchHeadersFooters(window, record);
+  if (found) {
+    const bool wait_cursor = (instance->behaviour_options & kBehaviourNoWaitCursor) == 0;
+    HCURSOR previous = wait_cursor ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
+    LRESULT replaced = 0;
+    bool more = true;
+    while (more) {
+      more = ReplaceAndFindNext(record->fr.owner, record, &replaced) != 0;
+      if (replaced == kStatusChanged) ++count;
+    }
+    if (wait_cursor) (void)SetCursor(previous);
+    if (count > 0) SetCaretAtPosition(window, instance, nullptr, 0);
+  }
+  record->options = static_cast<uint16_t>(options & ~(kFindReplaceAllRunning | kFindFootnoteTextDone));
+  instance->style_options = (instance->style_options & ~kStyleReplaceAllQuiet) | (style & kStyleReplaceAllQuiet);
+  // Queued once the notification bits are back: queued while they were off it would be lost.
+  if (count > 0) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  (void)RedrawControl(window, nullptr, instance);
+  return count;
+}
+
+}  // namespace qd
