@@ -70,6 +70,13 @@ ErrorCode BuildSelectionData(CEditorInstance* instance, bool with_text, HGLOBAL*
   return rc;
 }
 
+// A format announced without data; such a call answers null on success too, so only the
+// last error tells a failure.
+bool Promise(UINT format) {
+  SetLastError(ERROR_SUCCESS);
+  return SetClipboardData(format, nullptr) != nullptr || GetLastError() == ERROR_SUCCESS;
+}
+
 uint32_t PlaceOnSystemClipboard(HWND window, CEditorInstance* instance, HGLOBAL text, NativeImage* image) {
   if (!OpenClipboard(window)) return EditResult(QDERR_CLIPBOARDBUSY, 0);
   if (!EmptyClipboard()) {
@@ -79,8 +86,7 @@ uint32_t PlaceOnSystemClipboard(HWND window, CEditorInstance* instance, HGLOBAL 
   ErrorCode rc = kOk;
   bool placed = false;
   if (image->handle != nullptr) {
-    if (SetClipboardData(NativeClipboardFormat(), nullptr) == nullptr && rc == kOk) rc = QDERR_CLIPBOARDSET;
-    if (SetClipboardData(RtfClipboardFormat(), nullptr) == nullptr && rc == kOk) rc = QDERR_CLIPBOARDSET;
+    if (!Promise(NativeClipboardFormat()) || !Promise(RtfClipboardFormat())) rc = QDERR_CLIPBOARDSET;
     KeepRenderingImage(image->handle);
     image->handle = nullptr;
     placed = true;
