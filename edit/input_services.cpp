@@ -7,8 +7,6 @@
 
 namespace qd {
 
-int32_t HandleDragMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 void DestroyFindDialogs() {
   for (ModelessDialog kind : {ModelessDialog::kFind, ModelessDialog::kReplace}) {
     HWND dialog = GetModelessDialog(kind);
