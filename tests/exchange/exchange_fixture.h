@@ -12,6 +12,15 @@
 namespace qdtest {
 
 class ExchangeTest : public TypingTest {
+ public:
+  static HGLOBAL Block(const void* data, size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* p = GlobalLock(block);
+    std::memcpy(p, data, size);
+    GlobalUnlock(block);
+    return block;
+  }
+
  protected:
   using ModeProc = void (*)(int);
   using CallsProc = int (*)();
@@ -47,13 +56,6 @@ class ExchangeTest : public TypingTest {
   static UINT NativeFormat() { return Format(u"QD32 Format"); }
   static UINT RtfFormat() { return Format(u"Rich Text Format"); }
 
-  static HGLOBAL Block(const void* data, size_t size) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    void* p = GlobalLock(block);
-    std::memcpy(p, data, size);
-    GlobalUnlock(block);
-    return block;
-  }
   static std::vector<uint8_t> Bytes(HGLOBAL block) {
     std::vector<uint8_t> bytes;
     if (block == nullptr) return bytes;
@@ -88,12 +90,15 @@ class ExchangeTest : public TypingTest {
     for (const auto& [format, bytes] : items) ASSERT_NE(SetClipboardData(format, Block(bytes.data(), bytes.size())), nullptr);
     CloseClipboard();
   }
+
+ public:
   static std::vector<uint8_t> WideBytes(const std::u16string& text, bool terminated = true) {
     std::vector<uint8_t> bytes((text.size() + (terminated ? 1 : 0)) * 2, 0);
     std::memcpy(bytes.data(), text.data(), text.size() * 2);
     return bytes;
   }
 
+ protected:
   HMODULE rtf_ = nullptr;
   HMODULE html_ = nullptr;
 };

@@ -170,6 +170,11 @@ QDWIN_API HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allow
       if (current != nullptr && FAILED(current->DragEnter(data, input.keys, input.point, &chosen))) {
         chosen = DROPEFFECT_NONE;
       }
+      // As the loop's regular ticks would, the target learns the point at once.
+      if (current != nullptr && chosen != DROPEFFECT_NONE) {
+        chosen = allowed;
+        if (FAILED(current->DragOver(input.keys, input.point, &chosen))) chosen = DROPEFFECT_NONE;
+      }
       if (current == nullptr) chosen = DROPEFFECT_NONE;
     } else {
       if (target != nullptr) target->Release();
