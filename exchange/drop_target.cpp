@@ -283,7 +283,15 @@ void CDropTarget::DropInside(CEditorInstance* instance, IDataObject* data, DWORD
   if (at >= start && at <= end) return;
   const bool copy = (key_state & MK_CONTROL) != 0 || (offered & DROPEFFECT_MOVE) == 0;
   if (!copy && !IsFieldEditableAt(instance)) return;
-  if (!InsertDroppedData(instance, data)) {
+  // A move adds nothing in the end: the moved characters count once against the maximum length.
+  const uint16_t max_length = instance->max_length;
+  if (!copy && max_length != 0) {
+    const int32_t room = int32_t{max_length} + (end - start);
+    instance->max_length = static_cast<uint16_t>(room > 0xFFFF ? 0xFFFF : room);
+  }
+  const bool inserted = InsertDroppedData(instance, data);
+  instance->max_length = max_length;
+  if (!inserted) {
     *failed = true;
     (void)SetSelectionRange(window_, instance, positions.caret, positions.anchor);
     return;

@@ -99,6 +99,41 @@ TEST_F(DragDropTest, MoveInsideTheWindowIsOneUndoStep) {
   EXPECT_EQ(u"abc def", Text(editor_));
 }
 
+TEST_F(DragDropTest, FailedMoveKeepsTheTextAndClosesTheGroup) {
+  Send(QDM_ENABLEUNDO, 1, 0);
+  Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
+  SetText(u"abc def");
+  Select(3, 0);
+  const POINT start = ScreenPointOf(editor_, 1);
+  const POINT end = ScreenPointOf(editor_, 7);
+  steps_.push_back([end] { QdTestMouseMove(end.x, end.y); });
+  steps_.push_back([end] {
+    QdTestFailAllocations(1, TRUE);  // the drop finds no memory for the data it fetches
+    QdTestMouseButtonUp(VK_LBUTTON, end.x, end.y);
+  });
+  QdTestMouseButtonDown(VK_LBUTTON, start.x, start.y);
+  QdTestPump();
+  QdTestAdvanceTime(210);
+  QdTestFailAllocations(0, FALSE);
+  QdTestPump();
+  EXPECT_EQ(u"abc def", Text(editor_));
+  EXPECT_EQ(0, GroupDepth(editor_));
+  (void)TakeError();
+}
+
+TEST_F(DragDropTest, MoveInAFullDocumentStillFits) {
+  Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
+  SetText(u"abc def");
+  Send(QDM_SETMAXLENGTH, 7, 0);
+  Select(3, 0);
+  DragWithMouse(editor_, 1, editor_, 7);
+  EXPECT_EQ(u" defabc", Text(editor_));
+  // A copy would not fit.
+  Select(3, 0);
+  DragWithMouse(editor_, 1, editor_, 7, true);
+  EXPECT_EQ(u" defabc", Text(editor_));
+}
+
 TEST_F(DragDropTest, CopyInsideTheWindowKeepsTheSelection) {
   Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
   SetText(u"abc def");
