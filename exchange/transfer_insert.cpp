@@ -7,6 +7,7 @@
 #include "core/editor_instance.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
+#include "edit/input_language.h"
 #include "edit/plain_text_insert.h"
 #include "exchange/paste_codes.h"
 #include "exchange/transfer_formats.h"
@@ -80,8 +81,8 @@ std::string BoundedAnsiText(const uint8_t* bytes, uint32_t size) {
   return text;
 }
 
-// CF_LOCALE's code page; 0 without one.
-UINT ClipboardCodePage(HWND window, const CEditorInstance* instance, IDataObject* data) {
+// CF_LOCALE's language; 0 without one (or a block too short to hold it).
+LANGID ClipboardLanguage(HWND window, const CEditorInstance* instance, IDataObject* data) {
   Fetched locale;
   locale.block = GetTransferData(window, instance, CF_LOCALE, data, &locale.size);
   if (locale.block == nullptr || locale.size < sizeof(DWORD)) return 0;
@@ -90,7 +91,7 @@ UINT ClipboardCodePage(HWND window, const CEditorInstance* instance, IDataObject
     std::memcpy(&lcid, p, sizeof(lcid));
     GlobalUnlock(locale.block);
   }
-  return GetAnsiCodePageForLocale(static_cast<LANGID>(lcid & 0xFFFF));
+  return static_cast<LANGID>(lcid & 0xFFFF);
 }
 
 // Fetches the data of a paste code into *data, turning it into a native image where a
@@ -173,7 +174,15 @@ uint32_t InsertPasted(HWND window, HDC dc, CEditorInstance* instance, const Tran
     if (code == kPasteNone) return EditResult(error != kOk ? error : QDERR_NOTHINGTOPASTE, kStatusRefused);
   }
   if (code == kPasteNative) return InsertNative(window, dc, instance, data.block, data.size, options, count);
-  const UINT code_page = code == kPasteAnsiText ? ClipboardCodePage(window, instance, source.data) : 0;
+  UINT code_page = 0;
+  if (code == kPasteAnsiText) {
+    // The text's locale gives its code page, and the caret takes its character set and language.
+    const LANGID language = ClipboardLanguage(window, instance, source.data);
+    if (language != 0) {
+      code_page = GetAnsiCodePageForLocale(language);
+      (void)ApplyInputLanguage(window, instance, GetCharsetForLocale(language), language, 0);
+    }
+  }
   const auto* bytes = static_cast<const uint8_t*>(GlobalLock(data.block));
   if (bytes == nullptr) return EditResult(QDERR_PASTELOCK, kStatusRefused);
   uint32_t result = 0;

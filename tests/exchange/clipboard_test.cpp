@@ -143,6 +143,16 @@ TEST_F(ClipboardTest, EightBitTextTakesTheCodePageOfItsLocale) {
   EXPECT_EQ(u"\u0410", Text(editor_));
 }
 
+TEST_F(ClipboardTest, UnusableDataStillDeletesTheSelection) {
+  PutOnClipboard({{NativeFormat(), {1, 2, 3, 4}}});
+  SetText(u"abc");
+  Select(3, 1);
+  (void)TakeError();
+  EXPECT_EQ(2, Send(WM_PASTE, 1, 0)) << "the deletion alone changed the document";
+  EXPECT_EQ(u"a", Text(editor_));
+  EXPECT_EQ(static_cast<DWORD>(QDERR_PUBLIC(QDERR_NOTHINGTOPASTE)), TakeError());
+}
+
 TEST_F(ClipboardTest, ForeignTextIsBoundedByItsBlock) {
   PutOnClipboard({{CF_UNICODETEXT, WideBytes(u"abc", false)}});
   SetText(u"");
@@ -181,11 +191,16 @@ TEST_F(ClipboardTest, InternalClipboardLeavesTheSystemClipboardAlone) {
   SendMessageW(other, QDM_SETBEHAVIOROPTIONS, kInternalClipboard, 0);
   SetText(u"Hello");
   Select(5, 0);
+  ASSERT_EQ(2, Send(QDM_SETFONTATTRIBUTES, 0x04, 0));  // bold
   const DWORD sequence = GetClipboardSequenceNumber();
   EXPECT_EQ(1, Send(WM_COPY, 1, 0));
   EXPECT_EQ(1, SendMessageW(other, QDM_CANPASTE, 0, 0));
   EXPECT_EQ(2, SendMessageW(other, WM_PASTE, 1, 0));
   EXPECT_EQ(u"Hello", Text(other));
+  INT all[2] = {5, 0};
+  SendMessageW(other, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(all));
+  EXPECT_EQ(0x04u, static_cast<uint32_t>(SendMessageW(other, QDM_GETFONTATTRIBUTES, 0, 0)) & (0x04 | 0x400))
+      << "the formatting came along";
   EXPECT_EQ(sequence, GetClipboardSequenceNumber());
   EXPECT_EQ(0, CountClipboardFormats());
   DestroyWindow(other);

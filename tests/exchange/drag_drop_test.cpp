@@ -269,6 +269,10 @@ TEST_F(DragDropTest, WindowWithoutDragStateAnswersNothing) {
   EXPECT_EQ(0u, export_proc(editor_, QDM_DRAGENTER, &record));
   Send(QDM_SETSTYLEOPTIONS, kDropOnly, 0);
   EXPECT_EQ(DROPEFFECT_COPY, export_proc(editor_, QDM_DRAGENTER, &record));
+  export_proc(editor_, QDM_DRAGLEAVE, &record);
+  Send(QDM_SETSTYLEOPTIONS, 0x2000000, 0);  // clears accepting drops: the state goes
+  EXPECT_EQ(0u, export_proc(editor_, QDM_DRAGENTER, &record));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { EXPECT_EQ(nullptr, instance->drop_target); });
   data->Release();
 }
 
