@@ -266,28 +266,48 @@ ErrorCode UpdateDragRegistration(HWND window, CEditorInstance* instance) {
 
 void ReleaseDragState(HWND window, CEditorInstance* instance) { RevokeDropTarget(window, instance); }
 
-bool BeginDragDelay(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM point) {
-  DragState* state = StateOf(instance);
-  if (state == nullptr) return false;
-  state->flags &= ~kMayStartDrag;
-  if ((instance->style_options & kStyleDragSelection) == 0 || instance->xml_state != nullptr ||
-      IsSelectionEmpty(instance) || RunningEditTimer() != 0) {
+bool IsOverDraggableSelection(HWND window, CEditorInstance* instance, HDC dc, POINT client) {
+  if (StateOf(instance) == nullptr || (instance->style_options & kStyleDragSelection) == 0 ||
+      instance->xml_state != nullptr || IsSelectionEmpty(instance)) {
     return false;
   }
-  const POINT client{static_cast<int16_t>(point & 0xFFFF), static_cast<int16_t>((point >> 16) & 0xFFFF)};
   SelectionPositions positions{};
   GetSelectionPositions(instance, &positions);
   const int32_t start = positions.caret < positions.anchor ? positions.caret : positions.anchor;
   const int32_t end = positions.caret < positions.anchor ? positions.anchor : positions.caret;
-  int32_t at = -1;
-  {
-    WindowDc dc(window);
-    if (dc.get() == nullptr) return false;
-    (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
-    ErrorCode status = kOk;
-    at = GetCharPosAtPoint(window, dc.get(), instance, client, false, nullptr, &status);
-  }
-  if (at < start || at > end) return false;
+  WindowDc own(dc == nullptr ? window : nullptr);
+  HDC measuring = dc != nullptr ? dc : own.get();
+  if (measuring == nullptr) return false;
+  if (dc == nullptr) (void)SetTwipsMapping(measuring, instance->scroll_x, instance->zoom, 1, instance);
+  ErrorCode status = kOk;
+  const int32_t at = GetCharPosAtPoint(window, measuring, instance, client, false, nullptr, &status);
+  return at >= start && at <= end;
+}
+
+int HostedDragArea(const CEditorInstance* instance) {
+  const DragState* state = StateOf(instance);
+  if (state == nullptr || !IsHostedDisplay(instance) || (state->flags & kDragRunning) == 0) return 0;
+  if (state->effect & DROPEFFECT_COPY) return 14;
+  if (state->effect & DROPEFFECT_MOVE) return 15;
+  return 13;
+}
+
+void ClearMayStartDrag(CEditorInstance* instance) {
+  if (DragState* state = StateOf(instance)) state->flags &= ~kMayStartDrag;
+}
+
+void MarkMayStartDrag(CEditorInstance* instance) {
+  if (DragState* state = StateOf(instance)) state->flags |= kMayStartDrag;
+}
+
+bool BeginDragDelay(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM point) {
+  DragState* state = StateOf(instance);
+  if (state == nullptr) return false;
+  state->flags &= ~kMayStartDrag;
+  const POINT client{static_cast<int16_t>(point & 0xFFFF), static_cast<int16_t>((point >> 16) & 0xFFFF)};
+  // The press is tested here as well as by the cursor's hit test: a host may press without
+  // moving the pointer first.
+  if (RunningEditTimer() != 0 || !IsOverDraggableSelection(window, instance, nullptr, client)) return false;
   state->flags |= kMayStartDrag;
   state->key_state = static_cast<uint32_t>(keys & 0xFFFF);
   state->point = client;

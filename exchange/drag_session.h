@@ -33,6 +33,13 @@ bool IsHostedDragRunning(const CEditorInstance* instance);
 // The window's destruction.
 void ReleaseDragState(HWND window, CEditorInstance* instance);
 
+// The cursor's hit test: whether a client point lies on a selection that may be dragged
+// (dc in the layout mapping, or null); the area of a running hosted drag (13 no drop, 14
+// copy, 15 move), 0 when none runs; and the may-start flag it clears and sets.
+bool IsOverDraggableSelection(HWND window, CEditorInstance* instance, HDC dc, POINT client);
+int HostedDragArea(const CEditorInstance* instance);
+void ClearMayStartDrag(CEditorInstance* instance);
+void MarkMayStartDrag(CEditorInstance* instance);
 // A left-button press: starts the drag delay when it lies on the selection of a window whose
 // selection may be dragged; true when it did (the press does nothing else).
 bool BeginDragDelay(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM point);

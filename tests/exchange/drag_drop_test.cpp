@@ -155,6 +155,20 @@ TEST_F(DragDropTest, DropOntoTheSelectionChangesNothing) {
   }
 }
 
+TEST_F(DragDropTest, CursorOverADraggableSelection) {
+  SetText(u"abc def");
+  Select(3, 0);
+  POINT on = ScreenPointOf(editor_, 1);
+  POINT off = ScreenPointOf(editor_, 6);
+  ScreenToClient(editor_, &on);
+  ScreenToClient(editor_, &off);
+  auto area = [this](POINT p) { return Send(QDM_HITTEST, 1, MAKELPARAM(p.x, p.y)); };
+  EXPECT_EQ(1, area(on)) << "no dragging enabled";
+  Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
+  EXPECT_EQ(5, area(on));
+  EXPECT_EQ(1, area(off));
+}
+
 TEST_F(DragDropTest, ReleaseBeforeTheDelayIsAClick) {
   Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
   SetText(u"abc def");
