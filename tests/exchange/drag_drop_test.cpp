@@ -92,8 +92,10 @@ TEST_F(DragDropTest, MoveInsideTheWindowIsOneUndoStep) {
   Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
   SetText(u"abc def");
   Select(3, 0);
+  (void)TakeError();
   DragWithMouse(editor_, 1, editor_, 7);
   EXPECT_EQ(u" defabc", Text(editor_));
+  EXPECT_EQ(0u, TakeError());
   EXPECT_EQ(0, GroupDepth(editor_));
   Send(QDM_UNDO, 0, 0);
   EXPECT_EQ(u"abc def", Text(editor_));
@@ -325,7 +327,19 @@ TEST_F(DragDropTest, AutoScrollWaitsThenRepeats) {
   data->Release();
 }
 
+// The drop marks a host draws in hosted display: kind 3 with the mark's rectangle.
+std::vector<RECT>* hosted_marks = nullptr;
+LRESULT RecordMarks(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == QDN_PLACEHOSTEDPOPUP && wparam == 3 && hosted_marks != nullptr) {
+    hosted_marks->push_back(*reinterpret_cast<const RECT*>(lparam));
+  }
+  return 0;
+}
+
 TEST_F(DragDropTest, HostedDragLoopMovesAndEscapeEnds) {
+  std::vector<RECT> marks;
+  hosted_marks = &marks;
+  Send(QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&RecordMarks));
   Send(QDM_SETHOSTMODE, 3, 0);
   Send(QDM_SETBEHAVIOROPTIONS, kHostedDisplayBit, 0);
   Send(QDM_SETSTYLEOPTIONS, kDropAndDrag, 0);
@@ -342,6 +356,10 @@ TEST_F(DragDropTest, HostedDragLoopMovesAndEscapeEnds) {
   QdTestAdvanceTime(60);
   send_mouse(WM_LBUTTONUP, 0, to);
   EXPECT_EQ(u" defabc", Text(editor_));
+  ASSERT_GE(marks.size(), 2u);
+  EXPECT_FALSE(IsRectEmpty(&marks.front())) << "the mark shown at the drop point";
+  EXPECT_TRUE(IsRectEmpty(&marks.back())) << "and removed";
+  EXPECT_EQ(0u, TakeError());
 
   Select(3, 0);
   send_mouse(WM_LBUTTONDOWN, MK_LBUTTON, from);
@@ -350,6 +368,8 @@ TEST_F(DragDropTest, HostedDragLoopMovesAndEscapeEnds) {
   Send(QDM_HOSTKEYDOWN, VK_ESCAPE, 0);
   send_mouse(WM_LBUTTONUP, 0, to);
   EXPECT_EQ(u" defabc", Text(editor_)) << "Escape ended the drag without a drop";
+  Send(QDM_SETOWNERCALLBACK, 0, 0);
+  hosted_marks = nullptr;
 }
 
 }  // namespace
