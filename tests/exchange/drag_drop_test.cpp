@@ -99,6 +99,8 @@ TEST_F(DragDropTest, MoveInsideTheWindowIsOneUndoStep) {
   EXPECT_EQ(0, GroupDepth(editor_));
   Send(QDM_UNDO, 0, 0);
   EXPECT_EQ(u"abc def", Text(editor_));
+  Send(QDM_REDO, 0, 0);
+  EXPECT_EQ(u" defabc", Text(editor_));
 }
 
 TEST_F(DragDropTest, FailedMoveKeepsTheTextAndClosesTheGroup) {
