@@ -172,6 +172,9 @@ typedef struct tagSTGMEDIUM {
 } STGMEDIUM;
 
 #ifdef __cplusplus
+static_assert(sizeof(FORMATETC) == 32 && offsetof(FORMATETC, ptd) == 8 && offsetof(FORMATETC, tymed) == 24,
+              "FORMATETC layout");
+static_assert(sizeof(STGMEDIUM) == 24 && offsetof(STGMEDIUM, pUnkForRelease) == 16, "STGMEDIUM layout");
 
 struct IEnumFORMATETC : IUnknown {
   virtual HRESULT Next(ULONG count, FORMATETC* elements, ULONG* fetched) = 0;
