@@ -30,6 +30,7 @@
 #include "objects/object_lifetime.h"
 #include "qdwin/gdi.h"
 #include "edit/selection_positions.h"
+#include "exchange/drag_session.h"
 #include "qdwin/windows.h"
 #include "store/font_table.h"
 #include "store/section_format_table.h"
@@ -222,6 +223,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
     DestroyDeletedObjects(window, instance);
   }
   DestroyUndoList(instance);
+  ReleaseDragState(window, instance);
   if (IsXmlDocumentBound(instance)) CloseXmlDocument(instance, false);
   DestroyFootnoteWindows(window, instance);
   FreeStyleSheet(window, instance);

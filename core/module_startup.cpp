@@ -132,6 +132,7 @@ void ShutdownModule() {
   FreeModuleHandle(state.ole_object_module);
   FreeGlobalBlock(state.clipboard_native_image);
   FreeGlobalBlock(state.clipboard_object_image);
+  FreeGlobalBlock(state.rendering_image);
   if (state.lock_initialised) {
     DeleteCriticalSection(&state.lock);
     state.lock_initialised = 0;

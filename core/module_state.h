@@ -26,9 +26,14 @@ struct ModuleState {
   HMODULE image_control_module = nullptr;
   HMODULE watcher_module = nullptr;
   HMODULE ole_object_module = nullptr;
-  // The in-process clipboard: a native-format image and an object image.
+  // The in-process clipboard: a native-format image and an object image, with their sizes.
   HGLOBAL clipboard_native_image = nullptr;
   HGLOBAL clipboard_object_image = nullptr;
+  uint32_t clipboard_native_size = 0;
+  uint32_t clipboard_object_size = 0;
+  // The native image that the system clipboard's delayed renderings are made from; a slot
+  // of its own, so that the two clipboards never free each other's data.
+  HGLOBAL rendering_image = nullptr;
   // Editor windows whose creation succeeded and that are not destroyed yet.
   uint32_t window_count = 0;
 };

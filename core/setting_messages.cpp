@@ -19,6 +19,7 @@
 #include "edit/cursor_area.h"
 #include "edit/plain_text_insert.h"
 #include "edit/selection_positions.h"
+#include "exchange/drag_session.h"
 #include "fields/field_services.h"
 #include "layout/document_extent.h"
 #include "layout/reformat_driver.h"
@@ -201,6 +202,7 @@ StyleOutcome ApplyStyleRequests(HWND window, uint32_t requests, LPARAM lparam, C
 LRESULT SetStyleOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   const StyleOutcome outcome = ApplyStyleRequests(window, static_cast<uint32_t>(wparam), lparam, instance);
   if (outcome.changed == 0) return 0;
+  if (outcome.changed & (kStyleAcceptDrops | kStyleDragSelection)) ReportError(window, UpdateDragRegistration(window, instance));
   SyncVisualTheme(window, instance, false);
   if (outcome.changed & ~kStyleDisplayOff) QueueNotification(instance, QDN_OPTIONSCHANGED, 0, 0);
   if (outcome.changed & kStyleRelayout) {

@@ -6,6 +6,7 @@
 #include "edit/caret_movement.h"
 #include "edit/edit_bits.h"
 #include "edit/selection_bits.h"
+#include "exchange/drag_session.h"
 #include "fields/field_services.h"
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
@@ -60,6 +61,14 @@ int PageViewArea(HWND window, CEditorInstance* instance, HDC dc, POINT at, bool 
 
 HCURSOR SystemCursor(LPCWSTR id) { return LoadCursorW(nullptr, id); }
 
+// Text over a selection that may be dragged shows no text cursor, and a press there may
+// start the drag.
+int WithDragCheck(HWND window, CEditorInstance* instance, POINT client, int area) {
+  if (area != kAreaText || !IsOverDraggableSelection(window, instance, nullptr, client)) return area;
+  MarkMayStartDrag(instance);
+  return kAreaNothingToEdit;
+}
+
 }  // namespace
 
 int IsEditableAtPoint(HWND /*window*/, POINT /*point*/, HDC /*dc*/, CEditorInstance* instance, CTextBlock** /*block*/,
@@ -79,16 +88,21 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
   }
   // 1.
   const POINT at = ToDocument(window, instance, dc, client);
-  // 2-4. Hosted drags, header and footer windows and fields join with their subsystems.
+  ClearMayStartDrag(instance);
+  // 2.
+  if (const int area = HostedDragArea(instance); area != 0) return area;
+  // 3-4. Header and footer windows and fields join with their subsystems.
   const bool object_waits = (instance->behaviour_options & behaviour_bits::kObjectWaitsForPlacing) != 0;
   // 5.
   if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;
   // 6. Table borders join with the tables.
   // 7.
-  if ((instance->view_mode & kViewPageViewBit) != 0) return PageViewArea(window, instance, dc, at, object_waits);
+  if ((instance->view_mode & kViewPageViewBit) != 0) {
+    return WithDragCheck(window, instance, client, PageViewArea(window, instance, dc, at, object_waits));
+  }
   // 8.
   if (IsEditableAtPoint(window, at, dc, instance, nullptr, nullptr, nullptr) == 0) return kAreaNothingToEdit;
-  return object_waits ? kAreaObjectPlacement : kAreaText;
+  return WithDragCheck(window, instance, client, object_waits ? kAreaObjectPlacement : kAreaText);
 }
 
 LRESULT HandleSetCursor(HWND window, CEditorInstance* instance, HDC dc, HWND under, LPARAM lparam) {

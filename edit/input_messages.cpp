@@ -19,6 +19,7 @@
 #include "edit/ime_composition.h"
 #include "edit/input_caret_commands.h"
 #include "edit/typing.h"
+#include "exchange/drag_session.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_bits.h"
@@ -161,10 +162,13 @@ uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstan
   if (!IsFocusedWindow(window, instance)) return 0;
   (void)SetControlCapture(window, instance);
   CaretGoalX() = kNoCaretGoalX;
+  if (BeginDragDelay(window, instance, wparam, lparam)) return 0;
   return static_cast<uint32_t>(HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam));
 }
 
-uint32_t LeftButtonUp(HWND window, CEditorInstance* instance) {
+uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  // A release before the drag delay ran out is a plain press at the release point.
+  if (CancelDragDelay(window, instance)) (void)HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam);
   ReleaseControlCapture(window, instance);
   instance->style_options &= ~selection_bits::kStyleMouseSelectModes;
   return 0;
@@ -266,6 +270,15 @@ uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, c
 
 uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   const uint16_t old_field = instance->current_field_id;
+  // The hosted drag loop takes the pointer and Escape while it runs.
+  if (IsHostedDragRunning(instance)) {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+      return static_cast<uint32_t>(HandleDragMessage(window, message, wparam, lparam));
+    }
+    if (message == WM_KEYDOWN && (wparam & 0xFFFF) == VK_ESCAPE) {
+      return static_cast<uint32_t>(HandleDragMessage(window, QDM_HOSTKEYDOWN, VK_ESCAPE, 0));
+    }
+  }
   switch (message) {
     case WM_KEYDOWN:
       return KeyDown(window, wparam, lparam, instance, old_field);
@@ -277,7 +290,7 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
     case WM_LBUTTONDOWN:
       return LeftButtonDown(window, wparam, lparam, instance);
     case WM_LBUTTONUP:
-      return LeftButtonUp(window, instance);
+      return LeftButtonUp(window, wparam, lparam, instance);
     case WM_LBUTTONDBLCLK:
       return LeftButtonDoubleClick(window, wparam, lparam, instance);
     case WM_RBUTTONDOWN:

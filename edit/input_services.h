@@ -1,7 +1,6 @@
 // What the window procedure asks of the editing code before a message takes the road: key
 // translation, the hosted drag events and the modeless find dialogs.
 //
-// Least form: drag events answer 0.
 #pragma once
 
 #include "qdwin/types.h"
@@ -12,7 +11,7 @@ namespace qd {
 // parameters; *go_on 0 keeps the message off the road. A WM_CHAR passed on carries a string
 // that stays valid only until the next translation of the thread.
 LRESULT TranslateKeyMessage(HWND window, UINT* message, WPARAM* wparam, LPARAM* lparam, int* go_on);
-// Messages 1939 to 1942.
+// Messages 1939 to 1942 (exchange/drag_session.cpp).
 int32_t HandleDragMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Destroys the modeless find and replace dialogs and their keyboard hook.
 void DestroyFindDialogs();

@@ -3,6 +3,7 @@
 #include "core/hosted_mode.h"
 #include "core/message_families.h"
 #include "edit/edit_timers.h"
+#include "exchange/drag_session.h"
 #include "qdwin/windows.h"
 
 namespace qd {
@@ -47,14 +48,14 @@ LRESULT HandleTimerMessage(HWND window, UINT /*message*/, WPARAM wparam, LPARAM 
       (void)StopEditTimer(window, instance, id);
       break;
     case kTimerDragDelay:
-      // The drag itself starts here once drag and drop exists.
       (void)StopEditTimer(window, instance, id);
+      StartDrag(window, instance);
       break;
     case kTimerAutoScroll:
       AutoScrollTick(window, instance);
       break;
     case kTimerHostedDrag:
-      // The hosted drag loop takes its ticks once drag and drop exists.
+      (void)HandleDragMessage(window, WM_TIMER, id, 0);
       break;
     case kTimerObjectScroll:
       ObjectScrollTick(window, instance);

@@ -869,6 +869,47 @@ QDWIN_END_DECLS
 #define QDM_INSERTDATA 1637        /* wParam a global block holding a native image; lParam 0 or a module */
 #define QDM_INSERTFILEDATA 1638    /* wParam file handle; lParam module name */
 
+/* ---- clipboard and drag and drop ---- */
+#define QDM_PASTEFORMAT 2061       /* wParam PasteCode: pastes that format from the clipboard */
+#define QDM_GETPASTEFORMATS 1920   /* wParam capacity, lParam DWORD array: the paste codes now available */
+#define QDM_CANCOPY 2046
+#define QDM_CANPASTE 2047
+#define QDM_DRAGENTER 1939         /* lParam QDDRAGEVENT: the effect the window chose */
+#define QDM_DRAGOVER 1940
+#define QDM_DRAGLEAVE 1941
+#define QDM_DROP 1942
+#define QDN_PLACEHOSTEDPOPUP 2087  /* owner message: wParam kind (3 the drop mark), lParam the RECT */
+#define QDERR_CLIPBOARDEMPTY 0x6580   /* EmptyClipboard failed */
+#define QDERR_CLIPBOARDSET 0x6581     /* SetClipboardData failed */
+#define QDERR_PASTELOCK 0x6584        /* the fetched data could not be locked */
+#define QDERR_NOTHINGTOPASTE 0x6591   /* no usable format for the paste */
+#define QDERR_CLIPBOARDBUSY 0x6592    /* the clipboard could not be opened for a copy */
+#define QDERR_OLE_INIT 0x028B         /* OleInitialize failed while drop target was set up */
+#define QDERR_DATAOBJECT_CREATE 0x3F01 /* the drag's data object could not be created */
+#define QDERR_DATAOBJECT_TEXT 0x6F02   /* the object record or the text could not be stored */
+#define QDERR_DATAOBJECT_NATIVE 0x6F03 /* the native image or the RTF could not be stored */
+
+/* What a host that receives OLE drag events itself passes with them (28 bytes, packed). */
+#pragma pack(push, 1)
+typedef struct QDDRAGEVENT {
+  INT x;
+  INT y;
+  INT client;     /* nonzero: x and y are client coordinates of the editor window, 0 screen */
+  DWORD keys;     /* MK_ bits */
+  DWORD effects;  /* the DROPEFFECT bits the source offers */
+  void* data;     /* the drag's IDataObject (needed for enter and drop) */
+} QDDRAGEVENT;
+#pragma pack(pop)
+
+/* The same as sending the message (QDM_DRAGENTER .. QDM_DROP) with the record to the window;
+ * the effect chosen, 0 for a window that takes no drops. */
+QD_EXPORT DWORD QDDropTarget(HWND window, UINT message, const QDDRAGEVENT* record);
+
+#ifdef __cplusplus
+static_assert(sizeof(QDDRAGEVENT) == 28 && offsetof(QDDRAGEVENT, keys) == 12 && offsetof(QDDRAGEVENT, data) == 20,
+              "QDDRAGEVENT layout");
+#endif
+
 /* The parameter block of QDM_LOAD and QDM_SAVE (72 bytes, packed). The host owns it; the
  * control writes the out fields. A file handle of all bits set means none. */
 #pragma pack(push, 1)

@@ -316,6 +316,13 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       record->replay_message = message;
       record->kind = 2;
       return kRecDropOnZero | kRecDropOnOne;
+    case WM_PASTE:
+    case QDM_PASTEFORMAT:
+      // The completion learns what went in (CompletePasteRecord).
+      record->replay_message = message;
+      record->kind = 1;
+      if (message == QDM_PASTEFORMAT) record->wparam_value = wparam;
+      return kRecDropOnZero | kRecDropOnOne | kRecComplete;
     case QDM_INSERTSYMBOL:
       if (wparam == 0) return 0;  // the symbol dialog
       break;

@@ -39,6 +39,7 @@ bool Attach(UINT message, WPARAM value, const void* pointer, UndoRecord* record)
       record->flags |= kRecordKeyTaken;
       return true;
     case WM_PASTE:
+    case QDM_PASTEFORMAT:
     case QDM_LOAD:
       record->lparam_value = reinterpret_cast<uint64_t>(pointer);
       return true;

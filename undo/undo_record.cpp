@@ -5,10 +5,12 @@
 
 #include "core/notifications.h"
 #include "edit/selection_positions.h"
+#include "exchange/paste_codes.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "undo/header_footer_undo.h"
+#include "undo/paste_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_capture.h"
 #include "undo/undo_list.h"
@@ -240,6 +242,13 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
       } else if (flags & kRecComplete) {
         if (message == WM_CHAR) MergeTypingRecords(list, records.get());
         if (message == QDM_CLEARHEADERFOOTERUNDO) error = CompleteHeaderFooterRecord(window, wparam, lparam, &top);
+        if (message == WM_PASTE || message == QDM_PASTEFORMAT) {
+          const uint16_t code = message == WM_PASTE ? ChoosePasteCode(window, instance, nullptr)
+                                                    : static_cast<uint16_t>(top.wparam_value & 0xFFFF);
+          bool remove = false;
+          error = CompletePasteRecord(window, instance, &top, code, &remove);
+          if (remove) RemoveUndoRecordsFrom(list, list->position);
+        }
       }
     }
   }

@@ -93,6 +93,18 @@ TEST_F(Clipboard, OwnerDestructionRendersAllOrDropsPromises) {
   EXPECT_EQ(GetClipboardOwner(), nullptr);
 }
 
+TEST_F(Clipboard, ChildOwnerRendersWhenItsParentGoes) {
+  HWND top = TopLevel();
+  HWND owner = Child(top, 1, 0, 0, 50, 20);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, nullptr);
+  CloseClipboard();
+  DestroyWindow(top);
+  EXPECT_EQ(Rec().Of(WM_RENDERALLFORMATS).size(), 1u);
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+}
+
 TEST_F(Clipboard, GdiFormatsAreFreedAsGdiObjects) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();

@@ -7,5 +7,6 @@
 #include "qdwin/test_user.h"
 #include "qdwin/test_gdi.h"
 #include "qdwin/test_imm.h"
+#include "qdwin/test_ole.h"
 
 #endif

@@ -68,6 +68,9 @@ void Retire(Window* window) {
 
 void SendDestroyMessages(Window* window) {
   if (window->destroy_sent || window->life == Life::Dead) return;
+  // A child that owns the clipboard renders its promises before it goes, as the top does.
+  ClipboardOwnerDestroyed(window);
+  if (window->destroy_sent || window->life == Life::Dead) return;
   window->destroy_sent = true;
   window->life = Life::Destroying;
   DestroyCaretOf(window->Handle());
