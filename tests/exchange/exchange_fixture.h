@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/module_state.h"
 #include "edit/typing_fixture.h"
 #include "qdwin/test.h"
 
@@ -35,14 +34,16 @@ class ExchangeTest : public TypingTest {
     html_ = LoadLibraryW(u"filters/qd34_htm.dll");
     ASSERT_NE(rtf_, nullptr);
     ASSERT_NE(html_, nullptr);
-    own_module_ = qd::GetModuleInstance();
-    qd::SetModuleInstanceForTesting(rtf_);
+    set_sibling_folder_ = Export<SetSiblingFolderProc>("QDTestSetSiblingFolderModule");
+    ASSERT_NE(set_sibling_folder_, nullptr);
+    set_sibling_folder_(rtf_);
     SetFilterMode(rtf_, 0);
     SetFilterMode(html_, 0);
   }
   void TearDown() override {
+    // Before the component goes: the setter lives in it.
+    if (set_sibling_folder_ != nullptr) set_sibling_folder_(nullptr);
     TypingTest::TearDown();
-    if (own_module_ != nullptr) qd::SetModuleInstanceForTesting(own_module_);
     QdTestResetClipboard();
     if (rtf_ != nullptr) FreeLibrary(rtf_);
     if (html_ != nullptr) FreeLibrary(html_);
@@ -107,7 +108,8 @@ class ExchangeTest : public TypingTest {
  protected:
   HMODULE rtf_ = nullptr;
   HMODULE html_ = nullptr;
-  HINSTANCE own_module_ = nullptr;
+  using SetSiblingFolderProc = void (*)(HINSTANCE);
+  SetSiblingFolderProc set_sibling_folder_ = nullptr;
 };
 
 }  // namespace qdtest
