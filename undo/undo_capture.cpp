@@ -9,6 +9,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "store/section_entries.h"
+#include "undo/ime_undo.h"
 #include "undo/style_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
@@ -289,6 +290,16 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   switch (message) {
     case WM_CHAR:
       return CaptureTyping(message, wparam, lparam, record, error);
+    case WM_IME_STARTCOMPOSITION:
+      record->replay_message = message;
+      record->kind = 1;
+      return kRecImeStart;
+    case WM_IME_ENDCOMPOSITION:
+      // An end without an open composition (its start was refused) changed nothing.
+      if (!IsComposing(instance)) return 0;
+      record->replay_message = message;
+      record->kind = 1;
+      return kRecImeStart | kRecComplete;
     case WM_INPUTLANGCHANGE:
       record->replay_message = message;
       record->kind = 28;

@@ -9,6 +9,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "undo/header_footer_undo.h"
+#include "undo/ime_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_capture.h"
 #include "undo/undo_list.h"
@@ -183,6 +184,7 @@ uintptr_t BeginUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       break;
   }
   if (list->flags & (kListSuspended | kListRecordOpen)) return 0;
+  if (IsComposing(instance) && message != WM_IME_ENDCOMPOSITION) return 0;
   UndoRecord scratch{};
   ErrorCode error = kOk;
   const uint32_t flags = CaptureUndoData(window, message, wparam, lparam, instance, &scratch, &error);
@@ -240,6 +242,9 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
       } else if (flags & kRecComplete) {
         if (message == WM_CHAR) MergeTypingRecords(list, records.get());
         if (message == QDM_CLEARHEADERFOOTERUNDO) error = CompleteHeaderFooterRecord(window, wparam, lparam, &top);
+        if (message == WM_IME_ENDCOMPOSITION) error = CompleteImeRecord(instance, list, records.get());
+      } else if (message == WM_IME_STARTCOMPOSITION) {
+        CompleteImeStartRecord(instance, list, records.get());
       }
     }
   }
