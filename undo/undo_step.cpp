@@ -7,6 +7,8 @@
 #include "core/message_dispatch.h"
 #include "core/notifications.h"
 #include "edit/selection_positions.h"
+#include "fields/caret_field.h"
+#include "fields/field_edges.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
@@ -108,10 +110,18 @@ void ReplayUndoRecord(HWND window, CEditorInstance* instance, const UndoRecord* 
   const uint8_t tracking = instance->track_changes;
   instance->style_options = (style & ~kModeBits) | (static_cast<uint32_t>(record->mode_bits) & kModeBits);
   instance->track_changes = (record->tracking_bits & 0x40) ? 1 : 0;
+  // The typing run goes back to the side of the field edge it stood on when recorded.
+  if (record->flags & kRecordEdgeTypingOut) (void)ApplyFieldEdgeRule(instance, 2, true);
+  else if (record->flags & kRecordEdgeSelected) (void)ApplyFieldEdgeRule(instance, 1, true);
+  else if (record->flags & kRecordEdgeBothTypingIn) (void)ApplyFieldEdgeRule(instance, 3, true);
   const WPARAM wparam = record->wparam_block != nullptr ? reinterpret_cast<WPARAM>(record->wparam_block)
                                                          : static_cast<WPARAM>(record->wparam_value);
   const LPARAM lparam = record->lparam_block != nullptr ? reinterpret_cast<LPARAM>(record->lparam_block)
                                                          : static_cast<LPARAM>(record->lparam_value);
+  if (instance->field_count > 0) {
+    instance->caret_field_id = GetCaretFieldId(instance, &instance->caret_field_flags, &instance->caret_field_extra,
+                                               &instance->caret_field_type);
+  }
   (void)DispatchControlMessage(window, record->replay_message, wparam, lparam, instance);
   instance->style_options = (instance->style_options & ~kModeBits) | (style & kModeBits);
   instance->track_changes = tracking;
