@@ -6,14 +6,18 @@
 #include "core/editor_instance.h"
 #include "core/message_dispatch.h"
 #include "core/notifications.h"
+#include "core/window_dc.h"
 #include "edit/selection_positions.h"
 #include "fields/caret_field.h"
 #include "fields/field_edges.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
+#include "layout/scrolling.h"
+#include "layout/twips_mapping.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "undo/undo_caret_state.h"
 #include "undo/undo_list.h"
 #include "undo/undo_snapshot.h"
 
@@ -98,6 +102,13 @@ ErrorCode RestoreAndShow(HWND window, CEditorInstance* instance, const UndoRecor
   return rc;
 }
 
+void ScrollBackTo(HWND window, CEditorInstance* instance, int32_t scroll_y) {
+  WindowDc dc(window);
+  if (dc.get() == nullptr) return;
+  SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
+  (void)ScrollVertically(window, instance, dc.get(), kScrollToPosition, scroll_y, nullptr, false, kNotifyQueued);
+}
+
 }  // namespace
 
 void ReplayUndoRecord(HWND window, CEditorInstance* instance, const UndoRecord* record) {
@@ -156,8 +167,11 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
   UndoRecords records(list);
   const uint32_t old_position = list->position;
   const uint32_t b = CountUndoStep(records.get(), old_position);
+  const int32_t scroll_y = instance->scroll_y;
   const uint32_t style = instance->style_options;
   instance->style_options |= kQuietBits;
+  UndoCaretState caret{};
+  SaveCaretState(instance, &caret);
   uint32_t i = old_position;
   const uint32_t stop = old_position - b;
   bool reset_styles = false;
@@ -187,10 +201,13 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
     for (uint32_t r = s; r < stop; ++r) ReplayUndoRecord(window, instance, &records[r]);
     i = std::max(s, stop);
   }
+  // The view stays where the user had it, not where the restore's caret took it.
+  if (scroll_y > 0 && (instance->view_mode & kViewScrollsVertical)) ScrollBackTo(window, instance, scroll_y);
   instance->style_options = (instance->style_options & ~kQuietBits) | (style & kQuietBits);
   (void)RedrawControl(window, nullptr, instance);
   SetSelectionAfterUndo(window, instance, i < list->count ? &records[i] : nullptr);
   NotifyUndoneRecords(instance, records.get(), i, old_position);
+  NotifyCaretStateChanges(window, instance, caret);
   list->position = i;
   return 1;
 }

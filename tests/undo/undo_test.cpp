@@ -327,5 +327,63 @@ TEST_F(UndoTest, RandomEditsUndoneAndRedoneGiveTheImagesBack) {
   ExpectWholeDocument();
 }
 
+// Undoing a style's deletion brings the style back with the text that used it: the whole
+// document's snapshot carries it, and its styles are resolved against the sheet.
+TEST_F(UndoTest, ADeletedStyleComesBackWithItsText) {
+  SetText(u"abc\n");
+  qd::StyleDescription body;
+  qd::InitStyleRecord(&body);
+  body.name = u"Body";
+  body.font_attributes = 0x4;
+  ASSERT_EQ(1, Send(QDM_CREATESTYLE, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(&body)));
+  Select(0, 2);
+  (void)Send(QDM_APPLYSTYLE, 0, reinterpret_cast<LPARAM>(u"Body"));
+  const std::vector<uint8_t> before = Image();
+  ASSERT_EQ(1, Send(QDM_DELETESTYLE, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(16u, Kinds());
+  EXPECT_EQ(0, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(1, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(before, Image());
+  EXPECT_EQ(1, Redo());
+  EXPECT_EQ(0, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(before, Image());
+}
+
+// The caret notices of an undo come once, after it: the control is quiet while it restores.
+TEST_F(UndoTest, AnUndoTellsTheHostOnceWhereTheCaretWent) {
+  SetText(u"first line\nsecond line\n");
+  PlaceCaret(12);
+  TypeKeys(u"abc");
+  ClearLog();
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(12, Caret());
+  EXPECT_EQ(1, Notices(QDN_CARETMOVED));
+  EXPECT_EQ(1, Notices(QDN_CARETPARAGRAPHCHANGED));
+  EXPECT_EQ(1, Notices(QDN_CONTENTCHANGED));
+}
+
+// An undo leaves the view where the user scrolled it, not where the restored caret is.
+TEST_F(UndoTest, AnUndoLeavesTheViewWhereItWas) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line of the document\n";
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x402, 0));
+  SetText(text);
+  PlaceCaret(3);
+  TypeKeys(u"xy");
+  (void)Send(QDM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  const auto scroll_y = [this] {
+    int32_t y = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { y = instance->scroll_y; });
+    return y;
+  };
+  const int32_t bottom = scroll_y();
+  ASSERT_GT(bottom, 10000);
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(text, Document());
+  EXPECT_EQ(bottom, scroll_y());
+}
+
 }  // namespace
 }  // namespace qdtest
