@@ -9,6 +9,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "store/section_entries.h"
+#include "undo/flat_copies.h"
 #include "undo/ime_undo.h"
 #include "undo/style_undo.h"
 #include "undo/undo_blocks.h"
@@ -154,10 +155,13 @@ uint32_t CaptureSection(const SectionRow& row, WPARAM wparam, LPARAM lparam, CEd
                                                              : kRecDropOnZero | kRecDropOnOne;
   uint32_t bytes = row.bytes;
   const auto* data = reinterpret_cast<const uint8_t*>(lparam);
-  if (row.message == QDM_SETSECTIONFORMAT && data != nullptr) {
-    uint16_t n = 0;
-    std::memcpy(&n, data + 44, sizeof(n));
-    bytes = 100 + 8u * n;
+  if (row.message == QDM_SETSECTIONFORMAT) {
+    // The record and the column values the handler reads after it, no byte more or less.
+    if (data != nullptr && (record->lparam_block = CopySectionRecordForUndo(data)) == nullptr) {
+      *error = undo_error::kNoMemory;
+      return flags;
+    }
+    bytes = 0;
   } else if (row.message == QDM_SETSECTIONCOLUMNS) {
     const uint32_t c = wparam & 0xFFFF;
     bytes = c == 0 ? 0 : 8 * c - 4;
