@@ -385,5 +385,56 @@ TEST_F(UndoTest, AnUndoLeavesTheViewWhereItWas) {
   EXPECT_EQ(bottom, scroll_y());
 }
 
+// A key that a list took (Tab at the start of a bullet deepens it) is recorded as a
+// paragraph-formatting record that replays the key through QDM_TYPETEXT.
+TEST_F(UndoTest, AKeyTakenByAListReplaysThroughTypeText) {
+  SetText(u"one\ntwo\n");
+  PlaceCaret(0);
+  ASSERT_EQ(2, Send(QDM_SETLISTFORMAT, 2, 0));
+  (void)Send(QDM_CLEARUNDO, 0, 0);
+  const std::vector<uint8_t> before = Image();
+  Key(9);
+  ASSERT_EQ(u"one\ntwo\n", Document()) << "the Tab changed the level, it typed nothing";
+  const std::vector<uint8_t> after = Image();
+  ASSERT_NE(before, after);
+  EXPECT_EQ(std::make_pair(1, 1), ListState());
+  EXPECT_EQ(std::make_pair(static_cast<uint32_t>(QDM_TYPETEXT), 29u), RecordAt(0));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(before, Image());
+  EXPECT_EQ(1, Redo());
+  EXPECT_EQ(after, Image());
+}
+
+// Every allocation of an undo failing in turn, once: the undo either completes or leaves
+// the document exactly as it was before it, whatever step of the restore failed.
+TEST_F(UndoTest, AnUndoThatFailsAnywhereLeavesOneOfTheTwoDocuments) {
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\n";
+  int failed = 0;
+  int undone = 0;
+  for (UINT nth = 1; nth <= 150; ++nth) {
+    SetText(text);
+    const std::vector<uint8_t> plain = Image();
+    Select(15, 300);
+    ASSERT_EQ(2, Send(QDM_SETFONTATTRIBUTES, 0x4, 0));
+    const std::vector<uint8_t> bold = Image();
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT answer = Undo();
+    QdTestFailAllocations(0, FALSE);
+    ASSERT_EQ(1, answer) << nth;
+    ExpectWholeDocument();
+    if (ListState() == std::make_pair(0, 0)) {
+      ++failed;
+      EXPECT_EQ(bold, Image()) << "a failed undo keeps the document, at allocation " << nth;
+    } else {
+      ++undone;
+      EXPECT_EQ(std::make_pair(0, 1), ListState()) << nth;
+      EXPECT_EQ(plain, Image()) << nth;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(undone, 0);
+}
+
 }  // namespace
 }  // namespace qdtest
