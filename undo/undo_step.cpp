@@ -91,14 +91,15 @@ void NotifyUndoneRecords(CEditorInstance* instance, const UndoRecord* records, u
   if (last > first) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
 }
 
-// Restores snapshot s and reformats what it put back.
+// Restores snapshot s and lays out what it put back, in one pass.
 ErrorCode RestoreAndShow(HWND window, CEditorInstance* instance, const UndoRecord* record, bool reset_styles) {
   const ErrorCode rc = RestoreUndoSnapshot(window, instance, record, reset_styles);
   if (rc == kOk) {
     instance->layout_request_bits |= 0x480;
     if (!(instance->style_options & 0x40)) instance->layout_request_bits |= 0x100;
-    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   }
+  // Also after a failure: what the restore took out and put back is laid out.
+  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   return rc;
 }
 

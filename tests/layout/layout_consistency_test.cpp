@@ -619,6 +619,32 @@ TEST_F(PageViewConsistency, UndoAndRedoLayOutLikeAFreshLayout) {
   }
 }
 
+// The same over a text long enough to be held in several blocks: undoing a letter typed in
+// the middle puts back a snapshot of two blocks, and every block behind must still begin
+// where the one before it ends, and every line be where a fresh layout puts it.
+TEST_F(PageViewConsistency, UndoOverSeveralBlocksLaysOutLikeAFreshLayout) {
+  Dice dice(9);
+  std::u16string text;
+  for (int p = 0; p < 400; ++p) text += Words(dice, 25 + dice.Below(40)) + u"\n";
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  (void)SendMessageW(window_, QDM_CLEARUNDO, 0, 0);
+  SetFocus(window_);
+  WithInstance([](qd::CEditorInstance* instance) { ASSERT_GT(instance->block_count, 4); });
+  ASSERT_EQ(CompareWithFresh(), "") << "loaded";
+  for (const int32_t at : {DocumentLength() / 2, DocumentLength() / 3}) {
+    const INT pair[2] = {at, at};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    (void)SendMessageW(window_, WM_CHAR, u'x', 0);
+    EXPECT_EQ(CompareWithFresh(), "") << "typed at " << at;
+    ASSERT_EQ(1, SendMessageW(window_, QDM_UNDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "undone at " << at;
+    ASSERT_EQ(1, SendMessageW(window_, QDM_REDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "redone at " << at;
+  }
+}
+
 // Ripples that meet what stops a run of lines kept on their page: page break characters,
 // column break characters, a paragraph that must start a page, paragraph marks: each line
 // behind is placed again and must come out as a fresh layout places it.
