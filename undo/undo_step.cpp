@@ -17,6 +17,8 @@
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "render/header_footer_windows.h"
 #include "undo/undo_caret_state.h"
 #include "undo/undo_list.h"
 #include "undo/undo_snapshot.h"
@@ -103,6 +105,15 @@ ErrorCode RestoreAndShow(HWND window, CEditorInstance* instance, const UndoRecor
   return rc;
 }
 
+// A header or footer edited in place is drawn inside its parent's page: that redraws too.
+void Redraw(HWND window, CEditorInstance* instance) {
+  (void)RedrawControl(window, nullptr, instance);
+  const int id = GetDlgCtrlID(window);
+  if (id >= static_cast<int>(kHeaderFooterFirstId) && id < static_cast<int>(kHeaderFooterFirstId) + 6) {
+    (void)InvalidateRect(GetParent(window), nullptr, FALSE);
+  }
+}
+
 void ScrollBackTo(HWND window, CEditorInstance* instance, int32_t scroll_y) {
   WindowDc dc(window);
   if (dc.get() == nullptr) return;
@@ -149,6 +160,7 @@ int RedoStep(HWND window, CEditorInstance* instance, UndoList* list) {
   }
   const uint32_t style = instance->style_options;
   instance->style_options |= kStyleNoDisplay;
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
   for (uint32_t i = 0; i < n; ++i) {
     // The record is copied out: a replayed handler may lock and move nothing, but the copy
     // keeps the replay independent of the array's lock.
@@ -156,7 +168,8 @@ int RedoStep(HWND window, CEditorInstance* instance, UndoList* list) {
     ReplayUndoRecord(window, instance, &records[position + i]);
   }
   instance->style_options = (instance->style_options & ~kStyleNoDisplay) | (style & kStyleNoDisplay);
-  (void)RedrawControl(window, nullptr, instance);
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
+  Redraw(window, instance);
   SetSelectionAfterUndo(window, instance, nullptr);
   list->position = position + n;
   return 1;
@@ -171,6 +184,7 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
   const int32_t scroll_y = instance->scroll_y;
   const uint32_t style = instance->style_options;
   instance->style_options |= kQuietBits;
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
   UndoCaretState caret{};
   SaveCaretState(instance, &caret);
   uint32_t i = old_position;
@@ -205,7 +219,8 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
   // The view stays where the user had it, not where the restore's caret took it.
   if (scroll_y > 0 && (instance->view_mode & kViewScrollsVertical)) ScrollBackTo(window, instance, scroll_y);
   instance->style_options = (instance->style_options & ~kQuietBits) | (style & kQuietBits);
-  (void)RedrawControl(window, nullptr, instance);
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
+  Redraw(window, instance);
   SetSelectionAfterUndo(window, instance, i < list->count ? &records[i] : nullptr);
   NotifyUndoneRecords(instance, records.get(), i, old_position);
   NotifyCaretStateChanges(window, instance, caret);
