@@ -110,5 +110,26 @@ TEST_F(ImeUndoTest, ARefusedCompositionLeavesTheListAlone) {
   EXPECT_EQ(std::make_pair(1, 1), ListState());
 }
 
+// A change of input language that changed the typing format is one record of kind 28 that
+// replays the language with QDM_SETINPUTLANGUAGE; one that changed nothing leaves none.
+TEST_F(ImeUndoTest, AnInputLanguageChangeIsRecordedAsItsReplay) {
+  SetText(u"ab\n");
+  PlaceCaret(2);
+  EXPECT_EQ(1, Send(WM_INPUTLANGCHANGE, 0, 0x04090409));
+  EXPECT_EQ(std::make_pair(0, 0), ListState()) << "nothing changed";
+  EXPECT_EQ(1, Send(WM_INPUTLANGCHANGE, 204, 0x04190419));
+  EXPECT_EQ(std::make_pair(1, 1), ListState());
+  EXPECT_EQ(std::make_pair(static_cast<uint32_t>(QDM_SETINPUTLANGUAGE), 28u), RecordAt(0));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    qd::UndoRecords records(instance->undo_list);
+    EXPECT_EQ(204u, records[0].wparam_value);
+    EXPECT_EQ(0x04190419u, records[0].lparam_value);
+  });
+  EXPECT_EQ(28u, Kinds());
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(1, Redo());
+  EXPECT_EQ(u"ab\n", Document());
+}
+
 }  // namespace
 }  // namespace qdtest
