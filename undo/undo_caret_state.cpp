@@ -35,7 +35,8 @@ void SaveCaretState(const CEditorInstance* instance, UndoCaretState* state) {
     state->line_page = line->page;
   }
   if (instance->caret.block != nullptr) {
-    state->section = static_cast<uint16_t>(GetSectionNumberAtPos(instance, instance->caret.block, instance->caret.offset));
+    const int section = GetSectionNumberAtPos(instance, instance->caret.block, instance->caret.offset);
+    state->section = static_cast<uint16_t>(section);
     state->caret_position = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
   }
   state->field_id = instance->caret_field_id;

@@ -141,7 +141,8 @@ void MergeTypingRecords(UndoList* list, UndoRecord* records) {
         previous.caret_position -= 2;
         merged = true;
       }
-    } else if (text[0] != 127 && top_first != 8 && top_first != 127 && !(top.flags & (kRecordEdgeTypingOut | kRecordEdgeSelected))) {
+    } else if (text[0] != 127 && top_first != 8 && top_first != 127 &&
+               !(top.flags & (kRecordEdgeTypingOut | kRecordEdgeSelected))) {
       const auto length = static_cast<int32_t>(WideLength(text));
       if (length + std::min(previous.caret_position, previous.anchor_position) == top.caret_position) {
         merged = JoinTypedTexts(&previous, top);

@@ -47,10 +47,14 @@ class DialogUndoTest : public UndoTest {
     });
   }
   void Attach(UINT message, WPARAM value, const void* pointer) {
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) { qd::AttachUndoData(editor_, message, value, pointer, instance); });
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      qd::AttachUndoData(editor_, message, value, pointer, instance);
+    });
   }
   void Close(UINT message, uintptr_t flags) {
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) { qd::EndUndoRecord(editor_, message, 0, 0, instance, 2, flags); });
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      qd::EndUndoRecord(editor_, message, 0, 0, instance, 2, flags);
+    });
   }
   // The top record's wParam value and a copy of its lParam block.
   std::pair<uint64_t, std::vector<uint8_t>> TopData() {
