@@ -75,9 +75,8 @@ bool IsLastCharOfLine(const CTextBlock* block, int32_t line, int offset) {
 
 }  // namespace
 
-uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint32_t flags) {
+uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags) {
   if (IsSelectionEmpty(instance)) return 0;
-  const int32_t pending_before = instance->pending_insertion_length;
   SelectionRange range;
   (void)GetOrderedSelection(instance, &range, 0);
   const int32_t start = PositionInDocument(instance, range.block_a, range.offset_a);
@@ -110,6 +109,16 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
   // Not kRequestSettleCaret: the caret stands where the text was cut, and settling it against
   // lines not yet formatted again would move it.
   instance->layout_request_bits |= kRequestFromPreviousParagraph;
+  return EditResult(rc, kStatusChanged);
+}
+
+uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint32_t flags) {
+  if (IsSelectionEmpty(instance)) return 0;
+  const int32_t pending_before = instance->pending_insertion_length;
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  const int32_t start = PositionInDocument(instance, range.block_a, range.offset_a);
+  const uint32_t result = DeleteSelectedTextUnformatted(instance, flags);
   if (pending_before == 0) {
     (void)ReformatAndDisplay(window, dc, nullptr, instance, kReformatChanged);
   } else {
@@ -117,7 +126,7 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
     const int32_t changed[2] = {start, pending > 0 ? start + pending : start};
     (void)ReformatAndDisplay(window, dc, changed, instance, kReformatRange);
   }
-  return EditResult(rc, kStatusChanged);
+  return result;
 }
 
 uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags) {

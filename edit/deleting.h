@@ -35,6 +35,9 @@ enum ForwardDeletion : int {
 
 // 0 for an empty selection, else (error << 16) | 2.
 uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint32_t flags);
+// The same without the layout pass after it, for a caller that puts text back at once and
+// lays out both changes in one pass (the blocks behind keep their places meanwhile).
+uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags);
 // 0 refused, 1 empty selection (or the selection kept and collapsed), 2 deleted.
 uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags);
 // 0 nothing deleted, 2 deleted, 3 a tracked cell-end deletion the host declined.

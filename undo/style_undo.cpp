@@ -25,8 +25,10 @@ constexpr size_t kFaceAt = 12;
 constexpr size_t kFollowingAt = 116;
 constexpr size_t kBlockAt = 132;
 constexpr size_t kNewlyDefinedAt = 124;
+constexpr size_t kParentAt = 148;
 static_assert(offsetof(StyleDescription, following_style) == kFollowingAt);
 static_assert(offsetof(StyleDescription, list_attributes) == kBlockAt);
+static_assert(offsetof(StyleDescription, parent_name) == kParentAt);
 
 template <typename T>
 T ReadAt(const uint8_t* at) {
@@ -163,6 +165,51 @@ uint32_t CaptureApplyParagraphStyle(WPARAM wparam, LPARAM lparam, CEditorInstanc
   return kRecDropOnZero | kRecOwnPositions;
 }
 
+// One style's entry (none when the dialog left it alone), written or measured.
+ErrorCode SerializeStyleEntry(const StyleNode& node, uint8_t** cursor, size_t* size, uint32_t* count) {
+  constexpr uint32_t kHeader = 8;
+  uint32_t kind = 0;
+  const WCHAR* name = nullptr;
+  if (node.flags & style_flag::kDeleted) {
+    kind = 2;
+    name = node.name;
+  } else if (node.flags & (style_flag::kNew | style_flag::kModified)) {
+    kind = (node.flags & style_flag::kModified) ? 4 : 1;
+    const StyleNode* base = kind == 4 ? node.backup : node.parent;
+    if (base == nullptr) return undo_error::kNoStyleBase;
+    name = base->name;
+  } else {
+    return kOk;
+  }
+  const size_t name_bytes = StringBytes(name != nullptr ? name : u"");
+  StyleDescription description;
+  uint8_t paragraph_block[kParagraphBlockSize];
+  size_t entry = kHeader + name_bytes;
+  if (kind != 2) {
+    InitStyleDescription(&description, paragraph_block);
+    ErrorCode rc = GetStyleDescription(node, &description);
+    BSTR own_name = rc == kOk ? SysAllocString(node.name) : nullptr;
+    if (rc == kOk && own_name == nullptr) rc = undo_error::kNoMemory;
+    description.name = own_name;
+    entry += GetFlatStyleDescriptionSize(&description);
+    if (rc == kOk && cursor != nullptr) rc = FlattenStyleDescriptionInto(&description, *cursor + kHeader + name_bytes);
+    if (own_name != nullptr) SysFreeString(own_name);
+    FreeDescriptionStrings(&description);
+    if (rc != kOk) return rc;
+  }
+  if (cursor != nullptr) {
+    const auto entry_size = static_cast<uint32_t>(entry);
+    std::memcpy(*cursor, &entry_size, sizeof(entry_size));
+    std::memcpy(*cursor + 4, &kind, sizeof(kind));
+    std::memcpy(*cursor + kHeader, name != nullptr ? name : u"", name_bytes);
+    *cursor += entry;
+  } else if (size != nullptr) {
+    *size += entry;
+  }
+  if (count != nullptr) ++*count;
+  return kOk;
+}
+
 }  // namespace
 
 uint32_t InvertStyleLeaveBits(uint32_t word) {
@@ -203,13 +250,8 @@ size_t GetFlatStyleDescriptionSize(const StyleDescription* description) {
   return size;
 }
 
-ErrorCode FlattenStyleDescription(const StyleDescription* description, HGLOBAL* block) {
-  *block = nullptr;
+ErrorCode FlattenStyleDescriptionInto(const StyleDescription* description, uint8_t* out) {
   if (description->size != kDescriptionSize) return undo_error::kBadStyleRecord;
-  const size_t size = GetFlatStyleDescriptionSize(description);
-  HGLOBAL copy = AllocCopyBlock(nullptr, size);
-  if (copy == nullptr) return undo_error::kNoMemory;
-  auto* out = static_cast<uint8_t*>(static_cast<void*>(copy));
   const auto* in = reinterpret_cast<const uint8_t*>(description);
   std::memcpy(out, in, kDescriptionSize);
   size_t at = kDescriptionSize;
@@ -230,7 +272,64 @@ ErrorCode FlattenStyleDescription(const StyleDescription* description, HGLOBAL* 
     aimed = out + at;
   }
   std::memcpy(out + kBlockAt, &aimed, sizeof(aimed));
+  // The parent's name is an answer field whose string is not copied: no pointer to it stays.
+  const void* none = nullptr;
+  std::memcpy(out + kParentAt, &none, sizeof(none));
+  return kOk;
+}
+
+ErrorCode FlattenStyleDescription(const StyleDescription* description, HGLOBAL* block) {
+  *block = nullptr;
+  if (description->size != kDescriptionSize) return undo_error::kBadStyleRecord;
+  HGLOBAL copy = AllocCopyBlock(nullptr, GetFlatStyleDescriptionSize(description));
+  if (copy == nullptr) return undo_error::kNoMemory;
+  const ErrorCode rc = FlattenStyleDescriptionInto(description, static_cast<uint8_t*>(static_cast<void*>(copy)));
+  if (rc != kOk) {
+    GlobalFree(copy);
+    return rc;
+  }
   *block = copy;
+  return kOk;
+}
+
+void InitStyleDescription(StyleDescription* description, uint8_t* block) {
+  std::memset(static_cast<void*>(description), 0, sizeof(*description));
+  description->size = kDescriptionSize;
+  std::memset(block, 0, kParagraphBlockSize);
+  const uint16_t size = kParagraphBlockSize;
+  std::memcpy(block, &size, sizeof(size));
+  description->list_attributes = reinterpret_cast<ListAttributes*>(block);
+}
+
+ErrorCode SerializeStyleChanges(const StyleNode* node, uint8_t** cursor, size_t* size, uint32_t* count) {
+  if (node == nullptr) return kOk;
+  ErrorCode rc = SerializeStyleEntry(*node, cursor, size, count);
+  for (const StyleNode* child = node->first_child; child != nullptr && rc == kOk; child = child->next_sibling) {
+    rc = SerializeStyleChanges(child, cursor, size, count);
+  }
+  return rc;
+}
+
+ErrorCode AttachStyleChanges(const CEditorInstance* instance, UndoRecord* record) {
+  SheetLock lock(instance->style_sheet);
+  if (lock.get() == nullptr || lock.get()->paragraph_root == nullptr) return kOk;
+  const StyleNode* root = lock.get()->paragraph_root;
+  size_t size = 0;
+  uint32_t count = 0;
+  ErrorCode rc = SerializeStyleChanges(root, nullptr, &size, &count);
+  if (rc != kOk || count == 0) return rc;
+  HGLOBAL block = AllocCopyBlock(nullptr, size);
+  if (block == nullptr) return undo_error::kNoMemory;
+  auto* cursor = static_cast<uint8_t*>(static_cast<void*>(block));
+  count = 0;
+  rc = SerializeStyleChanges(root, &cursor, nullptr, &count);
+  if (rc != kOk) {
+    GlobalFree(block);
+    return rc;
+  }
+  if (record->lparam_block != nullptr) GlobalFree(record->lparam_block);
+  record->lparam_block = block;
+  record->wparam_value = count;
   return kOk;
 }
 

@@ -9,6 +9,8 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "store/section_entries.h"
+#include "undo/flat_copies.h"
+#include "undo/ime_undo.h"
 #include "undo/style_undo.h"
 #include "undo/table_undo.h"
 #include "undo/undo_blocks.h"
@@ -154,10 +156,13 @@ uint32_t CaptureSection(const SectionRow& row, WPARAM wparam, LPARAM lparam, CEd
                                                              : kRecDropOnZero | kRecDropOnOne;
   uint32_t bytes = row.bytes;
   const auto* data = reinterpret_cast<const uint8_t*>(lparam);
-  if (row.message == QDM_SETSECTIONFORMAT && data != nullptr) {
-    uint16_t n = 0;
-    std::memcpy(&n, data + 44, sizeof(n));
-    bytes = 100 + 8u * n;
+  if (row.message == QDM_SETSECTIONFORMAT) {
+    // The record and the column values the handler reads after it, no byte more or less.
+    if (data != nullptr && (record->lparam_block = CopySectionRecordForUndo(data)) == nullptr) {
+      *error = undo_error::kNoMemory;
+      return flags;
+    }
+    bytes = 0;
   } else if (row.message == QDM_SETSECTIONCOLUMNS) {
     const uint32_t c = wparam & 0xFFFF;
     bytes = c == 0 ? 0 : 8 * c - 4;
@@ -306,6 +311,16 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   switch (message) {
     case WM_CHAR:
       return CaptureTyping(message, wparam, lparam, record, error);
+    case WM_IME_STARTCOMPOSITION:
+      record->replay_message = message;
+      record->kind = 1;
+      return kRecImeStart;
+    case WM_IME_ENDCOMPOSITION:
+      // An end without an open composition (its start was refused) changed nothing.
+      if (!IsComposing(instance)) return 0;
+      record->replay_message = message;
+      record->kind = 1;
+      return kRecImeStart | kRecComplete;
     case WM_INPUTLANGCHANGE:
       record->replay_message = message;
       record->kind = 28;

@@ -3,6 +3,9 @@
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "edit/selection_positions.h"
+#include "undo/flat_copies.h"
+#include "undo/style_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -29,7 +32,7 @@ bool ReplaceLParamBlock(UndoRecord* record, HGLOBAL block) {
   return true;
 }
 
-bool Attach(UINT message, WPARAM value, const void* pointer, UndoRecord* record) {
+bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* pointer, UndoRecord* record) {
   switch (message) {
     case WM_INPUTLANGCHANGE:
       record->wparam_value = value;
@@ -52,6 +55,18 @@ bool Attach(UINT message, WPARAM value, const void* pointer, UndoRecord* record)
     case QDM_SETTEXTLANGUAGE:
     case QDM_PARAGRAPHDIALOG:
       return pointer == nullptr || ReplaceLParamBlock(record, AllocCopyBlock(pointer, AttachedBytes(message)));
+    case QDM_STYLESDIALOG:
+      return AttachStyleChanges(instance, record) == kOk;
+    case QDM_PAGESETUPDIALOG:
+      record->wparam_value = value;
+      if ((value & 0xFFFF) == 0xFFFF) {
+        // One section chosen by the selection: the replay sets it there.
+        SelectionPositions positions{};
+        GetSelectionPositions(instance, &positions);
+        record->caret_position = positions.caret;
+        record->anchor_position = positions.anchor;
+      }
+      return pointer == nullptr || ReplaceLParamBlock(record, CopySectionRecordForUndo(pointer));
     default:
       return true;  // the attachments of later subsystems come with them
   }
@@ -68,7 +83,7 @@ void AttachUndoData(HWND /*window*/, UINT message, WPARAM value, const void* poi
   }
   UndoRecords records(list);
   UndoRecord& top = records[list->position - 1];
-  if (top.replay_message != message || !Attach(message, value, pointer, &top)) (void)ClearUndoList(list);
+  if (top.replay_message != message || !Attach(instance, message, value, pointer, &top)) (void)ClearUndoList(list);
 }
 
 }  // namespace qd

@@ -44,6 +44,11 @@ inline constexpr uint16_t kRecordMarkIndex = 0x4;
 inline constexpr uint16_t kRecordKeepSelection = 0x10;   // the replay does not restore the selection
 inline constexpr uint16_t kRecordCollapseAfter = 0x20;
 inline constexpr uint16_t kRecordBeginsStep = 0x100;
+// The caret stood at a text-field edge; the replay applies the field-edge rule first with
+// code 2, 1 and 3 respectively.
+inline constexpr uint16_t kRecordEdgeTypingOut = 0x200;
+inline constexpr uint16_t kRecordEdgeSelected = 0x400;
+inline constexpr uint16_t kRecordEdgeBothTypingIn = 0x800;
 inline constexpr uint16_t kRecordFieldEdgeBits = 0xE00;
 inline constexpr uint16_t kRecordWholeTable = 0x1000;
 inline constexpr uint16_t kRecordKeyTaken = 0x2000;      // a list, table, form-field or XML handler took the key

@@ -5,6 +5,7 @@
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
+#include "undo/ime_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 #include "undo/undo_step.h"
@@ -107,6 +108,8 @@ void QueueAvailability(CEditorInstance* instance, uint32_t before, uint32_t afte
 }  // namespace
 
 LRESULT HandleUndoMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  // The composition's records are still open in pairs; nothing may move the list under them.
+  if (IsComposing(instance)) return 0;
   // A message sent by a replayed handler leaves the list alone: the step still walks it.
   if (instance->undo_list != nullptr && (instance->undo_list->flags & kListReplaying)) return 0;
   if (message == QDM_ENABLEUNDO) {

@@ -6,10 +6,14 @@
 #include "core/notifications.h"
 #include "edit/selection_positions.h"
 #include "exchange/paste_codes.h"
+#include "fields/field_edges.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
 #include "undo/header_footer_undo.h"
+#include "undo/ime_undo.h"
 #include "undo/paste_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_capture.h"
@@ -78,6 +82,21 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
   }
 }
 
+// The record flag that says on which side of a field edge the caret's typing run stood.
+uint16_t FieldEdgeFlags(const CEditorInstance* instance, int32_t position) {
+  uint16_t offset = 0;
+  const CTextBlock* block = FindBlockAtPos(instance, position, &offset);
+  if (block == nullptr) return 0;
+  uint16_t field = 0;
+  const uint8_t e = FindFieldEdgeAtPos(block, offset, nullptr, &field, true);
+  using namespace field_edge;
+  if ((e & (kStarts | kEnds | kTypingInside)) == (kStarts | kEnds | kTypingInside)) return kRecordEdgeBothTypingIn;
+  if ((e & (kStarts | kTypingInside)) == (kStarts | kTypingInside) && field != 0) return kRecordEdgeSelected;
+  if ((e & (kEnds | kTypingOutside)) == (kEnds | kTypingOutside)) return kRecordEdgeTypingOut;
+  if ((e & kEnds) && !(e & kTypingOutside)) return kRecordEdgeSelected;
+  return 0;
+}
+
 bool ShouldDrop(uint32_t flags, LRESULT result) {
   return ((flags & kRecDropOnZero) && result == 0) || ((flags & kRecDropOnOne) && result == 1) ||
          ((flags & kRecDropOnLowZero) && (result & 0xFFFF) == 0);
@@ -124,7 +143,8 @@ void MergeTypingRecords(UndoList* list, UndoRecord* records) {
         previous.caret_position -= 2;
         merged = true;
       }
-    } else if (text[0] != 127 && top_first != 8 && top_first != 127 && !(top.flags & 0x600)) {
+    } else if (text[0] != 127 && top_first != 8 && top_first != 127 &&
+               !(top.flags & (kRecordEdgeTypingOut | kRecordEdgeSelected))) {
       const auto length = static_cast<int32_t>(WideLength(text));
       if (length + std::min(previous.caret_position, previous.anchor_position) == top.caret_position) {
         merged = JoinTypedTexts(&previous, top);
@@ -151,6 +171,9 @@ ErrorCode StoreUndoRecord(HWND window, CEditorInstance* instance, UndoList* list
     record->flags |= kRecordBeginsStep;
     record->group_name = list->group_name;
     list->group_name = nullptr;
+  }
+  if (instance->field_count > 0 && record->caret_position == record->anchor_position) {
+    record->flags |= FieldEdgeFlags(instance, record->caret_position);
   }
   if (list->flags & kListGroupOpen) list->flags |= kListStepStored;
   UndoRecords records(list);
@@ -185,6 +208,7 @@ uintptr_t BeginUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       break;
   }
   if (list->flags & (kListSuspended | kListRecordOpen)) return 0;
+  if (IsComposing(instance) && message != WM_IME_ENDCOMPOSITION) return 0;
   UndoRecord scratch{};
   ErrorCode error = kOk;
   const uint32_t flags = CaptureUndoData(window, message, wparam, lparam, instance, &scratch, &error);
@@ -249,6 +273,9 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
           error = CompletePasteRecord(window, instance, &top, code, &remove);
           if (remove) RemoveUndoRecordsFrom(list, list->position);
         }
+        if (message == WM_IME_ENDCOMPOSITION) error = CompleteImeRecord(instance, list, records.get());
+      } else if (message == WM_IME_STARTCOMPOSITION) {
+        CompleteImeStartRecord(instance, list, records.get());
       }
     }
   }

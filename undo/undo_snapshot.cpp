@@ -118,7 +118,9 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
   if (a < e) {
     SelectPositions(instance, e, a);
     rc = SelectionImage(instance, kSnapshotOptions, &kept);
-    if (rc == kOk) rc = static_cast<ErrorCode>(DeleteSelectedText(window, dc.get(), instance, kRestoreDeleteOptions) >> 16);
+    // No pass between taking out and putting back: the blocks behind stay where they are,
+    // and the one pass after the insertion moves them only by what the heights changed.
+    if (rc == kOk) rc = static_cast<ErrorCode>(DeleteSelectedTextUnformatted(instance, kRestoreDeleteOptions) >> 16);
     if (rc != kOk) {
       if (kept != nullptr) GlobalFree(kept);
       return rc;
@@ -134,7 +136,7 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
     const int32_t partial = instance->document_length - length_without;
     if (partial > 0) {
       SelectPositions(instance, a + partial, a);
-      (void)DeleteSelectedText(window, dc.get(), instance, kRestoreDeleteOptions);
+      (void)DeleteSelectedTextUnformatted(instance, kRestoreDeleteOptions);
     }
     SelectPositions(instance, a, a);
     ImageLock back(kept);
@@ -143,6 +145,9 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
     }
   }
   if (kept != nullptr) GlobalFree(kept);
+  // The caller's pass lays out the changed range from the selection (what was put back, or
+  // after a failure what was kept): the caret behind it alone would cover its last block.
+  SelectPositions(instance, a + std::max(0, instance->document_length - length_without), a);
   return rc;
 }
 

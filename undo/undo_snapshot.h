@@ -21,7 +21,9 @@ struct UndoRecord;
 [[nodiscard]] ErrorCode GetRangeAsNative(CEditorInstance* instance, int32_t caret, int32_t anchor, uint32_t options,
                                          HGLOBAL* image);
 // Puts the snapshot's blocks back in place of what the document holds there now. What it
-// replaces is kept as an image until the snapshot is in, so a failure loses nothing.
+// replaces is kept as an image until the snapshot is in, so a failure loses nothing. No
+// layout pass runs in between or after: the range put back (or kept) is left selected, and
+// the caller's one pass lays it out.
 [[nodiscard]] ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const UndoRecord* record,
                                             bool reset_styles);
 

@@ -6,13 +6,21 @@
 #include "core/editor_instance.h"
 #include "core/message_dispatch.h"
 #include "core/notifications.h"
+#include "core/window_dc.h"
 #include "edit/selection_positions.h"
+#include "fields/caret_field.h"
+#include "fields/field_edges.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
+#include "layout/scrolling.h"
+#include "layout/twips_mapping.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "render/header_footer_windows.h"
 #include "tables/table_queries.h"
+#include "undo/undo_caret_state.h"
 #include "undo/undo_list.h"
 #include "undo/undo_snapshot.h"
 
@@ -86,15 +94,32 @@ void NotifyUndoneRecords(CEditorInstance* instance, const UndoRecord* records, u
   if (last > first) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
 }
 
-// Restores snapshot s and reformats what it put back.
+// Restores snapshot s and lays out what it put back, in one pass.
 ErrorCode RestoreAndShow(HWND window, CEditorInstance* instance, const UndoRecord* record, bool reset_styles) {
   const ErrorCode rc = RestoreUndoSnapshot(window, instance, record, reset_styles);
   if (rc == kOk) {
     instance->layout_request_bits |= 0x480;
     if (!(instance->style_options & 0x40)) instance->layout_request_bits |= 0x100;
-    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   }
+  // Also after a failure: what the restore took out and put back is laid out.
+  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   return rc;
+}
+
+// A header or footer edited in place is drawn inside its parent's page: that redraws too.
+void Redraw(HWND window, CEditorInstance* instance) {
+  (void)RedrawControl(window, nullptr, instance);
+  const int id = GetDlgCtrlID(window);
+  if (id >= static_cast<int>(kHeaderFooterFirstId) && id < static_cast<int>(kHeaderFooterFirstId) + 6) {
+    (void)InvalidateRect(GetParent(window), nullptr, FALSE);
+  }
+}
+
+void ScrollBackTo(HWND window, CEditorInstance* instance, int32_t scroll_y) {
+  WindowDc dc(window);
+  if (dc.get() == nullptr) return;
+  SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
+  (void)ScrollVertically(window, instance, dc.get(), kScrollToPosition, scroll_y, nullptr, false, kNotifyQueued);
 }
 
 }  // namespace
@@ -109,12 +134,20 @@ void ReplayUndoRecord(HWND window, CEditorInstance* instance, const UndoRecord* 
   const uint8_t tracking = instance->track_changes;
   instance->style_options = (style & ~kModeBits) | (static_cast<uint32_t>(record->mode_bits) & kModeBits);
   instance->track_changes = (record->tracking_bits & 0x40) ? 1 : 0;
+  // The typing run goes back to the side of the field edge it stood on when recorded.
+  if (record->flags & kRecordEdgeTypingOut) (void)ApplyFieldEdgeRule(instance, 2, true);
+  else if (record->flags & kRecordEdgeSelected) (void)ApplyFieldEdgeRule(instance, 1, true);
+  else if (record->flags & kRecordEdgeBothTypingIn) (void)ApplyFieldEdgeRule(instance, 3, true);
   WPARAM wparam = record->wparam_block != nullptr ? reinterpret_cast<WPARAM>(record->wparam_block)
                                                    : static_cast<WPARAM>(record->wparam_value);
   // A table named by its place in the document's list of tables gets its handle back.
   if (record->flags & kRecordTableIndex) wparam = GetTableIdByIndex(instance, static_cast<int>(wparam));
   const LPARAM lparam = record->lparam_block != nullptr ? reinterpret_cast<LPARAM>(record->lparam_block)
                                                          : static_cast<LPARAM>(record->lparam_value);
+  if (instance->field_count > 0) {
+    instance->caret_field_id = GetCaretFieldId(instance, &instance->caret_field_flags, &instance->caret_field_extra,
+                                               &instance->caret_field_type);
+  }
   (void)DispatchControlMessage(window, record->replay_message, wparam, lparam, instance);
   instance->style_options = (instance->style_options & ~kModeBits) | (style & kModeBits);
   instance->track_changes = tracking;
@@ -130,6 +163,7 @@ int RedoStep(HWND window, CEditorInstance* instance, UndoList* list) {
   }
   const uint32_t style = instance->style_options;
   instance->style_options |= kStyleNoDisplay;
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
   for (uint32_t i = 0; i < n; ++i) {
     // The record is copied out: a replayed handler may lock and move nothing, but the copy
     // keeps the replay independent of the array's lock.
@@ -137,7 +171,8 @@ int RedoStep(HWND window, CEditorInstance* instance, UndoList* list) {
     ReplayUndoRecord(window, instance, &records[position + i]);
   }
   instance->style_options = (instance->style_options & ~kStyleNoDisplay) | (style & kStyleNoDisplay);
-  (void)RedrawControl(window, nullptr, instance);
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
+  Redraw(window, instance);
   SetSelectionAfterUndo(window, instance, nullptr);
   list->position = position + n;
   return 1;
@@ -149,8 +184,12 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
   UndoRecords records(list);
   const uint32_t old_position = list->position;
   const uint32_t b = CountUndoStep(records.get(), old_position);
+  const int32_t scroll_y = instance->scroll_y;
   const uint32_t style = instance->style_options;
   instance->style_options |= kQuietBits;
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
+  UndoCaretState caret{};
+  SaveCaretState(instance, &caret);
   uint32_t i = old_position;
   const uint32_t stop = old_position - b;
   bool reset_styles = false;
@@ -180,10 +219,14 @@ int UndoStep(HWND window, CEditorInstance* instance, UndoList* list, ErrorCode* 
     for (uint32_t r = s; r < stop; ++r) ReplayUndoRecord(window, instance, &records[r]);
     i = std::max(s, stop);
   }
+  // The view stays where the user had it, not where the restore's caret took it.
+  if (scroll_y > 0 && (instance->view_mode & kViewScrollsVertical)) ScrollBackTo(window, instance, scroll_y);
   instance->style_options = (instance->style_options & ~kQuietBits) | (style & kQuietBits);
-  (void)RedrawControl(window, nullptr, instance);
+  SetHeaderFooterSuspendFlags(window, instance->style_options);
+  Redraw(window, instance);
   SetSelectionAfterUndo(window, instance, i < list->count ? &records[i] : nullptr);
   NotifyUndoneRecords(instance, records.get(), i, old_position);
+  NotifyCaretStateChanges(window, instance, caret);
   list->position = i;
   return 1;
 }

@@ -567,6 +567,84 @@ TEST_F(PageViewConsistency, RipplesAcrossBlocksRepaginateLikeAFreshLayout) {
   EXPECT_EQ(CompareWithFresh(), "") << "after a paragraph mark";
 }
 
+// Undo takes a snapshot's blocks out and puts them back, and redo replays the edit: over
+// short pages both must lay out like a fresh layout, for edits that keep the heights and
+// for edits that change them.
+TEST_F(PageViewConsistency, UndoAndRedoLayOutLikeAFreshLayout) {
+  Dice dice(5);
+  std::u16string text;
+  for (int p = 0; p < 24; ++p) text += Words(dice, 25 + dice.Below(40)) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  (void)SendMessageW(window_, QDM_CLEARUNDO, 0, 0);
+  SetFocus(window_);
+  ASSERT_EQ(CompareWithFresh(), "") << "after the splits";
+  const auto select = [this](int32_t caret, int32_t anchor) {
+    const INT pair[2] = {caret, anchor};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+  };
+  const std::u16string line = Words(dice, 30);
+  struct Edit {
+    const char* name;
+    int32_t at;
+    const char16_t* typed;  // null: bold over 200 characters
+  };
+  const int32_t middle = DocumentLength() / 2;
+  const Edit edits[] = {{"a letter", middle, u"x"},
+                        {"a line's worth", middle, line.c_str()},
+                        {"a paragraph mark", middle, u"\n"},
+                        {"bold", middle - 100, nullptr},
+                        {"a letter at a block's start", DocumentLength() / 3, u"y"}};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    if (edit.typed != nullptr) {
+      select(edit.at, edit.at);
+      const int32_t before = DocumentLength();
+      for (const char16_t* c = edit.typed; *c != 0; ++c) (void)SendMessageW(window_, WM_CHAR, *c, 0);
+      ASSERT_GT(DocumentLength(), before);
+    } else {
+      select(edit.at + 200, edit.at);
+      ASSERT_EQ(2, SendMessageW(window_, QDM_SETFONTATTRIBUTES, 0x4, 0));
+    }
+    EXPECT_EQ(CompareWithFresh(), "") << "after the edit";
+    ASSERT_EQ(1, SendMessageW(window_, QDM_UNDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "after its undo";
+    EXPECT_EQ(CheckStore(), "");
+    ASSERT_EQ(1, SendMessageW(window_, QDM_REDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "after its redo";
+    ASSERT_EQ(1, SendMessageW(window_, QDM_UNDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "after the second undo";
+  }
+}
+
+// The same over a text long enough to be held in several blocks: undoing a letter typed in
+// the middle puts back a snapshot of two blocks, and every block behind must still begin
+// where the one before it ends, and every line be where a fresh layout puts it.
+TEST_F(PageViewConsistency, UndoOverSeveralBlocksLaysOutLikeAFreshLayout) {
+  Dice dice(9);
+  std::u16string text;
+  for (int p = 0; p < 400; ++p) text += Words(dice, 25 + dice.Below(40)) + u"\n";
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  (void)SendMessageW(window_, QDM_CLEARUNDO, 0, 0);
+  SetFocus(window_);
+  WithInstance([](qd::CEditorInstance* instance) { ASSERT_GT(instance->block_count, 4); });
+  ASSERT_EQ(CompareWithFresh(), "") << "loaded";
+  for (const int32_t at : {DocumentLength() / 2, DocumentLength() / 3}) {
+    const INT pair[2] = {at, at};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    (void)SendMessageW(window_, WM_CHAR, u'x', 0);
+    EXPECT_EQ(CompareWithFresh(), "") << "typed at " << at;
+    ASSERT_EQ(1, SendMessageW(window_, QDM_UNDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "undone at " << at;
+    ASSERT_EQ(1, SendMessageW(window_, QDM_REDO, 0, 0));
+    EXPECT_EQ(CompareWithFresh(), "") << "redone at " << at;
+  }
+}
+
 // Ripples that meet what stops a run of lines kept on their page: page break characters,
 // column break characters, a paragraph that must start a page, paragraph marks: each line
 // behind is placed again and must come out as a fresh layout places it.

@@ -16,50 +16,10 @@
 #include "qdwin/test_kernel.h"
 #include "undo/undo_data.h"
 #include "undo/undo_list.h"
+#include "undo_fixture.h"
 
 namespace qdtest {
 namespace {
-
-class UndoTest : public TypingTest {
- protected:
-  void Key(WCHAR c) { (void)Send(WM_CHAR, c, 0); }
-  void TypeKeys(const std::u16string& text) {
-    for (const char16_t c : text) Key(c);
-  }
-  LRESULT Undo() { return Send(QDM_UNDO, 0, 0); }
-  LRESULT Redo() { return Send(QDM_REDO, 0, 0); }
-  uint32_t Kinds() { return static_cast<uint32_t>(Send(QDM_GETUNDOKINDS, 0, 0)); }
-  // Position and count of the list, {-1, -1} without one.
-  std::pair<int, int> ListState() {
-    std::pair<int, int> state{-1, -1};
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      if (instance->undo_list != nullptr) {
-        state = {static_cast<int>(instance->undo_list->position), static_cast<int>(instance->undo_list->count)};
-      }
-    });
-    return state;
-  }
-  // The replay message and the kind of record i (0-based).
-  std::pair<uint32_t, uint32_t> RecordAt(uint32_t i) {
-    std::pair<uint32_t, uint32_t> out{0, 0};
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      qd::UndoRecords records(instance->undo_list);
-      out = {records[i].replay_message, records[i].kind};
-    });
-    return out;
-  }
-  std::vector<uint8_t> Image() {
-    auto block = reinterpret_cast<HGLOBAL>(Send(QDM_SAVENATIVE, 0, 0));
-    EXPECT_NE(block, nullptr);
-    if (block == nullptr) return {};
-    const auto* data = static_cast<const uint8_t*>(GlobalLock(block));
-    std::vector<uint8_t> bytes(data, data + GlobalSize(block));
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return bytes;
-  }
-  void ClearLog() { Log().events.clear(); }
-};
 
 TEST_F(UndoTest, TypingIsOneRecordThatUndoRemovesAndRedoTypesAgain) {
   SetText(u"xy");
@@ -365,6 +325,115 @@ TEST_F(UndoTest, RandomEditsUndoneAndRedoneGiveTheImagesBack) {
   EXPECT_EQ(last_text, Document());
   EXPECT_EQ(last, Image());
   ExpectWholeDocument();
+}
+
+// Undoing a style's deletion brings the style back with the text that used it: the whole
+// document's snapshot carries it, and its styles are resolved against the sheet.
+TEST_F(UndoTest, ADeletedStyleComesBackWithItsText) {
+  SetText(u"abc\n");
+  qd::StyleDescription body;
+  qd::InitStyleRecord(&body);
+  body.name = u"Body";
+  body.font_attributes = 0x4;
+  ASSERT_EQ(1, Send(QDM_CREATESTYLE, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(&body)));
+  Select(0, 2);
+  (void)Send(QDM_APPLYSTYLE, 0, reinterpret_cast<LPARAM>(u"Body"));
+  const std::vector<uint8_t> before = Image();
+  ASSERT_EQ(1, Send(QDM_DELETESTYLE, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(16u, Kinds());
+  EXPECT_EQ(0, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(1, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(before, Image());
+  EXPECT_EQ(1, Redo());
+  EXPECT_EQ(0, Send(QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(u"Body")));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(before, Image());
+}
+
+// The caret notices of an undo come once, after it: the control is quiet while it restores.
+TEST_F(UndoTest, AnUndoTellsTheHostOnceWhereTheCaretWent) {
+  SetText(u"first line\nsecond line\n");
+  PlaceCaret(12);
+  TypeKeys(u"abc");
+  ClearLog();
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(12, Caret());
+  EXPECT_EQ(1, Notices(QDN_CARETMOVED));
+  EXPECT_EQ(1, Notices(QDN_CARETPARAGRAPHCHANGED));
+  EXPECT_EQ(1, Notices(QDN_CONTENTCHANGED));
+}
+
+// An undo leaves the view where the user scrolled it, not where the restored caret is.
+TEST_F(UndoTest, AnUndoLeavesTheViewWhereItWas) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line of the document\n";
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x402, 0));
+  SetText(text);
+  PlaceCaret(3);
+  TypeKeys(u"xy");
+  (void)Send(QDM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  const auto scroll_y = [this] {
+    int32_t y = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { y = instance->scroll_y; });
+    return y;
+  };
+  const int32_t bottom = scroll_y();
+  ASSERT_GT(bottom, 10000);
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(text, Document());
+  EXPECT_EQ(bottom, scroll_y());
+}
+
+// A key that a list took (Tab at the start of a bullet deepens it) is recorded as a
+// paragraph-formatting record that replays the key through QDM_TYPETEXT.
+TEST_F(UndoTest, AKeyTakenByAListReplaysThroughTypeText) {
+  SetText(u"one\ntwo\n");
+  PlaceCaret(0);
+  ASSERT_EQ(2, Send(QDM_SETLISTFORMAT, 2, 0));
+  (void)Send(QDM_CLEARUNDO, 0, 0);
+  const std::vector<uint8_t> before = Image();
+  Key(9);
+  ASSERT_EQ(u"one\ntwo\n", Document()) << "the Tab changed the level, it typed nothing";
+  const std::vector<uint8_t> after = Image();
+  ASSERT_NE(before, after);
+  EXPECT_EQ(std::make_pair(1, 1), ListState());
+  EXPECT_EQ(std::make_pair(static_cast<uint32_t>(QDM_TYPETEXT), 29u), RecordAt(0));
+  EXPECT_EQ(1, Undo());
+  EXPECT_EQ(before, Image());
+  EXPECT_EQ(1, Redo());
+  EXPECT_EQ(after, Image());
+}
+
+// Every allocation of an undo failing in turn, once: the undo either completes or leaves
+// the document exactly as it was before it, whatever step of the restore failed.
+TEST_F(UndoTest, AnUndoThatFailsAnywhereLeavesOneOfTheTwoDocuments) {
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\n";
+  int failed = 0;
+  int undone = 0;
+  for (UINT nth = 1; nth <= 150; ++nth) {
+    SetText(text);
+    const std::vector<uint8_t> plain = Image();
+    Select(15, 300);
+    ASSERT_EQ(2, Send(QDM_SETFONTATTRIBUTES, 0x4, 0));
+    const std::vector<uint8_t> bold = Image();
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT answer = Undo();
+    QdTestFailAllocations(0, FALSE);
+    ASSERT_EQ(1, answer) << nth;
+    ExpectWholeDocument();
+    if (ListState() == std::make_pair(0, 0)) {
+      ++failed;
+      EXPECT_EQ(bold, Image()) << "a failed undo keeps the document, at allocation " << nth;
+    } else {
+      ++undone;
+      EXPECT_EQ(std::make_pair(0, 1), ListState()) << nth;
+      EXPECT_EQ(plain, Image()) << nth;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(undone, 0);
 }
 
 }  // namespace
