@@ -96,8 +96,8 @@ int PositionObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, uint16_
     object->x = x;
     object->y = y;
     object->mode = mode;
-    object->flags &= ~kObjectFixedOnPage;
-    object->anchor_offset_x = object->anchor_offset_y = 0;
+    object->flags &= ~kObjectParagraphAnchored;
+    object->x_offset = object->y_offset = 0;
   }
   return 0;
 }

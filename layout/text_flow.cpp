@@ -29,7 +29,7 @@ bool FlowsBeside(const PositionedObject& object, HWND owner, const RECT& extent,
 
 // Whether an object fixed on the page is anchored after the line (the line's last position).
 bool AnchoredAfter(const CEditorInstance* instance, const PositionedObject& object, int32_t position) {
-  if ((object.flags & kObjectFixedOnPage) == 0 || position < 0) return false;
+  if ((object.flags & kObjectParagraphAnchored) == 0 || position < 0) return false;
   return GetObjectTextPosition(instance, object.id) > position;
 }
 
@@ -99,7 +99,7 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   for (const PositionedObject& object : PositionedObjects()) {
     if (!FlowsBeside(object, owner, GetObjectExtent(object), top, bottom)) continue;
     ++candidates;
-    fixed_on_page = fixed_on_page || (object.flags & kObjectFixedOnPage) != 0;
+    fixed_on_page = fixed_on_page || (object.flags & kObjectParagraphAnchored) != 0;
   }
   if (candidates == 0) return 0;
   candidates = std::min(candidates, 0xFFFF);
@@ -144,7 +144,7 @@ int32_t GetPositionedObjectsBottom(HWND window, const CEditorInstance* /*instanc
   const HWND owner = ObjectOwnerOf(window);
   int32_t lowest = 0;
   for (const PositionedObject& object : PositionedObjects()) {
-    if (object.owner != owner || object.mode == kObjectAsCharacter || (object.flags & kObjectFixedOnPage)) continue;
+    if (object.owner != owner || object.mode == kObjectAsCharacter || (object.flags & kObjectParagraphAnchored)) continue;
     lowest = std::max(lowest, GetObjectExtent(object).bottom);
   }
   return lowest;
@@ -155,7 +155,7 @@ int32_t PushLineBelowObjects(HWND window, CEditorInstance* instance, const CText
   const HWND owner = ObjectOwnerOf(window);
   const int32_t text_top_before = record->text_top;
   for (const PositionedObject& object : PositionedObjects()) {
-    if (object.owner != owner || object.mode != kObjectLinesBelow || (object.flags & kObjectFixedOnPage) ||
+    if (object.owner != owner || object.mode != kObjectLinesBelow || (object.flags & kObjectParagraphAnchored) ||
         !IsLiveObject(object)) {
       continue;
     }
