@@ -110,10 +110,17 @@ void ObjectList::Clear() {
 }
 
 ObjectListEntry* ObjectList::Find(uint16_t id) {
-  for (ObjectListEntry& e : entries()) {
-    if (e.id == id) return &e;
+  // Sorted by id: a binary search, which layout relies on for every object character.
+  uint32_t low = 0, high = count_;
+  while (low < high) {
+    const uint32_t middle = (low + high) / 2;
+    if (entries_[middle].id < id) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
   }
-  return nullptr;
+  return low < count_ && entries_[low].id == id ? &entries_[low] : nullptr;
 }
 
 ObjectListEntry* ObjectList::FindWindow(HWND window) {
