@@ -203,7 +203,7 @@ class Recorder : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.skipped) continue;
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       Result& r = results_[run.run_name.function_name];
       r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;

@@ -687,9 +687,7 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
         FreeTextFlowRects(access);
       }
     }
-    if (paragraph_objects) {
-      GetObjectClearanceForLine(window, record, instance, GetBlockStartPos(instance, block) + record->line_end + 1);
-    }
+    if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, block);
     if (instance->positioned_object_count > 0) (void)PushLineBelowObjects(window, instance, block, record);
   }
 

@@ -22,9 +22,11 @@ namespace qd {
 
 namespace {
 
-bool FlowsBeside(const PositionedObject& object, HWND owner, const RECT& extent, int32_t top, int32_t bottom) {
-  return object.owner == owner && object.mode == kObjectTextFlows && IsLiveObject(object) && extent.top < bottom &&
-         extent.bottom > top;
+// The cheap tests first: most objects of a document are not beside a given line.
+bool FlowsBeside(const PositionedObject& object, HWND owner, int32_t top, int32_t bottom) {
+  if (object.owner != owner || object.mode != kObjectTextFlows || !IsLiveObject(object)) return false;
+  const RECT extent = GetObjectExtent(object);
+  return extent.top < bottom && extent.bottom > top;
 }
 
 // Whether an object fixed on the page is anchored after the line (the line's last position).
@@ -97,7 +99,7 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   int candidates = 0;
   bool fixed_on_page = false;
   for (const PositionedObject& object : PositionedObjects()) {
-    if (!FlowsBeside(object, owner, GetObjectExtent(object), top, bottom)) continue;
+    if (!FlowsBeside(object, owner, top, bottom)) continue;
     ++candidates;
     fixed_on_page = fixed_on_page || (object.flags & kObjectParagraphAnchored) != 0;
   }
@@ -110,8 +112,8 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   int count = 0;
   for (const PositionedObject& object : PositionedObjects()) {
     if (count == candidates) break;
+    if (!FlowsBeside(object, owner, top, bottom) || AnchoredAfter(instance, object, position)) continue;
     RECT extent = GetObjectExtent(object);
-    if (!FlowsBeside(object, owner, extent, top, bottom) || AnchoredAfter(instance, object, position)) continue;
     extent.top -= top;
     extent.bottom -= top;
     InsertByLeftEdge(rects, count++, extent);

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "core/wide_string.h"
-#include "qdwin/kernel.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -109,8 +108,14 @@ struct ObjectListEntry : ObjectRecord {
   int32_t reference_count;
 };
 
-inline int32_t ScaledWidth(const ObjectRecord& r) { return MulDiv(r.width, r.horizontal_scale, 100); }
-inline int32_t ScaledHeight(const ObjectRecord& r) { return MulDiv(r.height, r.vertical_scale, 100); }
+// length × percent / 100, rounded half away from zero as MulDiv rounds; inline because
+// layout asks it for every object on every line.
+inline int32_t ScalePercent(int32_t length, uint16_t percent) {
+  const int64_t product = int64_t{length} * percent;
+  return static_cast<int32_t>((product + (product >= 0 ? 50 : -50)) / 100);
+}
+inline int32_t ScaledWidth(const ObjectRecord& r) { return ScalePercent(r.width, r.horizontal_scale); }
+inline int32_t ScaledHeight(const ObjectRecord& r) { return ScalePercent(r.height, r.vertical_scale); }
 // Deleted and pending objects take part in no query, layout or painting.
 inline bool IsLive(const ObjectRecord& r) { return (r.state & (kObjectDeleted | kObjectPending)) == 0; }
 inline bool IsPositioned(const ObjectRecord& r) { return r.mode >= kObjectPositioned && r.mode <= kObjectTextFlows; }

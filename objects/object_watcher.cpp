@@ -1,6 +1,7 @@
 // The internal watcher of object windows and of the OLE module's editor subclass.
 #include "objects/object_watcher.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "objects/object_list.h"
@@ -22,13 +23,16 @@ ObjectListEntry* LiveEntryOf(HWND window) {
   return nullptr;
 }
 
+// The previous procedure of every watched window, kept beside the entries' own copy so that
+// each message finds it without a walk over the list. Process-wide, windows' thread only.
+std::unordered_map<HWND, WNDPROC>& SavedProcedures() {
+  static std::unordered_map<HWND, WNDPROC> table;
+  return table;
+}
+
 WNDPROC SavedProcedureOf(HWND window) {
-  ObjectList* list = Objects();
-  if (list == nullptr) return nullptr;
-  for (ObjectListEntry& e : list->entries()) {
-    if (e.window == window && e.saved_procedure != nullptr) return e.saved_procedure;
-  }
-  return nullptr;
+  auto it = SavedProcedures().find(window);
+  return it == SavedProcedures().end() ? nullptr : it->second;
 }
 
 // Editor windows with a foreign procedure in front: the window, the foreign procedure and
@@ -77,6 +81,7 @@ uintptr_t CreateObjectWatcher(HWND window, uintptr_t /*procedure*/, uint32_t dat
   entry->watcher_data = data;
   if (entry->saved_procedure == nullptr) {
     entry->saved_procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    SavedProcedures()[window] = entry->saved_procedure;
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ObjectWindowProc));
   }
   return kInternalWatcher;
@@ -101,6 +106,7 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
     if (IsWindow(window)) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(e.saved_procedure));
     e.saved_procedure = nullptr;
     e.watcher_data = 0;
+    SavedProcedures().erase(window);
   }
   return kOk;
 }
@@ -108,7 +114,9 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC previous = SavedProcedureOf(window);
   if (previous == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  return CallWindowProcW(previous, window, message, wparam, lparam);
+  const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) SavedProcedures().erase(window);
+  return answer;
 }
 
 uintptr_t SubclassEditorWindow(HWND editor, WNDPROC procedure) {

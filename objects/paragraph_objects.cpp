@@ -34,10 +34,12 @@ int32_t PlaceParagraphObjects(HWND /*window*/, CEditorInstance* /*instance*/, CT
   return lowest;
 }
 
-void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance, int32_t position) {
+void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance,
+                               const CTextBlock* block) {
   ObjectList* list = Objects();
   if (list == nullptr) return;
   int32_t push = 0;
+  int32_t position = -1;  // the line's last document position, taken only when an object overlaps
   for (const ObjectListEntry& e : list->entries()) {
     if (e.owner != window || !IsLive(e) || e.mode != kObjectLinesBelow || (e.flags & kObjectParagraphAnchored) == 0) {
       continue;
@@ -45,6 +47,7 @@ void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorIns
     const RECT extent = GetObjectExtent(e);
     if (extent.left >= record->box_right || extent.right <= record->box_left) continue;
     if (extent.top >= record->bottom || extent.bottom <= record->top) continue;
+    if (block != nullptr && position < 0) position = GetBlockStartPos(instance, block) + record->line_end + 1;
     if (position > 0) {
       const int32_t anchored = GetObjectTextPosition(instance, e.id, nullptr);
       if (anchored < 0 || anchored > position) continue;

@@ -16,8 +16,9 @@ struct LineFormatRecord;
 // bottom (document y) among those that moved, 0 for none. Marks the line as holding them.
 int32_t PlaceParagraphObjects(HWND window, CEditorInstance* instance, CTextBlock* block, LineFormatRecord* record);
 // Moves the line's lower positions down below the live mode-2 paragraph-anchored objects
-// that overlap it, when their anchor lies at or before the 1-based document position (0 or
-// less: every one).
-void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance, int32_t position);
+// that overlap it, when their anchor lies at or before the line's last position in the
+// document (every one for a null block).
+void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance,
+                               const CTextBlock* block);
 
 }  // namespace qd
