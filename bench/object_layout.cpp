@@ -2,7 +2,8 @@
 // layout benchmark's seeded text (about 3,000 characters a page, Liberation Serif 12 pt, the
 // A4 text area) in page view with a 96 x 48-pixel PNG picture inline at the start of every
 // page and 100 pictures anchored to their paragraphs at the right, text flowing around them
-// (inserted by message through the image control module), then
+// (inserted by message through the image control module; the window paints its own
+// background), then
 //   full_layout  lays the 1,000-page document out again (a one-twip margin change),
 //   typing       types kTypedCharacters characters one at a time in the middle of a
 //                100-page document holding 10, 100, 1,000 and 10,000 inline pictures,
@@ -102,6 +103,9 @@ class World {
     document.session = host::EditorSession::Open(*library_, why);
     if (!document.session) return nullptr;
     host::EditorSession& session = *document.session;
+    // The window paints its own background: with the parent's shown through, every painted
+    // line would have the parent, and with it every object window, repaint.
+    session.PaintOwnBackground();
     session.ShowWhole(host::ViewKind::kTextWidth);
     (void)session.Load(text, kFace, kPoints);
     const HWND editor = session.editor();

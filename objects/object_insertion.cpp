@@ -138,12 +138,28 @@ uint32_t WatcherWord(const CEditorInstance* instance, const ObjectRecord& record
   return data | kWatchObject;
 }
 
+// A window made at 100 percent follows the owner's zoom: host-drawn ones are resized (the
+// host hears of a drawing's zoom first), every other one is told the zoom.
+void ApplyOwnerZoom(CEditorInstance* instance, uint16_t id, const ObjectRecord& record, int dpi) {
+  const int zoom = instance->zoom;
+  if (zoom == 100 || zoom == 0 || record.window == nullptr) return;
+  const int kind = GetObjectKind(record);
+  if (kind == kKindChart || kind == kKindBarcode || kind == kKindDrawing) {
+    if (kind == kKindDrawing) (void)NotifyOwner(instance, QDN_ZOOMDRAWING, static_cast<WPARAM>(kind) << 16 | id, zoom);
+    SetWindowPos(record.window, nullptr, 0, 0, TwipsToPixels(ScaledWidth(record), dpi, zoom),
+                 TwipsToPixels(ScaledHeight(record), dpi, zoom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  } else {
+    SendMessageW(record.window, QDM_SETZOOM, static_cast<WPARAM>(zoom), 0);
+  }
+}
+
 // The steps from the entry on; the error of the first that fails.
 ErrorCode PlaceNewObject(HWND owner, CEditorInstance* instance, uint16_t id, const ObjectInsertRequest& request,
                          int context, int dpi) {
   ObjectRecord record{};
   (void)GetObjectEntry(id, &record);
   const bool pending = (request.flags & kObjectDrawWithMouse) != 0;
+  ApplyOwnerZoom(instance, id, record, dpi);
   if (IsParagraphAnchored(record)) {
     const ErrorCode rc = AnchorObjectToParagraph(owner, instance, id, request.text_position, record.mode, request.x,
                                                  request.y, request.flags, context);

@@ -1,6 +1,7 @@
 // The image messages with the image control stand-in, and the image module's error form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "objects/image_module.h"
@@ -65,6 +66,15 @@ TEST_F(ImageMessages, FileNamesComeFromTheObjectThenFromItsWindow) {
   EXPECT_EQ(Send(QDM_SETIMAGEFILENAME, id, reinterpret_cast<LPARAM>(u"stored.png")), 1);
   EXPECT_EQ(Send(QDM_GETIMAGEFILENAME, id, reinterpret_cast<LPARAM>(buffer)), 1);
   EXPECT_EQ(std::u16string(buffer), u"stored.png");
+}
+
+TEST_F(ImageMessages, WithoutTheImageModuleAnImageIsRefusedWithItsError) {
+  setenv("QD_FAKE_IC_REFUSE", "1", 1);
+  const LRESULT id = InsertPng(10, 10);
+  unsetenv("QD_FAKE_IC_REFUSE");
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(TakeError(), Public(QDERR_IMAGE_MODULE_MISSING));
+  EXPECT_EQ(Length(), 0);
 }
 
 TEST(ImageErrors, TheModulesErrorsTranslateIntoClassAreaAndNumber) {

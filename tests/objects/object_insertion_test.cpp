@@ -178,5 +178,39 @@ TEST_F(Insertion, AdoptedWindowsKeepTheirIdUnlessTheHostNamesAKind) {
   DestroyWindow(drawing);
 }
 
+TEST_F(Insertion, AScaleOfZeroMeansAHundredForEveryKind) {
+  for (const uintptr_t kind : {uintptr_t{QDOBJ_CHART}, uintptr_t{QDOBJ_BARCODE}, uintptr_t{QDOBJ_DRAWING}}) {
+    ObjectInsertRequest r = Request(1, 100, 100, 800, 400);
+    r.horizontal_scale = r.vertical_scale = 0;
+    const auto id = static_cast<uint16_t>(Insert(kind, r));
+    ASSERT_NE(id, 0);
+    const RECT rect = StoredRect(id);
+    EXPECT_EQ(rect.right - rect.left, 800) << kind;
+    EXPECT_EQ(rect.bottom - rect.top, 400) << kind;
+  }
+}
+
+TEST_F(Insertion, ObjectWindowsAreWatchedInEveryHostModeAndGiveTheirProcedureBack) {
+  Send(QDM_SETHOSTMODE, 1);
+  HWND host_window = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 30, 30, parent_, nullptr, nullptr, nullptr);
+  const LONG_PTR own = GetWindowLongPtrW(host_window, GWLP_WNDPROC);
+  const auto id = static_cast<uint16_t>(Insert(reinterpret_cast<uintptr_t>(host_window), Request(1, 0, 0, 300, 300)));
+  ASSERT_NE(id, 0);
+  EXPECT_NE(GetWindowLongPtrW(host_window, GWLP_WNDPROC), own) << "the internal watcher stands in front";
+  EXPECT_EQ(SendMessageW(host_window, WM_NCHITTEST, 0, 0), HTTRANSPARENT) << "messages reach the window's own procedure";
+  EXPECT_EQ(GetModuleHandleW(u"qd34_wnd.dll"), nullptr);
+  Owner().destroyed_answer = 1;
+  EXPECT_EQ(Send(QDM_DELETEOBJECT, id), 2);
+  EXPECT_FALSE(IsWindow(host_window)) << "only a host-drawn kind is kept by the host's answer";
+}
+
+TEST_F(Insertion, AReportedObjectErrorCarriesSourceFive) {
+  EXPECT_EQ(Send(QDM_REPORTOBJECTERROR, QDERR_UNKNOWN_OBJECT), 0);
+  const DWORD expected = (QDERR_UNKNOWN_OBJECT & 0x3F) | ((QDERR_UNKNOWN_OBJECT >> 6) & 0x3F) << 8 | 5u << 16 |
+                         static_cast<DWORD>(QDERR_UNKNOWN_OBJECT >> 12) << 24;
+  EXPECT_EQ(TakeError(), expected);
+  EXPECT_EQ(Send(QDM_REPORTOBJECTERROR, 7), 7 << 16) << "a status comes back in the high word";
+}
+
 }  // namespace
 }  // namespace objects_test

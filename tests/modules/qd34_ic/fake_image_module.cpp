@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -292,7 +293,9 @@ const WCHAR kFilters[] = u"PNG pictures (*.png)\0JPEG pictures (*.jpg)\0";
 
 }  // namespace
 
+// With QD_FAKE_IC_REFUSE set the module refuses to load, as a missing one would be missed.
 QD_EXPORT BOOL DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_ATTACH && std::getenv("QD_FAKE_IC_REFUSE") != nullptr) return FALSE;
   if (reason == DLL_PROCESS_DETACH && g_class_registered) {
     UnregisterClassW(kClassName, nullptr);
     g_class_registered = false;
