@@ -5,6 +5,8 @@
 // the entries the window owns in any state; it drops only when an entry goes.
 #include "objects/object_lifetime.h"
 
+#include <span>
+
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
 #include "core/message_road.h"
@@ -96,13 +98,15 @@ ErrorCode DestroyWindowObjects(HWND window, CEditorInstance* instance) {
   const uint16_t promised = instance->object_count;
   uint16_t found = 0;
   ObjectList* list = Objects();
-  // Every entry of the window, whatever its state: pending and deleted ones too.
+  // Every entry of the window, whatever its state: pending and deleted ones too. From the
+  // end, so that removing an entry moves none behind it.
   for (;;) {
     uint16_t id = 0;
     if (list != nullptr) {
-      for (const ObjectListEntry& e : list->entries()) {
-        if (e.owner == window) {
-          id = e.id;
+      std::span<ObjectListEntry> all = list->entries();
+      for (size_t i = all.size(); i-- > 0;) {
+        if (all[i].owner == window) {
+          id = all[i].id;
           break;
         }
       }
