@@ -14,6 +14,13 @@ std::span<PositionedObject> PositionedObjects() {
   return list ? list->entries() : std::span<PositionedObject>();
 }
 
+PositionedRange PositionedOnly() {
+  ObjectList* list = Objects();
+  if (list == nullptr) return PositionedRange(nullptr, nullptr, nullptr);
+  const std::vector<uint16_t>& indexes = list->PositionedIndexes();
+  return PositionedRange(list->entries().data(), indexes.data(), indexes.data() + indexes.size());
+}
+
 bool ReplacePositionedObjects(std::span<const PositionedObject> objects) {
   ProcessTables& tables = GetProcessTables();
   if (tables.objects == nullptr) tables.objects = new (std::nothrow) ObjectList();

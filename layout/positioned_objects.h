@@ -20,6 +20,35 @@ std::span<PositionedObject> PositionedObjects();
 // Tests of layout alone: replaces the whole list by copies of these entries, creating the
 // list when this copy of the component was never started; false when it cannot be stored.
 bool ReplacePositionedObjects(std::span<const PositionedObject> objects);
+// The positioned entries only (modes 1 to 3), in list order: what text flow and line
+// clearance walk on every line.
+class PositionedRange {
+ public:
+  class Iterator {
+   public:
+    Iterator(PositionedObject* base, const uint16_t* at) : base_(base), at_(at) {}
+    PositionedObject& operator*() const { return base_[*at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    PositionedObject* base_;
+    const uint16_t* at_;
+  };
+  PositionedRange(PositionedObject* base, const uint16_t* first, const uint16_t* last)
+      : base_(base), first_(first), last_(last) {}
+  Iterator begin() const { return Iterator(base_, first_); }
+  Iterator end() const { return Iterator(base_, last_); }
+
+ private:
+  PositionedObject* base_;
+  const uint16_t* first_;
+  const uint16_t* last_;
+};
+PositionedRange PositionedOnly();
 // The record with the id, null when it is not in the list.
 PositionedObject* FindPositionedObject(uint16_t id);
 

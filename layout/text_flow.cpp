@@ -98,7 +98,7 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   const int32_t top = record->top, bottom = record->bottom;
   int candidates = 0;
   bool fixed_on_page = false;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (!FlowsBeside(object, owner, top, bottom)) continue;
     ++candidates;
     fixed_on_page = fixed_on_page || (object.flags & kObjectParagraphAnchored) != 0;
@@ -110,7 +110,7 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   // The anchor test needs the line's document position only for objects fixed on the page.
   const int32_t position = fixed_on_page && block ? GetBlockStartPos(instance, block) + record->line_end + 1 : -1;
   int count = 0;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (count == candidates) break;
     if (!FlowsBeside(object, owner, top, bottom) || AnchoredAfter(instance, object, position)) continue;
     RECT extent = GetObjectExtent(object);
@@ -145,7 +145,7 @@ void PushLineBelowFlowRects(const TextBlockAccess* access, LineFormatRecord* rec
 int32_t GetPositionedObjectsBottom(HWND window, const CEditorInstance* /*instance*/) {
   const HWND owner = ObjectOwnerOf(window);
   int32_t lowest = 0;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (object.owner != owner || object.mode == kObjectAsCharacter || (object.flags & kObjectParagraphAnchored)) continue;
     lowest = std::max(lowest, GetObjectExtent(object).bottom);
   }
@@ -156,7 +156,7 @@ int32_t PushLineBelowObjects(HWND window, CEditorInstance* instance, const CText
                              LineFormatRecord* record) {
   const HWND owner = ObjectOwnerOf(window);
   const int32_t text_top_before = record->text_top;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (object.owner != owner || object.mode != kObjectLinesBelow || (object.flags & kObjectParagraphAnchored) ||
         !IsLiveObject(object)) {
       continue;

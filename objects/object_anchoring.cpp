@@ -91,6 +91,7 @@ ErrorCode AnchorObjectAsCharacter(HWND owner, CEditorInstance* instance, uint16_
   if (entry == nullptr) return QDERR_OBJECT_NOT_FOUND;
   entry->x = entry->y = entry->x_offset = entry->y_offset = 0;
   entry->mode = kObjectAsCharacter;
+  NoteObjectPlacementChanged();
   entry->flags &= ~(kObjectAlignMask | kObjectParagraphAnchored);
   const HWND window = entry->window;
   if (flags & kObjectDrawWithMouse) {
@@ -130,6 +131,7 @@ ErrorCode AnchorObjectToParagraph(HWND /*owner*/, CEditorInstance* instance, uin
   ObjectListEntry* entry = Objects() ? Objects()->Find(id) : nullptr;
   if (entry == nullptr) return QDERR_OBJECT_NOT_FOUND;
   entry->mode = mode;
+  NoteObjectPlacementChanged();
   entry->x_offset = (flags & kObjectAlignMask) ? 0 : x_offset;
   entry->y_offset = std::max(0, y_offset);
   entry->flags = (entry->flags & ~kObjectAlignMask) | (flags & kObjectAlignMask) | kObjectParagraphAnchored;

@@ -3,6 +3,7 @@
 #include "objects/object_layout.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/editor_instance.h"
 #include "core/window_dc.h"
@@ -98,7 +99,9 @@ int32_t GetMaxObjectBottom(const CTextBlock* block, int first, int last) {
 int IsYInsidePositionedObject(HWND window, const CEditorInstance* /*instance*/, int32_t y) {
   ObjectList* list = Objects();
   if (list == nullptr) return 0;
-  for (const ObjectListEntry& e : list->entries()) {
+  std::span<ObjectListEntry> all = list->entries();
+  for (const uint16_t i : list->PositionedIndexes()) {
+    const ObjectListEntry& e = all[i];
     if (e.owner != window || !IsLive(e) || !IsParagraphAnchored(e)) continue;
     const RECT extent = GetObjectExtent(e);
     if (y >= extent.top && y < extent.bottom) return 1;

@@ -105,6 +105,7 @@ void ObjectList::Clear() {
   std::free(entries_);
   entries_ = nullptr;
   count_ = capacity_ = 0;
+  positioned_stale_ = true;
   cached_owner = nullptr;
   cached_highest = cached_lowest = 0;
 }
@@ -153,6 +154,21 @@ bool ObjectList::ResizeStorage(uint32_t needed) {
   return true;
 }
 
+const std::vector<uint16_t>& ObjectList::PositionedIndexes() {
+  if (positioned_stale_) {
+    positioned_.clear();
+    for (uint16_t i = 0; i < count_; ++i) {
+      if (IsPositioned(entries_[i])) positioned_.push_back(i);
+    }
+    positioned_stale_ = false;
+  }
+  return positioned_;
+}
+
+void NoteObjectPlacementChanged() {
+  if (ObjectList* list = Objects()) list->NotePlacementChanged();
+}
+
 uint16_t ObjectList::FreeId() const {
   for (uint16_t i = 0; i < count_; ++i) {
     if (entries_[i].id != i + 1) return static_cast<uint16_t>(i + 1);
@@ -186,6 +202,7 @@ bool ObjectList::AddWithId(uint16_t id, const ObjectRecord& record) {
   entry.reference_count = 1;
   entries_[at] = entry;
   ++count_;
+  positioned_stale_ = true;
   return true;
 }
 
@@ -199,6 +216,7 @@ ErrorCode ObjectList::Remove(uint16_t id, bool force) {
   const auto at = static_cast<uint16_t>(entry - entries_);
   std::memmove(static_cast<void*>(entries_ + at), entries_ + at + 1, sizeof(ObjectListEntry) * (count_ - at - 1u));
   --count_;
+  positioned_stale_ = true;
   // Shrinking can only fail by keeping the larger array, which is still correct.
   (void)ResizeStorage(count_);
   return kOk;
@@ -226,6 +244,7 @@ int SetObjectEntry(uint16_t id, const ObjectRecord& record) {
   ObjectListEntry* e = Objects() ? Objects()->Find(id) : nullptr;
   if (e == nullptr) return 0;
   static_cast<ObjectRecord&>(*e) = record;
+  Objects()->NotePlacementChanged();
   return 1;
 }
 

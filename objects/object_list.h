@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/errors.h"
 #include "objects/object_record.h"
@@ -37,6 +38,11 @@ class ObjectList {
   void Clear();
   // The smallest id no entry holds.
   uint16_t FreeId() const;
+  // The list indexes of the positioned entries (modes 1 to 3), in list order: layout asks
+  // for them on every line, where the character objects of a long document are in the way.
+  // Valid until the list or an entry's mode changes; whoever changes a mode in place says so.
+  const std::vector<uint16_t>& PositionedIndexes();
+  void NotePlacementChanged() { positioned_stale_ = true; }
 
   HWND cached_owner = nullptr;
   int32_t cached_highest = 0;
@@ -48,7 +54,12 @@ class ObjectList {
   ObjectListEntry* entries_ = nullptr;
   uint16_t count_ = 0;
   uint16_t capacity_ = 0;
+  std::vector<uint16_t> positioned_;
+  bool positioned_stale_ = true;
 };
+
+// Tells the process's list that an entry's mode changed in place.
+void NoteObjectPlacementChanged();
 
 // The process's list; null outside the module's lifetime.
 ObjectList* Objects();

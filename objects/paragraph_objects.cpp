@@ -2,6 +2,7 @@
 #include "objects/paragraph_objects.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/editor_instance.h"
 #include "layout/line_entry.h"
@@ -40,7 +41,9 @@ void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorIns
   if (list == nullptr) return;
   int32_t push = 0;
   int32_t position = -1;  // the line's last document position, taken only when an object overlaps
-  for (const ObjectListEntry& e : list->entries()) {
+  std::span<ObjectListEntry> all = list->entries();
+  for (const uint16_t i : list->PositionedIndexes()) {
+    const ObjectListEntry& e = all[i];
     if (e.owner != window || !IsLive(e) || e.mode != kObjectLinesBelow || (e.flags & kObjectParagraphAnchored) == 0) {
       continue;
     }
