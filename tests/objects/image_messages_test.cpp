@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "objects/image_module.h"
+#include "qdwin/gdi.h"
 #include "objects_fixture.h"
 
 namespace objects_test {
@@ -75,6 +77,39 @@ TEST_F(ImageMessages, WithoutTheImageModuleAnImageIsRefusedWithItsError) {
   EXPECT_EQ(id, 0);
   EXPECT_EQ(TakeError(), Public(QDERR_IMAGE_MODULE_MISSING));
   EXPECT_EQ(Length(), 0);
+}
+
+TEST_F(ImageMessages, TheImageWindowReportsItsSizeAtItsZoomDrawsAndEncodes) {
+  const auto id = static_cast<uint16_t>(InsertPng(96, 48));
+  ASSERT_NE(id, 0);
+  HWND image = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(SendMessageW(image, qd::kImageGetSize, 0, 0), 96 | 48 << 16);
+  EXPECT_EQ(SendMessageW(image, qd::kImageGetScale, 0, 0), 0);
+  SendMessageW(image, qd::kImageSetZoom, 200, 0);
+  EXPECT_EQ(SendMessageW(image, qd::kImageGetSize, 0, 0), 192 | 96 << 16);
+  qd::ImagePictureRecord record{};
+  record.size = sizeof(record);
+  record.minus_one = -1;
+  ASSERT_EQ(SendMessageW(image, qd::kImagePicture, 0, reinterpret_cast<LPARAM>(&record)), 1);
+  const uint32_t needed = record.buffer_size;
+  ASSERT_GT(needed, 8u);
+  std::vector<uint8_t> encoded(needed);
+  record.buffer = encoded.data();
+  ASSERT_EQ(SendMessageW(image, qd::kImagePicture, 0, reinterpret_cast<LPARAM>(&record)), 1);
+  EXPECT_EQ(encoded[1], 'P');
+  EXPECT_EQ(encoded[2], 'N');
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 96, 48);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const RECT target{0, 0, 96, 48};
+  EXPECT_EQ(SendMessageW(image, qd::kImageDraw, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(&target)), 1);
+  EXPECT_EQ(GetPixel(memory, 10, 10), RGB(0x80, 0x80, 0x80)) << "the picture's colour";
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST(ImageErrors, TheModulesErrorsTranslateIntoClassAreaAndNumber) {

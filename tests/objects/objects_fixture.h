@@ -4,6 +4,7 @@
 #pragma once
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +64,9 @@ inline ObjectInsertRequest Request(uint16_t mode, int32_t x, int32_t y, int32_t 
 
 // Writes a w x h opaque PNG; the path, empty on failure.
 inline std::string WritePng(const std::string& name, int w, int h) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  // One file a process: the tests run side by side.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(w);

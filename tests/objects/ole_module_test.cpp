@@ -30,6 +30,16 @@ TEST_F(OleModule, AWrongVersionIsRefusedAndLeavesNothingBehind) {
   EXPECT_EQ(GetModuleHandleW(u"qd34_obj.dll"), nullptr);
 }
 
+TEST_F(OleModule, AMissingModuleIsReportedOnlyWhereOleObjectsAreOffered) {
+  setenv("QD_FAKE_OLE_REFUSE", "1", 1);
+  EXPECT_EQ(Insert(QDOBJ_OLE, Request(0, 0, 0, 500, 500)), 0);
+  EXPECT_EQ(TakeError(), Public(QDERR_OLE_MODULE_MISSING));
+  Send(QDM_SETHOSTMODE, 3);
+  EXPECT_EQ(Insert(QDOBJ_OLE, Request(0, 0, 0, 500, 500)), 0);
+  EXPECT_EQ(TakeError(), 0u);
+  unsetenv("QD_FAKE_OLE_REFUSE");
+}
+
 TEST_F(OleModule, AWindowWithoutOleObjectsNeverLoadsTheModule) {
   HWND other = Create(nullptr, RECT{10, 320, 410, 500}, 8);
   ASSERT_NE(other, nullptr);

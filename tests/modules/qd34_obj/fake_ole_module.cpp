@@ -1,5 +1,6 @@
 // A stand-in for the OLE object module (version 149; the environment variable
-// QD_FAKE_OLE_VERSION names another version, for the refusal of a wrong one). Its window
+// QD_FAKE_OLE_VERSION names another version, for the refusal of a wrong one, and
+// QD_FAKE_OLE_REFUSE makes it refuse to load). Its window
 // procedure answers what the editor hands it: an insertion of an OLE kind creates a child
 // window with control id 0x8001 and answers 1; QDM_CREATEOBJECTBYID answers a new window.
 // QD_OleObjDeleteDoc counts its calls (QdFakeOleDeleteDocCount).
@@ -18,7 +19,10 @@ HWND MakeOleWindow(HWND editor) {
 }
 }  // namespace
 
-QD_EXPORT BOOL DllMain(HINSTANCE /*instance*/, DWORD /*reason*/, LPVOID /*reserved*/) { return TRUE; }
+// With QD_FAKE_OLE_REFUSE set the module refuses to load, as a missing one would.
+QD_EXPORT BOOL DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+  return reason == DLL_PROCESS_ATTACH && std::getenv("QD_FAKE_OLE_REFUSE") != nullptr ? FALSE : TRUE;
+}
 
 QD_EXPORT int QD_OleObjGetVersion() {
   const char* version = std::getenv("QD_FAKE_OLE_VERSION");
