@@ -12,6 +12,7 @@
 #include "format/section_format.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_lifetime.h"
 #include "qd34.h"
 #include "edit/selection_positions.h"
 #include "qdwin/windows.h"
@@ -136,12 +137,8 @@ ErrorCode ReplaceDocument(HWND window, CEditorInstance* instance) {
   ErrorCode first = kOk;
   LeaveTextFrame(window, instance);
   LeaveHeaderFooter(window, instance);
-  // The object code marks this window's objects deleted as it lists them; none can be listed
-  // while the count says otherwise.
-  if (instance->object_count > 0) {
-    Keep(&first, QDERR_RESET_OBJECT_MISSING);
-    instance->object_count = 0;
-  }
+  // The objects go with the old document; they are destroyed after the message.
+  if (instance->object_count > 0) MarkWindowObjectsDeleted(window);
   if (instance->xml_state) CloseXmlDocument(instance, false);
 
   int16_t font_id = 0;

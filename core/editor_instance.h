@@ -138,7 +138,8 @@ struct CEditorInstance {
   HWND focused_text_frame;
   HWND current_text_frame;
   HWND active_object_window;
-  uint16_t object_count;
+  HWND selected_object_window;  // the object whose selection frame shows; null when none
+  uint16_t object_count;        // entries of the object list this window owns
   HGLOBAL field_data;
   uint16_t field_data_count;
   XmlDocumentState* xml_state;

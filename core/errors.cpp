@@ -1,5 +1,7 @@
 #include "core/errors.h"
 
+#include <vector>
+
 #include "core/instance_access.h"
 #include "core/notifications.h"
 #include "qd34.h"
@@ -31,11 +33,22 @@ uint32_t PackErrorCode(ErrorCode code, uint8_t extra) {
   return number | (area << 8) | ((extra_byte << 16) & 0xFFFFFF) | (error_class << 24);
 }
 
+// An object marked deleted is destroyed after the message whatever happens; its notice must
+// reach the host first, or a host that keeps ids acts on the object that reuses the id.
+static void ClearQueueKeepingDeletionNotices(NotificationQueue* queue) {
+  std::vector<NotificationEntry> kept;
+  for (uint16_t i = 0; i < queue->count; ++i) {
+    if (queue->entries[i].code == QDN_OBJECTDELETED) kept.push_back(queue->entries[i]);
+  }
+  ClearNotificationQueue(queue);
+  for (const NotificationEntry& e : kept) (void)AddNotificationEntry(queue, e.code, e.value, e.parameter, e.delivery_flags);
+}
+
 void ReportError(HWND window, ErrorCode code, uint8_t extra) {
   if (code < kFirstError || g_pending_error != 0) return;
   {
     LockedInstance instance(window);
-    if (instance) ClearNotificationQueue(&instance->notifications);
+    if (instance) ClearQueueKeepingDeletionNotices(&instance->notifications);
   }
   RecordError(code, extra);
   SendNotification(window, QDN_ERROR, 0, 0);

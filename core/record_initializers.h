@@ -7,13 +7,13 @@
 #include "qdwin/types.h"
 
 struct tagLOGFONTW;
+struct ObjectInsertRequest;
 
 namespace qd {
 
 struct CharFormatRecord;
 struct DocumentSettings;
 struct ListAttributes;
-struct ObjectInsertRequest;
 struct ParagraphAttributes;
 struct ParagraphFormat;
 struct StyleDescription;
@@ -26,7 +26,7 @@ void InitDefaultLogFont(tagLOGFONTW* font);
 // Answers 0xFFFF.
 int InitCharFormatRecord(CharFormatRecord* record);
 void InitFilterSettings(DocumentSettings* settings);
-void InitObjectInsertRecord(ObjectInsertRequest* request);
+void InitObjectInsertRecord(::ObjectInsertRequest* request);
 // Answers 0xFFFF.
 int InitStyleRecord(StyleDescription* record);
 // Answers -1.

@@ -241,9 +241,15 @@ typedef struct QDHEADERFOOTERPAGE {
 #define QDN_VSCROLL 1818
 #define QDN_OVERWRITEMODECHANGED 1819
 #define QDN_FIELDENTERED 1821
+#define QDN_IMAGECLICKED 1820
+#define QDN_OBJECTCLICKED 1822
+#define QDN_OBJECTSIZED 1824
 #define QDN_DBLCLK 1825
 #define QDN_HEADERFOOTERPOSCHANGED 1827
 #define QDN_FIELDLEFT 1828
+#define QDN_OBJECTDBLCLK 1829
+#define QDN_OBJECTDELETED 1830
+#define QDN_OBJECTINSERTED 1831
 #define QDN_DIALOGOPENING 1832
 #define QDN_QUERYTABLEID 1833
 #define QDN_TABLEDELETED 1834
@@ -269,6 +275,7 @@ typedef struct QDHEADERFOOTERPAGE {
 #define QDN_DOCUMENTHEIGHTCHANGED 1868
 #define QDN_DOCUMENTWIDTHCHANGED 1869
 #define QDN_UPDATEAREA 1870
+#define QDN_OBJECTRCLICKED 1855
 #define QDN_MARKEDRANGEENTERED 1873
 #define QDN_MARKEDRANGELEFT 1874
 #define QDN_MARKEDRANGECREATED 1875
@@ -784,6 +791,172 @@ static_assert(sizeof(QDDRAWREQUEST) == 38 && offsetof(QDDRAWREQUEST, flags) == 3
               "QDDRAWREQUEST layout");
 static_assert(sizeof(QDPRINTDIALOGANSWER) == 108, "QDPRINTDIALOGANSWER layout");
 static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error form");
+#endif
+
+/* ---- embedded objects ----
+ * Objects are child windows of an editor window, listed process-wide with ids 1 to 65535.
+ * "id" is the low word of wParam; 0 means the selected object where a message allows it.
+ * Kinds (QDOBJ_): as QDM_GETOBJECTKIND answers them and QDM_INSERTOBJECTEX takes them. */
+#define QDM_DELETEOBJECT 1237             /* wParam id: 2 deleted, 0 none */
+#define QDM_ISOBJECTWINDOW 1238           /* wParam window */
+#define QDM_GETNEXTOBJECT 1239            /* wParam id after; lParam low filter, high order (1 vertical) */
+#define QDM_REPORTOBJECTERROR 1241        /* wParam 16-bit error code, reported with source byte 5 */
+#define QDM_GETSELECTEDOBJECT 1247        /* lParam filter */
+#define QDM_OBJECTATTRIBUTESDIALOG 1250
+#define QDM_MOVEOBJECT 1251
+#define QDM_SCALEOBJECT 1252
+#define QDM_RESIZEOBJECT 1253
+#define QDM_APPLYOBJECTDIALOG 1359
+#define QDM_INSERTOBJECT 1639             /* wParam kind; lParam the older 62-byte record */
+#define QDM_GETOBJECTATTRIBUTES 1640
+#define QDM_SETOBJECTATTRIBUTES 1641
+#define QDM_GETOBJECTRECTS 1886           /* wParam id; lParam three RECTs in document twips */
+#define QDM_GETOBJECTKIND 1887            /* wParam id: the kind, -1 unknown */
+#define QDM_GETOBJECTNAME 1928            /* a BSTR or 0 */
+#define QDM_SETOBJECTNAME 1929            /* lParam string, null keeps, empty clears */
+#define QDM_GETOBJECTNUMBER 1930
+#define QDM_SETOBJECTNUMBER 1931          /* lParam number, 0xFFFFFFFF keeps */
+#define QDM_FINDOBJECTBYNUMBER 1932       /* wParam filter; lParam number */
+#define QDM_FINDOBJECTBYNAME 1933         /* wParam filter; lParam string */
+#define QDM_INSERTOBJECTEX 1936           /* wParam kind or a window to adopt; lParam ObjectInsertRequest */
+#define QDM_GETOBJECTATTRIBUTESEX 1937
+#define QDM_SETOBJECTATTRIBUTESEX 1938
+#define QDM_GETFREEOBJECTID 1958
+#define QDM_REDRAWOBJECT 1961
+#define QDM_SCALEOBJECTPROPORTIONAL 1962
+#define QDM_ACTIVATEOBJECT 1974
+#define QDM_GETACTIVEOBJECT 1975
+#define QDM_GETOBJECTINFOSTRING 2334
+#define QDM_SETOBJECTINFOSTRING 2335
+#define QDM_GETOBJECTDESCRIPTION 2350
+#define QDM_SETOBJECTDESCRIPTION 2351
+#define QDM_CREATEOBJECTBYID 2041         /* wParam control id, lParam object id: a window */
+/* Image messages; wParam id (0 the selected object) unless said otherwise. */
+#define QDM_GETIMAGEINFO 1199             /* lParam QDIMAGEINFO */
+#define QDM_SETIMAGEINFO 1200
+#define QDM_GETIMAGESAVEFORMAT 1245
+#define QDM_SETIMAGESAVEFORMAT 1246       /* lParam format */
+#define QDM_GETIMAGESAVESETTINGS 1248     /* quality << 16 | resolution */
+#define QDM_SETIMAGESAVESETTINGS 1249     /* lParam resolution | quality << 16; 0xFFFF keeps */
+#define QDM_INSERTIMAGE 1624              /* wParam format, lParam file name */
+#define QDM_GETIMAGEFILTERS 1634          /* wParam 0/2 import, 1/3 export (2, 3 joined by '|') */
+#define QDM_REPLACEIMAGE 1645
+#define QDM_GETIMAGEFILENAME 1664         /* lParam buffer of 260 characters */
+#define QDM_SETIMAGEFILENAME 1665
+#define QDOBJ_IMAGE 0
+#define QDOBJ_OLE 1
+#define QDOBJ_TEXTFRAME 5
+#define QDOBJ_WINDOW 6
+#define QDOBJ_CHART 7
+#define QDOBJ_BARCODE 8
+#define QDOBJ_DRAWING 9
+#define QDOBJ_SIGNATURE 10
+/* Flags of an object and of an insertion request. */
+#define QDOF_ALIGN_LEFT 0x2
+#define QDOF_ALIGN_RIGHT 0x4
+#define QDOF_ALIGN_CENTER 0x8
+#define QDOF_NOT_MOVABLE 0x100
+#define QDOF_NOT_SIZEABLE 0x200
+#define QDOF_PARAGRAPH 0x400              /* anchored to its paragraph, moves with the text */
+#define QDOF_PAGE_RELATIVE_Y 0x1000
+#define QDOF_ANNOUNCE 0x2000              /* request: QDN_OBJECTINSERTED for an insertion by message */
+#define QDOF_ADOPTED 0x8000
+#define QDOF_DRAW_WITH_MOUSE 0x20000      /* request: the user draws the object */
+/* Object window command codes (WM_COMMAND high word from an object window). */
+#define QDON_MOVED 0x814
+#define QDON_SIZED 0x815
+#define QDON_SELECTED 0x816
+#define QDON_CLICKED 0x817
+#define QDON_DBLCLK 0x818
+#define QDON_RCLICKED 0x819
+#define QDON_SIZEDPROPORTIONAL 0x81A
+/* Owner messages of host-drawn objects (charts, barcodes, drawings). */
+#define QDN_DRAWOBJECT 2074
+#define QDN_OBJECTDESTROYED 2075          /* value id | kind << 16; answer 1 keeps an adopted window */
+#define QDN_LOADOBJECTDATA 2084
+#define QDN_CREATEOBJECTWINDOW 2085
+#define QDN_GETDRAWINGEXTENT 2090
+#define QDN_SETDRAWINGEXTENT 2091
+#define QDN_ZOOMDRAWING 2092
+#define QDN_GETOBJECTPICTURE 2094
+#define QDN_DRAWIMAGEDATA 2097
+#define QDERR_ANCHOR_ALLOC 0x1B40
+#define QDERR_ID_MISMATCH 0x3B11
+#define QDERR_INSERT_FAILED 0x3B12
+#define QDERR_NO_OBJECT 0x3B13
+#define QDERR_DELETE_FAILED 0x3B14
+#define QDERR_OBJECT_MESSAGE_FAILED 0x3B15
+#define QDERR_UNKNOWN_OBJECT 0x3B19
+#define QDERR_OBJECT_DATA_REFUSED 0x3B2C
+#define QDERR_LIST_INDEX 0x3E52
+#define QDERR_LIST_EMPTY 0x3E53
+#define QDERR_UNKNOWN_ENTRY 0x3E54
+#define QDERR_LIST_FULL 0x3E55            /* every id from 1 to 65535 is taken */
+#define QDERR_BAD_POSITION 0xAB03
+#define QDERR_BAD_MODE 0xAB04
+#define QDERR_NOT_A_CHILD 0xAB05
+#define QDERR_NOT_A_WINDOW 0xAB10
+#define QDERR_NO_MOUSE_INSERT 0xAB29
+#define QDERR_SIGNATURE_PLACE 0xAB2A
+#define QDERR_OBJECT_NOT_FOUND 0xAB42
+#define QDERR_IMAGE_MODULE_MISSING 0x7204
+#define QDERR_IMAGE_MODULE_VERSION 0x8203
+#define QDERR_IMAGE_CREATE 0x3200
+#define QDERR_IMAGE_NO_SOURCE 0x0206
+#define QDERR_IMAGE_NATIVE_LOAD 0x0201
+#define QDERR_IMAGE_MESSAGE_FAILED 0x3205
+#define QDERR_OLE_MODULE_MISSING 0x7B06
+#define QDERR_OLE_MODULE_VERSION 0x8B08
+#define QDERR_OLE_NO_WNDPROC 0x8B09
+
+#pragma pack(push, 1)
+/* The insertion request of QDM_INSERTOBJECTEX (92 bytes); QDM_GET/SETOBJECTATTRIBUTESEX
+ * exchange it too. In a set request each field at its keep-value leaves the object's value. */
+typedef struct ObjectInsertRequest {
+  WORD version;             /* the writer's interface version; 3405 */
+  WORD insertion_mode;      /* 0 as a character, 1..3 positioned; 0xFFFF keep */
+  INT text_position;        /* 0-based insertion position, -1 the current one */
+  INT x;                    /* twips (x offset when paragraph-anchored); 0x7FFFFFFF keep */
+  INT y;
+  INT width;                /* twips, unscaled; 0 keep */
+  INT height;
+  WORD horizontal_scale;    /* percent; 0 keep (100 on insertion) */
+  WORD vertical_scale;
+  INT distance_left;        /* twips; -1 keep */
+  INT distance_top;
+  INT distance_right;
+  INT distance_bottom;
+  DWORD flags;              /* QDOF_ */
+  void* data;
+  DWORD data_length;
+  DWORD data_format;
+  void* second_data;
+  WORD host_kind;           /* of an adopted window: 7 chart, 8 barcode, 9 drawing */
+  INT z_order;              /* 0 on top of the front layer, 0x80000000 below the back layer */
+  WORD transparency;        /* text frames 0..255; 0xFFFF keep */
+  WORD object_bits;         /* bit 0: the signature placeholder picture */
+  DWORD image_option;
+  BYTE reserved[6];
+} ObjectInsertRequest;
+
+/* The image info record of QDM_GETIMAGEINFO and QDM_SETIMAGEINFO (28 bytes). */
+typedef struct QDIMAGEINFO {
+  DWORD zero;
+  DWORD unused;
+  INT width;         /* twips, unscaled */
+  INT height;
+  INT room;          /* view width less the scaled width */
+  INT zero2;
+  WORD scale;        /* percent, both directions */
+  WORD options;      /* image option bits (0x4B31) */
+} QDIMAGEINFO;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(ObjectInsertRequest) == 92 && offsetof(ObjectInsertRequest, flags) == 44 &&
+                  offsetof(ObjectInsertRequest, data) == 48 && offsetof(ObjectInsertRequest, host_kind) == 72 &&
+                  offsetof(ObjectInsertRequest, z_order) == 74 && offsetof(ObjectInsertRequest, image_option) == 82,
+              "ObjectInsertRequest layout");
+static_assert(sizeof(QDIMAGEINFO) == 28 && offsetof(QDIMAGEINFO, scale) == 24, "QDIMAGEINFO layout");
 #endif
 
 /* ---- typing and deleting ----

@@ -690,7 +690,7 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
         FreeTextFlowRects(access);
       }
     }
-    if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, record->line_start);
+    if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, block);
     if (instance->positioned_object_count > 0) (void)PushLineBelowObjects(window, instance, block, record);
   }
 

@@ -12,6 +12,7 @@
 #include "format/section_geometry.h"
 #include "layout/pages.h"
 #include "layout/positioned_objects.h"
+#include "objects/object_list.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -95,9 +96,10 @@ int PositionObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, uint16_
   if (object) {
     object->x = x;
     object->y = y;
-    object->mode = mode;
-    object->flags &= ~kObjectFixedOnPage;
-    object->anchor_offset_x = object->anchor_offset_y = 0;
+    object->mode = static_cast<int16_t>(mode);
+    NoteObjectPlacementChanged();
+    object->flags &= ~kObjectParagraphAnchored;
+    object->x_offset = object->y_offset = 0;
   }
   return 0;
 }
@@ -117,7 +119,7 @@ bool ExcludeFrontObjectsFromClip(HWND window, HDC dc, const CEditorInstance* /*i
   SetMapMode(dc, MM_TEXT);
   SetWindowOrgEx(dc, 0, 0, nullptr);
   bool excluded = false;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (object.owner != owner || object.mode == kObjectAsCharacter || object.z_order <= 0 || !IsLiveObject(object) ||
         !object.window) {
       continue;

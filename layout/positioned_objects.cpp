@@ -1,51 +1,44 @@
-// The stand-in table of positioned objects.
+// The view of the object list that layout reads.
 #include "layout/positioned_objects.h"
 
-#include <vector>
+#include <new>
+
+#include "core/process_tables.h"
+#include "objects/object_anchor_edit.h"
+#include "objects/object_list.h"
 
 namespace qd {
 
-namespace {
-
-// Process-wide like the object list it stands for; read and written only on the window
-// thread inside the message wrapper, so it needs no lock.
-std::vector<PositionedObject>& Table() {
-  static std::vector<PositionedObject> table;
-  return table;
+std::span<PositionedObject> PositionedObjects() {
+  ObjectList* list = Objects();
+  return list ? list->entries() : std::span<PositionedObject>();
 }
 
-int32_t Scaled(int32_t length, uint16_t percent) {
-  return static_cast<int32_t>(static_cast<int64_t>(length) * percent / 100);
+PositionedRange PositionedOnly() {
+  ObjectList* list = Objects();
+  if (list == nullptr) return PositionedRange(nullptr, nullptr, nullptr);
+  const std::vector<uint16_t>& indexes = list->PositionedIndexes();
+  return PositionedRange(list->entries().data(), indexes.data(), indexes.data() + indexes.size());
 }
-
-}  // namespace
-
-std::span<PositionedObject> PositionedObjects() { return Table(); }
 
 bool ReplacePositionedObjects(std::span<const PositionedObject> objects) {
-  Table().assign(objects.begin(), objects.end());
+  ProcessTables& tables = GetProcessTables();
+  if (tables.objects == nullptr) tables.objects = new (std::nothrow) ObjectList();
+  if (tables.objects == nullptr) return false;
+  tables.objects->Clear();
+  for (const PositionedObject& object : objects) {
+    if (!tables.objects->AddWithId(object.id, object)) return false;
+  }
   return true;
 }
 
 PositionedObject* FindPositionedObject(uint16_t id) {
-  for (PositionedObject& object : Table()) {
-    if (object.id == id) return &object;
-  }
-  return nullptr;
+  ObjectList* list = Objects();
+  return list ? list->Find(id) : nullptr;
 }
 
-RECT GetObjectExtent(const PositionedObject& object) {
-  RECT r{};
-  r.left = object.x - object.distance_left;
-  r.top = object.y - object.distance_top;
-  r.right = object.x + Scaled(object.width, object.horizontal_scale) + object.distance_right;
-  r.bottom = object.y + Scaled(object.height, object.vertical_scale) + object.distance_bottom;
-  return r;
-}
-
-int32_t GetObjectTextPosition(const CEditorInstance* /*instance*/, uint16_t id) {
-  const PositionedObject* object = FindPositionedObject(id);
-  return object ? object->text_position : -1;
+int32_t GetObjectTextPosition(const CEditorInstance* instance, uint16_t id) {
+  return GetObjectTextPosition(instance, id, nullptr);
 }
 
 }  // namespace qd

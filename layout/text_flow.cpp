@@ -22,14 +22,16 @@ namespace qd {
 
 namespace {
 
-bool FlowsBeside(const PositionedObject& object, HWND owner, const RECT& extent, int32_t top, int32_t bottom) {
-  return object.owner == owner && object.mode == kObjectTextFlows && IsLiveObject(object) && extent.top < bottom &&
-         extent.bottom > top;
+// The cheap tests first: most objects of a document are not beside a given line.
+bool FlowsBeside(const PositionedObject& object, HWND owner, int32_t top, int32_t bottom) {
+  if (object.owner != owner || object.mode != kObjectTextFlows || !IsLiveObject(object)) return false;
+  const RECT extent = GetObjectExtent(object);
+  return extent.top < bottom && extent.bottom > top;
 }
 
 // Whether an object fixed on the page is anchored after the line (the line's last position).
 bool AnchoredAfter(const CEditorInstance* instance, const PositionedObject& object, int32_t position) {
-  if ((object.flags & kObjectFixedOnPage) == 0 || position < 0) return false;
+  if ((object.flags & kObjectParagraphAnchored) == 0 || position < 0) return false;
   return GetObjectTextPosition(instance, object.id) > position;
 }
 
@@ -96,10 +98,10 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   const int32_t top = record->top, bottom = record->bottom;
   int candidates = 0;
   bool fixed_on_page = false;
-  for (const PositionedObject& object : PositionedObjects()) {
-    if (!FlowsBeside(object, owner, GetObjectExtent(object), top, bottom)) continue;
+  for (const PositionedObject& object : PositionedOnly()) {
+    if (!FlowsBeside(object, owner, top, bottom)) continue;
     ++candidates;
-    fixed_on_page = fixed_on_page || (object.flags & kObjectFixedOnPage) != 0;
+    fixed_on_page = fixed_on_page || (object.flags & kObjectParagraphAnchored) != 0;
   }
   if (candidates == 0) return 0;
   candidates = std::min(candidates, 0xFFFF);
@@ -108,10 +110,10 @@ uint16_t CollectTextFlowRects(HWND window, CEditorInstance* instance, CTextBlock
   // The anchor test needs the line's document position only for objects fixed on the page.
   const int32_t position = fixed_on_page && block ? GetBlockStartPos(instance, block) + record->line_end + 1 : -1;
   int count = 0;
-  for (const PositionedObject& object : PositionedObjects()) {
+  for (const PositionedObject& object : PositionedOnly()) {
     if (count == candidates) break;
+    if (!FlowsBeside(object, owner, top, bottom) || AnchoredAfter(instance, object, position)) continue;
     RECT extent = GetObjectExtent(object);
-    if (!FlowsBeside(object, owner, extent, top, bottom) || AnchoredAfter(instance, object, position)) continue;
     extent.top -= top;
     extent.bottom -= top;
     InsertByLeftEdge(rects, count++, extent);
@@ -143,8 +145,8 @@ void PushLineBelowFlowRects(const TextBlockAccess* access, LineFormatRecord* rec
 int32_t GetPositionedObjectsBottom(HWND window, const CEditorInstance* /*instance*/) {
   const HWND owner = ObjectOwnerOf(window);
   int32_t lowest = 0;
-  for (const PositionedObject& object : PositionedObjects()) {
-    if (object.owner != owner || object.mode == kObjectAsCharacter || (object.flags & kObjectFixedOnPage)) continue;
+  for (const PositionedObject& object : PositionedOnly()) {
+    if (object.owner != owner || object.mode == kObjectAsCharacter || (object.flags & kObjectParagraphAnchored)) continue;
     lowest = std::max(lowest, GetObjectExtent(object).bottom);
   }
   return lowest;
@@ -154,8 +156,8 @@ int32_t PushLineBelowObjects(HWND window, CEditorInstance* instance, const CText
                              LineFormatRecord* record) {
   const HWND owner = ObjectOwnerOf(window);
   const int32_t text_top_before = record->text_top;
-  for (const PositionedObject& object : PositionedObjects()) {
-    if (object.owner != owner || object.mode != kObjectLinesBelow || (object.flags & kObjectFixedOnPage) ||
+  for (const PositionedObject& object : PositionedOnly()) {
+    if (object.owner != owner || object.mode != kObjectLinesBelow || (object.flags & kObjectParagraphAnchored) ||
         !IsLiveObject(object)) {
       continue;
     }

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "layout/caps_measuring.h"
+#include "layout/positioned_objects.h"
 #include "layout/word_width_cache.h"
 #include "qdwin/gdi.h"
 #include "store/char_run.h"
 #include "store/font_table.h"
+#include "objects/object_anchor.h"
+#include "objects/object_anchor_edit.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -202,10 +205,17 @@ int32_t MeasureCharInRun(MeasureContext* context, uint16_t run, WCHAR c, LineMet
   return size.cx;
 }
 
-int32_t MeasureInlineObject(const CTextBlock* /*block*/, int /*offset*/, const CharRun* /*run*/,
-                            LineMetrics* /*metrics*/) {
-  // Least form until embedded objects land: no object list, so every object measures 0.
-  return 0;
+int32_t MeasureInlineObject(const CTextBlock* block, int offset, const CharRun* run, LineMetrics* metrics) {
+  if (block == nullptr) return 0;
+  const uint16_t id = FindObjectAtAnchor(block, offset + 1, kAnchorAsCharacter);
+  const PositionedObject* object = id != 0 ? FindPositionedObject(id) : nullptr;
+  if (object == nullptr || !IsLiveObject(*object)) return 0;
+  // The object stands on the baseline, raised with its run: the line's ascent holds it.
+  if (metrics != nullptr) {
+    const int32_t raise = run ? run->baseline_shift + run->script_offset : 0;
+    metrics->ascent = std::max(metrics->ascent, ScaledHeight(*object) + raise);
+  }
+  return ScaledWidth(*object);
 }
 
 int32_t PlaceholderWidth(const CharRun& run) {

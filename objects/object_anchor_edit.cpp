@@ -1,13 +1,13 @@
-// Anchors after edits: removal of anchors in deleted text and the paragraph snap.
+// Anchors: insertion, removal, lookups, and their update after edits.
 #include "objects/object_anchor_edit.h"
 
 #include "core/editor_instance.h"
+#include "objects/object_anchor.h"
+#include "qd34.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
 namespace qd {
-
-void MarkObjectDeleted(int16_t /*object_id*/) {}
 
 int UpdateObjectAnchorsAfterEdit(CEditorInstance* instance, CTextBlock* block, int from, int to,
                                  int paragraphs_removed, uint32_t edit_flags) {
@@ -33,16 +33,93 @@ int UpdateObjectAnchorsAfterEdit(CEditorInstance* instance, CTextBlock* block, i
 
 bool SnapObjectAnchorsToParagraphStart(CTextBlock* block) {
   bool moved = false;
+  const WCHAR* text = block->chars();
   for (ObjectAnchor& anchor : block->anchors) {
     if (anchor.kind != kAnchorToParagraph) continue;
-    const uint16_t p = FindParagraphAtPos(block->paragraphs.data(), anchor.position - 1, block->paragraph_count());
-    const uint16_t start = block->Paragraph(p).start;
-    if (anchor.position != start) {
-      anchor.position = start;
+    uint16_t j = anchor.position;
+    while (j > 1 && text[j - 2] != 10) --j;
+    if (j != anchor.position) {
+      anchor.position = j;
       moved = true;
     }
   }
   return moved;
+}
+
+ErrorCode InsertObjectAnchor(CTextBlock* block, int position, uint16_t object_id, uint16_t kind) {
+  uint32_t at = 0;
+  while (at < block->anchors.size() && block->anchors[at].position <= position) ++at;
+  const ObjectAnchor anchor{static_cast<int16_t>(object_id), static_cast<uint16_t>(position), kind};
+  return block->anchors.Insert(at, anchor) ? kOk : static_cast<ErrorCode>(QDERR_ANCHOR_ALLOC);
+}
+
+int DeleteObjectAnchors(CTextBlock* block, int first, int end) {
+  if (first < 1 || end <= first || static_cast<uint32_t>(end - 1) > block->anchors.size()) return 0;
+  block->anchors.Erase(static_cast<uint32_t>(first - 1), static_cast<uint32_t>(end - first));
+  block->anchors.ShrinkToFit();
+  return end - first;
+}
+
+CTextBlock* FindObjectAnchorBlock(const CEditorInstance* instance, uint16_t object_id, uint16_t* position,
+                                  uint16_t* kind) {
+  for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const ObjectAnchor& anchor : block->anchors) {
+      if (static_cast<uint16_t>(anchor.object_id) != object_id) continue;
+      if (position) *position = anchor.position;
+      if (kind) *kind = anchor.kind;
+      return block;
+    }
+  }
+  return nullptr;
+}
+
+int32_t GetObjectTextPosition(const CEditorInstance* instance, uint16_t object_id, uint16_t* kind) {
+  int32_t before = 0;
+  for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const ObjectAnchor& anchor : block->anchors) {
+      if (static_cast<uint16_t>(anchor.object_id) != object_id) continue;
+      if (kind) *kind = anchor.kind;
+      return before + anchor.position;
+    }
+    before += block->length;
+  }
+  return -1;
+}
+
+uint16_t FindObjectAtAnchor(const CTextBlock* block, int position, uint16_t kind) {
+  for (const ObjectAnchor& anchor : block->anchors) {
+    if (anchor.position == position && anchor.kind == kind) return static_cast<uint16_t>(anchor.object_id);
+  }
+  return 0;
+}
+
+int RemoveParagraphObjectAnchor(CEditorInstance* instance, uint16_t object_id, uint32_t flags) {
+  for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (uint32_t i = 0; i < block->anchors.size(); ++i) {
+      const ObjectAnchor anchor = block->anchors[i];
+      if (static_cast<uint16_t>(anchor.object_id) != object_id || anchor.kind != kAnchorToParagraph) continue;
+      if ((flags & 0x4) == 0) MarkObjectDeleted(anchor.object_id);
+      block->anchors.Erase(i, 1);
+      if (instance->paragraph_anchor_count > 0) --instance->paragraph_anchor_count;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int DeleteObjectsAnchoredInLastBlock(CEditorInstance* instance) {
+  CTextBlock* block = instance->last_block;
+  if (block == nullptr) return 0;
+  int removed = 0;
+  while (!block->anchors.empty()) {
+    const ObjectAnchor anchor = block->anchors[block->anchors.size() - 1];
+    if (anchor.kind != kAnchorToParagraph || anchor.position <= block->length) break;
+    MarkObjectDeleted(anchor.object_id);
+    block->anchors.Erase(block->anchors.size() - 1, 1);
+    if (instance->paragraph_anchor_count > 0) --instance->paragraph_anchor_count;
+    ++removed;
+  }
+  return removed;
 }
 
 }  // namespace qd

@@ -1,15 +1,112 @@
-// Least form of the object placement that layout calls: no object takes part yet.
+// Object placement that layout calls: character objects on their line's baseline, paragraph
+// objects moved with their paragraph, and the extents objects give the document.
 #include "objects/object_layout.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/editor_instance.h"
+#include "core/window_dc.h"
+#include "layout/layout_pass.h"
+#include "layout/line_entry.h"
+#include "layout/line_format_record.h"
+#include "layout/line_position_map.h"
+#include "layout/object_windows.h"
+#include "objects/object_anchor.h"
+#include "objects/object_list.h"
+#include "qdwin/user.h"
+#include "store/text_block.h"
 
 namespace qd {
 
-int32_t MoveParagraphObjects(CTextBlock* /*block*/, int /*first*/, int /*last*/, int32_t /*left*/, int32_t /*top*/) {
+namespace {
+
+ObjectListEntry* LiveEntry(int16_t id) {
+  ObjectListEntry* e = Objects() ? Objects()->Find(static_cast<uint16_t>(id)) : nullptr;
+  return e != nullptr && IsLive(*e) ? e : nullptr;
+}
+
+}  // namespace
+
+int32_t MoveParagraphObjects(CTextBlock* block, int first, int last, int32_t left, int32_t top) {
+  int32_t lowest = 0;
+  for (const ObjectAnchor& anchor : block->anchors) {
+    if (anchor.kind != kAnchorToParagraph || anchor.position < first || anchor.position > last) continue;
+    ObjectListEntry* e = LiveEntry(anchor.object_id);
+    if (e == nullptr) continue;
+    e->y = block->top + e->y_offset + e->distance_top + top;
+    e->x = e->distance_left + e->x_offset + left;
+    lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom);
+  }
+  return lowest;
+}
+
+void PlaceInlineObjectWindowsOfLine(CTextBlock* block, int32_t line) {
+  if (line < 1 || line > block->line_count) return;
+  const LineEntry& l = block->Line(static_cast<uint32_t>(line));
+  if ((l.flags & kLineHoldsObjects) == 0) return;
+  const int first = l.first_char + 1;
+  const int end = block->Line(static_cast<uint32_t>(line) + 1).first_char;
+  for (const ObjectAnchor& anchor : block->anchors) {
+    if (anchor.kind != kAnchorAsCharacter || anchor.position < first || anchor.position > end) continue;
+    ObjectListEntry* e = LiveEntry(anchor.object_id);
+    if (e == nullptr) continue;
+    e->x = l.box_left + e->x_offset;
+    e->y = l.top + block->top + e->y_offset;
+  }
+}
+
+void PlaceInlineObjectWindows(HWND window, HDC dc, LineFormatRecord* record, CEditorInstance* instance,
+                              CTextBlock* block, TextBlockAccess* access) {
+  if (access == nullptr || access->text == nullptr || block->anchors.empty()) return;
+  const int n = ShownCount(*record);
+  const bool valid_map = access->positions != nullptr && access->positions[0] != -1 && n >= 0;
+  const int32_t base = record->text_top + record->ascent;
+  for (int c = record->first_shown; c < record->end_of_shown; ++c) {
+    if (access->text[c] != 1) continue;
+    ObjectListEntry* e = nullptr;
+    for (const ObjectAnchor& anchor : block->anchors) {
+      if (anchor.kind == kAnchorAsCharacter && anchor.position == c + 1) e = LiveEntry(anchor.object_id);
+    }
+    if (e == nullptr) continue;
+    const int32_t x = record->text_start + (valid_map ? GetVisualCharX(access->positions, n, c - record->first_shown) : 0);
+    const int32_t y = base - ScaledHeight(*e);
+    const bool moved = e->x != x || e->y != y;
+    e->x = x;
+    e->y = y;
+    e->x_offset = x - record->box_left;
+    e->y_offset = y - record->top;
+    if (!moved || e->window == nullptr || window == nullptr) continue;
+    if (dc != nullptr) {
+      MoveObjectWindow(instance, dc, e->window, x, y);
+    } else {
+      WindowDc own(window);
+      MoveObjectWindow(instance, own.get(), e->window, x, y);
+    }
+  }
+}
+
+int32_t GetMaxObjectBottom(const CTextBlock* block, int first, int last) {
+  int32_t lowest = 0;
+  for (const ObjectAnchor& anchor : block->anchors) {
+    if (anchor.kind != kAnchorToParagraph || anchor.position < first || anchor.position > last) continue;
+    const ObjectListEntry* e = LiveEntry(anchor.object_id);
+    if (e != nullptr) lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom - block->top);
+  }
+  return lowest;
+}
+
+int IsYInsidePositionedObject(HWND window, const CEditorInstance* /*instance*/, int32_t y) {
+  ObjectList* list = Objects();
+  if (list == nullptr) return 0;
+  std::span<ObjectListEntry> all = list->entries();
+  for (const uint16_t i : list->PositionedIndexes()) {
+    const ObjectListEntry& e = all[i];
+    if (e.owner != window || !IsLive(e) || !IsParagraphAnchored(e)) continue;
+    const RECT extent = GetObjectExtent(e);
+    if (y >= extent.top && y < extent.bottom) return 1;
+  }
   return 0;
 }
-void PlaceInlineObjectWindowsOfLine(CTextBlock* /*block*/, int32_t /*line*/) {}
-void PlaceInlineObjectWindows(HWND /*window*/, HDC /*dc*/, LineFormatRecord* /*record*/,
-                              CEditorInstance* /*instance*/, CTextBlock* /*block*/, TextBlockAccess* /*access*/) {}
-int32_t GetMaxObjectBottom(const CTextBlock* /*block*/, int /*first*/, int /*last*/) { return 0; }
-int IsYInsidePositionedObject(HWND /*window*/, const CEditorInstance* /*instance*/, int32_t /*y*/) { return 0; }
 
 }  // namespace qd

@@ -1,7 +1,4 @@
-// What the message road and window lifetime ask of the embedded-object code.
-//
-// Least form: the object list holds no objects yet, so a window owns none; the functions
-// keep their contract so that the callers stay as they are when objects arrive.
+// What the message road, window lifetime and document reset ask of the embedded-object code.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +12,16 @@ struct CEditorInstance;
 
 inline constexpr ErrorCode kDestroyObjectMissing = 0x3285;  // QDERR_DESTROY_OBJECT_MISSING
 
-// Destroys the objects the window owns, as often as its object count says.
+// Destroys every object the window owns, in any state; kDestroyObjectMissing when the
+// window's object count promised more than the list holds.
 [[nodiscard]] ErrorCode DestroyWindowObjects(HWND window, CEditorInstance* instance);
-// Destroys the window's objects marked deleted.
-void DestroyDeletedObjects(HWND window, CEditorInstance* instance);
+// Destroys the window's objects marked deleted; 1 when one was destroyed.
+int DestroyDeletedObjects(HWND window, CEditorInstance* instance);
+// Removes the watcher, tells the host (host-drawn kinds), destroys the window unless the host
+// keeps an adopted one, and drops the entry; the window, null for an unknown id.
+HWND DestroyObjectWindow(uint16_t id);
+// Marks every object of the window deleted (the document is replaced).
+void MarkWindowObjectsDeleted(HWND window);
 // Removes the object that waits to be placed with the mouse.
 void CancelObjectInsert(HWND window, CEditorInstance* instance);
 // The window of the object with that id when its entry is in use, else null.

@@ -1,7 +1,5 @@
-// Objects anchored to their paragraph, as line breaking places them for each line.
-//
-// Least form until embedded objects land: there are none to place, so the lowest bottom is
-// always 0 and no line has to clear an object.
+// Objects anchored to their paragraph, as line breaking places them for each line, and the
+// clearance mode-2 paragraph objects force on the lines they overlap.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +12,13 @@ struct CEditorInstance;
 struct CTextBlock;
 struct LineFormatRecord;
 
-// Places the paragraph's objects for the line; their lowest bottom (document y), 0 for none.
+// Repositions the paragraph-anchored objects whose anchors lie in the line; the lowest
+// bottom (document y) among those that moved, 0 for none. Marks the line as holding them.
 int32_t PlaceParagraphObjects(HWND window, CEditorInstance* instance, CTextBlock* block, LineFormatRecord* record);
-// Moves the line down so that it clears the objects of mode 2 that overlap it horizontally.
-void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance, int position);
+// Moves the line's lower positions down below the live mode-2 paragraph-anchored objects
+// that overlap it, when their anchor lies at or before the line's last position in the
+// document (every one for a null block).
+void GetObjectClearanceForLine(HWND window, LineFormatRecord* record, CEditorInstance* instance,
+                               const CTextBlock* block);
 
 }  // namespace qd

@@ -152,7 +152,6 @@ class LaidOutWindowTest : public EditorWindowTest {
     object.width = extent.right - extent.left;
     object.height = extent.bottom - extent.top;
     object.horizontal_scale = object.vertical_scale = 100;
-    object.text_position = -1;
     return object;
   }
 };

@@ -47,9 +47,9 @@ class ObjectWindows : public LaidOutWindowTest {
   qd::PositionedObject Record() const {
     qd::PositionedObject object = Object(7, qd::kObjectPositioned, RECT{0, 0, 750, 600});
     object.window = object_window_;
-    object.flags = qd::kObjectFixedOnPage;
-    object.anchor_offset_x = 40;
-    object.anchor_offset_y = 50;
+    object.flags = qd::kObjectParagraphAnchored;
+    object.x_offset = 40;
+    object.y_offset = 50;
     return object;
   }
   void Position(uint16_t mode, int32_t x, int32_t y, uint32_t flags) {
@@ -75,9 +75,9 @@ TEST_F(ObjectWindows, PlacingMovesTheWindowUnderTheScrollPositionShowsItAndWrite
   EXPECT_EQ(object->x, 1800);
   EXPECT_EQ(object->y, 4500);
   EXPECT_EQ(object->mode, qd::kObjectTextFlows);
-  EXPECT_EQ(object->flags & qd::kObjectFixedOnPage, 0u);
-  EXPECT_EQ(object->anchor_offset_x, 0);
-  EXPECT_EQ(object->anchor_offset_y, 0);
+  EXPECT_EQ(object->flags & qd::kObjectParagraphAnchored, 0u);
+  EXPECT_EQ(object->x_offset, 0);
+  EXPECT_EQ(object->y_offset, 0);
   WithInstance([](qd::CEditorInstance* instance) { EXPECT_EQ(instance->positioned_object_count, 1); });
 }
 

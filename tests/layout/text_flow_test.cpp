@@ -155,7 +155,7 @@ TEST_F(TextFlow, AModeTwoObjectUnderALaterLineMovesThatLineBelowIt) {
   qd::PositionedObject deleted = lines_below(area_left_, area_left_ + 500);
   deleted.state = qd::kObjectDeleted;
   qd::PositionedObject fixed = lines_below(area_left_, area_left_ + 500);
-  fixed.flags = qd::kObjectFixedOnPage;
+  fixed.flags = qd::kObjectParagraphAnchored;
   qd::PositionedObject flowing = lines_below(area_right_ - 10, area_right_ + 500);
   flowing.mode = qd::kObjectTextFlows;
   const Case cases[] = {
@@ -208,7 +208,7 @@ TEST_F(TextFlow, PositionedObjectsBottomIsTheLowestOfTheWindowsPositionedObjects
   Prepare(u"x");
   qd::PositionedObject inline_object = Object(1, qd::kObjectAsCharacter, RECT{0, 0, 10, 9000});
   qd::PositionedObject fixed = Object(2, qd::kObjectPositioned, RECT{0, 0, 10, 8000});
-  fixed.flags = qd::kObjectFixedOnPage;
+  fixed.flags = qd::kObjectParagraphAnchored;
   qd::PositionedObject other_window = Object(3, qd::kObjectPositioned, RECT{0, 0, 10, 7000});
   other_window.owner = nullptr;
   qd::PositionedObject scaled = Object(4, qd::kObjectLinesBelow, RECT{0, 1000, 10, 2000});

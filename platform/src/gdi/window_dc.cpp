@@ -6,6 +6,7 @@
 #include "gdi/desktop.h"
 #include "gdi/device_context.h"
 #include "qdwin/user.h"
+#include "user/window_rects.h"
 
 namespace qdwin::gdi {
 namespace {
@@ -22,14 +23,28 @@ RECT ClientOnScreen(HWND hwnd) {
 
 bool Shown(HWND hwnd) { return IsWindowVisible(hwnd) && !IsIconic(hwnd); }
 
-// Removes the windows above `hwnd` among its siblings from `region` (screen coordinates).
-void SubtractSiblingsAbove(HWND hwnd, Region& region) {
-  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
-    if (!Shown(above)) continue;
-    RECT r{};
-    GetWindowRect(above, &r);
-    region.Subtract(ScreenRect(r));
-  }
+RECT Offset(RECT r, POINT by) {
+  r.left += by.x;
+  r.right += by.x;
+  r.top += by.y;
+  r.bottom += by.y;
+  return r;
+}
+
+// Where the client area of the window's parent starts on the screen.
+POINT ParentClientOrigin(HWND hwnd) {
+  POINT origin{0, 0};
+  HWND parent = GetAncestor(hwnd, GA_PARENT);
+  if (parent && parent != GetDesktopWindow()) ClientToScreen(parent, &origin);
+  return origin;
+}
+
+// Removes the windows above `hwnd` among its siblings that meet `area` from `region`
+// (screen coordinates).
+void SubtractSiblingsAbove(HWND hwnd, const RECT& area, Region& region) {
+  const POINT origin = ParentClientOrigin(hwnd);
+  const RECT in_parent = Offset(area, POINT{-origin.x, -origin.y});
+  for (const RECT& r : qdwin::user::ShownSiblingRectsAbove(hwnd, in_parent)) region.Subtract(ScreenRect(Offset(r, origin)));
 }
 
 // The part of `area` (screen) the user sees of this window.
@@ -41,16 +56,14 @@ Region VisibleRegion(HWND hwnd, const RECT& area, bool clip_children) {
     if (!Shown(w)) return Region();
     HWND parent = GetAncestor(w, GA_PARENT);
     const bool top_level = !parent || parent == desktop;
-    if (top_level || (GetWindowLongW(w, GWL_STYLE) & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(w, region);
+    if (top_level || (GetWindowLongW(w, GWL_STYLE) & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(w, area, region);
     if (!top_level) region.Intersect(ScreenRect(ClientOnScreen(parent)));
   }
   if (clip_children) {
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (!Shown(child)) continue;
-      RECT r{};
-      GetWindowRect(child, &r);
-      region.Subtract(ScreenRect(r));
-    }
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT in_client = Offset(area, POINT{-origin.x, -origin.y});
+    for (const RECT& r : qdwin::user::ShownChildRects(hwnd, in_client)) region.Subtract(ScreenRect(Offset(r, origin)));
   }
   return region;
 }

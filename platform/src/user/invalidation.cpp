@@ -2,6 +2,7 @@
 #include "user/invalidation.h"
 
 #include <atomic>
+#include <vector>
 
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
@@ -19,6 +20,30 @@ std::atomic<int> windows_to_paint{0};
 
 bool NeedsPaint(const Window& window) {
   return !IsRectEmpty(&window.update.rect) || window.update.frame || window.update.internal;
+}
+
+// The children whose window rectangles meet the rectangle: a window with many children far
+// outside the area (objects placed along a long document) is walked without taking a
+// reference to each.
+std::vector<WindowRef> ChildrenMeeting(Window* window, const RECT& area) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  std::vector<WindowRef> children;
+  for (Window* child = window->first_child; child; child = child->next) {
+    RECT overlap;
+    if (IntersectRect(&overlap, &area, &child->window_rect)) children.emplace_back(child);
+  }
+  return children;
+}
+
+// The children that need painting or have children of their own: the others are passed
+// over without a reference taken.
+std::vector<WindowRef> ChildrenToPaint(Window* window) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  std::vector<WindowRef> children;
+  for (Window* child = window->first_child; child; child = child->next) {
+    if (NeedsPaint(*child) || child->first_child != nullptr) children.emplace_back(child);
+  }
+  return children;
 }
 
 void SyncCount(Window* window) {
@@ -79,7 +104,7 @@ void Invalidate(Window* window, const RECT* rect, bool erase, InvalidateChildren
                        (children == InvalidateChildren::ByStyle && !(window->style & WS_CLIPCHILDREN));
   if (!into_children) return;
   RECT whole = rect ? *rect : area;
-  for (WindowRef& child : ChildrenOf(window)) {
+  for (WindowRef& child : ChildrenMeeting(window, whole)) {
     RECT overlap;
     if (!child.alive() || !IntersectRect(&overlap, &whole, &child->window_rect)) continue;
     if (!EqualRect(&child->window_rect, &child->client_rect)) child->update.frame = true;
@@ -140,8 +165,9 @@ void PaintNow(Window* window, bool children) {
     window->update.internal = false;
     SendTo(window, WM_PAINT, 0, 0);
   }
-  if (!children) return;
-  for (WindowRef& child : ChildrenOf(window)) {
+  // Nothing anywhere waits to be painted: no child needs a visit.
+  if (!children || windows_to_paint.load(std::memory_order_relaxed) == 0) return;
+  for (WindowRef& child : ChildrenToPaint(window)) {
     if (child.alive()) PaintNow(child.get(), true);
   }
 }

@@ -43,6 +43,9 @@ WindowClass* FindLocked(ClassTable& table, ATOM atom, HINSTANCE instance) {
   }
   WindowClass* desktop = DesktopClass();
   if (desktop->atom == atom) return desktop;
+  // The standard controls: system classes found after every registered one.
+  WindowClass* static_control = StaticControlClass();
+  if (static_control->atom == atom) return static_control;
   return nullptr;
 }
 
@@ -132,6 +135,7 @@ WindowClass* DesktopClass() {
 }
 
 WindowClass* FindWindowClass(LPCWSTR name, HINSTANCE instance) {
+  (void)StaticControlClass();  // its atom exists before any name is looked up
   ATOM atom = FindAtomOf(name);
   if (!atom) return nullptr;
   ClassTable& table = Classes();

@@ -1,0 +1,140 @@
+// The internal watcher of object windows and of the OLE module's editor subclass.
+#include "objects/object_watcher.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "objects/object_list.h"
+#include "qd34.h"
+#include "qdwin/user.h"
+
+namespace qd {
+
+namespace {
+
+constexpr uintptr_t kInternalWatcher = 2;
+
+ObjectListEntry* LiveEntryOf(HWND window) {
+  ObjectList* list = Objects();
+  if (list == nullptr) return nullptr;
+  for (ObjectListEntry& e : list->entries()) {
+    if (e.window == window && (e.state & kObjectDeleted) == 0) return &e;
+  }
+  return nullptr;
+}
+
+// The previous procedure of every watched window, kept beside the entries' own copy so that
+// each message finds it without a walk over the list. Process-wide, windows' thread only.
+std::unordered_map<HWND, WNDPROC>& SavedProcedures() {
+  static std::unordered_map<HWND, WNDPROC> table;
+  return table;
+}
+
+WNDPROC SavedProcedureOf(HWND window) {
+  auto it = SavedProcedures().find(window);
+  return it == SavedProcedures().end() ? nullptr : it->second;
+}
+
+// Editor windows with a foreign procedure in front: the window, the foreign procedure and
+// the editor's own. Process-wide, used on the windows' thread only.
+struct EditorSubclass {
+  HWND editor;
+  WNDPROC foreign;
+  WNDPROC previous;
+};
+std::vector<EditorSubclass>& Subclasses() {
+  static std::vector<EditorSubclass> table;
+  return table;
+}
+
+const EditorSubclass* SubclassOf(HWND editor) {
+  for (const EditorSubclass& s : Subclasses()) {
+    if (s.editor == editor) return &s;
+  }
+  return nullptr;
+}
+
+// The messages the OLE module answers for the editor window.
+bool ForeignOwns(UINT message, WPARAM wparam) {
+  if (message == QDM_CREATEOBJECTBYID || message == 1240 || message == WM_PASTE) return true;
+  return (message == QDM_INSERTOBJECT || message == QDM_INSERTOBJECTEX) && wparam >= 1 && wparam <= 4;
+}
+
+LRESULT CALLBACK EditorSubclassProc(HWND editor, UINT message, WPARAM wparam, LPARAM lparam) {
+  const EditorSubclass* s = SubclassOf(editor);
+  if (s == nullptr) return DefWindowProcW(editor, message, wparam, lparam);
+  const WNDPROC previous = s->previous;
+  if (ForeignOwns(message, wparam)) return CallWindowProcW(s->foreign, editor, message, wparam, lparam);
+  return CallWindowProcW(previous, editor, message, wparam, lparam);
+}
+
+}  // namespace
+
+uintptr_t CreateObjectWatcher(HWND window, uintptr_t /*procedure*/, uint32_t data, uint16_t /*host_mode*/,
+                              ErrorCode* error) {
+  *error = kOk;
+  ObjectListEntry* entry = LiveEntryOf(window);
+  if (entry == nullptr) {
+    *error = QDERR_INSERT_FAILED;
+    return 0;
+  }
+  entry->watcher_data = data;
+  if (entry->saved_procedure == nullptr) {
+    entry->saved_procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    SavedProcedures()[window] = entry->saved_procedure;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ObjectWindowProc));
+  }
+  return kInternalWatcher;
+}
+
+uint32_t ReadObjectWatcherData(HWND window, int /*code*/, uint16_t /*host_mode*/, ErrorCode* error) {
+  *error = kOk;
+  const ObjectListEntry* entry = LiveEntryOf(window);
+  return entry ? entry->watcher_data : 0;
+}
+
+ErrorCode WriteObjectWatcherData(HWND window, int /*code*/, uint32_t value, uint16_t /*host_mode*/) {
+  if (ObjectListEntry* entry = LiveEntryOf(window)) entry->watcher_data = value;
+  return kOk;
+}
+
+ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*host_mode*/) {
+  ObjectList* list = Objects();
+  if (list == nullptr) return kOk;
+  for (ObjectListEntry& e : list->entries()) {
+    if (e.window != window || e.saved_procedure == nullptr) continue;
+    if (IsWindow(window)) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(e.saved_procedure));
+    e.saved_procedure = nullptr;
+    e.watcher_data = 0;
+    SavedProcedures().erase(window);
+  }
+  return kOk;
+}
+
+LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const WNDPROC previous = SavedProcedureOf(window);
+  if (previous == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) SavedProcedures().erase(window);
+  return answer;
+}
+
+uintptr_t SubclassEditorWindow(HWND editor, WNDPROC procedure) {
+  if (procedure == nullptr || SubclassOf(editor) != nullptr) return 0;
+  const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(editor, GWLP_WNDPROC));
+  Subclasses().push_back({editor, procedure, previous});
+  SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorSubclassProc));
+  return kInternalWatcher;
+}
+
+void RemoveEditorSubclass(HWND editor) {
+  std::vector<EditorSubclass>& table = Subclasses();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].editor != editor) continue;
+    if (IsWindow(editor)) SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(table[i].previous));
+    table.erase(table.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+}  // namespace qd
