@@ -3,7 +3,9 @@
 // read back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,19 @@ TEST_F(NativeFieldData, FieldsWithoutTheirDataStaySaveable) {
   const std::vector<uint8_t> image = Save();
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(U16At(image, RecordStarts(image)[0] + 14), 0);
+}
+
+// Seeds for the reader and insertion fuzz targets: the built image and the writer's own.
+TEST_F(NativeFieldData, WritesSeedsWhenAsked) {
+  const char* dir = std::getenv("QD_NATIVE_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "QD_NATIVE_SEED_DIR not set";
+  const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("built_field_data.qd", FieldsImage());
+  ASSERT_NE(Load(FieldsImage()), 0);
+  write("writer_field_data.qd", Save());
 }
 
 }  // namespace
