@@ -13,6 +13,7 @@
 #include "format/style_sheet.h"
 #include "io/file_position.h"
 #include "io/native_block_records.h"
+#include "io/native_byte_positions.h"
 #include "io/native_byte_reader.h"
 #include "io/native_document_part.h"
 #include "io/native_old_layouts.h"
@@ -138,6 +139,16 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
   PieceRecordView view;
   ErrorCode rc = LocatePieceRecord(record, record_size, &view);
   if (rc != kOk) return rc;
+  std::vector<uint8_t> widened;
+  if (piece.unit == 1) {
+    rc = WidenBytePositions(piece.text, piece.length, insertion->code_page, view, &widened);
+    if (rc == kOk && !widened.empty()) {
+      record = widened.data();
+      record_size = widened.size();
+      rc = LocatePieceRecord(record, record_size, &view);
+    }
+    if (rc != kOk) return rc;
+  }
   uint32_t inserted = 0;
   rc = InsertNativeTextChunk(instance, block, offset, piece.text, piece.length, piece.unit,
                              kTextEditFlags | (insertion->options & insert_option::kTracked), insertion->code_page,

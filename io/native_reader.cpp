@@ -11,6 +11,7 @@
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
 #include "io/native_block_records.h"
+#include "io/native_byte_positions.h"
 #include "io/native_document_part.h"
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
@@ -180,6 +181,16 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
   if (HasRecordCodePage(version)) {
     code_page = GetNativeDataCodePage(record, record_size, false);
     if (code_page != 0 && !IsValidCodePage(code_page)) code_page = 0;
+  }
+  std::vector<uint8_t> widened;
+  if (piece.unit == 1) {
+    *error = WidenBytePositions(characters, piece.length, code_page, view, &widened);
+    if (*error == kOk && !widened.empty()) {
+      record = widened.data();
+      record_size = widened.size();
+      *error = LocatePieceRecord(record, record_size, &view);
+    }
+    if (*error != kOk) return false;
   }
   uint32_t inserted = 0;
   *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
