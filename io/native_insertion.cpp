@@ -170,6 +170,7 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
     return rc;
   }
   PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + inserted));
+  RunHostCallbacks(instance, block, offset, inserted);
   insertion->inserted += inserted;
   const bool add_mark = (insertion->options & insert_option::kMarkAfterPiece) != 0 &&
                         (insertion->options & insert_option::kNoMarkAfterPiece) == 0 &&

@@ -6,6 +6,8 @@
 
 #include "core/editor_instance.h"
 #include "edit/selection_positions.h"
+#include "fields/host_languages.h"
+#include "fields/proofing_marks.h"
 #include "format/style_loading.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
@@ -149,6 +151,18 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
   return rc;
 }
 
+void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t offset, uint32_t inserted) {
+  if (inserted == 0) return;
+  if (instance->language_callback != nullptr) {
+    ErrorCode ignored = kOk;
+    (void)ApplyHostLanguages(block, offset + 1, static_cast<int>(inserted), instance->language_callback,
+                             instance->top_control_window, &ignored);
+  }
+  if (instance->check_callback != nullptr) {
+    (void)RecheckAfterEdit(block, offset + static_cast<int>(inserted), static_cast<int>(inserted), instance);
+  }
+}
+
 bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
                      ErrorCode* error) {
   CEditorInstance* instance = context.instance;
@@ -207,7 +221,9 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     (void)InsertDeleteText(instance, block, offset + static_cast<int>(inserted), -static_cast<int>(inserted), nullptr,
                            true, kEditNoProofingRecheck);
   }
-  return *error == kOk;
+  if (*error != kOk) return false;
+  RunHostCallbacks(instance, block, offset, inserted);
+  return true;
 }
 
 bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCursor* source, uint8_t* settings,

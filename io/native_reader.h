@@ -92,6 +92,10 @@ struct NativeReadContext {
 [[nodiscard]] bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset,
                                    NativeCursor* source, ErrorCode* error);
 
+// The host's language and checking callbacks over the characters a piece inserted at the
+// offset; what they answer does not change what was read.
+void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t offset, uint32_t inserted);
+
 // Inserts the text of a piece (length code units of unit bytes, unaligned) at the offset;
 // 8-bit text is converted with the code page (0: the system's). *inserted gets the number of
 // characters inserted.
