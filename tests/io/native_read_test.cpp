@@ -411,6 +411,26 @@ TEST_F(NativeRead, TheHostNamesTheLanguagesOfLoadedText) {
   });
 }
 
+TEST_F(NativeRead, TheTrailersKeptStringIsSavedAgainAsItCame) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"kept")), 0);
+  const std::vector<uint8_t> plain = Save();
+  std::vector<uint8_t> image = plain;
+  size_t trailer = 0;
+  (void)PieceOf(image, &trailer);
+  // B at offset 30 of the DocumentRecord; its bytes follow the record (A is 0).
+  const std::vector<uint8_t> kept = {'k', 0, 'e', 0, 'p', 0, 't', 0, 0, 0};
+  const size_t record = trailer + 8;
+  ASSERT_EQ(image[record] | image[record + 1] << 8, 48);
+  image[record + 30] = static_cast<uint8_t>(kept.size());
+  image.insert(image.begin() + static_cast<ptrdiff_t>(record + 48), kept.begin(), kept.end());
+  image[trailer + 4] = static_cast<uint8_t>(image[trailer + 4] + kept.size());  // L, below 256 here
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  EXPECT_EQ(Save(), image);
+  ASSERT_EQ(Send(QDM_CLEARDOCUMENT, 0, 0), 1);
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"kept")), 0);
+  EXPECT_EQ(Save(), plain) << "a cleared document keeps no string";
+}
+
 TEST_F(NativeRead, SectionIndexesAreChecked) {
   const Bytes part = Bytes().U16(1).Append(SectionRecord(0x4000, {}));
   for (uint16_t index : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
