@@ -256,6 +256,29 @@ TEST_F(NativeFieldData, ASelectionImageCarriesTheDataToNewFields) {
   EXPECT_FALSE(Save().empty());
 }
 
+TEST_F(NativeFieldData, ADeletedFieldsDataGoesAndComesBackWithUndo) {
+  ASSERT_NE(Load(FieldsImage()), 0) << std::hex << TakeError();
+  INT link[2] = {0, 3};
+  Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(link));
+  SetFocus(editor_);
+  Send(WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(Text(editor_).substr(0, 2), u"PB");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    // An empty run may keep the field alive as the typing format; without one its data goes
+    // once the message is over.
+    qd::FieldDataEntry entry{};
+    if (!qd::FieldExists(instance, 1, nullptr)) {
+      EXPECT_FALSE(qd::GetFieldDataEntry(instance, 1, &entry));
+    }
+  });
+  ASSERT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(Text(editor_).substr(0, 4), u"LLLP");
+  const qd::FieldDataEntry back = Entry(1);
+  EXPECT_EQ(back.host_value, 7);
+  EXPECT_EQ(NameOf(back.name), u"lnk");
+  EXPECT_EQ(BlockBytes(back.extra_data, back.extra_size), "XY");
+}
+
 TEST_F(NativeFieldData, FieldsWithoutTheirDataStaySaveable) {
   // A host-data flag without host data, a typed field without type data, an empty type-data
   // record: none of them could be written again as a record that is not empty.
