@@ -309,8 +309,9 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   NativeCursor pieces = MakeNativeCursor(data, size);
   pieces.position = facts.piece_offset;
   NativeStyleTable styles;
+  ValidatedFonts fonts;
   Insertion insertion{{window, dc, instance, facts.version, nullptr,
-                       sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, nullptr},
+                       sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, nullptr, &fonts},
                       options, ImageCodePage(facts, data, size), 0};
   if (HasStyleTable(facts.version)) {
     NativeCursor at = pieces;

@@ -237,8 +237,9 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (extent != nullptr) extent[0] = extent[1] = 0;
   const size_t start = source->position;
   NativeStyleTable styles;
+  ValidatedFonts fonts;
   NativeReadContext context{window, dc, instance, 0, nullptr,
-                            sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
+                            sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent, &fonts};
   ErrorCode rc = Read(source, &context.version);
   uint16_t piece_count = 1;
   uint32_t piece_offset = 0;
