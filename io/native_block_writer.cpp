@@ -49,16 +49,24 @@ struct PlacedFieldData {
   HGLOBAL data;
 };
 
+// A font as the record stores it.
+struct PackedFont {
+  FontRecord record;
+  FontExtension extension;
+};
+
 struct BlockRecordPlan {
   std::vector<PlacedRun> runs;
   std::vector<int16_t> font_ids;
-  std::vector<LOGFONTW> fonts;
+  std::vector<PackedFont> fonts;
   std::vector<PlacedSpan> paragraphs;
   std::vector<int16_t> format_ids;
   std::vector<ParagraphFormat> formats;
   std::vector<PlacedSpan> sections;
   std::vector<PlacedFieldData> field_data;         // host data, type data, names
   std::vector<PlacedFieldData> second_field_data;  // extra blocks
+  std::vector<ListRecord> lists;                      // written with the formats
+  std::vector<ParagraphFormatExtension> format_extensions;
   uint64_t field_bytes = 0;
   uint64_t second_field_bytes = 0;
   SaveStringPool pool;
@@ -71,7 +79,43 @@ struct BlockRecordPlan {
   BlockRecordPlan(const BlockRecordPlan&) = delete;
   BlockRecordPlan& operator=(const BlockRecordPlan&) = delete;
   ~BlockRecordPlan() { FreeStringPool(&pool); }
+
+  // Empty again, keeping the capacity of its arrays for the next piece.
+  void Reset() {
+    runs.clear();
+    font_ids.clear();
+    fonts.clear();
+    paragraphs.clear();
+    format_ids.clear();
+    formats.clear();
+    sections.clear();
+    field_data.clear();
+    second_field_data.clear();
+    field_bytes = second_field_bytes = 0;
+    FreeStringPool(&pool);
+    flags = piece_flag::kAlwaysWritten;
+    flags2 = piece_flag2::kAlwaysWritten;
+    string_bytes = 0;
+    length = 0;
+  }
 };
+
+struct CachedFont {
+  int16_t id;
+  PackedFont packed;
+};
+
+}  // namespace
+
+struct BlockWriteCache::State {
+  std::vector<CachedFont> fonts;
+  BlockRecordPlan plan;
+};
+
+BlockWriteCache::BlockWriteCache() : state_(std::make_unique<State>()) {}
+BlockWriteCache::~BlockWriteCache() = default;
+
+namespace {
 
 // The range and its relative positions: block position p becomes p - (first - 1).
 struct Range {
@@ -108,7 +152,24 @@ uint32_t FirstRunIndex(const CTextBlock& b, uint32_t position) {
   return b.run_count() - 1u;
 }
 
-ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, BlockRecordPlan* plan) {
+// The packed records of a font, from the cache when it met the font before.
+bool PackFont(int16_t font_id, BlockWriteCache::State* cache, PackedFont* packed) {
+  if (cache != nullptr) {
+    for (const CachedFont& f : cache->fonts) {
+      if (f.id != font_id) continue;
+      *packed = f.packed;
+      return true;
+    }
+  }
+  LOGFONTW font{};
+  if (GetFontDescription(font_id, &font, nullptr, nullptr) == 0) return false;
+  PackFontRecord(font, &packed->record, &packed->extension);
+  if (cache != nullptr) cache->fonts.push_back({font_id, *packed});
+  return true;
+}
+
+ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, BlockWriteCache::State* cache,
+                   BlockRecordPlan* plan) {
   if (b.run_count() == 0) return save_error::kNoRuns;
   uint32_t from = 0;
   uint32_t to = b.run_count() - 1u;
@@ -130,9 +191,9 @@ ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, Bl
     bool added = false;
     placed.font_index = IndexOf(&plan->font_ids, r.font_id, &last_font, &added);
     if (added) {
-      LOGFONTW font{};
-      if (GetFontDescription(r.font_id, &font, nullptr, nullptr) == 0) return save_error::kUnknownFont;
-      plan->fonts.push_back(font);
+      PackedFont packed{};
+      if (!PackFont(r.font_id, cache, &packed)) return save_error::kUnknownFont;
+      plan->fonts.push_back(packed);
     }
     plan->runs.push_back(placed);
   }
@@ -329,7 +390,7 @@ bool WriteFieldData(const std::vector<PlacedFieldData>& records, RecordWriter* w
   return true;
 }
 
-void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* string_overflow,
+void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* string_overflow,
                bool* data_missing) {
   const bool no_fields = (options & save_option::kNoTextFields) != 0;
   const bool numbered = (options & save_option::kStyleNumbers) != 0;
@@ -348,15 +409,12 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
                      no_fields ? uint8_t{0} : r.field_type, r.background_color};
     w->Put(record);
   }
-  std::vector<FontExtension> extensions(plan.fonts.size());
-  for (size_t i = 0; i < plan.fonts.size(); ++i) {
-    FontRecord record;
-    PackFontRecord(plan.fonts[i], &record, &extensions[i]);
-    w->Put(record);
-  }
+  for (const PackedFont& f : plan.fonts) w->Put(f.record);
   for (const PlacedSpan& p : plan.paragraphs) w->Put(ParagraphRecord{p.index, p.start, p.end});
-  std::vector<ListRecord> lists(plan.formats.size());
-  std::vector<ParagraphFormatExtension> format_extensions(plan.formats.size());
+  std::vector<ListRecord>& lists = plan.lists;
+  std::vector<ParagraphFormatExtension>& format_extensions = plan.format_extensions;
+  lists.assign(plan.formats.size(), ListRecord{});
+  format_extensions.assign(plan.formats.size(), ParagraphFormatExtension{});
   for (size_t i = 0; i < plan.formats.size(); ++i) {
     ParagraphFormatRecord record;
     PackParagraphFormat(plan.formats[i], &plan.pool, &record, &lists[i], &format_extensions[i]);
@@ -364,7 +422,7 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
   }
   // Objects, tables and cell formats: none yet.
   if (!WriteFieldData(plan.field_data, w)) *data_missing = true;
-  for (const FontExtension& e : extensions) w->Put(e);
+  for (const PackedFont& f : plan.fonts) w->Put(f.extension);
   CodePageBlock code_page{};
   code_page.code_page = GetACP();
   w->Put(code_page);
@@ -421,10 +479,13 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
 
 ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
                             uint32_t options, NativeImage* image, uint32_t* record_length,
-                            const uint32_t* byte_offsets) {
+                            const uint32_t* byte_offsets, BlockWriteCache* cache) {
   const Range range{first, last, first == 1 && last == block->length};
-  BlockRecordPlan plan;
-  ErrorCode rc = PlanRuns(*block, range, options, &plan);
+  BlockRecordPlan own;
+  BlockWriteCache::State* shared = cache != nullptr ? cache->state() : nullptr;
+  BlockRecordPlan& plan = shared != nullptr ? shared->plan : own;
+  plan.Reset();
+  ErrorCode rc = PlanRuns(*block, range, options, shared, &plan);
   if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
   if (rc == kOk && (options & save_option::kNoTextFields) == 0 && instance->field_data != nullptr) {
     rc = PlanFieldData(instance, &plan);

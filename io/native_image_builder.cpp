@@ -33,7 +33,8 @@ ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector
 }
 
 ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
-                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, NativeImage* image) {
+                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, BlockWriteCache* cache,
+                      NativeImage* image) {
   const bool wide = format != kFormatOlderNative;
   if (!wide) {
     const ErrorCode rc = EightBitText(b, narrow, offsets);
@@ -57,7 +58,7 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
-                         !wide && !offsets->empty() ? offsets->data() : nullptr);
+                         !wide && !offsets->empty() ? offsets->data() : nullptr, cache);
   if (rc != kOk) return rc;
   return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
@@ -90,9 +91,10 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   }
   std::vector<char> narrow;
   std::vector<uint32_t> offsets;
+  BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     if (b->next != nullptr) PrefetchBlock(*b->next);
-    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, image);
+    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, &cache, image);
     if (rc != kOk) return rc;
   }
   return kOk;
@@ -153,9 +155,10 @@ ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t 
 
 ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size) {
   *size = sizeof(NativeHeader);
+  BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     uint32_t record = 0;
-    const ErrorCode rc = WriteBlockRecords(instance, b, 1, b->length, kMeasureOptions, nullptr, &record);
+    const ErrorCode rc = WriteBlockRecords(instance, b, 1, b->length, kMeasureOptions, nullptr, &record, nullptr, &cache);
     if (rc != kOk) {
       *size = 0;
       return rc;

@@ -192,7 +192,8 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     characters = text.data();
   }
   uint32_t code_page = 0;
-  if (HasRecordCodePage(version)) {
+  // Only 8-bit text needs its code page (asking the system whether it knows one is not free).
+  if (HasRecordCodePage(version) && piece.unit == 1) {
     code_page = GetNativeDataCodePage(record, record_size, false);
     if (code_page != 0 && !IsValidCodePage(code_page)) code_page = 0;
   }

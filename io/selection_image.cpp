@@ -34,7 +34,7 @@ ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text, std:
 
 // One piece: header, text with terminator, record length and record of from..to - 1.
 ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* block, uint16_t from, uint16_t to,
-                               uint16_t format, uint32_t options, NativeImage* image) {
+                               uint16_t format, uint32_t options, BlockWriteCache* cache, NativeImage* image) {
   const bool wide = format != kFormatOlderNative;
   const uint32_t n = uint32_t{to} - from;
   std::vector<char> narrow;
@@ -59,7 +59,7 @@ ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* bloc
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, block, uint32_t{from} + 1, to, options | (wide ? 0u : save_option::kOlderNative),
-                         image, &record, offsets.empty() ? nullptr : offsets.data());
+                         image, &record, offsets.empty() ? nullptr : offsets.data(), cache);
   if (rc != kOk) return rc;
   return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
@@ -78,8 +78,9 @@ ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint
   CTextBlock* block = nullptr;
   uint16_t from = 0;
   uint16_t to = 0;
+  BlockWriteCache cache;
   while (NextSelectionPiece(instance, &block, &from, &to, walk, &iterator) != 0) {
-    const ErrorCode rc = AppendSelectionPiece(instance, block, from, to, format, options, image);
+    const ErrorCode rc = AppendSelectionPiece(instance, block, from, to, format, options, &cache, image);
     if (rc != kOk) return rc;
   }
   return kOk;
