@@ -12,6 +12,7 @@
 #include "core/editor_instance.h"
 #include "fields/field_data_table.h"
 #include "qd34.h"
+#include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "support/editor_fixture.h"
@@ -295,6 +296,33 @@ TEST_F(NativeFieldData, FieldsWithoutTheirDataStaySaveable) {
   const std::vector<uint8_t> image = Save();
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(U16At(image, RecordStarts(image)[0] + 14), 0);
+}
+
+TEST_F(NativeFieldData, FailedAllocationsLeaveADocumentThatSaves) {
+  // Field data blocks, names and the table itself are allocations too: whatever fails, what
+  // was read is a document whose saved image the checker accepts.
+  const std::vector<uint8_t> image = FieldsImage();
+  for (UINT nth = 1; nth <= 60; ++nth) {
+    SCOPED_TRACE(nth);
+    (void)TakeError();
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+    std::memcpy(block, image.data(), image.size());
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT result = Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    QdTestFailAllocations(0, FALSE);
+    GlobalFree(block);
+    const DWORD failed = TakeError();
+    if (result == 0) {
+      EXPECT_NE(failed, 0u) << "a failure is reported";
+    }
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      const char* why = nullptr;
+      EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    });
+    EXPECT_FALSE(Save().empty()) << "after a load that answered " << result << " with " << std::hex << failed;
+  }
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  EXPECT_EQ(NameOf(Entry(4).name), u"tf");
 }
 
 // Seeds for the reader and insertion fuzz targets: the built image and the writer's own.
