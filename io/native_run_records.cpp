@@ -202,6 +202,26 @@ ExistingField FieldAtInsertion(const CTextBlock& block, uint16_t offset) {
   return f;
 }
 
+// The fonts a piece's runs got so far: the runs of a piece use a few fonts over and over,
+// and one more reference to an id is cheaper than looking a description up again.
+struct InternedFont {
+  uint16_t index, size_percent, width_percent;
+  int16_t id;
+};
+
+ErrorCode InternRunFont(CFontTable* table, const LOGFONTW* fonts, uint16_t index, uint16_t size_percent,
+                        uint16_t width_percent, std::vector<InternedFont>* interned, int16_t* id) {
+  for (const InternedFont& f : *interned) {
+    if (f.index != index || f.size_percent != size_percent || f.width_percent != width_percent) continue;
+    *id = f.id;
+    if (table->TryAddRef(id) == kOk && *id != 0) return kOk;
+    break;  // gone meanwhile: look it up again
+  }
+  const ErrorCode rc = table->TryInternFont(fonts[index - 1], size_percent, width_percent, id);
+  if (rc == kOk) interned->push_back({index, size_percent, width_percent, *id});
+  return rc;
+}
+
 // Values that a run without an extension takes over from the run before it.
 struct RunExtras {
   RunExtension extension{};
@@ -238,6 +258,7 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   uint16_t previous_stored = 0;
   uint16_t previous_id = 0;
   uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
+  std::vector<InternedFont> interned;
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -260,8 +281,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
         ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset, &small_caps);
     int16_t font_id = 0;
     CFontTable* table = ProcessFontTable();
-    rc = table != nullptr ? table->TryInternFont(fonts[run.font_index - 1], static_cast<uint16_t>(size_percent),
-                                                 width_percent, &font_id)
+    rc = table != nullptr ? InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(size_percent),
+                                          width_percent, &interned, &font_id)
                           : read_error::kFontIntern;
     if (rc != kOk) break;
     // b. The field id.
