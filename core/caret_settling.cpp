@@ -31,7 +31,12 @@ bool MoveCaretToMainTextEnd(CEditorInstance* instance, POINT* point, int32_t met
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
   const int32_t last = block->line_count;
   const LineEntry& line = block->Line(static_cast<uint32_t>(last));
-  const auto end = static_cast<uint16_t>(std::min<int>(trailing.first_char, block->length));
+  // The main text ends one before the first character that no longer fit: that is where
+  // the last shown line's mark or break stands.
+  const int cut = block == instance->last_block && trailing.hidden_chars != kTrailingTextCut
+                      ? block->length
+                      : std::max(0, trailing.first_char - 1);
+  const auto end = static_cast<uint16_t>(std::min<int>(cut, block->length));
   const bool collapsed = instance->caret.block == instance->anchor.block && instance->caret.offset == instance->anchor.offset;
   CaretPosition caret = instance->caret;
   caret.block = block;

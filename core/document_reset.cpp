@@ -105,6 +105,10 @@ ErrorCode DeleteAllBlocks(CEditorInstance* instance) {
 
 void ResetSelectionAndView(CEditorInstance* instance) {
   PlaceSelectionAtDocumentStart(instance);
+  // The trailer's kept string belongs to the document that brought it.
+  if (instance->kept_trailer_string != nullptr) GlobalFree(instance->kept_trailer_string);
+  instance->kept_trailer_string = nullptr;
+  instance->kept_trailer_string_bytes = 0;
   instance->current_field_id = 0;
   instance->field_count = 0;
   instance->current_text_frame = nullptr;

@@ -151,6 +151,8 @@ struct CEditorInstance {
   void* drop_target;
   HGLOBAL protection_password;
   HMODULE formula_module;
+  HGLOBAL kept_trailer_string;  // fixed memory: the loaded trailer's kept string, saved again as it is
+  uint16_t kept_trailer_string_bytes;
 
   // Per-window lists.
   HGLOBAL style_sheet;

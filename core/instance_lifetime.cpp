@@ -242,6 +242,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   instance->formatting_device = 0;
   FreeGlobal(&instance->printer_devmode);
   FreeGlobal(&instance->printer_devnames);
+  FreeGlobal(&instance->kept_trailer_string);
   FreeRangeFieldLists(instance);
   if (const ErrorCode rc = FreeSectionList(instance); rc != kOk) last = rc;
   ClearNotificationQueue(&instance->notifications);

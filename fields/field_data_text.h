@@ -1,5 +1,5 @@
-// A field's type data as text (the target of a link field). Least form until field data
-// lands: no field has a text, so no link marker is written.
+// A field's type data as text (the target of a link field): a block of at least two bytes
+// that ends with a zero unit is UTF-16, any other block is 8-bit text of the ANSI code page.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "fields/field_services.h"
 
 #include "core/editor_instance.h"
+#include "fields/field_data_table.h"
 #include "qdwin/kernel.h"
 
 namespace qd {
@@ -16,13 +17,9 @@ int FlushFormFieldChanges(HWND /*window*/, CEditorInstance* instance) {
   return 1;
 }
 
-void PurgeMarkedFieldData(CEditorInstance* /*instance*/) {}
+void PurgeMarkedFieldData(CEditorInstance* instance) { (void)PurgeFieldDataMarks(instance); }
 
-void FreeFieldDataTable(CEditorInstance* instance) {
-  if (instance->field_data) GlobalFree(instance->field_data);
-  instance->field_data = nullptr;
-  instance->field_data_count = 0;
-}
+void FreeFieldDataTable(CEditorInstance* instance) { FreeFieldData(instance); }
 
 void DestroyFootnoteWindows(HWND /*window*/, CEditorInstance* /*instance*/) {}
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/editor_instance.h"
+#include "fields/field_data_table.h"
 #include "store/char_runs.h"
 #include "store/font_table.h"
 #include "store/insert_delete.h"
@@ -83,7 +84,16 @@ uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, u
 }
 
 int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record) {
+  const uint16_t request = record->request_flags;
   std::memset(record, 0, sizeof(*record));
+  FieldDataEntry entry{};
+  if (field_id != 0 && GetFieldDataEntry(instance, field_id, &entry) && entry.type_kind != 0) {
+    record->field_type = entry.type_kind;
+    record->type_value = static_cast<uint32_t>(entry.type_value);
+    record->data_size = entry.type_size;
+    if ((request & kTypeDataStoredBlock) != 0) record->data = entry.type_data;
+    return 1;
+  }
   const CharRun* run = field_id != 0 ? FirstRunOf(instance, field_id, nullptr) : nullptr;
   if (run == nullptr) return 0;
   record->field_type = run->field_type;

@@ -1,9 +1,9 @@
 // Text fields found and rewritten by id: the next field of a type filter, a field's type
 // data, and replacing the text a field shows while it keeps its format.
 //
-// Least form until the field data table holds typed data: a field's type is the type its
-// runs carry and its type value the value its runs carry (for page-number fields the same
-// first-page / numbering pair that the page-number dialog reads), with no data block.
+// A field's type data comes from its entry in the field data table; a field without an entry
+// of a type takes the type its runs carry and the value its runs carry (for page-number fields
+// the same first-page / numbering pair that the page-number dialog reads), with no data block.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +32,8 @@ static_assert(offsetof(FieldTypeData, field_type) == 6 && offsetof(FieldTypeData
               offsetof(FieldTypeData, data_size) == 11 && offsetof(FieldTypeData, source) == 15 &&
               offsetof(FieldTypeData, data) == 23);
 
+constexpr uint16_t kTypeDataStoredBlock = 0x2;  // request flag: answer the stored block itself
+
 constexpr uint32_t kFilterPageNumber = 0x800;   // type 3
 constexpr uint32_t kFilterPageCount = 0x20000;  // type 9
 constexpr uint32_t kFilterTypeBits = 0x3FFF00;
@@ -40,7 +42,8 @@ constexpr ErrorCode kErrorFieldNotFound = 0x30C7;
 // The id of the first field after `field_id` in document order (0: from the start) whose
 // type passes the filter; 0 when there is none.
 uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, uint32_t filter);
-// Nonzero when the field's data has a type; the record gets the type and type value.
+// Nonzero when the field's data has a type; the record gets the type, type value and size,
+// and with request flag kTypeDataStoredBlock the stored block (the caller must not free it).
 int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record);
 // True when the field (in the block of its first run) shows exactly this text.
 bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text);

@@ -39,6 +39,7 @@ constexpr uint32_t kSectionBreakNewPage = 0x200;
 constexpr uint32_t kSectionBreak = 0x100;
 // What InsertTransferData adds for an image: fonts validated, new table parts, new field
 // ids, the editability check.
+constexpr uint32_t kDeleteAskFields = 0x8000;
 constexpr uint32_t kTransferImageOptions = 0x8 | 0x100 | 0x200 | 0x8000 | 0x80000000u;
 
 bool IsPlainText(uint16_t format) { return format == 3 || format == 4 || format == 8 || format == 9; }
@@ -178,7 +179,10 @@ ErrorCode PlaceInsertion(HWND window, CEditorInstance* instance, const LoadSaveR
     }
     *options = 0x8800001;
   } else {
-    const uint32_t removed = DeleteSelectionBeforeInsertion(window, instance, 0x8000000);
+    // The fields in the selection are asked whether they may go, unless the request says
+    // the selection is deleted without that check.
+    const uint32_t ask_fields = (flags & QDLS_DELETE_UNCHECKED) != 0 ? 0 : kDeleteAskFields;
+    const uint32_t removed = DeleteSelectionBeforeInsertion(window, instance, 0x8000000 | ask_fields);
     if ((removed & 0xFFFF) == 0) {
       *refused = true;
       return static_cast<ErrorCode>(removed >> 16);

@@ -1,6 +1,7 @@
 // Applying a piece's record to a block (see native_block_records.h).
 #include "io/native_block_records.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/behaviour_bits.h"
@@ -58,6 +59,10 @@ void LinksOf(const SectionListEntry& entry, bool keep_continued, uint16_t links[
 }
 
 // True when one of the record's paragraph formats is a numbered list (list type above 2).
+bool SameFonts(const std::vector<LOGFONTW>& a, const std::vector<LOGFONTW>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(LOGFONTW)) == 0;
+}
+
 bool HasNumberedFormat(const PieceRecordView& record) {
   const PieceBlocks& b = record.blocks;
   if ((b.head.flags & piece_flag::kListRecords) == 0) return false;
@@ -141,9 +146,16 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
   const bool extensions = (b.flags2 & piece_flag2::kParagraphFormatExtensions) != 0;
   const bool styled = (b.head.flags & piece_flag::kParagraphExtensions) != 0;
   const uint32_t applied = (options & read_option::kLastParagraphFormat) ? b.head.paragraphs : b.head.paragraphs - 1u;
+  // Each distinct format is unpacked and interned once and takes the references of all its
+  // paragraphs at once; the formats the paragraphs had go the same way, a stretch of equal
+  // ones at a time. A failure before anything changed leaves every paragraph as it was.
+  std::vector<uint32_t> uses(formats + 1u, 0);
+  for (uint32_t i = 0; i < applied; ++i) ++uses[record.Get<ParagraphRecord>(b.paragraphs, i).format_index];
+  std::vector<int16_t> ids(formats + 1u, 0);
+  std::vector<bool> numbered(formats + 1u, false);
   ErrorCode rc = kOk;
-  for (uint32_t i = 0; i < applied; ++i) {
-    const uint16_t index = record.Get<ParagraphRecord>(b.paragraphs, i).format_index;
+  for (uint32_t index = 1; index <= formats && rc == kOk; ++index) {
+    if (uses[index] == 0) continue;
     const auto stored = record.Get<ParagraphFormatRecord>(b.paragraph_formats, index - 1u);
     const auto list = lists ? record.Get<ListRecord>(b.list_records, index - 1u) : ListRecord{};
     const auto extension =
@@ -152,11 +164,38 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
     ParagraphFormat format{};
     UnpackParagraphFormat(stored, lists ? &list : nullptr, extensions ? &extension : nullptr, record.strings, &format);
     const uint32_t interned = InternParagraphFormat(&format, 0);
-    if ((interned & 0xFFFF) == 0) return static_cast<ErrorCode>(interned >> 16);
+    if ((interned & 0xFFFF) == 0) {
+      rc = static_cast<ErrorCode>(interned >> 16);
+      break;
+    }
+    ids[index] = static_cast<int16_t>(interned & 0xFFFF);
+    numbered[index] = format.list_type > 2;
+    if (!AddParagraphFormatReferences(static_cast<uint16_t>(ids[index]), static_cast<int>(uses[index] - 1))) {
+      (void)ReleaseParagraphFormat(static_cast<uint16_t>(ids[index]));
+      ids[index] = 0;
+      rc = read_error::kNoMemory;
+    }
+  }
+  if (rc != kOk) {
+    for (uint32_t index = 1; index <= formats; ++index) {
+      if (ids[index] == 0) continue;
+      (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(ids[index]), static_cast<int>(uses[index]));
+    }
+    return rc;
+  }
+  int16_t released = 0;  // the old format of the stretch not yet released, and its length
+  int stretch = 0;
+  for (uint32_t i = 0; i < applied; ++i) {
+    const uint16_t index = record.Get<ParagraphRecord>(b.paragraphs, i).format_index;
     ParagraphEntry& entry = block->Paragraph(first + i);
-    rc = ReleaseParagraphFormat(static_cast<uint16_t>(entry.format_id));
-    entry.format_id = static_cast<int16_t>(interned & 0xFFFF);
-    entry.list_number = format.list_type > 2 ? -1 : 0;
+    if (stretch > 0 && entry.format_id != released) {
+      rc = ReleaseParagraphFormatReferences(static_cast<uint16_t>(released), stretch);
+      stretch = 0;
+    }
+    released = entry.format_id;
+    ++stretch;
+    entry.format_id = ids[index];
+    entry.list_number = numbered[index] ? -1 : 0;
     StyleNode* style = nullptr;
     const uint16_t number = styled ? record.Get<ParagraphExtension>(b.paragraph_extensions, i).style_number : 0;
     if (number != 0 && context.styles != nullptr && number <= context.styles->count) {
@@ -166,6 +205,7 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
     // document do, so that a saved document reads back as it was.
     entry.style = style;
   }
+  if (stretch > 0) rc = ReleaseParagraphFormatReferences(static_cast<uint16_t>(released), stretch);
   return rc;
 }
 
@@ -236,9 +276,19 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
   std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
   uint32_t replaced = 0;
   if ((options & read_option::kValidateFonts) && !fonts.empty()) {
-    ErrorCode rc = kOk;
-    if (ValidateLogFonts(context.instance, static_cast<int>(fonts.size()), fonts.data(), &rc)) replaced = 0x10000;
-    if (rc != kOk) return rc;
+    ValidatedFonts* memo = context.fonts;
+    bool changed = false;
+    if (memo != nullptr && SameFonts(memo->given, fonts)) {
+      fonts = memo->validated;
+      changed = memo->replaced;
+    } else {
+      ErrorCode rc = kOk;
+      const std::vector<LOGFONTW> given = fonts;
+      changed = ValidateLogFonts(context.instance, static_cast<int>(fonts.size()), fonts.data(), &rc);
+      if (rc != kOk) return rc;
+      if (memo != nullptr) *memo = ValidatedFonts{given, fonts, changed};
+    }
+    if (changed) replaced = 0x10000;
   }
   ErrorCode first = ApplyRunRecords(context, block, record, fonts.data(), offset, options);
   if (b.head.paragraphs != 0) {

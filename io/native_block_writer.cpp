@@ -12,6 +12,7 @@
 
 #include "core/editor_instance.h"
 #include "core/save_string_pool.h"
+#include "fields/field_data_table.h"
 #include "format/paragraph_format.h"
 #include "format/style_sheet.h"
 #include "io/native_font_record.h"
@@ -42,14 +43,32 @@ struct PlacedSpan {
   const StyleNode* style;
 };
 
+// A FieldDataRecord: its head and the field table's block that holds its data.
+struct PlacedFieldData {
+  FieldDataHead head;
+  HGLOBAL data;
+};
+
+// A font as the record stores it.
+struct PackedFont {
+  FontRecord record;
+  FontExtension extension;
+};
+
 struct BlockRecordPlan {
   std::vector<PlacedRun> runs;
   std::vector<int16_t> font_ids;
-  std::vector<LOGFONTW> fonts;
+  std::vector<PackedFont> fonts;
   std::vector<PlacedSpan> paragraphs;
   std::vector<int16_t> format_ids;
   std::vector<ParagraphFormat> formats;
   std::vector<PlacedSpan> sections;
+  std::vector<PlacedFieldData> field_data;         // host data, type data, names
+  std::vector<PlacedFieldData> second_field_data;  // extra blocks
+  std::vector<ListRecord> lists;                      // written with the formats
+  std::vector<ParagraphFormatExtension> format_extensions;
+  uint64_t field_bytes = 0;
+  uint64_t second_field_bytes = 0;
   SaveStringPool pool;
   uint16_t flags = piece_flag::kAlwaysWritten;
   uint16_t flags2 = piece_flag2::kAlwaysWritten;
@@ -60,7 +79,43 @@ struct BlockRecordPlan {
   BlockRecordPlan(const BlockRecordPlan&) = delete;
   BlockRecordPlan& operator=(const BlockRecordPlan&) = delete;
   ~BlockRecordPlan() { FreeStringPool(&pool); }
+
+  // Empty again, keeping the capacity of its arrays for the next piece.
+  void Reset() {
+    runs.clear();
+    font_ids.clear();
+    fonts.clear();
+    paragraphs.clear();
+    format_ids.clear();
+    formats.clear();
+    sections.clear();
+    field_data.clear();
+    second_field_data.clear();
+    field_bytes = second_field_bytes = 0;
+    FreeStringPool(&pool);
+    flags = piece_flag::kAlwaysWritten;
+    flags2 = piece_flag2::kAlwaysWritten;
+    string_bytes = 0;
+    length = 0;
+  }
 };
+
+struct CachedFont {
+  int16_t id;
+  PackedFont packed;
+};
+
+}  // namespace
+
+struct BlockWriteCache::State {
+  std::vector<CachedFont> fonts;
+  BlockRecordPlan plan;
+};
+
+BlockWriteCache::BlockWriteCache() : state_(std::make_unique<State>()) {}
+BlockWriteCache::~BlockWriteCache() = default;
+
+namespace {
 
 // The range and its relative positions: block position p becomes p - (first - 1).
 struct Range {
@@ -97,7 +152,24 @@ uint32_t FirstRunIndex(const CTextBlock& b, uint32_t position) {
   return b.run_count() - 1u;
 }
 
-ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, BlockRecordPlan* plan) {
+// The packed records of a font, from the cache when it met the font before.
+bool PackFont(int16_t font_id, BlockWriteCache::State* cache, PackedFont* packed) {
+  if (cache != nullptr) {
+    for (const CachedFont& f : cache->fonts) {
+      if (f.id != font_id) continue;
+      *packed = f.packed;
+      return true;
+    }
+  }
+  LOGFONTW font{};
+  if (GetFontDescription(font_id, &font, nullptr, nullptr) == 0) return false;
+  PackFontRecord(font, &packed->record, &packed->extension);
+  if (cache != nullptr) cache->fonts.push_back({font_id, *packed});
+  return true;
+}
+
+ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, BlockWriteCache::State* cache,
+                   BlockRecordPlan* plan) {
   if (b.run_count() == 0) return save_error::kNoRuns;
   uint32_t from = 0;
   uint32_t to = b.run_count() - 1u;
@@ -119,9 +191,9 @@ ErrorCode PlanRuns(const CTextBlock& b, const Range& range, uint32_t options, Bl
     bool added = false;
     placed.font_index = IndexOf(&plan->font_ids, r.font_id, &last_font, &added);
     if (added) {
-      LOGFONTW font{};
-      if (GetFontDescription(r.font_id, &font, nullptr, nullptr) == 0) return save_error::kUnknownFont;
-      plan->fonts.push_back(font);
+      PackedFont packed{};
+      if (!PackFont(r.font_id, cache, &packed)) return save_error::kUnknownFont;
+      plan->fonts.push_back(packed);
     }
     plan->runs.push_back(placed);
   }
@@ -187,6 +259,72 @@ ErrorCode PlanSections(CEditorInstance* instance, const CTextBlock& b, const Ran
   return kOk;
 }
 
+// The name of a field, pooled; 0 when it has none.
+bool PoolFieldName(HGLOBAL name, SaveStringPool* pool, uint16_t* id) {
+  *id = 0;
+  if (name == nullptr) return true;
+  const auto* text = static_cast<const WCHAR*>(GlobalLock(name));
+  if (text == nullptr) return false;
+  *id = text[0] != 0 ? AddPoolString(pool, text) : 0;
+  const bool pooled = text[0] == 0 || *id != 0;
+  GlobalUnlock(name);
+  return pooled;
+}
+
+// The FieldDataRecords of every field whose first run in the range starts it, in four passes:
+// host data, type data, extra blocks (the second block), names of text form fields.
+ErrorCode PlanFieldData(const CEditorInstance* instance, BlockRecordPlan* plan) {
+  struct Started {
+    const CharRun* run;
+    FieldDataEntry entry;
+  };
+  std::vector<Started> fields;
+  uint16_t previous = 0;
+  for (size_t i = 0; i < plan->runs.size(); ++i) {
+    const CharRun& r = *plan->runs[i].run;
+    const bool starts = r.field_id != 0 && (i == 0 || r.field_id != previous);
+    previous = r.field_id;
+    if (!starts) continue;
+    Started f{&r, {}};
+    (void)GetFieldDataEntry(instance, r.field_id, &f.entry);
+    fields.push_back(f);
+  }
+  constexpr uint8_t kTextForm = 16;
+  const auto add = [](std::vector<PlacedFieldData>* to, uint64_t* bytes, const FieldDataHead& head, HGLOBAL data) {
+    to->push_back({head, data});
+    *bytes += sizeof(FieldDataHead) + uint64_t{head.data_length};
+  };
+  for (const Started& f : fields) {
+    if ((f.run->field_flags & 0x80) == 0) continue;
+    const FieldDataEntry& e = f.entry;
+    add(&plan->field_data, &plan->field_bytes, {f.run->field_id, 0, 0, 0, e.host_value, e.host_size}, e.host_data);
+  }
+  for (const Started& f : fields) {
+    const uint8_t type = f.run->field_type;
+    if (type == 0 || type == kTextForm) continue;
+    const FieldDataEntry& e = f.entry;
+    uint16_t name = 0;
+    if (!PoolFieldName(e.name, &plan->pool, &name)) return save_error::kOther;
+    add(&plan->field_data, &plan->field_bytes, {f.run->field_id, type, name, 0, e.type_value, e.type_size},
+        e.type_data);
+  }
+  for (const Started& f : fields) {
+    const FieldDataEntry& e = f.entry;
+    if (e.extra_data == nullptr || e.extra_size == 0) continue;
+    add(&plan->second_field_data, &plan->second_field_bytes, {f.run->field_id, f.run->field_type, 0, 0, 0, e.extra_size},
+        e.extra_data);
+  }
+  for (const Started& f : fields) {
+    if (f.run->field_type != kTextForm) continue;
+    uint16_t name = 0;
+    if (!PoolFieldName(f.entry.name, &plan->pool, &name)) return save_error::kOther;
+    if (name != 0) add(&plan->field_data, &plan->field_bytes, {f.run->field_id, kTextForm, name, 0, 0, 0}, nullptr);
+  }
+  if (plan->field_data.size() > UINT16_MAX || plan->second_field_data.size() > UINT16_MAX) return save_error::kOther;
+  if (!plan->second_field_data.empty()) plan->flags2 |= piece_flag2::kSecondFieldData;
+  return kOk;
+}
+
 // Character positions of the plan as byte positions of 8-bit text.
 void ToBytePositions(const uint32_t* offsets, BlockRecordPlan* plan) {
   const auto at = [offsets](uint32_t position) { return static_cast<uint16_t>(offsets[position - 1] + 1); };
@@ -221,11 +359,12 @@ void Settle(BlockRecordPlan* plan) {
   if (plan->pool.count > 0) plan->flags |= piece_flag::kStrings;
   plan->string_bytes = static_cast<uint32_t>(StringBlockBytes(plan->pool));
   uint64_t n = sizeof(PieceFormatHead) + nr * sizeof(RunRecord) + nf * sizeof(FontRecord) +
-               np * sizeof(ParagraphRecord) + npf * sizeof(ParagraphFormatRecord);
+               np * sizeof(ParagraphRecord) + npf * sizeof(ParagraphFormatRecord) + plan->field_bytes;
   n += nf * sizeof(FontExtension) + sizeof(CodePageBlock) + npf * sizeof(ListRecord) + nr * sizeof(RunExtension) +
        np * sizeof(ParagraphExtension);
   if (plan->flags & piece_flag::kSections) n += 2 + plan->sections.size() * sizeof(PieceSectionRecord);
   if (plan->flags & piece_flag::kStrings) n += 2 + uint64_t{plan->string_bytes};
+  if (plan->flags2 & piece_flag2::kSecondFieldData) n += 2 + plan->second_field_bytes;
   n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
   plan->length = n;
 }
@@ -235,7 +374,24 @@ uint16_t StyleNumber(const StyleNode* style) {
   return live != nullptr && live->number > 0 ? static_cast<uint16_t>(live->number) : 0;
 }
 
-void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* string_overflow) {
+// Heads and data as measured; false when a data block could not be read.
+bool WriteFieldData(const std::vector<PlacedFieldData>& records, RecordWriter* w) {
+  for (const PlacedFieldData& f : records) {
+    w->Put(f.head);
+    if (f.head.data_length == 0) continue;
+    const void* data = f.data != nullptr ? GlobalLock(f.data) : nullptr;
+    if (data == nullptr || GlobalSize(f.data) < f.head.data_length) {
+      if (data != nullptr) GlobalUnlock(f.data);
+      return false;
+    }
+    w->PutBytes(data, f.head.data_length);
+    GlobalUnlock(f.data);
+  }
+  return true;
+}
+
+void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* string_overflow,
+               bool* data_missing) {
   const bool no_fields = (options & save_option::kNoTextFields) != 0;
   const bool numbered = (options & save_option::kStyleNumbers) != 0;
   PieceFormatHead head{};
@@ -243,6 +399,7 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
   head.fonts = static_cast<uint16_t>(plan.fonts.size());
   head.paragraphs = static_cast<uint16_t>(plan.paragraphs.size());
   head.paragraph_formats = static_cast<uint16_t>(plan.formats.size());
+  head.field_data = static_cast<uint16_t>(plan.field_data.size());
   head.flags = plan.flags;
   w->Put(head);
   for (const PlacedRun& p : plan.runs) {
@@ -252,22 +409,20 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
                      no_fields ? uint8_t{0} : r.field_type, r.background_color};
     w->Put(record);
   }
-  std::vector<FontExtension> extensions(plan.fonts.size());
-  for (size_t i = 0; i < plan.fonts.size(); ++i) {
-    FontRecord record;
-    PackFontRecord(plan.fonts[i], &record, &extensions[i]);
-    w->Put(record);
-  }
+  for (const PackedFont& f : plan.fonts) w->Put(f.record);
   for (const PlacedSpan& p : plan.paragraphs) w->Put(ParagraphRecord{p.index, p.start, p.end});
-  std::vector<ListRecord> lists(plan.formats.size());
-  std::vector<ParagraphFormatExtension> format_extensions(plan.formats.size());
+  std::vector<ListRecord>& lists = plan.lists;
+  std::vector<ParagraphFormatExtension>& format_extensions = plan.format_extensions;
+  lists.assign(plan.formats.size(), ListRecord{});
+  format_extensions.assign(plan.formats.size(), ParagraphFormatExtension{});
   for (size_t i = 0; i < plan.formats.size(); ++i) {
     ParagraphFormatRecord record;
     PackParagraphFormat(plan.formats[i], &plan.pool, &record, &lists[i], &format_extensions[i]);
     w->Put(record);
   }
-  // Objects, tables, cell formats and field data: none yet.
-  for (const FontExtension& e : extensions) w->Put(e);
+  // Objects, tables and cell formats: none yet.
+  if (!WriteFieldData(plan.field_data, w)) *data_missing = true;
+  for (const PackedFont& f : plan.fonts) w->Put(f.extension);
   CodePageBlock code_page{};
   code_page.code_page = GetACP();
   w->Put(code_page);
@@ -313,6 +468,10 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
   }
   // The inline object and cell format extensions are empty; flags2 and its block follow.
   w->Put(plan.flags2);
+  if (plan.flags2 & piece_flag2::kSecondFieldData) {
+    w->Put(static_cast<uint16_t>(plan.second_field_data.size()));
+    if (!WriteFieldData(plan.second_field_data, w)) *data_missing = true;
+  }
   for (const ParagraphFormatExtension& e : format_extensions) w->Put(e);
 }
 
@@ -320,11 +479,17 @@ void WritePlan(const BlockRecordPlan& plan, uint32_t options, RecordWriter* w, b
 
 ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
                             uint32_t options, NativeImage* image, uint32_t* record_length,
-                            const uint32_t* byte_offsets) {
+                            const uint32_t* byte_offsets, BlockWriteCache* cache) {
   const Range range{first, last, first == 1 && last == block->length};
-  BlockRecordPlan plan;
-  ErrorCode rc = PlanRuns(*block, range, options, &plan);
+  BlockRecordPlan own;
+  BlockWriteCache::State* shared = cache != nullptr ? cache->state() : nullptr;
+  BlockRecordPlan& plan = shared != nullptr ? shared->plan : own;
+  plan.Reset();
+  ErrorCode rc = PlanRuns(*block, range, options, shared, &plan);
   if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
+  if (rc == kOk && (options & save_option::kNoTextFields) == 0 && instance->field_data != nullptr) {
+    rc = PlanFieldData(instance, &plan);
+  }
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
   if (rc != kOk) return rc;
   if (byte_offsets != nullptr) ToBytePositions(byte_offsets, &plan);
@@ -340,18 +505,19 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
   rc = GrowNativeImageToFill(image, length, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
   bool string_overflow = false;
+  bool data_missing = false;
   bool overflow = false;
   {
     ImageLock lock(image->handle);
     if (lock.data() == nullptr) rc = save_error::kImageLock;
     else {
       RecordWriter w(lock.data() + at, length);
-      WritePlan(plan, options, &w, &string_overflow);
+      WritePlan(plan, options, &w, &string_overflow, &data_missing);
       overflow = w.overflow() || w.left() != 0;
     }
   }
   if (rc == kOk && string_overflow) rc = save_error::kStringBlockOverflow;
-  if (rc == kOk && overflow) rc = save_error::kOther;
+  if (rc == kOk && (overflow || data_missing)) rc = save_error::kOther;
   if (rc != kOk) {
     // Give the bytes back: the caller's image stays as it was.
     if (HGLOBAL shrunk = GlobalReAlloc(image->handle, at, GMEM_MOVEABLE)) image->handle = shrunk;

@@ -2,12 +2,13 @@
 //
 // Measured first, completely, then written into an image grown once to the exact size; with
 // the measure-only option nothing is written. Runs, fonts, paragraphs, paragraph formats,
-// section pieces, the code page and the piece's string block are written; the blocks of
-// objects, tables, field data, range fields and footnotes are written empty until their
+// section pieces, field data, the code page and the piece's string block are written; the
+// blocks of objects, tables, range fields and footnotes are written empty until their
 // subsystems provide them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/errors.h"
 #include "io/native_image_buffer.h"
@@ -46,6 +47,23 @@ inline constexpr ErrorCode kUnknownParagraphFormat = 12997;
 inline constexpr ErrorCode kStringBlockOverflow = 15968;
 }  // namespace save_error
 
+// What the records of one image share while its pieces are written: the packed records of
+// the fonts met so far (the same few fonts are used by every piece) and the working storage
+// of a record, reused from piece to piece. Optional; one per image, used on one thread.
+class BlockWriteCache {
+ public:
+  BlockWriteCache();
+  ~BlockWriteCache();
+  BlockWriteCache(const BlockWriteCache&) = delete;
+  BlockWriteCache& operator=(const BlockWriteCache&) = delete;
+
+  struct State;
+  State* state() const { return state_.get(); }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // Appends the record of the 1-based positions first..last of the block (last = first - 1
 // for an empty range) to the image and adds its length to *record_length. With the
 // measure-only option the image is left alone. On an error the image is as it was.
@@ -54,6 +72,7 @@ inline constexpr ErrorCode kStringBlockOverflow = 15968;
 // record's positions and lengths then count bytes, as the piece's text does.
 [[nodiscard]] ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first,
                                           uint32_t last, uint32_t options, NativeImage* image,
-                                          uint32_t* record_length, const uint32_t* byte_offsets = nullptr);
+                                          uint32_t* record_length, const uint32_t* byte_offsets = nullptr,
+                                          BlockWriteCache* cache = nullptr);
 
 }  // namespace qd

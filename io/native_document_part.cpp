@@ -255,7 +255,21 @@ ErrorCode TakeInto(NativeCursor* source, size_t n, UINT flags, void* field) {
   return rc;
 }
 
-ErrorCode ReadTrailerBody(NativeCursor* body, DocumentSettings* s, TrailerExtraRecord* extra, bool* has_extra) {
+// The kept string of a full-size DocumentRecord goes to the window, which saves it again.
+ErrorCode ReadKeptString(NativeCursor* body, const DocumentRecord& record, CEditorInstance* instance) {
+  const uint16_t n = record.kept_string_bytes;
+  if (record.size != sizeof(DocumentRecord) || n == 0) return Skip(body, n);
+  HGLOBAL kept = nullptr;
+  const ErrorCode rc = TakeBlock(body, n, GMEM_FIXED, &kept);
+  if (rc != kOk) return rc;
+  if (instance->kept_trailer_string != nullptr) GlobalFree(instance->kept_trailer_string);
+  instance->kept_trailer_string = kept;
+  instance->kept_trailer_string_bytes = n;
+  return kOk;
+}
+
+ErrorCode ReadTrailerBody(NativeCursor* body, CEditorInstance* instance, DocumentSettings* s,
+                          TrailerExtraRecord* extra, bool* has_extra) {
   DocumentRecord record{};
   ErrorCode rc = Read(body, &record);
   if (rc != kOk) return rc;
@@ -273,9 +287,9 @@ ErrorCode ReadTrailerBody(NativeCursor* body, DocumentSettings* s, TrailerExtraR
   } else {
     rc = Skip(body, record.trailer_string_bytes);
   }
-  // The kept string is not kept by the window yet; the style records were read before the
-  // pieces, and the trailer's marked ranges wait for the range-field readers.
-  if (rc == kOk) rc = Skip(body, record.kept_string_bytes);
+  // The style records were read before the pieces, and the trailer's marked ranges wait for
+  // the range-field readers.
+  if (rc == kOk) rc = ReadKeptString(body, record, instance);
   if (rc == kOk) {
     ErrorCode walk = kOk;
     const uint64_t styles = GetStyleRecordsSize(INVALID_HANDLE_VALUE, body, record.style_count, &walk);
@@ -372,7 +386,7 @@ ErrorCode ReadDocumentTrailer(HWND /*window*/, CEditorInstance* instance, Native
   auto* s = reinterpret_cast<DocumentSettings*>(settings);
   TrailerExtraRecord extra{};
   bool has_extra = false;
-  if (length != 0) rc = ReadTrailerBody(&body, s, &extra, &has_extra);
+  if (length != 0) rc = ReadTrailerBody(&body, instance, s, &extra, &has_extra);
   if (rc == kOk) ApplyTrailerExtra(instance, s, has_extra ? &extra : nullptr);
   return rc;
 }

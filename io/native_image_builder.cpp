@@ -21,35 +21,6 @@ namespace {
 constexpr uint32_t kMaxPieceUnits = 0xFFFF;
 constexpr uint32_t kMeasureOptions = 0xC25;
 
-bool IsLeadByte(const CPINFO& info, uint8_t byte) {
-  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
-    if (byte >= info.LeadByte[i] && byte <= info.LeadByte[i + 1]) return true;
-  }
-  return false;
-}
-
-bool IsSurrogatePair(const WCHAR* text, uint32_t i, uint32_t length) {
-  return i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-}
-
-// The byte offset of every character of the 8-bit text, walking the bytes by the code
-// page's lead bytes (a surrogate pair became one character). False when the walk does not
-// end on the byte length: positions could not be told, and nothing is written.
-bool MapBytePositions(const CTextBlock& b, const std::vector<char>& text, std::vector<uint32_t>* offsets) {
-  CPINFO info{};
-  if (!GetCPInfo(CP_ACP, &info)) return false;
-  offsets->assign(size_t{b.length} + 1, 0);
-  uint32_t j = 0;
-  for (uint32_t i = 0; i < b.length; ++i) {
-    (*offsets)[i] = j;
-    if (IsSurrogatePair(b.chars(), i, b.length)) (*offsets)[++i] = j;
-    if (j >= text.size()) return false;
-    j += IsLeadByte(info, static_cast<uint8_t>(text[j])) ? 2 : 1;
-  }
-  (*offsets)[b.length] = j;
-  return j == text.size();
-}
-
 // The 8-bit form of a block's text, which must still fit a piece, and, when its bytes are
 // not its characters, where each character lies.
 ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector<uint32_t>* offsets) {
@@ -57,12 +28,13 @@ ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector
   if (!ConvertToEightBit(b.chars(), b.length, text)) return save_error::kOther;
   // Double-byte characters count twice: a long block may no longer fit a 16-bit length.
   if (text->size() > kMaxPieceUnits) return save_error::kEightBitTooLong;
-  if (text->size() != b.length && !MapBytePositions(b, *text, offsets)) return save_error::kOther;
+  if (text->size() != b.length && !MapEightBitOffsets(b.chars(), b.length, *text, offsets)) return save_error::kOther;
   return kOk;
 }
 
 ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
-                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, NativeImage* image) {
+                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, BlockWriteCache* cache,
+                      NativeImage* image) {
   const bool wide = format != kFormatOlderNative;
   if (!wide) {
     const ErrorCode rc = EightBitText(b, narrow, offsets);
@@ -86,7 +58,7 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
-                         !wide && !offsets->empty() ? offsets->data() : nullptr);
+                         !wide && !offsets->empty() ? offsets->data() : nullptr, cache);
   if (rc != kOk) return rc;
   return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
@@ -119,9 +91,10 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   }
   std::vector<char> narrow;
   std::vector<uint32_t> offsets;
+  BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     if (b->next != nullptr) PrefetchBlock(*b->next);
-    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, image);
+    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, &cache, image);
     if (rc != kOk) return rc;
   }
   return kOk;
@@ -182,9 +155,10 @@ ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t 
 
 ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size) {
   *size = sizeof(NativeHeader);
+  BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     uint32_t record = 0;
-    const ErrorCode rc = WriteBlockRecords(instance, b, 1, b->length, kMeasureOptions, nullptr, &record);
+    const ErrorCode rc = WriteBlockRecords(instance, b, 1, b->length, kMeasureOptions, nullptr, &record, nullptr, &cache);
     if (rc != kOk) {
       *size = 0;
       return rc;

@@ -13,6 +13,7 @@
 #include "format/style_sheet.h"
 #include "io/file_position.h"
 #include "io/native_block_records.h"
+#include "io/native_byte_positions.h"
 #include "io/native_byte_reader.h"
 #include "io/native_document_part.h"
 #include "io/native_old_layouts.h"
@@ -138,6 +139,16 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
   PieceRecordView view;
   ErrorCode rc = LocatePieceRecord(record, record_size, &view);
   if (rc != kOk) return rc;
+  std::vector<uint8_t> widened;
+  if (piece.unit == 1) {
+    rc = WidenBytePositions(piece.text, piece.length, insertion->code_page, view, &widened);
+    if (rc == kOk && !widened.empty()) {
+      record = widened.data();
+      record_size = widened.size();
+      rc = LocatePieceRecord(record, record_size, &view);
+    }
+    if (rc != kOk) return rc;
+  }
   uint32_t inserted = 0;
   rc = InsertNativeTextChunk(instance, block, offset, piece.text, piece.length, piece.unit,
                              kTextEditFlags | (insertion->options & insert_option::kTracked), insertion->code_page,
@@ -159,6 +170,7 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
     return rc;
   }
   PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + inserted));
+  RunHostCallbacks(instance, block, offset, inserted);
   insertion->inserted += inserted;
   const bool add_mark = (insertion->options & insert_option::kMarkAfterPiece) != 0 &&
                         (insertion->options & insert_option::kNoMarkAfterPiece) == 0 &&
@@ -297,8 +309,9 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   NativeCursor pieces = MakeNativeCursor(data, size);
   pieces.position = facts.piece_offset;
   NativeStyleTable styles;
+  ValidatedFonts fonts;
   Insertion insertion{{window, dc, instance, facts.version, nullptr,
-                       sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, nullptr},
+                       sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, nullptr, &fonts},
                       options, ImageCodePage(facts, data, size), 0};
   if (HasStyleTable(facts.version)) {
     NativeCursor at = pieces;

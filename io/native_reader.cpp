@@ -6,11 +6,14 @@
 
 #include "core/editor_instance.h"
 #include "edit/selection_positions.h"
+#include "fields/host_languages.h"
+#include "fields/proofing_marks.h"
 #include "format/style_loading.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
 #include "io/native_block_records.h"
+#include "io/native_byte_positions.h"
 #include "io/native_document_part.h"
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
@@ -148,6 +151,18 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
   return rc;
 }
 
+void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t offset, uint32_t inserted) {
+  if (inserted == 0) return;
+  if (instance->language_callback != nullptr) {
+    ErrorCode ignored = kOk;
+    (void)ApplyHostLanguages(block, offset + 1, static_cast<int>(inserted), instance->language_callback,
+                             instance->top_control_window, &ignored);
+  }
+  if (instance->check_callback != nullptr) {
+    (void)RecheckAfterEdit(block, offset + static_cast<int>(inserted), static_cast<int>(inserted), instance);
+  }
+}
+
 bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
                      ErrorCode* error) {
   CEditorInstance* instance = context.instance;
@@ -177,9 +192,20 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     characters = text.data();
   }
   uint32_t code_page = 0;
-  if (HasRecordCodePage(version)) {
+  // Only 8-bit text needs its code page (asking the system whether it knows one is not free).
+  if (HasRecordCodePage(version) && piece.unit == 1) {
     code_page = GetNativeDataCodePage(record, record_size, false);
     if (code_page != 0 && !IsValidCodePage(code_page)) code_page = 0;
+  }
+  std::vector<uint8_t> widened;
+  if (piece.unit == 1) {
+    *error = WidenBytePositions(characters, piece.length, code_page, view, &widened);
+    if (*error == kOk && !widened.empty()) {
+      record = widened.data();
+      record_size = widened.size();
+      *error = LocatePieceRecord(record, record_size, &view);
+    }
+    if (*error != kOk) return false;
   }
   uint32_t inserted = 0;
   *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
@@ -196,7 +222,9 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     (void)InsertDeleteText(instance, block, offset + static_cast<int>(inserted), -static_cast<int>(inserted), nullptr,
                            true, kEditNoProofingRecheck);
   }
-  return *error == kOk;
+  if (*error != kOk) return false;
+  RunHostCallbacks(instance, block, offset, inserted);
+  return true;
 }
 
 bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCursor* source, uint8_t* settings,
@@ -210,8 +238,9 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (extent != nullptr) extent[0] = extent[1] = 0;
   const size_t start = source->position;
   NativeStyleTable styles;
+  ValidatedFonts fonts;
   NativeReadContext context{window, dc, instance, 0, nullptr,
-                            sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent};
+                            sheet.get() != nullptr ? sheet.get()->paragraph_root : nullptr, extent, &fonts};
   ErrorCode rc = Read(source, &context.version);
   uint16_t piece_count = 1;
   uint32_t piece_offset = 0;

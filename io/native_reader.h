@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/errors.h"
 #include "io/native_byte_reader.h"
+#include "qdwin/gdi_text.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -69,6 +71,14 @@ inline constexpr uint32_t kSectionsFromList = 0x800000;
 inline constexpr uint32_t kPiece = kLastParagraphFormat | kValidateFonts | kSectionsFromList;  // 0x800009
 }  // namespace read_option
 
+// The fonts of the last piece as they went into the installed-font check and came out: the
+// pieces of one image mostly share their fonts, and the check asks the font catalogue.
+struct ValidatedFonts {
+  std::vector<LOGFONTW> given;
+  std::vector<LOGFONTW> validated;
+  bool replaced = false;
+};
+
 // What one whole read carries from piece to piece.
 struct NativeReadContext {
   HWND window;
@@ -78,6 +88,7 @@ struct NativeReadContext {
   LoadedStyleTable* styles;  // the image's style records, null before version 900
   StyleNode* root_style;     // the style sheet's first root, null without a sheet
   int32_t* extent;           // two i32 for the page-fit test, or null
+  ValidatedFonts* fonts = nullptr;  // kept across the pieces of the read, or null
 };
 
 // Reads a whole image from the cursor into the instance's document, which the caller has
@@ -91,6 +102,10 @@ struct NativeReadContext {
 // the piece options 0x800009).
 [[nodiscard]] bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset,
                                    NativeCursor* source, ErrorCode* error);
+
+// The host's language and checking callbacks over the characters a piece inserted at the
+// offset; what they answer does not change what was read.
+void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t offset, uint32_t inserted);
 
 // Inserts the text of a piece (length code units of unit bytes, unaligned) at the offset;
 // 8-bit text is converted with the code page (0: the system's). *inserted gets the number of

@@ -1,6 +1,8 @@
 // Applying the RunRecords of a piece (see native_run_records.h).
 #include "io/native_run_records.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -54,22 +56,108 @@ FieldData TakeField(const PieceRecordView& record, FieldGroup* group) {
   return field;
 }
 
+// The three groups of the base array and the second field-data block.
+struct FieldGroups {
+  FieldGroup host_data, type_data, names, second;
+};
+
 // Splits the base array into host data (kind 0), type data and name entries (kind 16).
-void SplitFieldGroups(const PieceRecordView& record, FieldGroup groups[3]) {
+void SplitFieldGroups(const PieceRecordView& record, FieldGroups* groups) {
+  FieldGroup* split[3] = {&groups->host_data, &groups->type_data, &groups->names};
   FieldGroup all{record.blocks.field_data, record.blocks.head.field_data};
   int group = 0;
-  groups[0].at = all.at;
+  split[0]->at = all.at;
   while (all.left > 0) {
     const FieldData field = PeekField(record, all);
     const int kind_group = field.head.kind == 0 ? 0 : (field.head.kind == kFieldTextFormType ? 2 : 1);
     while (group < kind_group) {
       ++group;
-      groups[group].at = all.at;
+      split[group]->at = all.at;
     }
-    ++groups[group].left;
+    ++split[group]->left;
     (void)TakeField(record, &all);
   }
-  for (int g = group + 1; g < 3; ++g) groups[g].at = all.at;
+  for (int g = group + 1; g < 3; ++g) split[g]->at = all.at;
+  const PieceBlocks& b = record.blocks;
+  groups->second = {b.second_field_data,
+                    (b.flags2 & piece_flag2::kSecondFieldData) ? b.second_field_data_count : uint16_t{0}};
+}
+
+const void* DataOf(const PieceRecordView& record, const FieldData& field) {
+  return field.head.data_length > 0 ? record.data + field.data : nullptr;
+}
+
+// The id-th string of the piece, empty when the id names none.
+std::u16string PoolText(const PieceRecordView& record, uint16_t id) {
+  uint32_t length = 0;
+  const uint8_t* text = GetPoolString(record.strings, id, &length);
+  std::u16string s(text != nullptr ? length : 0, u'\0');
+  if (!s.empty()) std::memcpy(s.data(), text, length * sizeof(char16_t));
+  return s;
+}
+
+// The field's data was refused: its runs keep no field id.
+constexpr ErrorCode kFieldRefused = 0xFFFF;
+
+// The host data, type data, name and extra block of the field that the run starts. 0,
+// kFieldRefused, or the error that ends the runs.
+ErrorCode SetUpField(CEditorInstance* instance, const PieceRecordView& record, const RunRecord& run, uint16_t id,
+                     bool first_or_last, uint32_t options, FieldGroups* groups) {
+  ErrorCode last_set = kOk;
+  const bool keep_host = first_or_last || (options & read_option::kKeepHostData) != 0;
+  if ((run.field_flags & kFieldHostDataFlag) != 0 && groups->host_data.left > 0) {
+    const FieldData h = TakeField(record, &groups->host_data);
+    if (h.head.field_id == run.field_id) {
+      last_set = SetFieldData(instance, id, 0, h.head.value, h.head.data_length, DataOf(record, h), keep_host);
+    }
+  }
+  const uint8_t type = run.field_type;
+  if (type != 0) {
+    FieldData t{};
+    FieldGroup& type_data = groups->type_data;
+    if (type == kFieldPageNumberType) {
+      if (type_data.left > 0 && PeekField(record, type_data).head.kind == kFieldPageNumberType) {
+        t = TakeField(record, &type_data);
+      } else {
+        t.head = FieldDataHead{run.field_id, kFieldPageNumberType, 0, 0, kPageNumberDefault, 0};
+      }
+    } else if (type == kFieldTextFormType) {
+      t.head = FieldDataHead{run.field_id, kFieldTextFormType, 0, 0, 0, 0};
+    } else if (type_data.left > 0) {
+      t = TakeField(record, &type_data);
+    }
+    if (t.head.field_id == run.field_id && t.head.kind == type) {
+      last_set = SetFieldData(instance, id, type, t.head.value, t.head.data_length, DataOf(record, t), first_or_last);
+      if (t.head.name_id != 0 && t.head.name_id <= record.strings.count && TypeHasName(type)) {
+        (void)SetFieldName(instance, id, PoolText(record, t.head.name_id).c_str());
+      }
+    }
+    // A text form field takes its name from its name entry only.
+    FieldGroup& names = groups->names;
+    if (type == kFieldTextFormType && names.left > 0 && PeekField(record, names).head.field_id == run.field_id) {
+      const FieldData n = TakeField(record, &names);
+      if (n.head.name_id != 0 && n.head.name_id <= record.strings.count) {
+        (void)SetFieldName(instance, id, PoolText(record, n.head.name_id).c_str());
+      }
+    }
+  }
+  bool second_applied = false;
+  FieldGroup& second = groups->second;
+  if (second.left > 0 && PeekField(record, second).head.field_id == run.field_id) {
+    const FieldData x = TakeField(record, &second);
+    const ErrorCode rc = ReplaceFieldDataBlock(instance, id, x.head.kind, 0, x.head.data_length, DataOf(record, x),
+                                               kFieldBlockExtra);
+    if (rc != kOk) return rc;
+    second_applied = true;
+  }
+  if (!second_applied && last_set != kOk) return kFieldRefused;
+  // A typed field without its type data could not be written again (every such field needs
+  // a record that is not empty): it is not kept as a field.
+  if (type != 0 && type != kFieldTextFormType) {
+    FieldDataEntry entry{};
+    if (!GetFieldDataEntry(instance, id, &entry) || !HasTypeData(entry)) return kFieldRefused;
+  }
+  return kOk;
 }
 
 // The data of a field record as a zero-terminated UTF-16 text: nonzero, even, last unit 0.
@@ -92,7 +180,7 @@ ErrorCode ConvertTargetFieldRun(const NativeReadContext& context, CTextBlock* bl
   const int32_t start = GetBlockStartPos(context.instance, block) + offset + run.start - 1;
   const uint32_t flags = (run.field_flags & 0x1) != 0 ? 64u : 128u;
   if (host_data->left > 0 && PeekField(record, *host_data).head.field_id == run.field_id) {
-    (void)TakeField(record, host_data);  // its value and name are not kept by the least form
+    (void)TakeField(record, host_data);  // the least form of a target keeps no value or name
   }
   return AddRangeField(context.instance, kTargetKind, start, start, flags);
 }
@@ -112,6 +200,26 @@ ExistingField FieldAtInsertion(const CTextBlock& block, uint16_t offset) {
   const CharRun& r = block.Run(index);
   f = {r.field_id, r.field_type, r.field_flags, r.field_extra, r.field_byte, r.field_value, r.field_word};
   return f;
+}
+
+// The fonts a piece's runs got so far: the runs of a piece use a few fonts over and over,
+// and one more reference to an id is cheaper than looking a description up again.
+struct InternedFont {
+  uint16_t index, size_percent, width_percent;
+  int16_t id;
+};
+
+ErrorCode InternRunFont(CFontTable* table, const LOGFONTW* fonts, uint16_t index, uint16_t size_percent,
+                        uint16_t width_percent, std::vector<InternedFont>* interned, int16_t* id) {
+  for (const InternedFont& f : *interned) {
+    if (f.index != index || f.size_percent != size_percent || f.width_percent != width_percent) continue;
+    *id = f.id;
+    if (table->TryAddRef(id) == kOk && *id != 0) return kOk;
+    break;  // gone meanwhile: look it up again
+  }
+  const ErrorCode rc = table->TryInternFont(fonts[index - 1], size_percent, width_percent, id);
+  if (rc == kOk) interned->push_back({index, size_percent, width_percent, *id});
+  return rc;
 }
 
 // Values that a run without an extension takes over from the run before it.
@@ -140,13 +248,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   // run is written.
   if (const ErrorCode rc = CheckRunSpans(record); rc != kOk) return rc;
   if (uint32_t{offset} + record.text_length > block->length) return kErrorRunRange;
-  FieldGroup groups[3];
-  SplitFieldGroups(record, groups);
-  FieldGroup& host_data = groups[0];
-  FieldGroup& type_data = groups[1];
-  FieldGroup& names = groups[2];
-  FieldGroup second{b.second_field_data, (b.flags2 & piece_flag2::kSecondFieldData) ? b.second_field_data_count
-                                                                                     : uint16_t{0}};
+  FieldGroups groups;
+  SplitFieldGroups(record, &groups);
   const ExistingField existing = FieldAtInsertion(*block, offset);
   const bool extended = (b.head.flags & piece_flag::kRunExtensions) != 0;
   RunExtras extras;
@@ -154,6 +257,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   extras.extension.field_byte = kFieldByteDefault;
   uint16_t previous_stored = 0;
   uint16_t previous_id = 0;
+  uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
+  std::vector<InternedFont> interned;
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -176,8 +281,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
         ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset, &small_caps);
     int16_t font_id = 0;
     CFontTable* table = ProcessFontTable();
-    rc = table != nullptr ? table->TryInternFont(fonts[run.font_index - 1], static_cast<uint16_t>(size_percent),
-                                                 width_percent, &font_id)
+    rc = table != nullptr ? InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(size_percent),
+                                          width_percent, &interned, &font_id)
                           : read_error::kFontIntern;
     if (rc != kOk) break;
     // b. The field id.
@@ -190,55 +295,35 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     // what its first run got (no id once it became a target or its data was refused).
     const bool starts = n == 0 || run.field_id != previous_stored;
     if (!starts) id = previous_id;
+    if (starts) host_flag = ~uint8_t{0};
     if (id != 0 && id != existing.id && starts) {
       if (run.field_type == kFieldTargetType) {
-        rc = ConvertTargetFieldRun(context, block, offset, run, record, &type_data, &host_data);
+        rc = ConvertTargetFieldRun(context, block, offset, run, record, &groups.type_data, &groups.host_data);
         id = 0;
         if (rc != kOk) {
           (void)table->TryRelease(font_id, false);
           break;
         }
       } else {
-        ErrorCode last_set = kOk;
-        const bool keep_host = first_or_last || (options & read_option::kKeepHostData) != 0;
-        if ((run.field_flags & kFieldHostDataFlag) != 0 && host_data.left > 0) {
-          const FieldData h = TakeField(record, &host_data);
-          if (h.head.field_id == run.field_id) last_set = SetFieldData(instance, id, 0, h.head.value, keep_host);
+        rc = SetUpField(instance, record, run, id, first_or_last, options, &groups);
+        if (rc == kFieldRefused) {
+          id = 0;
+          rc = kOk;
         }
-        if (run.field_type != 0) {
-          FieldDataHead t{};
-          if (run.field_type == kFieldPageNumberType) {
-            if (type_data.left > 0 && PeekField(record, type_data).head.kind == kFieldPageNumberType) {
-              t = TakeField(record, &type_data).head;
-            } else {
-              t = FieldDataHead{run.field_id, kFieldPageNumberType, 0, 0, kPageNumberDefault, 0};
-            }
-          } else if (run.field_type == kFieldTextFormType) {
-            t = FieldDataHead{run.field_id, kFieldTextFormType, 0, 0, 0, 0};
-          } else if (type_data.left > 0) {
-            t = TakeField(record, &type_data).head;
-          }
-          if (t.field_id == run.field_id && t.kind == run.field_type) {
-            last_set = SetFieldData(instance, id, run.field_type, t.value, first_or_last);
-          }
-          // Field names are not kept by the least form of the field table; the entry is used up.
-          if (run.field_type == kFieldTextFormType && names.left > 0 &&
-              PeekField(record, names).head.field_id == run.field_id) {
-            (void)TakeField(record, &names);
-          }
+        if (rc != kOk) {
+          (void)table->TryRelease(font_id, false);
+          break;
         }
-        bool second_applied = false;
-        if (second.left > 0 && PeekField(record, second).head.field_id == run.field_id) {
-          (void)TakeField(record, &second);  // the second data block is not kept by the least form
-          second_applied = true;
-        }
-        if (!second_applied && last_set != kOk) id = 0;
+      }
+      if (id != 0 && (run.field_flags & kFieldHostDataFlag) != 0) {
+        FieldDataEntry entry{};
+        if (!GetFieldDataEntry(instance, id, &entry) || !HasHostData(entry)) host_flag = uint8_t(~kFieldHostDataFlag);
       }
     }
     previous_stored = run.field_id;
     previous_id = id;
     // d. and e. The extension's field values and the form-field defaults.
-    uint8_t field_flags = run.field_flags;
+    uint8_t field_flags = run.field_flags & host_flag;
     uint8_t field_byte = e.field_byte == 0 && (run.field_flags & 0x8) != 0 ? kFieldByteDefault : e.field_byte;
     int16_t field_number = e.field_number;
     if (run.field_type >= 15 && run.field_type <= 17) {

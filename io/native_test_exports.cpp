@@ -3,6 +3,7 @@
 // handle becomes the caller's; null on an error, with the code in *error.
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
+#include "io/native_piece_load.h"
 #include "io/native_save.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
@@ -19,4 +20,11 @@ QD_EXPORT HGLOBAL QDTestSaveNative(HWND window, UINT format, DWORD options, DWOR
   GlobalUnlock(handle);
   *error = code;
   return reinterpret_cast<HGLOBAL>(image);
+}
+
+// For tests of the loaded module: one bare piece (size bytes) read into a window at a 0-based
+// document position; the error code, 0 on success.
+QD_EXPORT DWORD QDTestLoadNativePiece(HWND window, const void* piece, size_t size, INT position) {
+  qd::NativeCursor cursor = qd::MakeNativeCursor(piece, size);
+  return qd::LoadNativePieceIntoWindow(window, &cursor, position);
 }

@@ -129,6 +129,8 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
   }
   r.string_count = plan->pool.count;
   r.string_bytes = plan->string_bytes;
+  // The kept string of the loaded trailer goes back as it came.
+  if (instance->kept_trailer_string != nullptr) r.kept_string_bytes = instance->kept_trailer_string_bytes;
   TrailerExtraRecord& x = plan->extra;
   x.frame_border_color = instance->border_color;
   x.frame_border_style = (instance->behaviour_options2 & kBehaviour2ThickBorder) != 0 ? kFrameDouble : kFrameSingle;
@@ -136,7 +138,8 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
     x.footnote_start = static_cast<uint16_t>(footnotes->start_number);
     x.footnote_format = static_cast<uint8_t>(footnotes->number_format);
   }
-  plan->trailer_length = sizeof(DocumentRecord) + uint64_t{plan->style_bytes} + plan->string_bytes + sizeof(TrailerExtraRecord);
+  plan->trailer_length = sizeof(DocumentRecord) + uint64_t{r.kept_string_bytes} + plan->style_bytes +
+                         plan->string_bytes + sizeof(TrailerExtraRecord);
   return kOk;
 }
 
@@ -340,6 +343,12 @@ ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image
   w.Put(static_cast<uint32_t>(plan.trailer_length));
   if (plan.trailer_length > 0) {
     w.Put(plan.record);
+    if (plan.record.kept_string_bytes > 0) {
+      const void* kept = GlobalLock(instance->kept_trailer_string);
+      if (kept == nullptr) return trailer_error::kOther;
+      w.PutBytes(kept, plan.record.kept_string_bytes);
+      GlobalUnlock(instance->kept_trailer_string);
+    }
     if (plan.style_bytes > 0) {
       std::vector<uint8_t> styles(plan.style_bytes);
       const uint8_t* end = StyleToRecord(sheet->paragraph_root, styles.data(), &plan.pool);

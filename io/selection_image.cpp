@@ -21,21 +21,30 @@ namespace {
 
 constexpr ErrorCode kErrorDocumentPartFailed = 6784;  // QDERR_DOCUMENTPARTFAILED
 
-ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text) {
-  return ConvertToEightBit(chars, n, text) && text->size() == n ? kOk : save_error::kOther;
+constexpr size_t kMaxPieceUnits = 0xFFFF;
+
+// The 8-bit form of n units and, when its bytes are not its characters, where each lies.
+ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text, std::vector<uint32_t>* offsets) {
+  offsets->clear();
+  if (!ConvertToEightBit(chars, n, text)) return save_error::kOther;
+  if (text->size() > kMaxPieceUnits) return save_error::kEightBitTooLong;
+  if (text->size() != n && !MapEightBitOffsets(chars, n, *text, offsets)) return save_error::kOther;
+  return kOk;
 }
 
 // One piece: header, text with terminator, record length and record of from..to - 1.
 ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* block, uint16_t from, uint16_t to,
-                               uint16_t format, uint32_t options, NativeImage* image) {
+                               uint16_t format, uint32_t options, BlockWriteCache* cache, NativeImage* image) {
   const bool wide = format != kFormatOlderNative;
   const uint32_t n = uint32_t{to} - from;
   std::vector<char> narrow;
+  std::vector<uint32_t> offsets;
   if (!wide) {
-    const ErrorCode rc = EightBit(block->chars() + from, n, &narrow);
+    const ErrorCode rc = EightBit(block->chars() + from, n, &narrow, &offsets);
     if (rc != kOk) return rc;
   }
-  const size_t text_bytes = (size_t{n} + 1) * (wide ? 2 : 1);
+  const size_t units = wide ? n : narrow.size();
+  const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
   size_t at = 0;
   ErrorCode rc = GrowNativeImage(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
@@ -43,14 +52,14 @@ ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* bloc
     ImageLock lock(image->handle);
     if (lock.data() == nullptr) return save_error::kImageLock;
     uint8_t* out = lock.data() + at;
-    const uint32_t header = n | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
+    const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
     std::memcpy(out, &header, sizeof(header));
     if (wide && n > 0) std::memcpy(out + 4, block->chars() + from, size_t{n} * 2);
-    if (!wide && n > 0) std::memcpy(out + 4, narrow.data(), n);
+    if (!wide && units > 0) std::memcpy(out + 4, narrow.data(), units);
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, block, uint32_t{from} + 1, to, options | (wide ? 0u : save_option::kOlderNative),
-                         image, &record);
+                         image, &record, offsets.empty() ? nullptr : offsets.data(), cache);
   if (rc != kOk) return rc;
   return FinishNativePiece(image, at + 4 + text_bytes, record);
 }
@@ -69,8 +78,9 @@ ErrorCode AppendSelectionPieces(CEditorInstance* instance, uint16_t format, uint
   CTextBlock* block = nullptr;
   uint16_t from = 0;
   uint16_t to = 0;
+  BlockWriteCache cache;
   while (NextSelectionPiece(instance, &block, &from, &to, walk, &iterator) != 0) {
-    const ErrorCode rc = AppendSelectionPiece(instance, block, from, to, format, options, image);
+    const ErrorCode rc = AppendSelectionPiece(instance, block, from, to, format, options, &cache, image);
     if (rc != kOk) return rc;
   }
   return kOk;

@@ -33,15 +33,9 @@ bool HasMark(const WCHAR* stretch) {
   return marks != 0;
 }
 
-// k more references to a format; all or none.
+// k more references to a format, taken at once; all or none.
 ErrorCode TakeFormatReferences(int16_t format_id, int k) {
-  for (int taken = 0; taken < k; ++taken) {
-    if (InternParagraphFormat(nullptr, static_cast<uint16_t>(format_id)) > 0xFFFF) {
-      for (int back = 0; back < taken; ++back) (void)ReleaseParagraphFormat(static_cast<uint16_t>(format_id));
-      return err::kParagraphGrow;
-    }
-  }
-  return kOk;
+  return AddParagraphFormatReferences(static_cast<uint16_t>(format_id), k) ? kOk : err::kParagraphGrow;
 }
 
 }  // namespace
@@ -54,7 +48,7 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
   if (rc != kOk) return rc;
   rc = InsertLineEntries(block, i, 0, k);
   if (rc != kOk) {
-    for (int back = 0; back < k; ++back) (void)ReleaseParagraphFormat(static_cast<uint16_t>(model.format_id));
+    (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(model.format_id), k);
     return rc;
   }
   const bool grown = block->paragraphs.InsertZeroed(i, static_cast<uint32_t>(k));

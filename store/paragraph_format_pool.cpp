@@ -20,6 +20,10 @@ uint32_t InternParagraphFormat(const ParagraphFormat* format, uint16_t id) {
 
 ErrorCode ReleaseParagraphFormat(uint16_t id) { return Pool().Release(id, false); }
 
+bool AddParagraphFormatReferences(uint16_t id, int k) { return Pool().AddReferences(id, k); }
+
+ErrorCode ReleaseParagraphFormatReferences(uint16_t id, int k) { return Pool().ReleaseReferences(id, k); }
+
 int GetParagraphFormat(uint16_t id, ParagraphFormat* format) { return Pool().Read(id, format) ? 1 : 0; }
 
 int32_t ParagraphFormatReferences(uint16_t id) { return Pool().ReferenceCount(id); }

@@ -17,6 +17,10 @@ namespace qd {
 // the high word with 0 in the low word.
 uint32_t InternParagraphFormat(const ParagraphFormat* format, uint16_t id);
 [[nodiscard]] ErrorCode ReleaseParagraphFormat(uint16_t id);
+// k references more or less at once (the pool is locked once, not k times); adding is false
+// when the id is not held.
+bool AddParagraphFormatReferences(uint16_t id, int k);
+[[nodiscard]] ErrorCode ReleaseParagraphFormatReferences(uint16_t id, int k);
 // 1 with the format copied out; 0 when the pool does not hold the id.
 int GetParagraphFormat(uint16_t id, ParagraphFormat* format);
 

@@ -175,6 +175,39 @@ ErrorCode SharedIdTable::Release(uint16_t id, bool force) {
   return kOk;
 }
 
+bool SharedIdTable::AddReferences(uint16_t id, int32_t k) {
+  if (handle_ == nullptr || k < 0) return false;
+  auto* entries = static_cast<uint8_t*>(GlobalLock(handle_));
+  if (entries == nullptr) return false;
+  const uint16_t index = FindTableEntryIndex(entries, entry_size(), count_, id);
+  bool added = false;
+  if (index != kEntryNotFound) {
+    uint8_t* entry = EntryAt(entries, entry_size(), index);
+    added = ReadHeader(entry).references <= INT32_MAX - k;
+    if (added) AddReference(entry, k);
+  }
+  GlobalUnlock(handle_);
+  return added;
+}
+
+ErrorCode SharedIdTable::ReleaseReferences(uint16_t id, int32_t k) {
+  if (k <= 0) return kOk;
+  if (handle_ == nullptr) return err::kIdNoStore;
+  auto* entries = static_cast<uint8_t*>(GlobalLock(handle_));
+  if (entries == nullptr) return err::kIdLockRelease;
+  const uint16_t index = FindTableEntryIndex(entries, entry_size(), count_, id);
+  bool kept = false;
+  if (index != kEntryNotFound) {
+    uint8_t* entry = EntryAt(entries, entry_size(), index);
+    kept = ReadHeader(entry).references > k;
+    // The last reference goes through Release, which removes the entry.
+    AddReference(entry, kept ? -k : 1 - ReadHeader(entry).references);
+  }
+  GlobalUnlock(handle_);
+  if (index == kEntryNotFound) return err::kIdAbsent;
+  return kept ? kOk : Release(id, false);
+}
+
 bool SharedIdTable::Read(uint16_t id, void* record) const {
   if (handle_ == nullptr) return false;
   const auto* entries = static_cast<const uint8_t*>(GlobalLock(handle_));

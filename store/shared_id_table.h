@@ -51,6 +51,11 @@ class SharedIdTable {
   uint32_t Intern(const void* record, uint16_t id);
   // 0 or the error.
   [[nodiscard]] ErrorCode Release(uint16_t id, bool force);
+  // k more references to a held id at one lock; false when the id is not held or the count
+  // would pass its range.
+  bool AddReferences(uint16_t id, int32_t k);
+  // k references less at one lock; the entry goes when none is left, as with Release.
+  [[nodiscard]] ErrorCode ReleaseReferences(uint16_t id, int32_t k);
   // Copies the record out; false when the id is not held (nothing written).
   bool Read(uint16_t id, void* record) const;
   // Writes the record of an entry in place; false when the id is not held.

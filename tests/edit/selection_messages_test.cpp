@@ -183,7 +183,7 @@ TEST_F(SelectionMessagesTest, AFixedWindowKeepsTheSelectionInTheTextThatFits) {
     ASSERT_NE(first->next, nullptr) << "more than one block";
     const qd::LineEntry& trailing = first->Line(static_cast<uint32_t>(first->line_count + 1));
     ASSERT_EQ(trailing.hidden_chars, qd::kTrailingTextCut);
-    cut = trailing.first_char;
+    cut = trailing.first_char - 1;  // the main text ends before the last shown mark
   });
   Select(25000, 20);
   EXPECT_EQ(Selection(), std::make_pair(cut, 20));

@@ -30,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GlobalFree(block);
   // Whatever was read is a document whose saved image the checker accepts: a save refused
   // with a checker code (class 12, area 36) means the reader built something inconsistent.
-  // Let through: 51487, the writer does not write field data yet.
   auto saved = reinterpret_cast<HGLOBAL>(SendMessageW(host.editor, QDM_SAVENATIVE, 0, 0));
   const DWORD save_error = host.take_error();
   const bool checker_refused = (save_error & 0xFF00FF00u) == 0x0C002400u;
-  if (saved == nullptr && checker_refused && save_error != QDERR_PUBLIC(51487)) std::abort();
+  if (saved == nullptr && checker_refused) std::abort();
   if (saved != nullptr) GlobalFree(saved);
   return 0;
 }

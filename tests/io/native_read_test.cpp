@@ -387,6 +387,50 @@ TEST_F(NativeRead, PageNumberFieldWithoutTypeDataAndTargetField) {
   });
 }
 
+// The host's language callback names the language of loaded text that has none.
+HGLOBAL GermanForEverything(const WCHAR* text, HWND /*window*/) {
+  const auto n = static_cast<uint32_t>(std::char_traits<char16_t>::length(text));
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 4 + 16);
+  auto* bytes = static_cast<uint8_t*>(block);
+  const uint32_t item[3] = {1, 1, n};  // count, first, last
+  std::memcpy(bytes, item, sizeof(item));
+  const uint16_t german = 0x407;
+  std::memcpy(bytes + 12, &german, 2);
+  return block;
+}
+
+TEST_F(NativeRead, TheHostNamesTheLanguagesOfLoadedText) {
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    instance->language_callback = reinterpret_cast<void*>(&GermanForEverything);
+  });
+  ASSERT_NE(Load(Image({Piece(u"abc", Record({{1, 3, 0, 0, 0}}, {{1, 4}}))}).data), 0) << std::hex << TakeError();
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const int language = instance->first_block->Run(1).language;
+    EXPECT_EQ(language, 0x407);
+    instance->language_callback = nullptr;
+  });
+}
+
+TEST_F(NativeRead, TheTrailersKeptStringIsSavedAgainAsItCame) {
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"kept")), 0);
+  const std::vector<uint8_t> plain = Save();
+  std::vector<uint8_t> image = plain;
+  size_t trailer = 0;
+  (void)PieceOf(image, &trailer);
+  // B at offset 30 of the DocumentRecord; its bytes follow the record (A is 0).
+  const std::vector<uint8_t> kept = {'k', 0, 'e', 0, 'p', 0, 't', 0, 0, 0};
+  const size_t record = trailer + 8;
+  ASSERT_EQ(image[record] | image[record + 1] << 8, 48);
+  image[record + 30] = static_cast<uint8_t>(kept.size());
+  image.insert(image.begin() + static_cast<ptrdiff_t>(record + 48), kept.begin(), kept.end());
+  image[trailer + 4] = static_cast<uint8_t>(image[trailer + 4] + kept.size());  // L, below 256 here
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  EXPECT_EQ(Save(), image);
+  ASSERT_EQ(Send(QDM_CLEARDOCUMENT, 0, 0), 1);
+  ASSERT_NE(Send(QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"kept")), 0);
+  EXPECT_EQ(Save(), plain) << "a cleared document keeps no string";
+}
+
 TEST_F(NativeRead, SectionIndexesAreChecked) {
   const Bytes part = Bytes().U16(1).Append(SectionRecord(0x4000, {}));
   for (uint16_t index : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/editor_instance.h"
 #include "qd34.h"
 #include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "io/scratch_file.h"
+#include "store/text_block.h"
 #include "support/editor_fixture.h"
 
 namespace qdtest {
@@ -276,6 +278,9 @@ TEST_F(NativeFileSave, EightBitLengthCountsBytes) {
   // Double-byte characters take two bytes each in the 8-bit form, and the length says so.
   QdTestSetAnsiCodePage(932);
   SetText(u"\u65E5\u672Cab");
+  INT range[2] = {1, 3};
+  Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+  Send(QDM_SETCHARCOLORS, 0, 0x00FF00);
   const LRESULT saved = Send(QDM_SAVEOLDNATIVE, reinterpret_cast<WPARAM>(file_), 0);
   QdTestSetAnsiCodePage(0);
   ASSERT_EQ(saved, 1) << std::hex << TakeError();
@@ -287,9 +292,49 @@ TEST_F(NativeFileSave, EightBitLengthCountsBytes) {
   EXPECT_EQ(image.U32(14), 6u) << "two double-byte characters and two single ones";
   EXPECT_EQ(image.bytes.at(18 + 6), 0) << "the terminator";
   const size_t record = 18 + 7 + 4;
-  EXPECT_EQ(image.U16(record + 18 + 4), 6) << "the run's length counts bytes too";
-  EXPECT_EQ(image.U16(record + 18 + 20 + 50 + 4), 7) << "the paragraph ends behind the last byte";
-  EXPECT_EQ(image.U32(record + 156 + 80 + 16), 932u) << "the code page block";
+  EXPECT_EQ(image.U16(record + 18 + 2 + 20), 3) << "the second run starts at the second character's byte";
+  EXPECT_EQ(image.U16(record + 18 + 4 + 20), 3) << "the run's length counts bytes too";
+  const size_t after_runs = record + 18 + 3 * 20;
+  EXPECT_EQ(image.U16(after_runs + 50 + 4), 7) << "the paragraph ends behind the last byte";
+  EXPECT_EQ(image.U32(after_runs + 50 + 6 + 62 + 80 + 16), 932u) << "the code page block";
+  // Read back with the code page the record names: the byte positions become characters.
+  SetText(u"");
+  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+  EXPECT_NE(Send(QDM_LOADNATIVEFILE, reinterpret_cast<WPARAM>(file_), 0), 0) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"\u65E5\u672Cab");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* block = instance->first_block;
+    ASSERT_EQ(block->run_count(), 3);
+    EXPECT_EQ(block->Run(2).start, 2);
+    EXPECT_EQ(block->Run(2).length, 2);
+    EXPECT_EQ(block->Run(2).text_color, 0x00FF00u);
+  });
+}
+
+TEST_F(NativeSave, EightBitSelectionImageCountsBytes) {
+  // The selection's own 8-bit piece: its length, runs and paragraphs count bytes, and it
+  // inserts back as the characters it was made of.
+  QdTestSetAnsiCodePage(932);
+  SetText(u"\u65E5\u672Cab");
+  INT range[2] = {1, 4};
+  Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETSELECTIONDATA, 0, 0));
+  ASSERT_NE(block, nullptr) << std::hex << TakeError();
+  Image image;
+  {
+    const auto* data = static_cast<const uint8_t*>(GlobalLock(block));
+    image.bytes.assign(data, data + GlobalSize(block));
+    GlobalUnlock(block);
+  }
+  EXPECT_EQ(image.U32(14), 4u) << "one double-byte character and two single ones";
+  const size_t record = 18 + 5 + 4;
+  EXPECT_EQ(image.U16(record + 18 + 4), 4) << "the run's length in bytes";
+  EXPECT_EQ(image.U16(record + 18 + 20 + 50 + 4), 5) << "the paragraph ends behind the last byte";
+  SetText(u"");
+  EXPECT_NE(Send(QDM_INSERTDATA, reinterpret_cast<WPARAM>(block), 0), 0) << std::hex << TakeError();
+  GlobalFree(block);
+  QdTestSetAnsiCodePage(0);
+  EXPECT_EQ(Text(editor_), u"\u672Cab");
 }
 
 TEST_F(NativeSave, FailedAllocationLeavesNothing) {

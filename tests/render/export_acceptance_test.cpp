@@ -14,6 +14,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/test_user.h"
+#include "fields/field_data_table.h"
 #include "render/export_records.h"
 #include "store/text_block.h"
 #include "support/svg_block.h"
@@ -131,7 +132,8 @@ class ExportAcceptanceTest : public qdtest::EditorTest {
   }
   // Gives the characters [from, to) (0-based) three text colours, one run each, and makes
   // them one link field: no message inserts fields yet, so the runs are marked directly.
-  void MakeLinkOverThreeRuns(HWND w, int from, int to) {
+  // With a target, the link's type data holds it as a zero-terminated UTF-16 text.
+  void MakeLinkOverThreeRuns(HWND w, int from, int to, const std::u16string& target = {}) {
     const int cuts[4] = {from, from + 1, to - 1, to};
     const COLORREF colours[3] = {0x0000C0, 0x00C000, 0xC00000};
     for (int i = 0; i < 3; ++i) {
@@ -150,6 +152,10 @@ class ExportAcceptanceTest : public qdtest::EditorTest {
       }
       instance->field_count = 1;
       EXPECT_EQ(field_runs, 3) << "the link's text lies in three runs";
+      if (!target.empty()) {
+        const auto bytes = static_cast<uint32_t>((target.size() + 1) * sizeof(char16_t));
+        EXPECT_EQ(qd::SetFieldData(instance, 1, 1, 0, bytes, target.c_str(), false), qd::kOk);
+      }
     });
     QdTestPump();
   }
@@ -215,16 +221,10 @@ TEST_F(ExportAcceptanceTest, PageMetafileBracketsTheBodyWithTypeThreeAndFour) {
 }
 
 // A link whose text lies in three runs is one bracket, in a metafile and in SVG, and only
-// with structure markers.
-//
-// Disabled: the field subsystem's least form of GetFieldDataText
-// (fields/field_data_text.cpp) answers no target text for every field, and a link without a
-// target text gets no marker, so no type 5 or 6 record is written. With a GetFieldDataText
-// that answers a target for this field the test passes. Enable once field data holds link
-// targets (give this field its target where the runs are marked).
-TEST_F(ExportAcceptanceTest, DISABLED_LinkOverThreeRunsIsOneBracket) {
+// with structure markers (its type data holds its target).
+TEST_F(ExportAcceptanceTest, LinkOverThreeRunsIsOneBracket) {
   HWND w = NormalView(u"Go to the link now");
-  MakeLinkOverThreeRuns(w, 10, 14);
+  MakeLinkOverThreeRuns(w, 10, 14, u"https://example.org/");
   const std::vector<Marker> with = TakeMarkers(PageMetafile(w, 1, qd::kExportBody | qd::kExportStructure));
   std::vector<uint32_t> types;
   for (const Marker& m : with) types.push_back(m.type);
@@ -250,7 +250,7 @@ TEST_F(ExportAcceptanceTest, DISABLED_LinkOverThreeRunsIsOneBracket) {
   EXPECT_EQ(TakeError(), 0u);
 }
 
-// The runs of a link are set up as the disabled test above needs them; without a target text
+// The runs of a link as above; without a target text
 // neither export writes a link bracket, and the page brackets stay the only records.
 TEST_F(ExportAcceptanceTest, LinkWithoutTargetTextWritesNoBracket) {
   HWND w = NormalView(u"Go to the link now");

@@ -61,6 +61,26 @@ TEST(SharedIdTable, ForceModesAndAbsentIds) {
   EXPECT_EQ(1u, table.Intern(&a, 5));  // an empty store always starts at id 1
 }
 
+TEST(SharedIdTable, ReferencesTakenAndGivenBackManyAtOnce) {
+  SharedIdTable table(sizeof(Record));
+  const Record a{1};
+  const Record b{2};
+  ASSERT_EQ(1u, table.Intern(&a, kInternByContents));
+  ASSERT_EQ(2u, table.Intern(&b, kInternByContents));
+  EXPECT_TRUE(table.AddReferences(1, 4));
+  EXPECT_EQ(5, table.ReferenceCount(1));
+  EXPECT_FALSE(table.AddReferences(9, 1)) << "an id the table lacks";
+  EXPECT_EQ(kOk, table.ReleaseReferences(1, 3));
+  EXPECT_EQ(2, table.ReferenceCount(1));
+  EXPECT_EQ(kOk, table.ReleaseReferences(1, 2));
+  EXPECT_EQ(0, table.ReferenceCount(1)) << "the last reference takes the entry";
+  EXPECT_EQ(1, table.count());
+  Record read{};
+  ASSERT_TRUE(table.Read(2, &read));
+  EXPECT_EQ(2u, read.value);
+  EXPECT_EQ(0x3346, table.ReleaseReferences(1, 1));
+}
+
 TEST(ParagraphFormatPool, InternTwiceReleaseTwiceRestartsAtOne) {
   FreeParagraphFormatPool();
   ParagraphFormat format;
