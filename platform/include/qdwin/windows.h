@@ -8,5 +8,6 @@
 #include "qdwin/gdi.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/imm.h"
+#include "qdwin/controls.h"
 
 #endif

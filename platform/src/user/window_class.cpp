@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "qdwin/kernel.h"
+#include "user/system_classes.h"
 #include "user/window.h"
 
 namespace qdwin::user {
@@ -132,6 +133,7 @@ WindowClass* DesktopClass() {
 }
 
 WindowClass* FindWindowClass(LPCWSTR name, HINSTANCE instance) {
+  EnsureSystemClasses();
   ATOM atom = FindAtomOf(name);
   if (!atom) return nullptr;
   ClassTable& table = Classes();
