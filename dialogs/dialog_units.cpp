@@ -81,9 +81,8 @@ int ParseMeasure(const WCHAR* text, bool allow_minus, int* thousandths) {
     any_digit = true;
     const int digit = *text - u'0';
     if (!after_separator) {
-      whole = whole * 10 + digit;
-      // Thousandths must fit 32 bits: a longer number is no measurement.
-      if (whole * 1000 + 999 > INT32_MAX) return -1;
+      // Thousandths saturate at the 32-bit limit instead of wrapping into a wrong value.
+      whole = std::min<int64_t>(whole * 10 + digit, INT32_MAX);
     } else if (fraction_digits < 3) {
       fraction = fraction * 10 + digit;
       ++fraction_digits;
@@ -91,7 +90,7 @@ int ParseMeasure(const WCHAR* text, bool allow_minus, int* thousandths) {
   }
   if (!any_digit) return -1;
   for (int k = fraction_digits; k < 3; ++k) fraction *= 10;
-  const int64_t value = whole * 1000 + fraction;
+  const int64_t value = std::min<int64_t>(whole * 1000 + fraction, INT32_MAX);
   *thousandths = static_cast<int>(negative ? -value : value);
   return 1;
 }

@@ -32,8 +32,7 @@ int UnitScale(int unit, UINT flags);
 // The up-down step in scaled units; 0 for units outside 1 to 6.
 int UnitStep(int unit, UINT flags);
 int TwipsToUnit(int value, int unit, int scale);
-// 1 parsed, 0 empty, -1 invalid; thousandths of the unit. Whole parts too large for 32-bit
-// thousandths are invalid.
+// 1 parsed, 0 empty, -1 invalid; thousandths of the unit, saturated at the 32-bit limits.
 int ParseMeasure(const WCHAR* text, bool allow_minus, int* thousandths);
 // value / k with log10(k) decimals into the buffer (at least 16 characters).
 void FormatFixed(int scaled, WCHAR* buffer, int scale);
