@@ -3,6 +3,9 @@
 // Lengths are given in pixels at 96 dpi and scaled to the resolution (and to twips).
 #pragma once
 
+#include <algorithm>
+#include <string>
+
 #include "dialogs/dialog_drawing.h"
 #include "render/draw_fills.h"
 #include "render/draw_shapes.h"
@@ -32,6 +35,8 @@ class OwnerDrawTarget {
     if (r.right > r.left && r.bottom > r.top) Draw_Frame(context_, nullptr, colour, r, std::max(1, Length(1)), kind_);
   }
   void Focus(const RECT& r) const { Draw_FocusRect(context_, nullptr, r, std::max(1, Length(1)), kind_); }
+  // Text in the control's font, on one line as `format` says.
+  void Text(HWND control, const std::u16string& text, RECT r, UINT format, COLORREF colour) const;
 
  private:
   OutputContext context_;
