@@ -31,6 +31,7 @@ struct ListState {
   bool focused = false;
   HFONT font = nullptr;
   HWND combo = nullptr;  // the combo box a ComboLBox belongs to
+  bool has_bar = false;  // made with WS_VSCROLL: the bar comes and goes with the range
 };
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
@@ -59,7 +60,7 @@ int VisibleCount(HWND hwnd, ListState* state) {
 }
 
 void UpdateScrollBar(HWND hwnd, ListState* state) {
-  if ((Style(hwnd) & WS_VSCROLL) == 0 && state->combo == nullptr) return;
+  if (!state->has_bar) return;
   SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
                   std::max(0, static_cast<int>(state->items.size()) - 1),
                   static_cast<UINT>(VisibleCount(hwnd, state)), state->top, 0};
@@ -203,6 +204,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       if (create != nullptr && (create->style & LBS_COMBOBOX) != 0) {
         state->combo = reinterpret_cast<HWND>(create->lpCreateParams);
       }
+      state->has_bar = create != nullptr && (create->style & WS_VSCROLL) != 0;
       break;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
