@@ -84,9 +84,11 @@ TEST_F(ColourRoad, HostedChooserLivesOffScreenAndTakesRelayedInput) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kSaturation)) << "Tab moves the focus";
   EXPECT_EQ(CountSeen(WM_CHAR), 0) << "no character of the key reaches a control";
 
+  EXPECT_EQ(SendMessageW(dialog, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS | UISF_HIDEACCEL) << "cues hidden at first";
   StartSpy();
   SendMessageW(dialog, 2062, 'A', 0x800);
   StopSpy();
+  EXPECT_EQ(SendMessageW(dialog, WM_QUERYUISTATE, 0, 0), 0) << "Alt shows the keyboard cues";
   bool added = false;
   for (const SeenMessage& m : Seen()) {
     added |= m.window == dialog && m.message == WM_COMMAND && LOWORD(m.wparam) == kAdd;

@@ -31,6 +31,7 @@ struct DialogState {
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
+  WORD ui_state = 0;  // UISF_HIDEFOCUS | UISF_HIDEACCEL while the keyboard cues are hidden
 };
 
 struct DialogTable {
@@ -142,6 +143,9 @@ HWND Create(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, size_t size, HW
   }
   DialogState state;
   state.modal = modal;
+  BOOL cues = FALSE;
+  SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  if (!cues) state.ui_state = UISF_HIDEFOCUS | UISF_HIDEACCEL;  // until the keyboard is used
   state.font = MakeTemplateFont(parsed);
   state.owns_font = state.font != nullptr;
   MeasureBaseUnits(state.font, &state);
@@ -303,6 +307,20 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_GETDLGCODE:
       return 0;
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE: {
+      if (state == nullptr) return 0;
+      const WORD bits = HIWORD(wparam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+      if (LOWORD(wparam) == UIS_SET) state->ui_state = static_cast<WORD>(state->ui_state | bits);
+      else if (LOWORD(wparam) == UIS_CLEAR) state->ui_state = static_cast<WORD>(state->ui_state & ~bits);
+      for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_UPDATEUISTATE, wparam, 0);
+      }
+      InvalidateRect(dialog, nullptr, FALSE);
+      return 0;
+    }
+    case WM_QUERYUISTATE:
+      return state != nullptr ? state->ui_state : 0;
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(dialog, &client);
