@@ -142,7 +142,8 @@ int ClassOrdinal(const std::string& name) {
 
 }  // namespace
 
-bool CompileDialogs(const std::string& path, std::map<uint32_t, std::vector<uint8_t>>* out, std::string* error) {
+bool CompileDialogs(const std::string& path, BinaryResources* resources, std::string* error) {
+  std::map<uint32_t, std::vector<uint8_t>>* out = &resources->dialogs;
   std::ifstream in(path);
   if (!in) {
     *error = path + ": cannot open";
@@ -154,6 +155,10 @@ bool CompileDialogs(const std::string& path, std::map<uint32_t, std::vector<uint
   size_t count_at = 0;
   uint32_t items = 0;
   bool open = false;
+  // The bitmap being read: its rows so far, top row first.
+  bool in_bitmap = false;
+  long bitmap_id = 0, bitmap_width = 0, bitmap_height = 0;
+  std::vector<std::vector<uint32_t>> rows;
   auto fail = [&](int number, const std::string& why) {
     *error = path + ":" + std::to_string(number) + ": " + why;
     return false;
@@ -162,6 +167,41 @@ bool CompileDialogs(const std::string& path, std::map<uint32_t, std::vector<uint
     std::stringstream words(line);
     std::string keyword;
     if (!(words >> keyword) || keyword[0] == '#') continue;
+    if (in_bitmap && keyword != "end") {
+      std::vector<uint32_t> row;
+      std::stringstream colours(line);
+      std::string colour;
+      while (colours >> colour) row.push_back(static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
+      if (static_cast<long>(row.size()) != bitmap_width) return fail(number, "a row of the wrong width");
+      rows.push_back(std::move(row));
+      continue;
+    }
+    if (keyword == "bitmap") {
+      if (open || in_bitmap) return fail(number, "bitmap inside another resource");
+      if (!(words >> bitmap_id >> bitmap_width >> bitmap_height) || bitmap_id <= 0 || bitmap_id > 0xFFFF ||
+          bitmap_width <= 0 || bitmap_height <= 0 || bitmap_width > 4096 || bitmap_height > 4096) {
+        return fail(number, "expected: bitmap id width height");
+      }
+      in_bitmap = true;
+      rows.clear();
+      continue;
+    }
+    if (keyword == "end" && in_bitmap) {
+      if (static_cast<long>(rows.size()) != bitmap_height) return fail(number, "a bitmap of the wrong height");
+      Writer bitmap;
+      bitmap.Dword(40);
+      bitmap.Dword(static_cast<uint32_t>(bitmap_width));
+      bitmap.Dword(static_cast<uint32_t>(bitmap_height));
+      bitmap.Word(1);
+      bitmap.Word(32);
+      for (uint32_t v : {0u, static_cast<uint32_t>(bitmap_width * bitmap_height * 4), 0u, 0u, 0u, 0u}) bitmap.Dword(v);
+      for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        for (uint32_t rgb : *row) bitmap.Dword(rgb & 0xFFFFFF);  // B, G, R, 0 in memory
+      }
+      resources->bitmaps[static_cast<uint32_t>(bitmap_id)] = bitmap.Take();
+      in_bitmap = false;
+      continue;
+    }
     if (keyword == "dialog") {
       if (open) return fail(number, "dialog inside a dialog");
       long id, x, y, cx, cy;
@@ -221,6 +261,7 @@ bool CompileDialogs(const std::string& path, std::map<uint32_t, std::vector<uint
     }
   }
   if (open) return fail(0, "dialog " + std::to_string(current) + " has no end");
+  if (in_bitmap) return fail(0, "bitmap " + std::to_string(bitmap_id) + " has no end");
   return true;
 }
 

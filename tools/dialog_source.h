@@ -10,6 +10,15 @@
 // "Segoe UI"; every control gets WS_CHILD | WS_VISIBLE unless its styles say "HIDDEN". The
 // classes Button, Edit, Static, ListBox, ScrollBar and ComboBox are written as their
 // ordinals, any other class by name.
+//
+// Bitmaps are written out pixel by pixel, one line of hexadecimal RRGGBB colours per row,
+// top row first:
+//
+//   bitmap <id> <width> <height>
+//     FF0000 00FF00
+//   end
+//
+// and become a 32-bit BITMAPINFOHEADER with its bits (bottom-up rows, as a resource holds).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +28,13 @@
 
 namespace qdrc {
 
-// Adds the file's templates to `out` by id; false with a message naming file and line.
-bool CompileDialogs(const std::string& path, std::map<uint32_t, std::vector<uint8_t>>* out, std::string* error);
+struct BinaryResources {
+  std::map<uint32_t, std::vector<uint8_t>> dialogs;
+  std::map<uint32_t, std::vector<uint8_t>> bitmaps;
+};
+
+// Adds the file's templates and bitmaps to `out` by id; false with a message naming file
+// and line.
+bool CompileDialogs(const std::string& path, BinaryResources* out, std::string* error);
 
 }  // namespace qdrc

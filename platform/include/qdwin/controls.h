@@ -100,6 +100,9 @@ QDWIN_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 QDWIN_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 QDWIN_API LPVOID LockResource(HGLOBAL resource);
 QDWIN_API DWORD SizeofResource(HMODULE module, HRSRC resource);
+/* A module's bitmap resource as a new 32-bit DIB section the caller deletes; null when the
+ * module has none under the id. */
+QDWIN_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 /* ---- owner draw ---- */
 #define ODT_MENU 1

@@ -3,8 +3,10 @@
 // "handle" LoadResource answers is the resource's read-only data, which LockResource hands
 // back unchanged, and nothing is ever freed.
 #include <algorithm>
+#include <cstring>
 
 #include "qdwin/controls.h"
+#include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/resources.h"
 
@@ -48,4 +50,28 @@ QDWIN_API LPVOID LockResource(HGLOBAL resource) { return reinterpret_cast<LPVOID
 
 QDWIN_API DWORD SizeofResource(HMODULE /*module*/, HRSRC resource) {
   return resource != nullptr ? reinterpret_cast<const QD_BINARY_RESOURCE*>(resource)->size : 0;
+}
+
+QDWIN_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  HRSRC resource = FindResourceW(instance, name, RT_BITMAP);
+  if (resource == nullptr) return nullptr;
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, resource)));
+  const DWORD size = SizeofResource(instance, resource);
+  BITMAPINFOHEADER header;
+  if (data == nullptr || size < sizeof(header)) return nullptr;
+  std::memcpy(&header, data, sizeof(header));
+  if (header.biSize != sizeof(header) || header.biBitCount != 32 || header.biCompression != BI_RGB ||
+      header.biWidth <= 0 || header.biHeight == 0) {
+    return nullptr;
+  }
+  const size_t rows = static_cast<size_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+  const size_t bytes = static_cast<size_t>(header.biWidth) * rows * 4;
+  if (size < sizeof(header) + bytes) return nullptr;  // a resource shorter than its picture
+  BITMAPINFO info{};
+  info.bmiHeader = header;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) return bitmap;
+  std::memcpy(bits, data + sizeof(header), bytes);
+  return bitmap;
 }
