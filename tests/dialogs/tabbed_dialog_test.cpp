@@ -3,6 +3,7 @@
 #include "dialog_test_support.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/tabbed_dialog.h"
+#include "qd34.h"
 
 namespace dialogtest {
 namespace {
@@ -141,6 +142,60 @@ TEST_F(TabbedDialog, ARefusingPageKeepsItsTabAndTheDialog) {
 TEST_F(TabbedDialog, OkEndsWhenThePageAgrees) {
   Script() = [&](HWND host) { SendMessageW(host, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(host, IDOK))); };
   EXPECT_EQ(Run(), 1);
+}
+
+UINT& OpenerCommands() {
+  static UINT commands = 0;
+  return commands;
+}
+
+LRESULT CALLBACK OpenerWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && LOWORD(wparam) == 77) ++OpenerCommands();
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(TabbedDialog, HostedNestedHostReportsCancelToItsOpener) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof(c);
+  c.lpfnWndProc = OpenerWindow;
+  c.lpszClassName = u"QdTestOpener";
+  RegisterClassExW(&c);
+  HWND opener = CreateWindowExW(0, u"QdTestOpener", u"opener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  OpenerCommands() = 0;
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(qd::TabbedDialogDescriptor));
+  auto* d = static_cast<qd::TabbedDialogDescriptor*>(block);
+  *d = *d_;
+  d->header.hosted = 1;
+  d->opener_button = 77;
+  d->opener_window = opener;
+  HWND host = qd::CreateHostedDialog(qd::TabbedDlg, qd::kTabbedTemplate, 0, nullptr, parent_, 0, d);
+  ASSERT_NE(host, nullptr);
+  // The picture draws the page after the tab control, so the page lies over the tab body.
+  auto picture = reinterpret_cast<HGLOBAL>(SendMessageW(host, QDM_GETVIEWSVG, 0, 0));
+  ASSERT_NE(picture, nullptr);
+  GlobalFree(picture);
+  SendMessageW(host, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(OpenerCommands(), 1u) << "the opener's button command";
+  EXPECT_EQ(d->result, 2u) << "Cancel";
+  EXPECT_TRUE(IsWindow(host)) << "the opener destroys a nested dialog";
+  DestroyWindow(host);  // frees the descriptor
+  DestroyWindow(opener);
+  UnregisterClassW(u"QdTestOpener", nullptr);
+}
+
+TEST_F(TabbedDialog, HostedHostDestroysItselfOnCancel) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(qd::TabbedDialogDescriptor));
+  auto* d = static_cast<qd::TabbedDialogDescriptor*>(block);
+  *d = *d_;
+  d->header.hosted = 1;
+  HWND host = qd::CreateHostedDialog(qd::TabbedDlg, qd::kTabbedTemplate, 0, nullptr, parent_, 0, d);
+  ASSERT_NE(host, nullptr);
+  HWND page = d->page_window;
+  EXPECT_TRUE(IsWindow(page));
+  SendMessageW(host, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(host));
+  EXPECT_FALSE(IsWindow(page));
 }
 
 }  // namespace
