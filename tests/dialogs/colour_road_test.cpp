@@ -94,6 +94,12 @@ TEST_F(ColourRoad, HostedChooserLivesOffScreenAndTakesRelayedInput) {
     added |= m.window == dialog && m.message == WM_COMMAND && LOWORD(m.wparam) == kAdd;
   }
   EXPECT_TRUE(added) << "Alt+A presses \"&Add to Custom Colors\"";
+  const HWND focus_before = GetFocus();
+  StartSpy();
+  SendMessageW(dialog, 2062, '5', 0x800);
+  StopSpy();
+  EXPECT_EQ(CountSeen(WM_COMMAND), 0) << "Alt with a digit shows the cues only";
+  EXPECT_EQ(GetFocus(), focus_before);
 
   HWND red = GetDlgItem(dialog, kRed);
   SetFocus(red);

@@ -166,6 +166,39 @@ TEST_F(MeasureFields, HostedMessagesGoToTheHostAndTheFieldTakesTheFocus) {
   EXPECT_EQ(QdTestMessageBoxCount(), 1u) << "a dialog without a record shows nothing";
 }
 
+TEST_F(MeasureFields, MessagesWithAMeasureNameTheUnit) {
+  SeparatorScope point(u'.');
+  header_.hosted = 0;
+  QdTestResetMessageBoxes();
+  qd::ShowDialogMessageWithMeasure(dialog_, 19, 0, &header_, 1440, qd::kUnitInches, false);
+  EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"Invalid value. 1.00 inch.");
+  qd::ShowDialogMessageWithMeasure(dialog_, 19, 0, &header_, 567, qd::kUnitMillimetres, false);
+  EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"Invalid value. 10.0 mm.");
+  qd::ShowDialogMessageWithMeasure(dialog_, 19, 0, &header_, 0, qd::kUnitCentimetres, false);
+  EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"Invalid value.") << "no measure for 0";
+  EXPECT_EQ(QdTestLastMessageBoxStyle(), static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(std::u16string(QdTestLastMessageBoxCaption()), u"Units");
+}
+
+TEST_F(MeasureFields, ModelessDialogsGoIntoTheOwnersTopRightCorner) {
+  HMONITOR monitor = MonitorFromWindow(parent_, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
+  SetWindowPos(parent_, nullptr, info.rcMonitor.right - 300, 100, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(parent_, SW_SHOWNA);
+  qd::PlaceDialogBesideOwner(dialog_, parent_);
+  RECT r;
+  GetWindowRect(dialog_, &r);
+  EXPECT_EQ(r.right, info.rcMonitor.right) << "kept on the screen";
+  EXPECT_EQ(r.top, 100);
+  SetWindowPos(parent_, nullptr, 100, 50, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  qd::PlaceDialogBesideOwner(dialog_, parent_);
+  GetWindowRect(dialog_, &r);
+  EXPECT_EQ(r.right, 700);
+  EXPECT_EQ(r.top, 50);
+}
+
 TEST_F(MeasureFields, ComboListsStopAtTheBlocksEnd) {
   TemplateBuilder t(WS_POPUP, 120, 80);
   t.Item(11, u"ComboBox", CBS_DROPDOWNLIST, 5, 5, 80, 60);
