@@ -165,6 +165,56 @@ TEST_F(HostedInput, FocusRequestsAndTheWheel) {
   EXPECT_NE(SendMessageW(dialog_, 2127, 0, MAKELPARAM(190, 140)), 1) << "nothing under the point";
 }
 
+TEST_F(HostedInput, HoverOverTabsChangesWithTheTab) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION, 200, 120, u"Tabs");
+  t.Item(300, u"SysTabControl32", WS_TABSTOP, 5, 5, 180, 100);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, t.Get(), parent_, InputProc, 0);
+  ShowWindow(dialog, SW_SHOWNA);
+  HWND tabs = GetDlgItem(dialog, 300);
+  for (const char16_t* name : {u"One", u"Two"}) {
+    WCHAR text[8] = {};
+    std::u16string(name).copy(text, 7);
+    TCITEMW item{TCIF_TEXT, 0, 0, text, 0, 0, 0};
+    SendMessageW(tabs, TCM_INSERTITEMW, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  auto over = [&](int index) {
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tabs, &p);
+    ScreenToClient(dialog, &p);
+    return MAKELPARAM(p.x, p.y);
+  };
+  RECT client;
+  GetClientRect(tabs, &client);
+  POINT body{client.right / 2, client.bottom - 5};
+  ClientToScreen(tabs, &body);
+  ScreenToClient(dialog, &body);
+  EXPECT_EQ(SendMessageW(dialog, 2068, 0, over(0)), 1);
+  EXPECT_EQ(SendMessageW(dialog, 2068, 0, over(0)), 0) << "the same tab";
+  EXPECT_EQ(SendMessageW(dialog, 2068, 0, over(1)), 1) << "another tab of the same control";
+  EXPECT_EQ(SendMessageW(dialog, 2068, 0, MAKELPARAM(body.x, body.y)), 1) << "off the tabs";
+  EXPECT_EQ(SendMessageW(dialog, 2068, 0, MAKELPARAM(body.x + 1, body.y)), 0);
+  // A relayed click on the second tab selects it through the tab control's own handling.
+  SendMessageW(dialog, 2067, MK_LBUTTON, over(1));
+  SendMessageW(dialog, 2066, 0, over(1));
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+  DestroyWindow(dialog);
+}
+
+TEST_F(HostedInput, RelayedKeysCarryTheirModifiers) {
+  HWND edit = GetDlgItem(dialog_, kEdit);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  SendMessageW(dialog_, 2062, VK_RIGHT, 4);  // Shift+Right extends the selection
+  SendMessageW(dialog_, 2072, VK_RIGHT, 4);
+  DWORD start = 9, end = 9;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "the key state is restored after the call";
+}
+
 class ChooserGrids : public DialogTest {};
 
 TEST_F(ChooserGrids, ClicksAtTheGridsEdgesStayInsideIt) {
