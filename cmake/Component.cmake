@@ -9,7 +9,8 @@ foreach(dir ${QD_COMPONENT_DIRS})
 endforeach()
 
 qd_compile_strings(QD_STRING_SOURCES qd34 ${CMAKE_SOURCE_DIR}/resources/strings.en.txt
-                   ${CMAKE_SOURCE_DIR}/resources/strings.de.txt)
+                   ${CMAKE_SOURCE_DIR}/resources/strings.de.txt ${CMAKE_SOURCE_DIR}/resources/dialogs.en.dlg
+                   ${CMAKE_SOURCE_DIR}/resources/dialogs.de.dlg)
 
 add_library(qd34_objects OBJECT ${QD_COMPONENT_SOURCES} ${QD_STRING_SOURCES})
 target_include_directories(qd34_objects PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR})

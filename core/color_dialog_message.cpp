@@ -18,14 +18,6 @@ constexpr uint32_t kAutomaticColor = 0x40000000;
 constexpr UINT kGetTableAttributes = 1260;  // QDM_GETTABLEATTR
 constexpr UINT kSetTableAttributes = 1261;  // QDM_SETTABLEATTR
 
-#pragma pack(push, 1)
-struct ColorDialogValues {
-  DialogHeader header;
-  uint32_t color;   // in and out; kNoColor when none was chosen
-  uint16_t target;  // the caption
-};
-#pragma pack(pop)
-
 bool IsCellTarget(uint16_t target) { return target == kColorTargetFrameLine || target == kColorTargetBackground; }
 
 // The colour of the selected cells, else of the selected paragraphs, else of the window.

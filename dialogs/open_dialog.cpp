@@ -1,14 +1,132 @@
-// Until the dialogs exist every request fails, which callers already handle as "failed".
+// The launcher. The rules that hold for every kind come first (a record is needed, kinds
+// outside the table open nothing, modeless-only kinds need the hosted flag, the document part
+// dialog never runs hosted); then each built kind builds its record and runs.
 #include "dialogs/open_dialog.h"
 
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "dialogs/colour_chooser.h"
+#include "dialogs/dialog_templates.h"
+#include "qdwin/windows.h"
 
 namespace qd {
+namespace {
 
-LRESULT OpenDialog(CEditorInstance* /*instance*/, int /*kind*/, int /*reserved*/, void* /*values*/) {
-  return kDialogFailed;
+constexpr UINT kColourTemplate = 26;
+constexpr UINT kTextColourCaption = 198;
+
+enum class Runs { kNothing, kModalOrHosted, kModelessOnly, kModalOnly };
+
+// How a kind may run; kinds 3 to 38 outside the table open nothing.
+Runs HowKindRuns(int kind) {
+  switch (kind) {
+    case QDDLG_FONT:
+    case QDDLG_PARAGRAPH:
+    case QDDLG_TABLEATTRIBUTES:
+    case QDDLG_BULLETS:
+    case QDDLG_TABS:
+    case QDDLG_STYLES:
+    case QDDLG_OBJECTATTRIBUTES:
+    case QDDLG_PAGESETUP:
+    case QDDLG_PAGENUMBER:
+    case QDDLG_INSERTTABLE:
+    case QDDLG_LANGUAGE:
+    case QDDLG_COLOR:
+    case 34:  // new password
+    case 35:  // confirm password
+    case QDDLG_TOCINSERT:
+    case QDDLG_FORMFIELD:
+      return Runs::kModalOrHosted;
+    case QDDLG_FINDREPLACE:
+    case QDDLG_SYMBOL:
+      return Runs::kModelessOnly;
+    case QDDLG_DOCPARTSELECTION:
+      return Runs::kModalOnly;
+    default:
+      return Runs::kNothing;
+  }
+}
+
+UINT CaptionForTarget(uint16_t target) {
+  switch (target) {
+    case kTargetTextColour: return kTextColourCaption;
+    case kTargetTextBackground: return kTextColourCaption + 1;
+    case kTargetFrameLine: return kTextColourCaption + 2;
+    case kTargetBackground: return kTextColourCaption + 3;
+    case kTargetPage: return kTextColourCaption + 4;
+    default: return 0;
+  }
+}
+
+COLORREF AutomaticFor(uint16_t target) {
+  return GetSysColor(target == kTargetTextColour || target == kTargetFrameLine ? COLOR_WINDOWTEXT : COLOR_WINDOW);
+}
+
+// The colour beneath the text: the window's background, or the window colour when that is
+// automatic or not set.
+COLORREF BackgroundBeneath(const CEditorInstance* instance) {
+  const COLORREF background = instance != nullptr ? instance->background_color : kAutoColour;
+  if ((background & 0xFF000000u) != 0) return GetSysColor(COLOR_WINDOW);
+  return background;
+}
+
+LRESULT OpenColourDialog(CEditorInstance* instance, ColorDialogValues* values) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(ColorDialogRecord));
+  if (block == nullptr) return kDialogFailed;
+  auto* record = static_cast<ColorDialogRecord*>(block);
+  record->header = values->header;
+  record->target = values->target;
+  record->automatic = AutomaticFor(values->target);
+  record->background = BackgroundBeneath(instance);
+  record->caption_id = CaptionForTarget(values->target);
+  CHOOSECOLORW& request = record->embedded;
+  request.lStructSize = sizeof(CHOOSECOLORW);
+  request.hwndOwner = values->header.owner;
+  request.lpCustColors = ProcessCustomColours();
+  const uint32_t given = values->color;
+  request.rgbResult = given == kAutoColour     ? record->automatic
+                      : given == kBeneathColour ? record->background
+                                                : given;
+  if (given != kMixedColour) request.Flags = CC_RGBINIT;
+  record->request = &record->embedded;
+  const auto language = values->header.language;
+  HANDLE module = values->header.string_module;
+  if (values->header.hosted != 0) {
+    HWND dialog = CreateHostedDialog(ChooseColorDlg, kColourTemplate, language, module, values->header.owner,
+                                     static_cast<UINT>(values->header.resolution), record);
+    if (dialog == nullptr) {
+      GlobalFree(block);
+      return 0;
+    }
+    return reinterpret_cast<LRESULT>(dialog);
+  }
+  const INT_PTR ended = RunModalDialog(ChooseColorDlg, kColourTemplate, language, module, values->header.owner, record);
+  if (ended == 1) {
+    const COLORREF chosen = request.rgbResult;
+    const bool background_target = values->target == kTargetTextBackground || values->target == kTargetBackground;
+    if (chosen == kMixedColour) values->color = kMixedColour;  // opened mixed and left alone
+    else if (background_target && chosen == record->background) values->color = kBeneathColour;
+    else if (chosen == record->automatic) values->color = kAutoColour;
+    else values->color = chosen;
+  }
+  GlobalFree(block);
+  return ended == 1 ? kDialogConfirmed : kDialogCancelled;
+}
+
+}  // namespace
+
+LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* values) {
+  if (values == nullptr) return kDialogFailed;
+  const Runs runs = HowKindRuns(kind);
+  const bool hosted = static_cast<const DialogHeader*>(values)->hosted != 0;
+  if (runs == Runs::kNothing) return kDialogFailed;
+  if (runs == Runs::kModelessOnly && !hosted) return kDialogFailed;
+  if (runs == Runs::kModalOnly && hosted) return kDialogFailed;
+  switch (kind) {
+    case QDDLG_COLOR: return OpenColourDialog(instance, static_cast<ColorDialogValues*>(values));
+    default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
+  }
 }
 
 void FillDialogHeader(HWND owner, const CEditorInstance* instance, bool hosted, int32_t first_page,

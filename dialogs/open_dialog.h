@@ -1,8 +1,11 @@
 // OpenDialog: the road by which message handlers open the built-in dialogs.
 //
-// Least form: no dialog window exists yet, so every kind answers 0 ("failed") and leaves the
-// value record untouched. Modal answers: 0 failed, 1 cancelled, 2 confirmed (values written
-// back); a hosted dialog answers its window.
+// A handler fills a value record that starts with a DialogHeader and names the dialog kind;
+// OpenDialog builds the dialog's own record, runs the dialog modally or creates it hosted,
+// and after a modal OK copies the edited values back. Modal answers: 0 failed (no record, no
+// memory, a kind that opens nothing or cannot run this way), 1 cancelled, 2 confirmed; the
+// document-part kind answers 2 or 0. A hosted dialog answers its window (0 when none).
+// Kinds whose dialogs are not built yet open nothing and answer 0.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,15 @@ struct TabsDialogValues {
   int32_t text_width;
 };
 static_assert(sizeof(TabsDialogValues) == 100);
+
+// The value record of the colour dialog (kind 31): the colour in and out (0x80000000 mixed;
+// 0x40000000 automatic and 0x50000000 the background beneath, both ways) and the target.
+struct ColorDialogValues {
+  DialogHeader header;
+  uint32_t color;
+  uint16_t target;
+};
+static_assert(sizeof(ColorDialogValues) == 46);
 #pragma pack(pop)
 
 constexpr int QDDLG_FONT = 3;
@@ -44,8 +56,16 @@ constexpr int QDDLG_TABS = 22;
 constexpr int QDDLG_STYLES = 23;
 constexpr int QDDLG_PAGESETUP = 25;
 constexpr int QDDLG_LANGUAGE = 28;
+constexpr int QDDLG_TABLEATTRIBUTES = 13;
+constexpr int QDDLG_OBJECTATTRIBUTES = 24;
+constexpr int QDDLG_PAGENUMBER = 26;
+constexpr int QDDLG_INSERTTABLE = 27;
 constexpr int QDDLG_FINDREPLACE = 30;
 constexpr int QDDLG_COLOR = 31;
+constexpr int QDDLG_SYMBOL = 32;
+constexpr int QDDLG_DOCPARTSELECTION = 36;
+constexpr int QDDLG_TOCINSERT = 37;
+constexpr int QDDLG_FORMFIELD = 38;
 
 constexpr LRESULT kDialogFailed = 0;
 constexpr LRESULT kDialogCancelled = 1;

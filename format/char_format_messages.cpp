@@ -57,11 +57,6 @@ struct FontDialogValues {
   int16_t spacing;
   uint16_t scaling;
 };
-struct ColorDialogValues {
-  DialogHeader header;
-  uint32_t color;
-  uint16_t target;
-};
 struct LanguageDialogValues {
   DialogHeader header;
   uint16_t language;

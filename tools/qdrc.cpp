@@ -1,9 +1,13 @@
-// qdrc: compiles string tables from text into C++.
+// qdrc: compiles string tables and dialog templates from text into C++.
 //
-// Input: UTF-8 lines "id<TAB>text"; blank lines and lines starting with '#' are skipped; in
-// the text, \n, \t and \\ are escapes. Several files may be given (English, German, ...);
-// an id must appear once over all of them. Output: a C++ file with the sorted table and the
-// exported QdStringTable function that LoadStringW finds.
+// String tables: UTF-8 lines "id<TAB>text"; blank lines and lines starting with '#' are
+// skipped; in the text, \n, \t and \\ are escapes. Several files may be given (English,
+// German, ...); an id must appear once over all of them. Output: a C++ file with the sorted
+// table and the exported QdStringTable function that LoadStringW finds.
+//
+// Dialog templates: files whose name ends in ".dlg" (see dialog_source.h for the form);
+// they become classic binary templates (and bitmaps) in the exported QdResourceTable, which
+// FindResourceW reads. Every template gets the font 8 point "Segoe UI".
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +15,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "dialog_source.h"
 
 namespace {
 
@@ -77,7 +84,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::map<uint32_t, std::u32string> table;
+  qdrc::BinaryResources resources;
+  const auto& dialogs = resources.dialogs;
+  const auto& bitmaps = resources.bitmaps;
   for (int f = 2; f < argc; ++f) {
+    const std::string name = argv[f];
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dlg") == 0) {
+      std::string error;
+      if (!qdrc::CompileDialogs(name, &resources, &error)) {
+        std::cerr << error << "\n";
+        return 1;
+      }
+      continue;
+    }
     std::ifstream in(argv[f]);
     if (!in) { std::cerr << argv[f] << ": cannot open\n"; return 1; }
     std::string line;
@@ -110,8 +129,28 @@ int main(int argc, char** argv) {
     out << "    {" << id << ", " << length << ", u\"" << literal << "\"},\n";
   }
   if (table.empty()) out << "    {0, 0, u\"\"},\n";
-  out << "};\n}  // namespace\n\n"
+  out << "};\n";
+  auto emit_bytes = [&out](const char* prefix, uint32_t id, const std::vector<uint8_t>& bytes) {
+    out << "alignas(4) const BYTE " << prefix << id << "[] = {";
+    for (size_t i = 0; i < bytes.size(); ++i) out << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
+    out << "\n};\n";
+  };
+  for (const auto& [id, bytes] : bitmaps) emit_bytes("kBitmap", id, bytes);
+  for (const auto& [id, bytes] : dialogs) emit_bytes("kDialog", id, bytes);
+  out << "}  // namespace\n\n"
          "QD_EXPORT const QD_STRING_RESOURCE* QdStringTable(UINT* count) {\n"
          "  if (count) *count = " << table.size() << ";\n  return kStrings;\n}\n";
+  if (!dialogs.empty() || !bitmaps.empty()) {
+    out << "\nnamespace {\nconst QD_BINARY_RESOURCE kResources[] = {\n";
+    for (const auto& [id, bytes] : bitmaps) {
+      out << "    {2, " << id << ", " << bytes.size() << ", kBitmap" << id << "},\n";
+    }
+    for (const auto& [id, bytes] : dialogs) {
+      out << "    {5, " << id << ", " << bytes.size() << ", kDialog" << id << "},\n";
+    }
+    out << "};\n}  // namespace\n\n"
+           "QD_EXPORT const QD_BINARY_RESOURCE* QdResourceTable(UINT* count) {\n"
+           "  if (count) *count = " << dialogs.size() + bitmaps.size() << ";\n  return kResources;\n}\n";
+  }
   return out ? 0 : 1;
 }

@@ -262,7 +262,7 @@ TEST_F(HostSettingsRoad, ColourDialogAnswersItsResultAndAppliesNothingUnconfirme
   EXPECT_EQ(Send(QDM_COLORDIALOG, 7), 0) << "no such target";
   for (WPARAM target : {WPARAM{128}, WPARAM{256}, WPARAM{512}, WPARAM{512 | (1u << 16)}}) {
     SCOPED_TRACE(target);
-    EXPECT_EQ(Send(QDM_COLORDIALOG, target), 0) << "the dialog did not open";
+    EXPECT_EQ(Send(QDM_COLORDIALOG, target), 1) << "no test script: the chooser opened and was cancelled";
     EXPECT_EQ(Behaviour() & 0x100u, 0u) << "the dialog-open bit is cleared again";
   }
   COLORREF color = 0;

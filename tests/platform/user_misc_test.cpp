@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "qdwin/controls.h"
+
 namespace qdtest {
 namespace {
 
@@ -134,12 +136,14 @@ TEST_F(Misc, OneMonitorAndNoDpiForWindow) {
   ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
   EXPECT_EQ(info.rcMonitor.right, 1920);
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
-  // The per-monitor DPI functions are absent, as on systems before them: callers fall back.
+  // The per-monitor DPI functions are not found through the system library, as on systems
+  // before them: callers fall back. qdwin's own GetDpiForWindow answers the desktop's 96.
   HMODULE user32 = LoadLibraryW(u"user32.dll");
   EXPECT_TRUE(!user32 || !GetProcAddress(user32, "GetDpiForWindow"));
   if (user32) FreeLibrary(user32);
-  for (const char* name : {"GetDpiForWindow", "GetSystemMetricsForDpi", "AdjustWindowRectExForDpi",
-                           "SystemParametersInfoForDpi"}) {
+  EXPECT_EQ(GetDpiForWindow(top), 96u);
+  EXPECT_EQ(GetDpiForWindow(nullptr), 0u);
+  for (const char* name : {"GetSystemMetricsForDpi", "SystemParametersInfoForDpi"}) {
     EXPECT_EQ(dlsym(RTLD_DEFAULT, name), nullptr) << name;
   }
   EXPECT_NE(dlsym(RTLD_DEFAULT, "SendMessageW"), nullptr);

@@ -30,6 +30,20 @@ typedef struct QD_CURSOR_RESOURCE {
 typedef const QD_CURSOR_RESOURCE* (*QD_CURSOR_TABLE_PROC)(UINT* count);
 #define QD_CURSOR_TABLE_EXPORT "QdCursorTable"
 
+/* A module's binary resources: dialog templates (type 5, the classic form) and bitmaps
+ * (type 2, a BITMAPINFOHEADER and its bits), listed by the exported QdResourceTable that the
+ * resource compiler emits. FindResourceW looks them up by type and integer id. */
+typedef struct QD_BINARY_RESOURCE {
+  UINT type;
+  UINT id;
+  UINT size; /* bytes */
+  const BYTE* data;
+} QD_BINARY_RESOURCE;
+
+/* Entries sorted by type, then id, no pair twice. */
+typedef const QD_BINARY_RESOURCE* (*QD_RESOURCE_TABLE_PROC)(UINT* count);
+#define QD_RESOURCE_TABLE_EXPORT "QdResourceTable"
+
 QDWIN_END_DECLS
 
 #endif

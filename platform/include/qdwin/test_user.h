@@ -89,6 +89,17 @@ QDWIN_API UINT QdTestCountWindows(void);
 /* Empties and closes the clipboard and forgets its owner. */
 QDWIN_API void QdTestResetClipboard(void);
 
+/* ---- dialogs and messages ---- */
+/* Runs when a modal dialog loop (DialogBoxIndirectParamW) has shown its dialog, once per
+ * loop, nested loops included; it may drive the dialog and end it. What it leaves open is
+ * cancelled. With no script every modal dialog is cancelled at once. Null removes it. */
+typedef void (*QD_DIALOG_SCRIPT)(HWND dialog, void* context);
+QDWIN_API void QdTestSetDialogScript(QD_DIALOG_SCRIPT script, void* context);
+/* Sees every message just before a window procedure receives it (sent or dispatched), any
+ * window of the process. Null removes it. */
+typedef void (*QD_MESSAGE_SPY)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void* context);
+QDWIN_API void QdTestSetMessageSpy(QD_MESSAGE_SPY spy, void* context);
+
 QDWIN_END_DECLS
 
 #endif

@@ -679,11 +679,14 @@ QDWIN_API HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR windo
 QDWIN_API BOOL DestroyWindow(HWND hwnd);
 QDWIN_API BOOL IsWindow(HWND hwnd);
 QDWIN_API BOOL IsChild(HWND parent, HWND hwnd);
-/* The next (or previous) visible, enabled WS_TABSTOP child of a dialog after the control,
- * wrapping; the first (last) one for a null control. */
+/* The next (or previous) visible, enabled WS_TABSTOP control of a dialog after the control,
+ * wrapping, the controls of DS_CONTROL pages (WS_EX_CONTROLPARENT) included; the first (last)
+ * one for a null control. */
 QDWIN_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-/* Tab, Shift+Tab, Enter and Escape for a modeless dialog; every other message for the dialog
- * or its children is translated and dispatched. FALSE for a message of another window. */
+/* Tab, Shift+Tab, the arrows inside a group, Enter (the default button), Escape and mnemonics
+ * (Alt+letter, or a letter the focused control does not want) for a dialog; every other
+ * message for the dialog or its children is translated and dispatched. FALSE for a message
+ * of another window. */
 QDWIN_API BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
 QDWIN_API HWND GetParent(HWND hwnd);
 QDWIN_API HWND SetParent(HWND hwnd, HWND new_parent);

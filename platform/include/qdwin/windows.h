@@ -9,5 +9,6 @@
 #include "qdwin/oleauto.h"
 #include "qdwin/imm.h"
 #include "qdwin/ole.h"
+#include "qdwin/controls.h"
 
 #endif

@@ -2,6 +2,7 @@
 #include "user/message_send.h"
 
 #include "qdwin/kernel.h"
+#include "user/test_dialogs.h"
 #include "user/thread_state.h"
 
 namespace qdwin::user {
@@ -9,6 +10,7 @@ namespace qdwin::user {
 LRESULT SendTo(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!window || window->life == Life::Dead) return 0;
   WindowRef hold(window);
+  SpyOnMessage(window->Handle(), message, wparam, lparam);
   WNDPROC procedure = window->procedure;
   if (!procedure) return DefWindowProcW(window->Handle(), message, wparam, lparam);
   return procedure(window->Handle(), message, wparam, lparam);

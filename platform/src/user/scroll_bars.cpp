@@ -1,4 +1,5 @@
-// The standard scroll bars of windows (SB_HORZ, SB_VERT).
+// The standard scroll bars of windows (SB_HORZ, SB_VERT) and the one bar of a scroll bar
+// control (SB_CTL), which changes no style and no frame.
 //
 // What stays true after every call: min <= max, page <= max - min + 1, and pos and track
 // position lie in min .. max - max(page - 1, 0). A bar is shown while its range is
@@ -17,6 +18,7 @@ namespace {
 DWORD StyleBitOf(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
 ScrollBarState* BarOf(Window* window, int bar) {
+  if (bar == SB_CTL) return &window->bars[0];  // a scroll bar control keeps its one bar here
   if (bar != SB_HORZ && bar != SB_VERT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -67,7 +69,7 @@ int SetInfo(Window* window, int bar, const SCROLLINFO& info) {
   if ((info.fMask & SIF_TRACKPOS) && info.cbSize == sizeof(SCROLLINFO)) s->track_pos = info.nTrackPos;
   ClampBar(*s);
   int position = s->pos;
-  if (info.fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)) {
+  if (bar != SB_CTL && (info.fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL))) {
     bool scrollable = IsScrollable(*s);
     if (!scrollable && (info.fMask & SIF_DISABLENOSCROLL)) {
       s->disabled_arrows = ESB_DISABLE_BOTH;
@@ -83,7 +85,7 @@ int SetInfo(Window* window, int bar, const SCROLLINFO& info) {
 ScrollBarState* ReadableBar(HWND hwnd, int bar) {
   Window* window = LiveWindowOrError(hwnd);
   if (!window) return nullptr;
-  if (!window->has_scroll_info && !(window->style & (WS_VSCROLL | WS_HSCROLL))) {
+  if (bar != SB_CTL && !window->has_scroll_info && !(window->style & (WS_VSCROLL | WS_HSCROLL))) {
     SetLastError(ERROR_NO_SCROLLBARS);
     return nullptr;
   }
@@ -103,7 +105,9 @@ QDWIN_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redra
     return 0;
   }
   WindowRef hold(window);
-  return SetInfo(window, bar, *info);
+  const int position = SetInfo(window, bar, *info);
+  if (bar == SB_CTL) InvalidateRect(hwnd, nullptr, TRUE);
+  return position;
 }
 
 QDWIN_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "qdwin/kernel.h"
+#include "user/system_classes.h"
 #include "user/window.h"
 
 namespace qdwin::user {
@@ -43,9 +44,6 @@ WindowClass* FindLocked(ClassTable& table, ATOM atom, HINSTANCE instance) {
   }
   WindowClass* desktop = DesktopClass();
   if (desktop->atom == atom) return desktop;
-  // The standard controls: system classes found after every registered one.
-  WindowClass* static_control = StaticControlClass();
-  if (static_control->atom == atom) return static_control;
   return nullptr;
 }
 
@@ -135,7 +133,7 @@ WindowClass* DesktopClass() {
 }
 
 WindowClass* FindWindowClass(LPCWSTR name, HINSTANCE instance) {
-  (void)StaticControlClass();  // its atom exists before any name is looked up
+  EnsureSystemClasses();
   ATOM atom = FindAtomOf(name);
   if (!atom) return nullptr;
   ClassTable& table = Classes();

@@ -38,8 +38,6 @@ struct WindowClass {
 WindowClass* FindWindowClass(LPCWSTR name, HINSTANCE instance);
 // The class that draws the desktop.
 WindowClass* DesktopClass();
-// The system class "Static" (user/static_control.cpp).
-WindowClass* StaticControlClass();
 // A null instance means the executable, as on Windows.
 HINSTANCE ResolveInstance(HINSTANCE instance);
 
