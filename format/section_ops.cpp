@@ -39,7 +39,9 @@ SectionValues FromFormat(const SectionFormat& format) {
 
 void EqualColumnValues(const SectionFormat& format, std::vector<int32_t>* out) {
   const int n = format.columns;
-  const int32_t width = (format.text_width - format.column_gap * (n - 1)) / n;
+  // Loaded sections can hold any gap: the sum is taken wide.
+  const int64_t share = (static_cast<int64_t>(format.text_width) - static_cast<int64_t>(format.column_gap) * (n - 1)) / n;
+  const int32_t width = static_cast<int32_t>(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
   out->assign(static_cast<size_t>(ColumnArrayLength(n)), format.column_gap);
   for (int i = 0; i < n; ++i) (*out)[static_cast<size_t>(i)] = width;
 }

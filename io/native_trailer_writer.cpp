@@ -1,6 +1,8 @@
 // WriteDocumentSettings (see native_trailer_writer.h).
 #include "io/native_trailer_writer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -278,8 +280,11 @@ void WriteSection(const SectionPlan& s, RecordWriter* w) {
   if (Unequal(f)) {
     const int n = ColumnArrayLength(f.columns);
     for (int i = 0; i < n; ++i) {
-      // Without stored values the columns share the text width equally.
-      const int32_t equal = (f.text_width - (f.columns - 1) * f.column_gap) / f.columns;
+      // Without stored values the columns share the text width equally. Read files can hold
+      // any gap, so the sum is taken wide and the share kept within the stored word.
+      const int64_t share = (static_cast<int64_t>(f.text_width) - static_cast<int64_t>(f.columns - 1) * f.column_gap) /
+                            f.columns;
+      const int32_t equal = static_cast<int32_t>(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
       const int32_t value = f.column_array != nullptr ? f.column_array[i] : (i % 2 == 0 ? equal : f.column_gap);
       w->Put(value);
     }
