@@ -1,9 +1,8 @@
 #include "exchange/transfer_formats.h"
 
-#include <cstring>
-
 #include "core/editor_instance.h"
 #include "core/module_state.h"
+#include "exchange/selection_copy.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 
@@ -13,24 +12,6 @@ namespace {
 void FreeBlock(HGLOBAL* block) {
   if (*block != nullptr) GlobalFree(*block);
   *block = nullptr;
-}
-
-// A movable copy of size bytes of a block; null when it cannot be had.
-HGLOBAL CopyBlock(HGLOBAL source, SIZE_T size) {
-  if (source == nullptr || size == 0) return nullptr;
-  const void* from = GlobalLock(source);
-  if (from == nullptr) return nullptr;
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
-  if (to != nullptr) {
-    std::memcpy(to, from, size);
-    GlobalUnlock(copy);
-  } else if (copy != nullptr) {
-    GlobalFree(copy);
-    copy = nullptr;
-  }
-  GlobalUnlock(source);
-  return copy;
 }
 
 bool IsImageFormat(UINT format) {
@@ -84,7 +65,7 @@ HGLOBAL GetTransferData(HWND window, const CEditorInstance* instance, UINT forma
     if (data->GetData(&etc, &medium) != S_OK) return nullptr;
     if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
       const SIZE_T bytes = GlobalSize(medium.hGlobal);
-      copy = CopyBlock(medium.hGlobal, bytes);
+      copy = ShrinkToSize(medium.hGlobal, bytes);
       if (copy != nullptr) *size = static_cast<uint32_t>(bytes);
     }
     ReleaseStgMedium(&medium);
@@ -93,10 +74,10 @@ HGLOBAL GetTransferData(HWND window, const CEditorInstance* instance, UINT forma
   if (UsesInternalClipboard(instance)) {
     const ModuleState& state = GetModuleState();
     if (format == NativeClipboardFormat()) {
-      copy = CopyBlock(state.clipboard_native_image, state.clipboard_native_size);
+      copy = ShrinkToSize(state.clipboard_native_image, state.clipboard_native_size);
       if (copy != nullptr) *size = state.clipboard_native_size;
     } else if (format == ObjectClipboardFormat()) {
-      copy = CopyBlock(state.clipboard_object_image, state.clipboard_object_size);
+      copy = ShrinkToSize(state.clipboard_object_image, state.clipboard_object_size);
       if (copy != nullptr) *size = state.clipboard_object_size;
     }
     return copy;
@@ -105,7 +86,7 @@ HGLOBAL GetTransferData(HWND window, const CEditorInstance* instance, UINT forma
   HGLOBAL held = GetClipboardData(format);
   if (held != nullptr) {
     const SIZE_T bytes = GlobalSize(held);
-    copy = CopyBlock(held, bytes);
+    copy = ShrinkToSize(held, bytes);
     if (copy != nullptr) *size = static_cast<uint32_t>(bytes);
   }
   CloseClipboard();
