@@ -12,6 +12,7 @@
 
 #include "core/notification_queue.h"
 #include "edit/selection_records.h"
+#include "format/section_width_cache.h"
 #include "qd34.h"
 #include "qdwin/types.h"
 #include "store/block_position_cache.h"
@@ -163,6 +164,7 @@ struct CEditorInstance {
   void* user_names;
   NotificationQueue notifications;
   void* recalc_queue;
+  mutable SectionWidthCache section_widths;  // remembers only, like section_numbers
 
   // Typing: the characters typed but not yet delivered (kept per window, so that they go into
   // this window's text and nowhere else) and the modifiers of the last of them.

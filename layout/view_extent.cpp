@@ -11,7 +11,7 @@
 #include "core/notifications.h"
 #include "core/window_helpers.h"
 #include "format/section_geometry.h"
-#include "format/section_ops.h"
+#include "format/section_width_cache.h"
 #include "layout/document_extent.h"
 #include "layout/scrolling.h"
 #include "layout/text_flow.h"
@@ -36,11 +36,9 @@ bool InPageView(const CEditorInstance* instance) { return (instance->view_mode &
 // The section width common to the document: text width, or page width in page view; the
 // widest one when the sections differ.
 int32_t CommonSectionWidth(const CEditorInstance* instance) {
-  SectionValues answer{};
-  SectionFormat maximum{};
-  const bool page = InPageView(instance);
-  if (GetCommonSectionFormat(instance, 0, &answer, nullptr, &maximum, !page) != kOk) return instance->document_width;
-  return answer.format.text_width > 0 ? answer.format.text_width : maximum.text_width;
+  int32_t width = 0;
+  if (GetCommonSectionWidth(instance, !InPageView(instance), &width) != kOk) return instance->document_width;
+  return width;
 }
 
 int32_t SnapDown(int32_t value, int32_t step) {

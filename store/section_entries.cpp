@@ -49,7 +49,11 @@ bool IsNumberedSection(uint16_t i, int before, int n) {
   return i + before == n;
 }
 
+uint64_t entry_generation = 1;
+
 }  // namespace
+
+uint64_t SectionEntryGeneration() { return entry_generation; }
 
 ErrorCode ReleaseSectionEntryRefs(const SectionEntry& entry) {
   ErrorCode rc = kOk;
@@ -85,6 +89,7 @@ ErrorCode SetSectionEntry(CTextBlock* block, uint16_t i, int16_t format_id,
     rc = ReleaseFormat(entry.format_id);
     entry.format_id = taken;
     *changed = 1;
+    ++entry_generation;
   }
   for (int kind = 0; kind < kHeaderFooterKinds; ++kind) {
     if (entry.links[kind] == links[kind]) continue;
@@ -92,6 +97,7 @@ ErrorCode SetSectionEntry(CTextBlock* block, uint16_t i, int16_t format_id,
     entry.links[kind] = TakeLink(links[kind]);
     if (old_link != 0) rc = KeepFirst(rc, ReleaseHeaderFooterLink(old_link));
     *changed = 1;
+    ++entry_generation;
   }
   return rc;
 }

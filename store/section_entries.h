@@ -20,6 +20,9 @@ namespace qd {
 // Re-points entry i (1-based); 1 when anything changed. kGrowableNoItems without an array.
 [[nodiscard]] ErrorCode SetSectionEntry(CTextBlock* block, uint16_t i, int16_t format_id,
                                         const uint16_t links[kHeaderFooterKinds], int* changed);
+// Moves on whenever SetSectionEntry re-points an entry, in any document. With the section
+// layout epoch it tells when what the entries' formats give may have changed.
+uint64_t SectionEntryGeneration();
 // Begins a new section at the 0-based offset; the instance's section layout epoch moves on.
 [[nodiscard]] ErrorCode InsertSectionEntry(CTextBlock* block, uint16_t offset, int16_t format_id,
                                            const uint16_t* links, uint32_t start_flags,

@@ -36,6 +36,8 @@ int SectionsBeforeBlock(const CEditorInstance* instance, const CTextBlock* block
   if (block != nullptr && block == instance->last_block) {
     return SectionsEndedInDocument(instance) - SectionsEndedIn(block);
   }
+  // A document of one section (the usual case) has no section end before any block.
+  if (SectionsEndedInDocument(instance) == 0) return 0;
   const SectionNumberCache& cache = instance->section_numbers;
   const CTextBlock* known = cache.block;
   if (known != nullptr && cache.taken_epoch == cache.layout_epoch) {

@@ -146,6 +146,27 @@ TEST_F(PageSettingsLayout, PageSizeChangeInPageViewSetsTheDocumentWidth) {
   }
 }
 
+// With several sections the scroll width is the widest page, and it follows every change of
+// a section's page, of the section count and of the text.
+TEST_F(PageSettingsLayout, ScrollWidthFollowsTheWidestSection) {
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, nullptr), 1);
+  SetText(u"One\nTwo");
+  EXPECT_EQ(DocumentWidth(), 11906);
+  ASSERT_EQ(SendMessageW(window_, QDM_INSERTSECTIONBREAK, 0x200, LPARAM{4}), 1);
+  ASSERT_EQ(Send(QDM_GETSECTIONCOUNT, 0, nullptr), 2);
+  EXPECT_EQ(DocumentWidth(), 11906) << "the new section has the page of the one it split";
+  const INT wide[2] = {16838, -1};
+  ASSERT_EQ(Send(QDM_SETPAGESIZE, 2, wide), 2);
+  EXPECT_EQ(DocumentWidth(), 16838);
+  const INT narrow[2] = {8391, -1};
+  ASSERT_EQ(Send(QDM_SETPAGESIZE, 2, narrow), 2);
+  EXPECT_EQ(DocumentWidth(), 11906) << "the first section is now the widest";
+  ASSERT_EQ(Send(QDM_SETPAGESIZE, 1, narrow), 2);
+  EXPECT_EQ(DocumentWidth(), 8391);
+  SetText(u"Again one section");
+  EXPECT_EQ(DocumentWidth(), 11906) << "a new text has the default page";
+}
+
 // A header being edited stays over its page: a wider left margin moves its window right.
 TEST_F(PageSettingsLayout, MarginChangeMovesTheHeaderBeingEdited) {
   ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, nullptr), 1);
