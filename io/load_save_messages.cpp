@@ -39,7 +39,7 @@ LRESULT RequestMessage(HWND window, UINT message, LPARAM lparam, CEditorInstance
   auto* host = reinterpret_cast<LoadSaveRequest*>(lparam);
   LoadSaveRequest request;
   std::memcpy(&request, host, sizeof(request));
-  ErrorCode rc = CheckLoadSaveRequest(&request, load);
+  ErrorCode rc = CheckLoadSaveRequest(instance, &request, load);
   bool refused = false;
   if (rc == kOk) rc = load ? LoadDocument(window, instance, &request, &refused) : SaveDocument(window, instance, &request);
   std::memcpy(host, &request, sizeof(request));
