@@ -2,6 +2,7 @@
 // test filter ("lines"), the second module folder, and the filter's failing variants.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -120,6 +121,30 @@ TEST_F(FilterModules, LinesLoadInsertAndSave) {
   ASSERT_NE(Value(save.result), 0u);
   EXPECT_EQ(BlockText(reinterpret_cast<HGLOBAL>(save.result)), "one-x\ntwo\n");
   GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
+}
+
+TEST_F(FilterModules, SavesToAFileAndLoadsFromOne) {
+  variant_ = LoadLibraryW(u"lines/qd34_doc.dll");
+  ASSERT_NE(variant_, nullptr);
+  SetText(u"to a file");
+  const std::string path = std::string(::testing::TempDir()) + "filter_file_" + std::to_string(GetCurrentProcessId());
+  const std::u16string wide(path.begin(), path.end());
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LoadSaveRequest save = Request(11);
+  save.file = reinterpret_cast<ULONGLONG>(file);
+  ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  EXPECT_EQ(Value(save.result), 0u) << "the module wrote the file";
+  EXPECT_EQ(Seen(variant_).helper_id, 32786u) << "a Word export gets a helper";
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  SetText(u"");
+  LoadSaveRequest load = Request(16);
+  load.file = reinterpret_cast<ULONGLONG>(file);
+  ASSERT_EQ(Load(&load), 1) << std::hex << TakeError();
+  EXPECT_EQ(Text(editor_), u"to a file");
+  CloseHandle(file);
+  std::remove(path.c_str());
 }
 
 TEST_F(FilterModules, WithoutTheModuleNothingLoadsAndNothingIsLeft) {
