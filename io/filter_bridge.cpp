@@ -5,6 +5,7 @@
 #include "core/editor_instance.h"
 #include "core/record_initializers.h"
 #include "core/sibling_modules.h"
+#include "format/default_font.h"
 #include "io/export_options.h"
 #include "io/filter_settings.h"
 #include "io/pdf_document_index.h"
@@ -141,6 +142,19 @@ void PrepareOptions(const CEditorInstance* instance, const DocumentSettings* set
   }
 }
 
+// An empty face of the options gets the control's default font of that kind, as installed.
+void FillDefaultFace(HWND window, CEditorInstance* instance, bool fixed_pitch, WCHAR* face) {
+  if (face[0] != 0 || window == nullptr || instance == nullptr) return;
+  LOGFONTW font{};
+  GetDefaultLogFont(window, fixed_pitch, &font);
+  ErrorCode ignored = kOk;
+  (void)ValidateLogFonts(instance, 1, &font, &ignored);
+  constexpr size_t kFaceCharacters = 32;
+  size_t i = 0;
+  for (; i + 1 < kFaceCharacters && font.lfFaceName[i] != 0; ++i) face[i] = font.lfFaceName[i];
+  face[i] = 0;
+}
+
 bool ImportGetsHelper(uint16_t format) {
   return format == 6 || format == 7 || format == 11 || format == 12 || format == 15 || format == 16;
 }
@@ -225,6 +239,8 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
   int32_t module_size = -1;
   uint16_t status = 0;
   if (import) {
+    FillDefaultFace(window, instance, false, options.default_face);
+    FillDefaultFace(window, instance, true, options.default_fixed_face);
     if (ImportGetsHelper(format) && window != nullptr) {
       held.helper = CreateFilterHelperControl(window);
       options.helper_window = held.helper;

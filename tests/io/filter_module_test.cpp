@@ -233,6 +233,8 @@ TEST_F(FilterModules, WhatTheModuleSees) {
   EXPECT_EQ(seen.module_value, 0);
   EXPECT_EQ(seen.module_value_wide, 0u);
   EXPECT_EQ(seen.had_memory, 1);
+  EXPECT_NE(seen.default_face[0], 0) << "the default faces are filled in";
+  EXPECT_NE(seen.default_fixed_face[0], 0);
   EXPECT_EQ(Field<int32_t>(20), 12240) << "the page comes back";
   EXPECT_EQ(Field<uint16_t>(28), 720);
   EXPECT_EQ(Field<uint16_t>(34), 720);

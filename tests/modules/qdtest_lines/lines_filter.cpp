@@ -33,6 +33,8 @@ void Record(const void* options) {
   seen.settings_flags = At<uint32_t>(options, 194);
   seen.module_value = At<int32_t>(options, 198);
   seen.module_value_wide = At<uint64_t>(options, 202);
+  std::memcpy(seen.default_face, static_cast<const uint8_t*>(options) + 66, sizeof(seen.default_face));
+  std::memcpy(seen.default_fixed_face, static_cast<const uint8_t*>(options) + 130, sizeof(seen.default_fixed_face));
   auto helper = At<HWND>(options, 260);
   seen.helper_id = 0;
   if (helper != nullptr) {

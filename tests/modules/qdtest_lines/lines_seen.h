@@ -21,4 +21,6 @@ struct LinesFilterSeen {
   int32_t had_block;
   int32_t had_file;
   int32_t had_memory;
+  char16_t default_face[32];
+  char16_t default_fixed_face[32];
 };
