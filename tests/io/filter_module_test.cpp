@@ -300,6 +300,20 @@ TEST_F(FilterModules, HelperControls) {
   GetWindowRect(measuring, &after);
   EXPECT_EQ(after.right - after.left, before.right - before.left);
   EXPECT_EQ(Text(measuring), u"") << "emptied again";
+  // At a given width the helper lays out there and gets its own width back afterwards.
+  int32_t narrow[4] = {0, 0, 1440, 0};
+  EXPECT_EQ(SendMessageW(filter, QDM_LOADHELPERCONTROL, reinterpret_cast<WPARAM>(image),
+                         reinterpret_cast<LPARAM>(narrow)) & 1,
+            1);
+  EXPECT_GT(narrow[2], 0);
+  EXPECT_LE(narrow[2], 1440) << "measured within the width asked for";
+  int32_t wide[4] = {0, 0, 2880, 0};
+  EXPECT_EQ(SendMessageW(measuring, QDM_LOADHELPERCONTROL, reinterpret_cast<WPARAM>(image),
+                         reinterpret_cast<LPARAM>(wide)) & 1,
+            1);
+  GetWindowRect(measuring, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "its width back";
+  EXPECT_EQ(Text(filter), u"");
   GlobalFree(image);
   DestroyWindow(measuring);
   DestroyWindow(filter);
