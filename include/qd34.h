@@ -547,6 +547,8 @@ typedef struct QDCELLTEXT {
 #define QDM_SETCARETWIDTH 1212         /* wParam 0 normal, 1 in fields; lParam width */
 #define QDM_SETCARETLOCATION 1213      /* lParam three INT {page, line, column} */
 #define QDM_CHARFROMPOINT 1215
+#define QDM_CREATEHELPERCONTROL 1299   /* wParam 1 filter helper, 0 measuring helper: the window */
+#define QDM_LOADHELPERCONTROL 1300     /* wParam native image; lParam size record (INT width at 8, height at 12) */
 #define QDM_SETAUTOSIZE 1301           /* lParam four INT limits */
 #define QDM_GETCARETWIDTH 1312
 #define QDM_LOADCURSOR 1322

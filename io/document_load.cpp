@@ -11,6 +11,8 @@
 #include "edit/selection_positions.h"
 #include "format/section_ops.h"
 #include "io/file_position.h"
+#include "io/filter_bridge.h"
+#include "io/filter_settings.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_byte_reader.h"
@@ -44,6 +46,52 @@ constexpr uint32_t kTransferImageOptions = 0x8 | 0x100 | 0x200 | 0x8000 | 0x8000
 
 bool IsPlainText(uint16_t format) { return format == 3 || format == 4 || format == 8 || format == 9; }
 bool IsNative(uint16_t format) { return format == 5 || format == 10; }
+bool IsFilterFormat(uint16_t format) {
+  return format == 2 || format == 6 || format == 7 || format == 11 || format == 16 || format == 17;
+}
+constexpr uint16_t kFormatXml = 12;
+
+// A module's import of the request's source: a checked native image (request size = the
+// module's size). The caller frees the image.
+ErrorCode ImportThroughModule(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format,
+                              NativeImage* image) {
+  FilterSource source;
+  source.file = FileOf(*request);
+  source.memory = reinterpret_cast<const void*>(request->memory);
+  int32_t size = 0;
+  ErrorCode error = kOk;
+  HGLOBAL handle =
+      CallFilterModule(window, instance, format, reinterpret_cast<const WCHAR*>(request->module_name), source,
+                       reinterpret_cast<DocumentSettings*>(request->settings), true, &size, &error);
+  request->size = size;
+  if (handle == nullptr) return error != kOk ? error : read_error::kNoSource;
+  *image = NativeImage{handle, GlobalSize(handle)};
+  return kOk;
+}
+
+// A module image held locked for the span of a read or an insertion.
+class ModuleImage {
+ public:
+  ModuleImage() = default;
+  ~ModuleImage() {
+    if (data_ != nullptr) GlobalUnlock(image_.handle);
+    FreeNativeImage(&image_);
+  }
+  ModuleImage(const ModuleImage&) = delete;
+  ModuleImage& operator=(const ModuleImage&) = delete;
+  ErrorCode Import(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format) {
+    const ErrorCode rc = ImportThroughModule(window, instance, request, format, &image_);
+    if (rc != kOk) return rc;
+    data_ = GlobalLock(image_.handle);
+    return data_ != nullptr ? kOk : kErrorReadMemory;
+  }
+  const void* data() const { return data_; }
+  size_t size() const { return image_.size; }
+
+ private:
+  NativeImage image_;
+  void* data_ = nullptr;
+};
 
 // The bytes of a native source: the file's rest (the file position kept), or a host block
 // bounded by its own size.
@@ -257,12 +305,17 @@ ErrorCode InsertPlainSource(HWND window, CEditorInstance* instance, LoadSaveRequ
 }  // namespace
 
 ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format) {
-  // Parts not in this build answer before the document changes.
-  if (IsModuleLoadFormat(format)) return request_error::kFilterModuleMissing;
+  // The XML editing state is not part of this build: it answers before the document changes.
+  if (format == kFormatXml) return request_error::kFilterModuleMissing;
   PlainTextSource text;
   NativeSourceBytes native;
+  ModuleImage module_image;
   ErrorCode rc = kOk;
-  if (IsPlainText(format)) {
+  if (IsFilterFormat(format)) {
+    // The module converts before the document changes, so a failing one leaves it as it was.
+    rc = module_image.Import(window, instance, request, format);
+    if (rc == kOk) native.cursor = MakeNativeCursor(module_image.data(), module_image.size());
+  } else if (IsPlainText(format)) {
     rc = PreparePlainText(FileOf(*request), reinterpret_cast<const void*>(request->memory), format, &text);
   } else if (IsNative(format)) {
     rc = TakeNativeSource(*request, &native);
@@ -288,6 +341,8 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
     LoadSettings settings(window, instance, reinterpret_cast<DocumentSettings*>(request->settings));
     rc = ReadNativeSource(window, dc.get(), instance, request, settings.get(), &native);
     if (rc == kOk) settings.HandOver(window, instance);
+  } else if (rc == kOk && IsFilterFormat(format)) {
+    rc = ReadNativeSource(window, dc.get(), instance, request, nullptr, &native);
   }
   FreePlainTextSource(&text);
   if (rc == kStatusDoesNotFit) {
@@ -309,13 +364,26 @@ ErrorCode InsertDocumentAtSelection(HWND window, CEditorInstance* instance, Load
                                     uint16_t format, uint32_t* count, bool* refused) {
   *count = 0;
   *refused = false;
-  if (IsModuleLoadFormat(format)) return request_error::kFilterModuleMissing;
-  if (!IsPlainText(format) && !IsNative(format)) return kOk;  // nothing to insert
+  if (format == kFormatXml) return request_error::kFilterModuleMissing;
+  if (!IsPlainText(format) && !IsNative(format) && !IsFilterFormat(format)) return kOk;  // nothing to insert
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
   const int32_t before = instance->document_length;
-  const ErrorCode rc = IsNative(format) ? InsertNativeSource(window, dc.get(), instance, request, count, refused)
-                                        : InsertPlainSource(window, instance, request, format, count, refused);
+  ErrorCode rc = kOk;
+  if (IsFilterFormat(format)) {
+    ModuleImage module_image;
+    rc = module_image.Import(window, instance, request, format);
+    if (rc == kOk) {
+      // The module's image is inserted as a host's image in memory would be.
+      LoadSaveRequest from_image = *request;
+      from_image.file = UINT64_MAX;
+      from_image.memory = reinterpret_cast<ULONGLONG>(module_image.data());
+      rc = InsertNativeSource(window, dc.get(), instance, &from_image, count, refused);
+    }
+  } else {
+    rc = IsNative(format) ? InsertNativeSource(window, dc.get(), instance, request, count, refused)
+                          : InsertPlainSource(window, instance, request, format, count, refused);
+  }
   if (instance->document_length != before) {
     (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatAll);
     QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);

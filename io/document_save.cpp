@@ -5,7 +5,9 @@
 
 #include "core/editor_instance.h"
 #include "core/stored_protection.h"
+#include "core/memory_blocks.h"
 #include "edit/selection.h"
+#include "io/filter_bridge.h"
 #include "io/filter_settings.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
@@ -29,6 +31,13 @@ constexpr ErrorCode kErrorResultMemory = 4809;
 constexpr ErrorCode kErrorProtectionNotSavable = 18257;  // QDERR_PROTECTIONNOTSAVABLE
 
 bool IsPlainText(uint16_t format) { return format == 3 || format == 4 || format == 8 || format == 9; }
+bool IsFilterSave(uint16_t format) {
+  return format == 2 || format == 6 || format == 7 || format == 11 || format == 13 || format == 14 || format == 16;
+}
+// The word-processor modules get tracked-change-free text and their marked ranges.
+bool IsWordModule(uint16_t format) { return format == 7 || format == 11 || format == 16; }
+constexpr uint16_t kFormatXml = 12;
+constexpr uint32_t kWordModuleOptions = 0x8 | 0x800000;
 
 bool SelectionIsEmpty(const CEditorInstance* instance) {
   const CaretPosition caret = instance->caret;
@@ -61,6 +70,7 @@ struct Content {
 ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveRequest& request, uint32_t base,
                        bool selection, const DocumentSettings* settings, Content* content) {
   const uint16_t format = request.format;
+  if (format == kFilterFormatPdf) return kOk;  // the module draws the pages itself
   if (IsPlainText(format)) {
     content->is_text = true;
     return GetSelectionAsText(instance, format, base, &content->text);
@@ -71,8 +81,10 @@ ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveReq
     const uint32_t options = ApplyRequestOmissions(base | (native_target ? kNativeSelectionOptions : 0u), request.flags);
     return GetSelectionAsNative(instance, native, options, &content->image);
   }
-  const uint32_t options =
-      ApplyRequestOmissions(base | 0x100 | (native_target ? kNativeWholeOptions : 0u), request.flags);
+  uint32_t options = ApplyRequestOmissions(base | 0x100 | (native_target ? kNativeWholeOptions : 0u) |
+                                               (IsWordModule(format) ? 0x8u : 0u),
+                                           request.flags);
+  if (IsWordModule(format)) options |= kWordModuleOptions;
   size_t size = 0;
   ErrorCode error = kOk;
   const LRESULT handle = SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, nullptr, options,
@@ -120,6 +132,34 @@ ErrorCode HandContentBack(LoadSaveRequest* request, Content* content) {
   return kOk;
 }
 
+// The content to the request's module: the result field gets its data, or 0 for a file.
+ErrorCode ExportThroughModule(HWND window, CEditorInstance* instance, LoadSaveRequest* request, HGLOBAL image,
+                              const DocumentSettings* settings) {
+  FilterSource source;
+  source.block = image;
+  source.file = FileOf(*request);
+  DocumentSettings copy{};
+  if (settings != nullptr) copy = *settings;
+  int32_t size = 0;
+  ErrorCode error = kOk;
+  HGLOBAL result = CallFilterModule(window, instance, request->format,
+                                    reinterpret_cast<const WCHAR*>(request->module_name), source,
+                                    settings != nullptr ? &copy : nullptr, false, &size, &error);
+  request->size = size;
+  if (error != kOk) return error;
+  if (HasFile(*request) || result == nullptr) return kOk;
+  if (request->flags & QDLS_FIXED_RESULT) {
+    HGLOBAL fixed = MakeFixedMemoryCopy(result);
+    if (fixed == nullptr) {
+      GlobalFree(result);
+      return kErrorResultMemory;
+    }
+    result = fixed;
+  }
+  request->result = reinterpret_cast<ULONGLONG>(result);
+  return kOk;
+}
+
 }  // namespace
 
 uint32_t ApplyRequestOmissions(uint32_t options, uint32_t flags) {
@@ -152,11 +192,13 @@ ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     if (rc != kOk) return rc;
     if (request->format == 5 || request->format == 10) base |= save_option::kPassword;
   }
-  // Parts not in this build answer before anything is made.
-  if (IsModuleSaveFormat(request->format)) return request_error::kFilterModuleMissing;
+  // The XML editing state is not part of this build: it answers before anything is made.
+  if (request->format == kFormatXml) return request_error::kFilterModuleMissing;
   Content content;
   ErrorCode rc = BuildContent(window, instance, *request, base, selection, protection.get(), &content);
-  if (rc == kOk && HasFile(*request)) {
+  if (rc == kOk && IsFilterSave(request->format)) {
+    rc = ExportThroughModule(window, instance, request, content.image.handle, protection.get());
+  } else if (rc == kOk && HasFile(*request)) {
     size_t written = 0;
     rc = WriteContentToFile(*request, content, &written);
     request->size = written > INT32_MAX ? INT32_MAX : static_cast<int32_t>(written);

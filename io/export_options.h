@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/errors.h"
+
 namespace qd {
 
 #pragma pack(push, 1)
@@ -32,5 +34,15 @@ static_assert(offsetof(ExportOptions, image_setting_3) == 32 && offsetof(ExportO
 static_assert(offsetof(ExportOptions, reserved) == 36);
 
 constexpr uint16_t kExportNoPositionedObjects = 0x1;
+
+struct DocumentSettings;
+
+// Zero-fills the record; with settings, the image folder (the settings' own, or the document
+// path without its extension plus "_Images"), the image file prefix (the path's file name
+// without its extension plus '_') and the image settings; then the export module's
+// capability words. Answers the capability read's error; the record is usable either way.
+// The caller frees the two blocks with FreeExportOptionsBlocks.
+ErrorCode BuildExportOptions(uint16_t format, const DocumentSettings* settings, ExportOptions* record);
+void FreeExportOptionsBlocks(ExportOptions* record);
 
 }  // namespace qd

@@ -11,6 +11,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "io/document_load.h"
+#include "io/helper_controls.h"
 #include "io/document_save.h"
 #include "io/load_save_request.h"
 #include "io/export_options.h"
@@ -30,7 +31,6 @@ namespace {
 // Native images for a host carry no section records; the 8-bit file no marked ranges.
 constexpr uint32_t kSaveNativeOptions = 0x404;
 constexpr uint32_t kSaveOldNativeOptions = 0x500;
-constexpr ErrorCode kErrorUnsupportedMessage = 0xB383;
 
 // The host's record is read once, whole, and written back with the out fields at the end.
 LRESULT RequestMessage(HWND window, UINT message, LPARAM lparam, CEditorInstance* instance) {
@@ -39,7 +39,7 @@ LRESULT RequestMessage(HWND window, UINT message, LPARAM lparam, CEditorInstance
   auto* host = reinterpret_cast<LoadSaveRequest*>(lparam);
   LoadSaveRequest request;
   std::memcpy(&request, host, sizeof(request));
-  ErrorCode rc = CheckLoadSaveRequest(&request, load);
+  ErrorCode rc = CheckLoadSaveRequest(instance, &request, load);
   bool refused = false;
   if (rc == kOk) rc = load ? LoadDocument(window, instance, &request, &refused) : SaveDocument(window, instance, &request);
   std::memcpy(host, &request, sizeof(request));
@@ -65,9 +65,15 @@ LRESULT LoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
       return RequestMessage(window, message, lparam, instance);
     case QDM_CLEARDOCUMENT:
       return ClearDocument(window, instance);
-    case 1299:  // the helper controls
-    case 1300:
-      ThrowError(kErrorUnsupportedMessage);
+    case QDM_CREATEHELPERCONTROL:
+      if (wparam == 1) return reinterpret_cast<LRESULT>(CreateFilterHelperControl(window));
+      if (wparam == 0) return reinterpret_cast<LRESULT>(CreateMeasuringControl(window, instance));
+      return 0;
+    case QDM_LOADHELPERCONTROL:
+      result = LoadHelperControl(window, instance, reinterpret_cast<HGLOBAL>(wparam), reinterpret_cast<uint8_t*>(lparam),
+                                 &error);
+      if (error != kOk) ReportError(window, error);
+      return result;
     case QDM_SAVENATIVE:
       result = SaveNativeDocument(window, instance, kFormatNative, INVALID_HANDLE_VALUE,
                                   reinterpret_cast<uint8_t*>(lparam), reinterpret_cast<const ExportOptions*>(wparam),

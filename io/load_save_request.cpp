@@ -1,5 +1,7 @@
 #include "io/load_save_request.h"
 
+#include "io/file_dialog_types.h"
+
 namespace qd {
 namespace {
 
@@ -19,7 +21,7 @@ bool IsModuleSaveFormat(uint16_t format) {
          format == 14 || format == 16;
 }
 
-ErrorCode CheckLoadSaveRequest(LoadSaveRequest* request, bool load) {
+ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load) {
   request->size = 0;
   const uint16_t lowest = load ? 1 : 0;
   const bool bad = request->caller_version < kOldestCaller || request->caller_version > kNewestCaller ||
@@ -28,9 +30,13 @@ ErrorCode CheckLoadSaveRequest(LoadSaveRequest* request, bool load) {
   if (bad) return load ? request_error::kBadLoadRequest : request_error::kBadSaveRequest;
   if (request->caller_version < kFirstWideFormatCaller && request->format > 7) return request_error::kFormatTooNew;
   if (!NeedsDialog(*request, load)) return kOk;
+  // Narrowed first, so that a mask left empty is refused like one that was never set.
+  AdjustDialogFormatMask(instance, request, load);
   if (request->settings == 0 || request->dialog_formats == 0) {
     return load ? request_error::kLoadDialogUnset : request_error::kSaveDialogUnset;
   }
+  // Bits that make no type leave nothing to offer: no file can be opened.
+  if (BuildFileTypeList(request->dialog_formats, std::u16string()).empty()) return request_error::kFileOpenFailed;
   // The document file dialogs are not part of this build: the request cannot choose a file.
   return request_error::kFileDialogFailed;
 }

@@ -14,6 +14,8 @@
 
 namespace qd {
 
+struct CEditorInstance;
+
 namespace request_error {
 inline constexpr ErrorCode kBadLoadRequest = 44224;     // QDERR_BADLOADREQUEST
 inline constexpr ErrorCode kBadSaveRequest = 44233;     // QDERR_BADSAVEREQUEST
@@ -22,6 +24,7 @@ inline constexpr ErrorCode kSaveDialogUnset = 44238;    // QDERR_SAVEDIALOGUNSET
 inline constexpr ErrorCode kLoadDialogUnset = 44239;    // QDERR_LOADDIALOGUNSET
 inline constexpr ErrorCode kDoesNotFit = 896;           // QDERR_DOESNOTFIT
 inline constexpr ErrorCode kFileDialogFailed = 15565;   // QDERR_FILEDIALOGFAILED
+inline constexpr ErrorCode kFileOpenFailed = 15566;     // QDERR_FILEOPENFAILED
 inline constexpr ErrorCode kFilterModuleMissing = 30400;  // QDERR_FILTERMODULEMISSING
 }  // namespace request_error
 
@@ -40,8 +43,9 @@ inline HANDLE FileOf(const LoadSaveRequest& request) {
 
 // Zeroes the size field and checks version, format and module name; then, when the request
 // names no source (load) or asks for the save dialog, the dialog step, which is not
-// available: 44239 or 44238 without settings or mask, else 15565.
-[[nodiscard]] ErrorCode CheckLoadSaveRequest(LoadSaveRequest* request, bool load);
+// available: the mask is narrowed; 44239 or 44238 without settings or with no mask left,
+// 15566 when its bits offer no file type, else 15565.
+[[nodiscard]] ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load);
 
 // The formats that go through a filter module (or the XML state) on a load or a save.
 bool IsModuleLoadFormat(uint16_t format);

@@ -399,11 +399,17 @@ TEST_F(LoadSave, FormatsWithoutAReaderEmptyTheDocument) {
 
 TEST_F(LoadSave, ModuleFormatsAreRefusedAndChangeNothing) {
   SetText(u"kept");
-  for (uint16_t format : {6, 7, 11, 12, 16, 17}) {
+  for (uint16_t format : {6, 11, 12, 16}) {
     LoadSaveRequest request = Request(3405, format);
     request.memory = reinterpret_cast<ULONGLONG>(u"x");
     EXPECT_EQ(Load(&request), 0) << format;
     EXPECT_EQ(TakeError(), 0x07011B00u) << "the filter module is missing: " << format;
+  }
+  for (uint16_t format : {7, 17}) {
+    LoadSaveRequest request = Request(3405, format);
+    request.memory = reinterpret_cast<ULONGLONG>(u"x");
+    EXPECT_EQ(Load(&request), 0) << format;
+    EXPECT_EQ(TakeError(), 0x08011B05u) << "the module beside the component is no filter: " << format;
   }
   LoadSaveRequest request = Request(3405, 14);
   EXPECT_EQ(Save(&request), 0);
