@@ -69,7 +69,10 @@ int32_t RowBottomLine(const CTextBlock* block, int32_t index, bool cell_first, i
     // Cells of one row start at the same height: take the row's first line's reference.
     const int32_t holder = LineHolding(block, row_start, index - 1);
     if (holder >= 1 && holder < index && block->Line(static_cast<uint32_t>(holder)).first_char >= row_start) {
-      return block->Line(static_cast<uint32_t>(holder)).row_reference;
+      const LineEntry& head = block->Line(static_cast<uint32_t>(holder));
+      if ((head.cell_flags & kCellFirstOfRow) == 0) return head.row_reference;
+      // Found afresh: the stored reference may name a line that has moved since.
+      return RowBottomLine(block, holder, false, -1, top_level);
     }
   }
   const LineEntry& previous = block->Line(static_cast<uint32_t>(index - 1));
@@ -112,6 +115,17 @@ int32_t FindRowBottomLine(const CTextBlock* block, int32_t line) {
   return RowBottomLine(block, line, false, -1, true);
 }
 
+int32_t FindStoredRowReference(const CTextBlock* block, int32_t line) {
+  if (line < 1 || line > block->line_count) return kRowReferencePrevious;
+  const LineEntry& entry = block->Line(static_cast<uint32_t>(line));
+  if ((entry.cell_flags & kCellLine) == 0) {
+    const int32_t found = FindRowBottomLine(block, line);
+    return found != -1 ? found : entry.row_reference;
+  }
+  if ((entry.cell_flags & kCellFirstOfRow) == 0) return entry.row_reference;
+  return RowBottomLine(block, line, false, -1, (entry.cell_flags & kCellRowFirstLine) != 0);
+}
+
 void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* record, TextBlockAccess* /*access*/,
                    const CellLayoutInfo* cell, CTextBlock* block, CEditorInstance* /*instance*/,
                    SectionGeometry* /*geometry*/) {
@@ -140,6 +154,11 @@ void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* record, TextBlockAc
   const auto handle = static_cast<int16_t>(cell->table);
   if (cell->merge_end_row == cell->rows && NextPartOfTable(block, handle) == 0) bits |= kTableLastRowOfTable;
   if (cell->row == 1 && PrevPartOfTable(block, handle) == 0) bits |= kTableFirstRowOfTable;
+  // Old lines are not taken over before the rows that vertical merges hold together end.
+  if (record->table_position == 0 || record->line_start + 1 > record->table_position) {
+    record->table_position =
+        static_cast<uint16_t>(std::clamp<int32_t>(std::max<int32_t>(record->table_position, cell->row_group_end), 0, 0xFFFF));
+  }
   const bool ends_cell = record->line_end >= cell->last - 1;
   const bool starts_cell = record->line_start <= cell->first - 1;
   if (ends_cell) {

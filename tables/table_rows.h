@@ -23,6 +23,9 @@ int GetRowEndPos(const CTextBlock* block, int offset);
 // For the line after a table's last row: the lowest line of that row (0 the block's top);
 // -1 when the line does not follow a table.
 int32_t FindRowBottomLine(const CTextBlock* block, int32_t line);
+// The line below which the stored line belongs now, found afresh for a row's first line and
+// for the line after a table (lines above may have moved); its stored reference otherwise.
+int32_t FindStoredRowReference(const CTextBlock* block, int32_t line);
 // Aligns the cells of the row first_line..last_line to the row's height; the first line to
 // repaint.
 int32_t LayoutTableRowHeight(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, int32_t first_line,

@@ -25,14 +25,11 @@ class RowLayout : public TableTest {
   // 0-based positions of a cell's first character and of its end mark.
   int32_t CellStart(int row, int column) { return CellRange(0x8000, row, column).first - 1; }
   int32_t CellEnd(int row, int column) { return CellRange(0x8000, row, column).second; }
-  // Typed into the empty cell; a line feed ends a paragraph. The window is then narrowed a
-  // little so that every line is laid out again.
+  // Typed into the empty cell (the pass after typing lays out only what changed); a line
+  // feed ends a paragraph.
   void Text(int row, int column, const char16_t* text) {
     Caret(CellStart(row, column));
     Type(text);
-    RECT r{};
-    GetClientRect(editor_, &r);
-    SetWindowPos(editor_, nullptr, 0, 0, r.right - 10, r.bottom, SWP_NOMOVE | SWP_NOZORDER);
   }
   void Format(int row, int column, int16_t minimum_height, uint8_t alignment) {
     QDCELLFORMATPARAMS p;
@@ -100,6 +97,18 @@ TEST_F(RowLayout, BottomAndCentredCellsMoveDownByTheFreeSpace) {
     const int32_t full = At(CellEnd(1, 1) - 1).y - first.y;  // two lines of text
     EXPECT_EQ(full / c.divisor, shift);
   }
+}
+
+TEST_F(RowLayout, EnterTypedInACellKeepsItsRowTogether) {
+  ASSERT_EQ(0x8000, Insert(1, 2));
+  Text(1, 1, u"x");
+  Type(u"\n");
+  Type(u"y");
+  const int32_t top = At(CellStart(1, 1)).y;
+  EXPECT_EQ(top, At(CellStart(1, 2)).y);
+  const int32_t second = At(CellEnd(1, 1) - 1).y;
+  EXPECT_GT(second, top);
+  EXPECT_GT(At(CellEnd(1, 2) + 1).y, second);
 }
 
 TEST_F(RowLayout, TheLineAfterATableStartsBelowItsLastRow) {
