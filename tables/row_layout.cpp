@@ -115,6 +115,17 @@ int32_t FindRowBottomLine(const CTextBlock* block, int32_t line) {
   return RowBottomLine(block, line, false, -1, true);
 }
 
+int32_t FindRowBottomOfLine(const CTextBlock* block, int32_t line) {
+  if (line < 1 || line > block->line_count) return 0;
+  int32_t end = line;
+  while (end < block->line_count && (block->Line(static_cast<uint32_t>(end)).cell_flags & kCellRowEnd) == 0 &&
+         (block->Line(static_cast<uint32_t>(end + 1)).cell_flags & kCellLine) != 0) {
+    ++end;
+  }
+  const LineEntry& lowest = block->Line(static_cast<uint32_t>(LowestLineOfRowEndingAt(block, end, kCellRowFirstLine)));
+  return Bottom(lowest);
+}
+
 int32_t FindStoredRowReference(const CTextBlock* block, int32_t line) {
   if (line < 1 || line > block->line_count) return kRowReferencePrevious;
   const LineEntry& entry = block->Line(static_cast<uint32_t>(line));

@@ -26,6 +26,8 @@ int32_t FindRowBottomLine(const CTextBlock* block, int32_t line);
 // The line below which the stored line belongs now, found afresh for a row's first line and
 // for the line after a table (lines above may have moved); its stored reference otherwise.
 int32_t FindStoredRowReference(const CTextBlock* block, int32_t line);
+// The block-relative bottom of the row that holds the line (its lowest line); 0 when unknown.
+int32_t FindRowBottomOfLine(const CTextBlock* block, int32_t line);
 // Aligns the cells of the row first_line..last_line to the row's height; the first line to
 // repaint.
 int32_t LayoutTableRowHeight(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, int32_t first_line,

@@ -1,0 +1,96 @@
+// Cell painting read back from the window's pixels: gridlines of frameless cells, frames and
+// backgrounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "qdwin/test_gdi.h"
+#include "tables/table_fixture.h"
+
+namespace qdtest {
+namespace {
+
+constexpr COLORREF kGrey = 0xC0C0C0;
+
+class CellPainting : public TableTest {
+ protected:
+  // Opaque, so that a repaint fills the background itself.
+  void Repaint() {
+    WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->style_options |= 0x1; });
+    ShowWindow(parent_, SW_SHOW);
+    ShowWindow(editor_, SW_SHOW);
+    RedrawWindow(editor_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+  // The x of every pixel of that colour in row y of the window.
+  std::vector<int> Xs(int y, COLORREF colour) {
+    RECT client{};
+    GetClientRect(editor_, &client);
+    std::vector<int> xs;
+    for (int x = 0; x < client.right; ++x) {
+      if (QdTestGetPixel(editor_, x, y) == colour) xs.push_back(x);
+    }
+    return xs;
+  }
+  void Frames(int16_t width, uint32_t background) {
+    QDCELLFORMATPARAMS p;
+    std::memset(&p, 0, sizeof(p));
+    p.size = 42;
+    p.x = p.width = -1;
+    for (int i = 0; i < 4; ++i) {
+      p.borders[i] = width;
+      p.margins[i] = -1;
+      p.border_colors[i] = 0x80000000;  // automatic: the window text colour
+    }
+    p.background = background;
+    p.vertical_alignment = 255;
+    p.minimum_height = -1;
+    p.value_type = 255;
+    ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, 0x8000, reinterpret_cast<LPARAM>(&p)));
+  }
+};
+
+TEST_F(CellPainting, FramelessCellsShowGreyGridlinesUnlessTheyAreTurnedOff) {
+  ASSERT_EQ(0x8000, Insert(1, 2));
+  Repaint();
+  // Left edge, the shared line and the right edge, one pixel each.
+  const std::vector<int> grid = Xs(8, kGrey);
+  ASSERT_EQ(3u, grid.size());
+  EXPECT_LT(grid[0], grid[1]);
+  EXPECT_LT(grid[1], grid[2]);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x20; });
+  Repaint();
+  EXPECT_TRUE(Xs(8, kGrey).empty());
+}
+
+TEST_F(CellPainting, SharedFramesAreDrawnHalfByEachCell) {
+  // A 400-pixel window at 96 dpi, two cells of 200 pixels: the outer edges draw the whole
+  // frame, the shared line is split with the larger half on the right cell.
+  struct Case {
+    int16_t twips;
+    std::vector<int> xs;  // frame pixels across the row
+  };
+  const Case cases[] = {{30, {0, 1, 199, 200, 398, 399}},
+                        {45, {0, 1, 2, 199, 200, 201, 397, 398, 399}},
+                        {10, {0, 200, 399}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.twips);
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ASSERT_EQ(0x8000, Insert(1, 2));
+    Frames(c.twips, 0x80000000);
+    Repaint();
+    EXPECT_EQ(c.xs, Xs(8, 0x000000));
+    EXPECT_TRUE(Xs(8, kGrey).empty());
+  }
+}
+
+TEST_F(CellPainting, ABackgroundFillsTheCell) {
+  ASSERT_EQ(0x8000, Insert(1, 1));
+  Frames(-1, 0x0000FF00);
+  Repaint();
+  EXPECT_GT(Xs(8, 0x0000FF00).size(), 20u);
+}
+
+}  // namespace
+}  // namespace qdtest
