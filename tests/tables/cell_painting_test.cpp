@@ -7,6 +7,8 @@
 
 #include "core/editor_instance.h"
 #include "qdwin/test_gdi.h"
+#include "render/export_records.h"
+#include "support/svg_block.h"
 #include "tables/table_fixture.h"
 
 namespace qdtest {
@@ -49,6 +51,10 @@ class CellPainting : public TableTest {
     p.value_type = 255;
     ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, 0x8000, reinterpret_cast<LPARAM>(&p)));
   }
+  std::string PageSvg() {
+    qd::PageSvgRequest request{sizeof(qd::PageSvgRequest), qd::kExportBody, 0, 0};
+    return TakeSvgBlock(reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(&request))));
+  }
 };
 
 TEST_F(CellPainting, FramelessCellsShowGreyGridlinesUnlessTheyAreTurnedOff) {
@@ -90,6 +96,16 @@ TEST_F(CellPainting, ABackgroundFillsTheCell) {
   Frames(-1, 0x0000FF00);
   Repaint();
   EXPECT_GT(Xs(8, 0x0000FF00).size(), 20u);
+}
+
+TEST_F(CellPainting, PageImagesHaveFramesAtExactTwipsAndNoGridlines) {
+  ASSERT_EQ(0x8000, Insert(1, 2));
+  EXPECT_EQ(0, CountOccurrences(PageSvg(), "<rect"));
+  Frames(30, 0x80000000);
+  const std::string svg = PageSvg();
+  EXPECT_EQ(1, CountOccurrences(svg, "<rect x=\"2985\" y=\"0\" width=\"15\""));
+  EXPECT_EQ(1, CountOccurrences(svg, "<rect x=\"3000\" y=\"0\" width=\"15\""));
+  EXPECT_EQ(0, CountOccurrences(svg, "#c0c0c0"));
 }
 
 }  // namespace

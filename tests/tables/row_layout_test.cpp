@@ -111,6 +111,16 @@ TEST_F(RowLayout, EnterTypedInACellKeepsItsRowTogether) {
   EXPECT_GT(At(CellEnd(1, 2) + 1).y, second);
 }
 
+TEST_F(RowLayout, CellTextSetByMessageIsLaidOutInItsRow) {
+  ASSERT_EQ(0x8000, Insert(2, 2));
+  QDCELLTEXT record{1, 1, reinterpret_cast<const WCHAR*>(u"one\r\ntwo\r\nthree")};
+  ASSERT_EQ(TRUE, Send(QDM_SETCELLTEXT, 0x8000, reinterpret_cast<LPARAM>(&record)));
+  const int32_t top = At(CellStart(1, 1)).y;
+  EXPECT_EQ(top, At(CellStart(1, 2)).y);
+  EXPECT_GT(At(CellStart(2, 1)).y, At(CellEnd(1, 1) - 1).y);
+  EXPECT_GT(At(CellEnd(1, 1) - 1).y, top);
+}
+
 TEST_F(RowLayout, TheLineAfterATableStartsBelowItsLastRow) {
   ASSERT_EQ(0x8000, Insert(1, 2));
   Text(1, 1, u"one\ntwo\nthree");
