@@ -35,7 +35,7 @@ class CellPainting : public TableTest {
     }
     return xs;
   }
-  void Frames(int16_t width, uint32_t background) {
+  void Frames(int16_t width, uint32_t background, uint32_t table = 0x8000) {
     QDCELLFORMATPARAMS p;
     std::memset(&p, 0, sizeof(p));
     p.size = 42;
@@ -49,7 +49,7 @@ class CellPainting : public TableTest {
     p.vertical_alignment = 255;
     p.minimum_height = -1;
     p.value_type = 255;
-    ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, 0x8000, reinterpret_cast<LPARAM>(&p)));
+    ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, table, reinterpret_cast<LPARAM>(&p)));
   }
   std::string PageSvg() {
     qd::PageSvgRequest request{sizeof(qd::PageSvgRequest), qd::kExportBody, 0, 0};
@@ -96,6 +96,21 @@ TEST_F(CellPainting, ABackgroundFillsTheCell) {
   Frames(-1, 0x0000FF00);
   Repaint();
   EXPECT_GT(Xs(8, 0x0000FF00).size(), 20u);
+}
+
+TEST_F(CellPainting, ATransparentNestedCellShowsItsOuterBackground) {
+  ASSERT_EQ(0x8000, Insert(1, 1));
+  Frames(-1, 0x0000FF00);
+  Caret(0);
+  const auto nested = static_cast<uint32_t>(Insert(1, 1));
+  ASSERT_NE(0u, nested & 0x8000);
+  ASSERT_NE(0x8000u, nested);
+  Frames(-1, 0x50000000, nested);
+  Repaint();
+  EXPECT_GT(Xs(8, 0x0000FF00).size(), 200u);
+  Frames(-1, 0x00FF0000, nested);
+  Repaint();
+  EXPECT_GT(Xs(8, 0x00FF0000).size(), 150u);
 }
 
 TEST_F(CellPainting, PageImagesHaveFramesAtExactTwipsAndNoGridlines) {
