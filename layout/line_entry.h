@@ -48,8 +48,11 @@ struct LineEntry {
   int32_t row_reference;     // -1 the line before, 0 the block top, k >= 1 line k
   uint32_t flags;
   uint32_t cell_flags;
+  int16_t alignment_shift;   // how far a cell's vertical alignment moved the line's text down
+  uint16_t cell_extension;   // extra height at a cell's bottom (minimum height)
+  uint16_t cell_overflow;    // the part of that extra height cut off below the row
 };
-static_assert(sizeof(LineEntry) == 98);
+static_assert(sizeof(LineEntry) == 104);
 #pragma pack(pop)
 
 // Line flags (the low 26 bits are stored from the line-format record).

@@ -50,6 +50,7 @@ struct LineFormatRecord {
   uint16_t band_top_offset;
   uint16_t band_bottom_gap;
   uint16_t object_extension;
+  uint16_t cell_extension;  // extra height a cell's minimum height gave the line
   uint16_t table_position;
   uint16_t keep_range_end;
   uint16_t text_height;

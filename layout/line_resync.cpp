@@ -22,6 +22,7 @@
 #include "objects/object_layout.h"
 #include "render/view_invalidation.h"
 #include "store/text_block.h"
+#include "tables/table_rows.h"
 
 namespace qd {
 namespace {
@@ -83,9 +84,10 @@ int32_t GetReferenceTop(const CTextBlock* block, const LineEntry* lines, int32_t
   const bool uses_reference = (entry.cell_flags & kCellFirstOfRow) != 0 ||
                               (!cell_line && entry.row_reference != kRowReferencePrevious);
   if (!uses_reference) return fallback;
-  if (entry.row_reference == 0) return block->top + lines[0].top;
-  if (entry.row_reference >= 1 && entry.row_reference <= block->line_count) {
-    const LineEntry& reference = lines[entry.row_reference - 1];
+  const int32_t row_reference = line <= block->line_count ? FindStoredRowReference(block, line) : entry.row_reference;
+  if (row_reference == 0) return block->top + lines[0].top;
+  if (row_reference >= 1 && row_reference <= block->line_count) {
+    const LineEntry& reference = lines[row_reference - 1];
     return block->top + reference.top + reference.height;
   }
   return fallback;

@@ -223,6 +223,9 @@ ErrorCode StoreLineState(CTextBlock* block, TextBlockAccess* access, const LineF
   entry.row_reference = record.row_reference;
   entry.flags = record.flags & kLineStoredFlagsMask;
   entry.cell_flags = record.cell_flags;
+  entry.alignment_shift = 0;
+  entry.cell_extension = record.cell_extension;
+  entry.cell_overflow = 0;
   access->lines = block->lines.data();
   access->line_count = block->line_count;
   return kOk;
@@ -262,6 +265,7 @@ void LoadLineState(TextBlockAccess* access, LineFormatRecord* record, CTextBlock
   record->band_top_offset = entry.band_top_offset;
   record->band_bottom_gap = entry.band_bottom_gap;
   record->object_extension = entry.object_extension;
+  record->cell_extension = entry.cell_extension;
   record->text_height = entry.text_height;
   record->text_width = entry.text_end - entry.text_start;
   record->measured_width = static_cast<uint16_t>(entry.measured_width);

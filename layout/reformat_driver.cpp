@@ -187,7 +187,10 @@ CTextBlock* BlockLineOfPosition(CEditorInstance* instance, int32_t position, int
 int32_t MoveToRowStart(const CTextBlock* block, int32_t line) {
   if (line < 1 || (block->Line(static_cast<uint32_t>(line)).cell_flags & kCellLine) == 0) return line;
   const int start = GetRowStartPosWithMerges(block, block->Line(static_cast<uint32_t>(line)).first_char);
-  const int32_t found = FindLineAtPosInBlock(block, start);
+  int32_t found = FindLineAtPosInBlock(block, start);
+  // Entries made for new paragraphs carry their model's first character until laid out: the
+  // row starts at the first of the lines that claim its start.
+  while (found > 1 && block->Line(static_cast<uint32_t>(found - 1)).first_char >= start) --found;
   return found != 0 ? found : line;
 }
 

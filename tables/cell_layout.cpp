@@ -192,8 +192,4 @@ int GetCellLayoutInfo(const CTextBlock* block, int offset, CellLayoutInfo* info,
   return index;
 }
 
-void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* /*record*/, TextBlockAccess* /*access*/,
-                   const CellLayoutInfo* /*cell*/, CTextBlock* /*block*/, CEditorInstance* /*instance*/,
-                   SectionGeometry* /*geometry*/) {}
-
 }  // namespace qd

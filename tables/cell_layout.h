@@ -4,8 +4,8 @@
 // GetCellLayoutInfo gives, for the innermost cell at a position, where its text may go: its
 // row and column with the extent of merges, its row's positions in the text, its geometry
 // with frames and margins taken off (x values relative to the text area of the document),
-// and its alignment and row options. MarkTableLine is still the least form: lines get no
-// table bits and rows are not placed below each other yet.
+// and its alignment and row options. MarkTableLine (row_layout.cpp) gives a line its table bits
+// and places a cell's first line below the row above.
 #pragma once
 
 #include <cstdint>

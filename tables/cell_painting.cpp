@@ -1,7 +1,155 @@
 #include "tables/cell_painting.h"
 
-namespace qd {
+#include <algorithm>
 
-void PaintCellsOnLine(const LinePaintContext& /*context*/) {}
+#include "layout/line_entry.h"
+#include "qdwin/user.h"
+#include "render/draw_fills.h"
+#include "render/pixel_step.h"
+#include "store/text_block.h"
+#include "tables/cell_format.h"
+#include "tables/cell_navigation.h"
+#include "tables/table_line_bits.h"
+#include "tables/table_rows.h"
+#include "tables/table_store.h"
+
+namespace qd {
+namespace {
+
+constexpr uint32_t kBehaviourNoGridlines = 0x20;
+constexpr int32_t kGridline = 15;
+constexpr COLORREF kTransparentCell = 0x50000000;
+constexpr COLORREF kWindowColour = 0x40000000;
+
+// A gridline of 15 twips in whole pixels, at least one.
+int32_t GridWidth(int32_t step) { return std::max(step, kGridline - kGridline % step); }
+
+bool FormatOf(const CellRecord* cells, int index, CellFormat* format) {
+  return index != 0 && GetCellFormat(cells[index - 1].format_id, format);
+}
+
+// The cell's own background, or the nearest enclosing one that is not transparent; false
+// when there is none to fill.
+bool Background(const CellRecord* cells, int index, COLORREF* colour) {
+  for (int at = index; at != 0; at = FindParentCell(cells, at)) {
+    CellFormat format{};
+    if (!FormatOf(cells, at, &format)) return false;
+    if (format.background == kTransparentCell) continue;
+    if (format.background == kWindowColour) {
+      *colour = GetSysColor(COLOR_WINDOW);
+      return true;
+    }
+    if ((format.background & 0xFF000000u) != 0) return false;
+    *colour = format.background;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PaintCellsOnLine(const LinePaintContext& context) {
+  const LineFormatRecord& line = *context.line;
+  const CTextBlock* block = context.block;
+  if ((line.cell_flags & kCellLine) == 0 || block->cell_count() == 0) return;
+  const CellRecord* cells = block->cells.data();
+  const int count = block->cell_count();
+  const int index = FindCellAtPos(line.line_start, cells, count);
+  CellFormat format{};
+  if (!FormatOf(cells, index, &format)) return;
+  const CellRecord& cell = cells[index - 1];
+  TableInfo info{};
+  const int columns = GetTableRecord(cell.table_handle, &info) ? std::max<int>(info.columns, 1) : 1;
+  const int32_t origin = context.geometry != nullptr ? context.geometry->column_left : line.text_area_left;
+  const int32_t left = origin + cell.x;
+  const int32_t right = left + cell.width;
+  const int32_t top = context.Y(line.top);
+  int32_t bottom = context.Y(line.bottom);
+  const uint32_t bits = line.cell_flags;
+  if ((bits & kCellEnds) != 0 && FindParentCell(cells, index) == 0) {
+    // The cell's last line carries its background and side lines down to the row's end.
+    const int32_t row_bottom = FindRowBottomOfLine(block, static_cast<int32_t>(line.line_index));
+    if (row_bottom > 0) bottom = std::max(bottom, context.Y(block->top + row_bottom));
+  }
+  if (bottom <= top || right <= left) return;
+  const int32_t w = std::max(1, context.step_x);
+  const int32_t d = std::max(1, context.step_y);
+  const bool grid = (context.instance->behaviour_options & kBehaviourNoGridlines) == 0 && context.target == kDrawScreen;
+  COLORREF fill = 0;
+  if (Background(cells, index, &fill)) {
+    Draw_FillRect(context.out, context.device, fill, RECT{left, top, right, bottom}, context.target);
+  }
+  auto bar = [&](int32_t x, int32_t y, int32_t width, int32_t height, bool gridline, COLORREF colour) {
+    if (width <= 0 || height <= 0) return;
+    Draw_SolidBox(context.out, context.device, x, y, width, height, gridline, colour, context.target);
+  };
+  const int previous = PrevCellOfTable(cells, index, 1);
+  const int next = NextCellOfTable(cells, index, 1, count);
+  const int above = PrevCellOfTable(cells, index, columns);
+  const int below = NextCellOfTable(cells, index, columns, count);
+  CellFormat other{};
+  // Left.
+  {
+    const int32_t frame = format.borders[kLeft];
+    int32_t width = 0;
+    bool gridline = false;
+    if ((bits & kTableInColumn1) != 0 || previous == 0) {
+      if (frame > 0) width = SnapToStep(frame, w);
+      else if (grid) width = SnapToStep(kGridline, w), gridline = true;
+    } else if (frame > 0) {
+      width = SnapToStep(frame, w);
+      if (FormatOf(cells, previous, &other) && other.borders[kRight] == frame) width = w * ((width / w + 1) / 2);
+    } else if (grid) {
+      width = GridWidth(w);
+      gridline = true;
+    }
+    bar(left, top, width, bottom - top, gridline, format.border_colors[kLeft]);
+  }
+  // Right.
+  {
+    const int32_t frame = format.borders[kRight];
+    int32_t width = 0;
+    bool gridline = false;
+    if ((bits & kTableReachesLastColumn) != 0 || next == 0) {
+      if (frame > 0) width = SnapToStep(frame, w);
+      else if (grid) width = SnapToStep(kGridline, w), gridline = true;
+    } else if (frame > 0) {
+      width = SnapToStep(frame, w);
+      if (FormatOf(cells, next, &other) && other.borders[kLeft] == frame) width = w * (width / w / 2);
+    }
+    bar(right - width, top, width, bottom - top, gridline, format.border_colors[kRight]);
+  }
+  // Top, on the cell's first line.
+  if ((bits & kCellBegins) != 0) {
+    const int32_t frame = format.borders[kTop];
+    int32_t height = 0;
+    bool gridline = false;
+    if ((bits & kTableFirstRowOfTable) != 0 || above == 0) {
+      if (frame > 0) height = SnapToStep(frame, d);
+      else if (grid) height = SnapToStep(kGridline, d), gridline = true;
+    } else if (frame > 0) {
+      height = SnapToStep(frame, d);
+      if (FormatOf(cells, above, &other) && other.borders[kBottom] == frame) height = d * ((height / d + 1) / 2);
+    } else if (grid) {
+      height = GridWidth(d);
+      gridline = true;
+    }
+    bar(left, top, right - left, height, gridline, format.border_colors[kTop]);
+  }
+  // Bottom, on the cell's last line.
+  if ((bits & kCellEnds) != 0) {
+    const int32_t frame = format.borders[kBottom];
+    int32_t height = 0;
+    bool gridline = false;
+    if ((bits & kTableLastRowOfTable) != 0 || below == 0) {
+      if (frame > 0) height = SnapToStep(frame, d);
+      else if (grid) height = SnapToStep(kGridline, d), gridline = true;
+    } else if (frame > 0) {
+      height = SnapToStep(frame, d);
+      if (FormatOf(cells, below, &other) && other.borders[kTop] == frame) height = d * (height / d / 2);
+    }
+    bar(left, bottom - height, right - left, height, gridline, format.border_colors[kBottom]);
+  }
+}
 
 }  // namespace qd

@@ -1,5 +1,6 @@
-// Painting the table cells a table line crosses: their backgrounds and frames, behind the
-// line's text. Least form until table painting lands: nothing is drawn.
+// Painting the cell a table line lies in: its background and frame lines (shared lines
+// between neighbours drawn half by each, grey gridlines on the screen for frames of width 0),
+// behind the line's text; a cell's last line paints down to its row's end.
 #pragma once
 
 #include <cstdint>

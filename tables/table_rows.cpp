@@ -1,5 +1,5 @@
-// The row services layout calls. Row layout, row placement and row painting are still the
-// least form: rows are not measured and draw nothing of their own.
+// The row services layout calls: where rows start and end in the text. Row painting is still
+// the least form: rows draw nothing of their own.
 #include "tables/table_rows.h"
 
 #include "store/text_block.h"
@@ -37,11 +37,6 @@ int GetRowStartPosWithMerges(const CTextBlock* block, int offset) {
 }
 
 int GetRowEndPos(const CTextBlock* block, int offset) { return GetRowEndPos(block, offset, false); }
-int32_t FindRowBottomLine(const CTextBlock* /*block*/, int32_t /*line*/) { return -1; }
-int32_t LayoutTableRowHeight(HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/, CTextBlock* /*block*/,
-                             int32_t first_line, int32_t /*last_line*/, LayoutPass* /*pass*/) {
-  return first_line;
-}
 void PaintTableLine(HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/, CTextBlock* /*block*/,
                     const LineFormatRecord& /*record*/, uint32_t /*target*/) {}
 

@@ -1,8 +1,6 @@
 // What layout asks of tables about the rows lines lie in: where a row starts and ends in the
 // text, which line's bottom gives a row's top, and laying out and painting a row.
 //
-// Least form: no table exists in the text yet, so no line lies in a row: a position is its
-// own row start and end, no line gives a row bottom (-1), and row layout does nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +20,16 @@ int GetRowStartPosWithMerges(const CTextBlock* block, int offset);
 // The 0-based offset of the end of the table row that holds the offset; the offset itself
 // outside tables.
 int GetRowEndPos(const CTextBlock* block, int offset);
-// The lowest-ending line of the table row above the line; -1 when none.
+// For the line after a table's last row: the lowest line of that row (0 the block's top);
+// -1 when the line does not follow a table.
 int32_t FindRowBottomLine(const CTextBlock* block, int32_t line);
-// Lays out the height of the row first_line..last_line; the first line to repaint.
+// The line below which the stored line belongs now, found afresh for a row's first line and
+// for the line after a table (lines above may have moved); its stored reference otherwise.
+int32_t FindStoredRowReference(const CTextBlock* block, int32_t line);
+// The block-relative bottom of the row that holds the line (its lowest line); 0 when unknown.
+int32_t FindRowBottomOfLine(const CTextBlock* block, int32_t line);
+// Aligns the cells of the row first_line..last_line to the row's height; the first line to
+// repaint.
 int32_t LayoutTableRowHeight(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, int32_t first_line,
                              int32_t last_line, LayoutPass* pass);
 // Paints the table parts (cell frames and shading) of one line.
