@@ -36,7 +36,7 @@ LRESULT OpenParagraphDialog(CEditorInstance* /*instance*/, ParagraphAttributes* 
   d.tab_caption_ids[0] = kFormattingTab;
   d.tab_caption_ids[1] = kFrameTab;
   d.procedures[0] = ParagraphTab1Dlg;
-  d.procedures[1] = nullptr;  // the frame page is not built yet: its tab shows no page
+  d.procedures[1] = ParagraphTab2Dlg;
   d.page_data = &block->data;
   const auto language = values->language;
   HANDLE module = values->string_module;

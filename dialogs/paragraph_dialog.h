@@ -11,9 +11,40 @@
 
 namespace qd {
 
-// The pages' data block: the record first.
+// The frame as page 2 edits it: four sides (left, top, right, bottom), each with a width
+// (kUndefinedSide when mixed over the selection) and a colour, the width and colour new
+// sides get, and the background.
+inline constexpr int32_t kUndefinedSide = -1;
+struct FramePreviewState {
+  int32_t current_width;
+  COLORREF current_colour;
+  COLORREF background;
+  int32_t widths[4];
+  COLORREF colours[4];
+};
+
+// The pages' data block: the record first, then page 2's working fields.
 struct ParagraphPageData {
   ParagraphAttributes record;
+  int32_t preset;  // 207 to 210, or 0
+  FramePreviewState frame;
+};
+
+// Controls of page 2.
+enum ParagraphPage2Control : int {
+  kFrameLineColour = 11,
+  kFrameBackground = 12,
+  kFrameLineWidth = 21,
+  kFrameDistance = 22,
+  kFrameWidows = 27,
+  kFrameMerge = 43,
+  kFrameKeepTogether = 44,
+  kFrameKeepWithNext = 45,
+  kFrameBreakBefore = 46,
+  kFramePresetNone = 207,
+  kFramePresetTop = 208,
+  kFramePresetBottom = 209,
+  kFramePresetBox = 210,
 };
 
 // Controls of page 1.
@@ -37,5 +68,8 @@ enum ParagraphPage1Control : int {
 LRESULT OpenParagraphDialog(CEditorInstance* instance, ParagraphAttributes* values, int32_t unit);
 
 INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+// The preset the four sides show: 0 when a side is undefined or no preset fits.
+int32_t FramePresetOf(const FramePreviewState& frame);
 
 }  // namespace qd

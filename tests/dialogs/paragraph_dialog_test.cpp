@@ -43,7 +43,7 @@ class ParagraphDialog : public DialogTest {
     QdTestResetMessageBoxes();
   }
   // Runs the dialog modally; the script gets the first page.
-  LRESULT Run(const std::function<void(HWND)>& script, int unit = qd::kUnitCentimetres) {
+  LRESULT Run(const std::function<void(HWND)>& script, int unit = qd::kUnitCentimetres, int32_t first_page = 0) {
     Script() = [script](HWND host) {
       qd::TabbedDialogDescriptor* d = qd::DescriptorOfPage(host);
       ASSERT_NE(d, nullptr);
@@ -53,7 +53,7 @@ class ParagraphDialog : public DialogTest {
     LRESULT result = 0;
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       qd::DialogHeader header;
-      qd::FillDialogHeader(editor_, instance, false, 0, &header);
+      qd::FillDialogHeader(editor_, instance, false, first_page, &header);
       std::memcpy(static_cast<void*>(&record_), &header, sizeof(header));
       instance->dialog_unit = static_cast<uint8_t>(unit);
       result = qd::OpenDialog(instance, qd::QDDLG_PARAGRAPH, 0, &record_);
@@ -214,6 +214,122 @@ TEST_F(ParagraphDialog, TheEditorOpensItAndAppliesTheResult) {
   };
   EXPECT_EQ(Send(QDM_PARAGRAPHDIALOG, 0), 2);
   EXPECT_EQ(Send(QDM_GETPARAALIGNMENT, 0), 3) << "centred";
+}
+
+class FramePage : public ParagraphDialog {
+ protected:
+  // Runs the dialog on its second page in inches.
+  LRESULT RunFrame(const std::function<void(HWND)>& script) { return Run(script, qd::kUnitInches, 1); }
+  static qd::ParagraphPageData* Data(HWND page) {
+    return static_cast<qd::ParagraphPageData*>(qd::DescriptorOfPage(page)->page_data);
+  }
+};
+
+TEST_F(FramePage, WidowAndOrphanLinesGiveTheirFlagWords) {
+  const struct {
+    const char16_t* text;
+    uint32_t word;
+  } cases[] = {{u"0", 0xE00000}, {u"1", 0xC00020}, {u"2", 0xA00040}, {u"3", 0x600080}};
+  for (const auto& c : cases) {
+    record_.paragraph_flags = 0x40;
+    EXPECT_EQ(RunFrame([&](HWND page) {
+                SetDlgItemTextW(page, qd::kFrameWidows, c.text);
+                EXPECT_TRUE(Ok(page));
+              }),
+              qd::kDialogConfirmed);
+    EXPECT_EQ(record_.paragraph_flags & 0xE000E0u, c.word);
+  }
+  record_.paragraph_flags = 0x40;
+  RunFrame([](HWND page) {
+    EXPECT_EQ(Field(page, qd::kFrameWidows), u"2");
+    SetDlgItemTextW(page, qd::kFrameWidows, u"4");
+    EXPECT_FALSE(Ok(page));
+    EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()),
+              u"The number of lines for widow/orphan control must be between 0 and 3.");
+    SetDlgItemTextW(page, qd::kFrameWidows, u"");
+    EXPECT_TRUE(Ok(page));
+  });
+  EXPECT_EQ(record_.paragraph_flags & 0xE000E0u, 0x40u) << "empty keeps";
+}
+
+TEST_F(FramePage, PresetsFollowTheSides) {
+  SeparatorScope point(u'.');
+  record_.frame_flags = 0x8 | 0x10000 | 0x20000 | 0x40000;
+  record_.frame_line_width = 30;
+  RunFrame([](HWND page) {
+    EXPECT_EQ(Data(page)->preset, qd::kFramePresetBottom);
+    EXPECT_EQ(Field(page, qd::kFrameLineWidth), u"1.50");
+    SetDlgItemTextW(page, qd::kFrameLineWidth, u"0");
+    EXPECT_EQ(Data(page)->preset, qd::kFramePresetNone);
+    SetDlgItemTextW(page, qd::kFrameLineWidth, u"2");
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(qd::kFramePresetBox, BN_CLICKED), 0);
+    EXPECT_EQ(Data(page)->preset, qd::kFramePresetBox);
+    EXPECT_TRUE(Ok(page));
+  });
+  EXPECT_EQ(record_.frame_flags & 0xF000Fu, 0xFu);
+  EXPECT_EQ(record_.frame_line_width, 40);
+}
+
+TEST_F(FramePage, AMixedSideShowsNoPresetAndKeepsItsPairClear) {
+  record_.frame_flags = 0x8 | 0x10000 | 0x20000;  // top mixed
+  record_.frame_line_width = 30;
+  RunFrame([](HWND page) {
+    EXPECT_EQ(Data(page)->preset, 0);
+    EXPECT_TRUE(Ok(page));
+  });
+  EXPECT_EQ(record_.frame_flags & 0x40004u, 0u);
+  EXPECT_EQ(record_.frame_flags & 0x30008u, 0x30008u);
+}
+
+TEST_F(FramePage, TheDistanceMayBeHalfTheTextWidth) {
+  SeparatorScope point(u'.');
+  RunFrame([](HWND page) {
+    SetDlgItemTextW(page, qd::kFrameDistance, u"3.126");
+    EXPECT_FALSE(Ok(page));
+    EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"The text distance is too large.");
+    EXPECT_EQ(GetFocus(), GetDlgItem(page, qd::kFrameDistance));
+    SetDlgItemTextW(page, qd::kFrameDistance, u"3.125");
+    EXPECT_TRUE(Ok(page));
+  });
+  EXPECT_EQ(record_.frame_distance, 4500);
+}
+
+TEST_F(FramePage, IndeterminateBoxesLeaveBothBitsClear) {
+  record_.frame_flags = 0;
+  record_.paragraph_flags = 0x1 | 0x80000;
+  RunFrame([](HWND page) {
+    EXPECT_EQ(IsDlgButtonChecked(page, qd::kFrameMerge), static_cast<UINT>(BST_INDETERMINATE));
+    EXPECT_EQ(IsDlgButtonChecked(page, qd::kFrameKeepTogether), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(page, qd::kFrameKeepWithNext), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_TRUE(Ok(page));
+  });
+  EXPECT_EQ(record_.frame_flags & 0x800080u, 0u);
+  EXPECT_EQ(record_.paragraph_flags & 0x190019u, 0x1u | 0x80000u) << "page break before stays mixed";
+}
+
+TEST_F(FramePage, HostedOkSendsTheRecordAndEveryCommandReachesTheHostFirst) {
+  SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
+  auto host = reinterpret_cast<HWND>(Send(QDM_PARAGRAPHDIALOG, MAKEWPARAM(1, 1)));
+  ASSERT_TRUE(IsWindow(host));
+  HWND page = qd::DescriptorOfPage(host)->page_window;
+  ASSERT_NE(page, nullptr);
+  StartSpy();
+  CheckDlgButton(page, qd::kFrameBreakBefore, BST_CHECKED);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(qd::kFrameBreakBefore, BN_CLICKED), 0);
+  SendMessageW(host, WM_COMMAND, IDOK, 0);
+  StopSpy();
+  EXPECT_FALSE(IsWindow(host));
+  int relayed = 0, applied = 0;
+  for (const SeenMessage& m : Seen()) {
+    if (m.message == 2042 && m.window == host) ++relayed;
+    if (m.message == QDM_SETPARAFORMAT && m.window == editor_) {
+      ++applied;
+      EXPECT_EQ(m.wparam, 0u);
+    }
+  }
+  EXPECT_GE(relayed, 2) << "the click and OK";
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(Send(QDM_GETPARAFLAGS, 0) & 0x10, 0x10) << "page break before";
 }
 
 }  // namespace
