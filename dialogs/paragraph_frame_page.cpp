@@ -144,6 +144,10 @@ bool Refuse(HWND page, const Page& p, UINT id, int field) {
 bool Store(HWND page, const Page& p) {
   ParagraphAttributes& r = p.data->record;
   const FramePreviewState& f = p.data->frame;
+  // A width above half the text width is refused: the 16-bit record field would wrap.
+  if (int width = 0; ReadMeasureField(page, kFrameLineWidth, &width, kUnitPoints, 0) != 0 && width > HalfWidth(r)) {
+    return Refuse(page, p, 19, kFrameLineWidth);
+  }
   uint32_t flags = 0;
   for (int side = 0; side < 4; ++side) {
     if (f.widths[side] == kUndefinedSide) continue;

@@ -289,6 +289,11 @@ TEST_F(FramePage, TheDistanceMayBeHalfTheTextWidth) {
     EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"The text distance is too large.");
     EXPECT_EQ(GetFocus(), GetDlgItem(page, qd::kFrameDistance));
     SetDlgItemTextW(page, qd::kFrameDistance, u"3.125");
+    SetDlgItemTextW(page, qd::kFrameLineWidth, u"225.05");
+    EXPECT_FALSE(Ok(page)) << "a line width above half the text width";
+    EXPECT_EQ(std::u16string(QdTestLastMessageBoxText()), u"Invalid value.");
+    EXPECT_EQ(GetFocus(), GetDlgItem(page, qd::kFrameLineWidth));
+    SetDlgItemTextW(page, qd::kFrameLineWidth, u"225");
     EXPECT_TRUE(Ok(page));
   });
   EXPECT_EQ(record_.frame_distance, 4500);
