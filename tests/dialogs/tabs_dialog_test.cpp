@@ -249,6 +249,19 @@ TEST_F(TabsDialog, TheEditorAppliesTheModalResultAndTheHostedDialogSendsTheSet) 
   EXPECT_EQ(int{answer[0].position}, 57);
 }
 
+TEST_F(TabsDialog, GermanTextsComeFromTheGermanTemplateAndStrings) {
+  Send(QDM_SETRESOURCELANGUAGE, 49, 0);
+  std::u16string caption, leader, unit;
+  Run([&](HWND dialog) {
+    caption = TextOf(dialog);
+    leader = TextOf(GetDlgItem(dialog, qd::kTabLeaderList));
+    unit = TextOf(GetDlgItem(dialog, qd::kTabUnitName));
+  });
+  EXPECT_EQ(caption, u"Tabulatoren");
+  EXPECT_EQ(leader, u"Ohne");
+  EXPECT_EQ(unit, u"cm");
+}
+
 TEST_F(TabsDialog, EntriesDrawTheirTypeSymbolAtTheRightEdge) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
