@@ -414,9 +414,9 @@ void DrawTabListItem(const DRAWITEMSTRUCT& item, UINT resolution) {
   target.Text(item.hwndItem, text, text_rect, format, text_colour);
   const auto value = static_cast<uint32_t>(item.itemData);
   const uint8_t leader = LeaderOf(value);
-  if (leader != 0 && leader != kNoLeaderChosen && leader <= std::size(kLeaderPatterns) && !target.Svg() &&
-      item.hDC != nullptr) {
-    HDC dc = item.hDC;
+  if (leader != 0 && leader != kNoLeaderChosen && leader <= std::size(kLeaderPatterns)) {
+    // Measured on the screen in the control's font; on SVG a pixel is 15 twips.
+    HDC dc = GetDC(nullptr);
     HFONT font = item.hwndItem != nullptr ? reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)) : nullptr;
     HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
     SIZE text_size{}, mark_size{};
@@ -424,11 +424,15 @@ void DrawTabListItem(const DRAWITEMSTRUCT& item, UINT resolution) {
     const WCHAR mark = kLeaderPatterns[leader - 1][0];
     GetTextExtentPoint32W(dc, &mark, 1, &mark_size);
     SelectObject(dc, old);
-    const int from = text_rect.left + text_size.cx + target.Length(3);
+    ReleaseDC(nullptr, dc);
+    const int unit = target.Svg() ? 15 : 1;
+    const int from = text_rect.left + text_size.cx * unit + target.Length(3);
     const int to = symbol_left - target.Length(3);
-    const int fit = mark_size.cx > 0 ? std::clamp((to - from) / mark_size.cx, 0, 80) : 0;
-    if (fit > 0) target.Text(item.hwndItem, std::u16string(static_cast<size_t>(fit), mark), RECT{from, r.top, to, r.bottom},
-                             format, text_colour);
+    const int fit = mark_size.cx > 0 ? std::clamp((to - from) / (mark_size.cx * unit), 0, 80) : 0;
+    if (fit > 0) {
+      target.Text(item.hwndItem, std::u16string(static_cast<size_t>(fit), mark), RECT{from, r.top, to, r.bottom}, format,
+                  text_colour);
+    }
   }
   const POINT origin{symbol_left, r.top + (r.bottom - r.top - target.Length(5)) / 2};
   DrawSymbol(target, TypeOf(value), origin, text_colour);

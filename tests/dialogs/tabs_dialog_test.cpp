@@ -8,6 +8,7 @@
 #include "dialogs/open_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "qd34.h"
+#include "support/utf8_text.h"
 
 namespace dialogtest {
 namespace {
@@ -260,6 +261,26 @@ TEST_F(TabsDialog, GermanTextsComeFromTheGermanTemplateAndStrings) {
   EXPECT_EQ(caption, u"Tabulatoren");
   EXPECT_EQ(leader, u"Ohne");
   EXPECT_EQ(unit, u"cm");
+}
+
+TEST_F(TabsDialog, TheHostedPictureDrawsTheEntriesInTwips) {
+  SeparatorScope point(u'.');
+  SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
+  TabStop set[qd::kTabStopCount];
+  for (TabStop& stop : set) stop = kEmpty;
+  set[0] = {4, 1440, 1};
+  ASSERT_EQ(Send(QDM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(set)), 2);
+  auto dialog = reinterpret_cast<HWND>(Send(QDM_TABSDIALOG, MAKEWPARAM(0, 1)));
+  ASSERT_TRUE(IsWindow(dialog));
+  auto block = reinterpret_cast<HGLOBAL>(SendMessageW(dialog, QDM_GETVIEWSVG, 0, 0));
+  ASSERT_NE(block, nullptr);
+  const std::string svg = ToUtf8(std::u16string(static_cast<const WCHAR*>(GlobalLock(block))));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  EXPECT_NE(svg.find("25.4"), std::string::npos) << "the entry's position in millimetres";
+  EXPECT_NE(svg.find("....."), std::string::npos) << "the entry's dotted leader";
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  DestroyWindow(dialog);
 }
 
 TEST_F(TabsDialog, EntriesDrawTheirTypeSymbolAtTheRightEdge) {
