@@ -5,29 +5,18 @@
 // with QDM_SETPARAFORMAT.
 #pragma once
 
+#include "dialogs/border_preview.h"
 #include "dialogs/tabbed_dialog.h"
 #include "format/paragraph_attributes.h"
 #include "qdwin/windows.h"
 
 namespace qd {
 
-// The frame as page 2 edits it: four sides (left, top, right, bottom), each with a width
-// (kUndefinedSide when mixed over the selection) and a colour, the width and colour new
-// sides get, and the background.
-inline constexpr int32_t kUndefinedSide = -1;
-struct FramePreviewState {
-  int32_t current_width;
-  COLORREF current_colour;
-  COLORREF background;
-  int32_t widths[4];
-  COLORREF colours[4];
-};
-
 // The pages' data block: the record first, then page 2's working fields.
 struct ParagraphPageData {
   ParagraphAttributes record;
   int32_t preset;  // 207 to 210, or 0
-  FramePreviewState frame;
+  BorderPreviewState frame;
 };
 
 // Controls of page 2.
@@ -70,6 +59,6 @@ LRESULT OpenParagraphDialog(CEditorInstance* instance, ParagraphAttributes* valu
 INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 // The preset the four sides show: 0 when a side is undefined or no preset fits.
-int32_t FramePresetOf(const FramePreviewState& frame);
+int32_t FramePresetOf(const BorderPreviewState& frame);
 
 }  // namespace qd

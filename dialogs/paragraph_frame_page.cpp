@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/localized_strings.h"
+#include "core/window_helpers.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/colour_combo.h"
 #include "dialogs/dialog_helpers.h"
@@ -20,6 +21,7 @@ constexpr UINT kHostTextBase = 2800;
 const int kHostTextIds[] = {81, 82, 83, 84, 85, 86, kFrameMerge, kFrameKeepTogether, kFrameKeepWithNext,
                             kFrameBreakBefore};
 constexpr uint32_t kSideSet[4] = {0x1, 0x4, 0x2, 0x8};  // left, top, right, bottom
+constexpr int kFramePreview = 71, kFirstTitle = 240, kLastTitle = 242;
 constexpr int kLineWidthUpDown = 41, kDistanceUpDown = 42, kWidowUpDown = 47, kUnitLabel = 72;
 constexpr uint32_t kMergeSet = 0x80, kMergeClear = 0x800000;
 constexpr uint32_t kWidowBits = 0xE000E0;
@@ -66,7 +68,7 @@ void UpdatePreset(HWND page, ParagraphPageData* data) {
 
 void Start(HWND page, const Page& p) {
   ParagraphAttributes& r = p.data->record;
-  FramePreviewState& f = p.data->frame;
+  BorderPreviewState& f = p.data->frame;
   if (p.header->language == kHostTextLanguage) {
     SetDialogTextsFromHost(reinterpret_cast<DialogTextCallback>(p.header->string_module), page, kHostTextIds,
                            static_cast<int>(std::size(kHostTextIds)), kHostTextBase, false);
@@ -75,16 +77,21 @@ void Start(HWND page, const Page& p) {
   const UINT unit_name = p.unit == kUnitMillimetres ? 8 : p.unit == kUnitInches ? 25 : 219;
   (void)LoadLocalizedString(unit_name, text, 64, static_cast<uint16_t>(p.header->language), p.header->string_module);
   SetDlgItemTextW(page, kUnitLabel, text);
-  f = FramePreviewState{};
-  f.current_width = r.frame_line_width != 0 ? r.frame_line_width : 15;
+  f = BorderPreviewState{};
+  f.window = GetDlgItem(page, kFramePreview);
+  f.flags = kPreviewTakesClicks | kPreviewToggles;
+  f.current_width = static_cast<int16_t>(r.frame_line_width != 0 ? r.frame_line_width : 15);
   f.current_colour = r.frame_line_color;
   f.background = r.background_color;
+  for (int side = 0; side < kPreviewSides; ++side) f.colours[side] = r.frame_line_color;
   for (int side = 0; side < 4; ++side) {
     const uint32_t set = kSideSet[side];
-    f.colours[side] = r.frame_line_color;
-    if ((r.frame_flags & set) != 0 && r.frame_line_width != 0) f.widths[side] = f.current_width;
-    else if ((r.frame_flags & (set << 16)) != 0) f.widths[side] = 0;
-    else f.widths[side] = kUndefinedSide;
+    if ((r.frame_flags & set) != 0 && r.frame_line_width != 0) {
+      f.widths[side] = f.current_width;
+      f.flags |= PreviewSelected(side);
+    } else if ((r.frame_flags & (set << 16)) == 0) {
+      f.flags |= PreviewUndefined(side);  // mixed, or a set bit without a width
+    }
   }
   p.data->preset = FramePresetOf(f);
   const int half = HalfWidth(r);
@@ -114,7 +121,7 @@ COLORREF ComboColour(HWND page, int combo) {
 
 void PresetClicked(HWND page, ParagraphPageData* data, int preset) {
   if (data->preset == preset) return;
-  FramePreviewState& f = data->frame;
+  BorderPreviewState& f = data->frame;
   for (int side = 0; side < 4; ++side) {
     const bool on = preset == kFramePresetBox || (preset == kFramePresetTop && side == 1) ||
                     (preset == kFramePresetBottom && side == 3);
@@ -128,11 +135,14 @@ void PresetClicked(HWND page, ParagraphPageData* data, int preset) {
 void WidthEdited(HWND page, ParagraphPageData* data) {
   int width = 0;
   if (ReadMeasureField(page, kFrameLineWidth, &width, kUnitPoints, 0) == 0) return;
-  FramePreviewState& f = data->frame;
-  for (int side = 0; side < 4; ++side) {
-    if (f.widths[side] > 0) f.widths[side] = width;  // the selected sides carry a width
+  BorderPreviewState& f = data->frame;
+  for (int side = 0; side < kPreviewSides; ++side) {
+    if ((f.flags & PreviewSelected(side)) != 0) {
+      f.widths[side] = static_cast<int16_t>(width);
+      f.flags &= ~PreviewUndefined(side);
+    }
   }
-  f.current_width = width;
+  f.current_width = static_cast<int16_t>(width);
   UpdatePreset(page, data);
 }
 
@@ -143,14 +153,14 @@ bool Refuse(HWND page, const Page& p, UINT id, int field) {
 
 bool Store(HWND page, const Page& p) {
   ParagraphAttributes& r = p.data->record;
-  const FramePreviewState& f = p.data->frame;
+  const BorderPreviewState& f = p.data->frame;
   // A width above half the text width is refused: the 16-bit record field would wrap.
   if (int width = 0; ReadMeasureField(page, kFrameLineWidth, &width, kUnitPoints, 0) != 0 && width > HalfWidth(r)) {
     return Refuse(page, p, 19, kFrameLineWidth);
   }
   uint32_t flags = 0;
   for (int side = 0; side < 4; ++side) {
-    if (f.widths[side] == kUndefinedSide) continue;
+    if ((f.flags & PreviewUndefined(side)) != 0) continue;
     if (f.widths[side] != 0) {
       flags |= kSideSet[side];
       r.frame_line_width = static_cast<int16_t>(f.widths[side]);  // the last side wins
@@ -193,8 +203,8 @@ bool Command(HWND page, const Page& p, int id, UINT code) {
         const COLORREF colour = ComboColour(page, id);
         if (colour == kMixedColour || colour == data->frame.current_colour) return true;
         data->frame.current_colour = colour;
-        for (int side = 0; side < 4; ++side) {
-          if (data->frame.widths[side] > 0) data->frame.colours[side] = colour;
+        for (int side = 0; side < kPreviewSides; ++side) {
+          if ((data->frame.flags & PreviewSelected(side)) != 0) data->frame.colours[side] = colour;
         }
         Redraw(page);
       }
@@ -225,10 +235,10 @@ bool Command(HWND page, const Page& p, int id, UINT code) {
 
 }  // namespace
 
-int32_t FramePresetOf(const FramePreviewState& frame) {
-  const int32_t* w = frame.widths;
+int32_t FramePresetOf(const BorderPreviewState& frame) {
+  const int16_t* w = frame.widths;
   for (int side = 0; side < 4; ++side) {
-    if (w[side] == kUndefinedSide) return 0;
+    if ((frame.flags & PreviewUndefined(side)) != 0) return 0;
   }
   if (w[0] != 0 && w[0] == w[1] && w[1] == w[2] && w[2] == w[3]) return kFramePresetBox;
   if (w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 0) return kFramePresetNone;
@@ -264,6 +274,16 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr) return FALSE;
+      if (item->CtlID == kFramePreview) {
+        DrawBorderPreview(p.data->frame, *item, p.resolution);
+        return TRUE;
+      }
+      if (static_cast<int>(item->CtlID) >= kFirstTitle && static_cast<int>(item->CtlID) <= kLastTitle) {
+        if ((item->itemAction & ODA_DRAWENTIRE) != 0) {
+          DrawTitleRule(page, static_cast<int>(item->CtlID), *item, p.resolution);
+        }
+        return TRUE;
+      }
       if (item->CtlID == kFrameLineColour || item->CtlID == kFrameBackground) {
         DrawColorComboItem(*item, GetSysColor(item->CtlID == kFrameLineColour ? COLOR_WINDOWTEXT : COLOR_WINDOW),
                            p.resolution);
@@ -271,6 +291,12 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
       }
       return FALSE;
     }
+    case WM_LBUTTONDOWN:
+      if (has && ClickBorderPreview(&p.data->frame, page, static_cast<UINT>(wparam),
+                                    POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, p.resolution) != 0) {
+        UpdatePreset(page, p.data);
+      }
+      return TRUE;
     case WM_NOTIFY: {
       auto* change = reinterpret_cast<NMUPDOWN*>(lparam);
       if (!has || change == nullptr || change->hdr.code != UDN_DELTAPOS) return FALSE;

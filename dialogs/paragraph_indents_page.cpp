@@ -276,6 +276,15 @@ INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (!has || item == nullptr || item->CtlID < 240 || item->CtlID > 242) return FALSE;
+      if ((item->itemAction & ODA_DRAWENTIRE) != 0) {
+        DrawTitleRule(page, static_cast<int>(item->CtlID), *item,
+                      PictureResolution(page, static_cast<UINT>(p.header->resolution)));
+      }
+      return TRUE;
+    }
     case WM_NOTIFY: {
       auto* change = reinterpret_cast<NMUPDOWN*>(lparam);
       if (!has || change == nullptr || change->hdr.code != UDN_DELTAPOS) return FALSE;
