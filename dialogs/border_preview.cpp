@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/module_state.h"
 #include "dialogs/owner_draw_target.h"
 
 namespace qd {
@@ -173,6 +174,55 @@ void DrawTitleRule(HWND dialog, int id, const DRAWITEMSTRUCT& item, UINT resolut
   const int left = r.left + size.cx * scale + t.Length(5);
   const int y = r.top + size.cy * scale / 3;
   t.Fill(RECT{left, y, r.right, y + std::max(1, t.Length(1))}, GetSysColor(COLOR_WINDOWFRAME));
+}
+
+void DrawPresetSelectionFrame(const DRAWITEMSTRUCT& item, UINT resolution) {
+  const OwnerDrawTarget t(item, resolution);
+  RECT r = item.rcItem;
+  InflateRect(&r, -t.Length(5), -t.Length(5));
+  t.Frame(r, 0xFF0000);
+}
+
+void DrawItemFocus(const DRAWITEMSTRUCT& item, UINT resolution) {
+  const OwnerDrawTarget t(item, resolution);
+  RECT r = item.rcItem;
+  InflateRect(&r, -t.Length(2), -t.Length(2));
+  t.Focus(r);
+}
+
+void DrawPicturePreset(HWND /*dialog*/, int bitmap_id, const DRAWITEMSTRUCT& item, bool selected, UINT resolution) {
+  const OwnerDrawTarget t(item, resolution);
+  const RECT& r = item.rcItem;
+  t.Fill(r, GetSysColor(COLOR_WINDOW));
+  HBITMAP bitmap = LoadBitmapW(GetModuleInstance(), MAKEINTRESOURCEW(bitmap_id));
+  BITMAP info{};
+  if (bitmap != nullptr && GetObjectW(bitmap, sizeof(info), &info) != 0 && info.bmWidth > 0 && info.bmHeight > 0 &&
+      !t.Svg()) {
+    const int margin = t.Length(8);
+    const int room_x = r.right - r.left - 2 * margin, room_y = r.bottom - r.top - 2 * margin;
+    const int factor = std::max(0, std::min(room_x / info.bmWidth, room_y / info.bmHeight));
+    if (factor > 0) {
+      const int w = info.bmWidth * factor, h = info.bmHeight * factor;
+      HDC source = CreateCompatibleDC(item.hDC);
+      HGDIOBJ old = SelectObject(source, bitmap);
+      StretchBlt(item.hDC, r.left + (r.right - r.left - w) / 2, r.top + (r.bottom - r.top - h) / 2, w, h, source, 0, 0,
+                 info.bmWidth, info.bmHeight, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+    }
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  t.Frame(r, GetSysColor(COLOR_WINDOWFRAME));
+  if ((item.itemState & ODS_FOCUS) != 0) DrawItemFocus(item, resolution);
+  if (selected) DrawPresetSelectionFrame(item, resolution);
+}
+
+void DrawPresetLabel(HWND dialog, int label_id, const DRAWITEMSTRUCT& item) {
+  const OwnerDrawTarget t(item, 96);
+  HWND button = GetDlgItem(dialog, label_id - 20);
+  WCHAR text[128] = {};
+  if (button != nullptr) GetWindowTextW(button, text, 128);
+  t.Text(GetDlgItem(dialog, label_id), text, item.rcItem, DT_CENTER | DT_WORDBREAK, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 }  // namespace qd

@@ -34,4 +34,13 @@ int ClickBorderPreview(BorderPreviewState* state, HWND dialog, UINT keys, POINT 
 // A section title: its text, then a rule to the item's right edge a third of the text height down.
 void DrawTitleRule(HWND dialog, int id, const DRAWITEMSTRUCT& item, UINT resolution);
 
+// A picture preset button: the module's bitmap stretched by the largest whole factor that
+// fits inside an 8-pixel margin (not at all when it does not fit), a frame, the focus and,
+// when selected, a blue frame.
+void DrawPicturePreset(HWND dialog, int bitmap_id, const DRAWITEMSTRUCT& item, bool selected, UINT resolution);
+// The text of the preset button (label id - 20), centred and word-wrapped.
+void DrawPresetLabel(HWND dialog, int label_id, const DRAWITEMSTRUCT& item);
+void DrawPresetSelectionFrame(const DRAWITEMSTRUCT& item, UINT resolution);
+void DrawItemFocus(const DRAWITEMSTRUCT& item, UINT resolution);
+
 }  // namespace qd

@@ -274,6 +274,15 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr) return FALSE;
+      const int id = static_cast<int>(item->CtlID);
+      if (id >= kFramePresetNone && id <= kFramePresetBox) {
+        DrawPicturePreset(page, id, *item, p.data->preset == id, p.resolution);
+        return TRUE;
+      }
+      if (id >= kFramePresetNone + 20 && id <= kFramePresetBox + 20) {
+        DrawPresetLabel(page, id, *item);
+        return TRUE;
+      }
       if (item->CtlID == kFramePreview) {
         DrawBorderPreview(p.data->frame, *item, p.resolution);
         return TRUE;

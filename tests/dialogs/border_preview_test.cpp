@@ -86,5 +86,33 @@ TEST_F(BorderPreview, AOneTwipSideIsAOnePixelBand) {
   DeleteDC(dc);
 }
 
+TEST_F(BorderPreview, APresetPictureIsStretchedByAWholeFactorOrNotDrawnAtAll) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 80);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hDC = dc;
+  // 20 by 22 pixels in a 60-pixel button: factor 2, centred; the top line of the picture
+  // is its second row.
+  item.rcItem = RECT{0, 0, 60, 60};
+  qd::DrawPicturePreset(dialog_, 208, item, true, 96);
+  const int left = (60 - 40) / 2, top = (60 - 44) / 2;
+  EXPECT_EQ(GetPixel(dc, left + 20, top + 2), 0x000000u) << "the black top line, doubled";
+  EXPECT_EQ(GetPixel(dc, left + 20, top + 1), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc, 5, 30), 0xFF0000u) << "the selection frame";
+  EXPECT_EQ(GetPixel(dc, 0, 30), GetSysColor(COLOR_WINDOWFRAME));
+  // 30 pixels leave 14 inside the margins: the picture does not fit.
+  item.rcItem = RECT{0, 0, 30, 30};
+  qd::DrawPicturePreset(dialog_, 210, item, false, 96);
+  for (int y = 1; y < 29; ++y) EXPECT_EQ(GetPixel(dc, 15, y), GetSysColor(COLOR_WINDOW)) << y;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 }  // namespace
 }  // namespace dialogtest
