@@ -17,6 +17,8 @@ struct ParagraphPageData {
   ParagraphAttributes record;
   int32_t preset;  // 207 to 210, or 0
   BorderPreviewState frame;
+  CHOOSECOLORW request;  // of the two Other buttons
+  HWND choosers[2];      // nested hosted line and background choosers
 };
 
 // Controls of page 2.

@@ -21,6 +21,8 @@ constexpr UINT kHostTextBase = 2800;
 const int kHostTextIds[] = {81, 82, 83, 84, 85, 86, kFrameMerge, kFrameKeepTogether, kFrameKeepWithNext,
                             kFrameBreakBefore};
 constexpr uint32_t kSideSet[4] = {0x1, 0x4, 0x2, 0x8};  // left, top, right, bottom
+constexpr int kFrameOtherLine = 51, kFrameOtherBackground = 52;
+constexpr UINT kLineColourCaption = 200, kBackgroundCaption = 201;
 constexpr int kFramePreview = 71, kFirstTitle = 240, kLastTitle = 242;
 constexpr int kLineWidthUpDown = 41, kDistanceUpDown = 42, kWidowUpDown = 47, kUnitLabel = 72;
 constexpr uint32_t kMergeSet = 0x80, kMergeClear = 0x800000;
@@ -109,6 +111,10 @@ void Start(HWND page, const Page& p) {
   else if ((r.paragraph_flags & 0x80) != 0) SetDlgItemInt(page, kFrameWidows, 3, FALSE);
   else if ((r.paragraph_flags & 0xE00000) == 0xE00000) SetDlgItemInt(page, kFrameWidows, 0, FALSE);
   else SetDlgItemTextW(page, kFrameWidows, u"");
+  p.data->request = CHOOSECOLORW{};
+  p.data->request.lStructSize = sizeof(CHOOSECOLORW);
+  p.data->request.hwndOwner = page;
+  p.data->request.lpCustColors = ProcessCustomColours();
   FillColorCombo(page, kFrameLineColour, r.frame_line_color, p.header->language, p.header->string_module);
   FillColorCombo(page, kFrameBackground, r.background_color, p.header->language, p.header->string_module);
 }
@@ -223,6 +229,23 @@ bool Command(HWND page, const Page& p, int id, UINT code) {
     case kFrameLineWidth:
       if (code == EN_CHANGE) WidthEdited(page, data);
       return true;
+    case kFrameOtherLine:
+    case kFrameOtherBackground: {
+      const bool line = id == kFrameOtherLine;
+      COLORREF* colour = line ? &data->frame.current_colour : &data->frame.background;
+      HWND notify = GetParent(page) != nullptr ? GetParent(page) : page;
+      const int changed = OpenColorChooserFromCombo(
+          page, notify, line ? kFrameLineColour : kFrameBackground, id, colour, &data->request,
+          GetSysColor(line ? COLOR_WINDOWTEXT : COLOR_WINDOW), &data->choosers[line ? 0 : 1], p.header,
+          line ? kLineColourCaption : kBackgroundCaption);
+      if (changed != 0 && line) {
+        for (int side = 0; side < kPreviewSides; ++side) {
+          if ((data->frame.flags & PreviewSelected(side)) != 0) data->frame.colours[side] = *colour;
+        }
+      }
+      if (changed != 0) Redraw(page);
+      return true;
+    }
     case kFramePresetNone:
     case kFramePresetTop:
     case kFramePresetBottom:

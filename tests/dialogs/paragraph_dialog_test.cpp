@@ -312,6 +312,35 @@ TEST_F(FramePage, IndeterminateBoxesLeaveBothBitsClear) {
   EXPECT_EQ(record_.paragraph_flags & 0x190019u, 0x1u | 0x80000u) << "page break before stays mixed";
 }
 
+TEST_F(FramePage, OtherOpensTheChooserAndRecoloursTheSelectedSides) {
+  record_.frame_flags = 0x8 | 0x10000 | 0x20000 | 0x40000;
+  record_.frame_line_width = 30;
+  record_.frame_line_color = 0x40000000;
+  Script() = [](HWND host) {
+    if (TextOf(host) == u"Frame Line Color") {
+      SetDlgItemInt(host, 24, 0, FALSE);
+      SetDlgItemInt(host, 25, 0, FALSE);
+      SetDlgItemInt(host, 26, 255, FALSE);
+      SendMessageW(host, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(host, IDOK)));
+      return;
+    }
+    HWND page = qd::DescriptorOfPage(host)->page_window;
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(51, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 51)));
+    EXPECT_EQ(Data(page)->frame.colours[3], RGB(0, 0, 255)) << "the bottom side";
+    EXPECT_EQ(Data(page)->frame.colours[0], 0x40000000u) << "an unselected side";
+    SendMessageW(host, WM_COMMAND, IDOK, 0);
+  };
+  LRESULT result = 0;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    qd::DialogHeader header;
+    qd::FillDialogHeader(editor_, instance, false, 1, &header);
+    std::memcpy(static_cast<void*>(&record_), &header, sizeof(header));
+    result = qd::OpenDialog(instance, qd::QDDLG_PARAGRAPH, 0, &record_);
+  });
+  EXPECT_EQ(result, qd::kDialogConfirmed);
+  EXPECT_EQ(record_.frame_line_color, RGB(0, 0, 255));
+}
+
 TEST_F(FramePage, HostedOkSendsTheRecordAndEveryCommandReachesTheHostFirst) {
   SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
   auto host = reinterpret_cast<HWND>(Send(QDM_PARAGRAPHDIALOG, MAKEWPARAM(1, 1)));
