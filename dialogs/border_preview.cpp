@@ -101,6 +101,24 @@ void DrawBorderPreview(const BorderPreviewState& s, const DRAWITEMSTRUCT& item, 
   if (horizontal) {
     t.Fill(RECT{inside.left, mid_y - h / 2, inside.right, mid_y - h / 2 + h}, BandColour(s, kInnerHorizontal));
   }
+  // Arrows at both ends of each selected side's line, 2 pixels inside the item.
+  const int aw = t.Length(7), ah = t.Length(4), inset = t.Length(2);
+  const int line_x[] = {in.left + band[kLeft] / 2, 0, in.right - (band[kRight] + 1) / 2, 0, mid_x};
+  const int line_y[] = {0, in.top + band[kTop] / 2, 0, in.bottom - (band[kBottom] + 1) / 2, 0, mid_y};
+  for (int side = 0; side < kPreviewSides; ++side) {
+    if ((s.flags & PreviewSelected(side)) == 0) continue;
+    if (side == kInnerVertical && !vertical) continue;
+    if (side == kInnerHorizontal && !horizontal) continue;
+    if (side == kLeft || side == kRight || side == kInnerVertical) {
+      const int x = line_x[side] - aw / 2;
+      DrawArrowGlyph(t.context(), nullptr, x, r.top + inset, aw, ah, 1, false, resolution, t.kind());
+      DrawArrowGlyph(t.context(), nullptr, x, r.bottom - inset - ah, aw, ah, 3, false, resolution, t.kind());
+    } else {
+      const int y = line_y[side] - aw / 2;
+      DrawArrowGlyph(t.context(), nullptr, r.left + inset, y, ah, aw, 0, false, resolution, t.kind());
+      DrawArrowGlyph(t.context(), nullptr, r.right - inset - ah, y, ah, aw, 2, false, resolution, t.kind());
+    }
+  }
 }
 
 int ClickBorderPreview(BorderPreviewState* s, HWND dialog, UINT keys, POINT point, UINT resolution) {

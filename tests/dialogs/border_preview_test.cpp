@@ -81,6 +81,12 @@ TEST_F(BorderPreview, AOneTwipSideIsAOnePixelBand) {
   EXPECT_EQ(GetPixel(dc, 30, 23), 0x0000FFu) << "the top band";
   EXPECT_EQ(GetPixel(dc, 30, 24), GetSysColor(COLOR_WINDOW)) << "one pixel only";
   EXPECT_EQ(GetPixel(dc, 22, 15), 0xC0C0C0u) << "a corner mark";
+  EXPECT_EQ(GetPixel(dc, 3, 23), GetSysColor(COLOR_WINDOW)) << "no arrows on an unselected side";
+  state_.flags |= qd::PreviewSelected(1);
+  qd::DrawBorderPreview(state_, item, 96);
+  bool arrow = false;
+  for (int x = 2; x < 7; ++x) arrow = arrow || GetPixel(dc, x, 23) == 0x000000u;
+  EXPECT_TRUE(arrow) << "a right arrow at the left end of the selected top line";
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
