@@ -283,6 +283,25 @@ TEST_F(TabsDialog, TheHostedPictureDrawsTheEntriesInTwips) {
   DestroyWindow(dialog);
 }
 
+INT HostTexts(UINT request, WCHAR* buffer) {
+  const std::u16string text = request == (0xFF0000u | 700) ? u"Host Tabs" : request == (0xFF0000u | 709) ? u"Host &Add" : u"";
+  std::copy(text.begin(), text.end(), buffer);
+  return 0;
+}
+
+TEST_F(TabsDialog, HostTextsComeFromBase700) {
+  values_.header.owner = editor_;
+  values_.header.hosted = 1;
+  values_.header.language = 20000;
+  values_.header.string_module = reinterpret_cast<HANDLE>(&HostTexts);
+  auto dialog = reinterpret_cast<HWND>(qd::OpenDialog(nullptr, qd::QDDLG_TABS, 0, &values_));
+  ASSERT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(TextOf(dialog), u"Host Tabs");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, qd::kTabAdd)), u"Host &Add");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, qd::kTabDelete)), u"&Delete") << "an empty answer keeps the template's text";
+  DestroyWindow(dialog);
+}
+
 TEST_F(TabsDialog, EntriesDrawTheirTypeSymbolAtTheRightEdge) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
