@@ -3,11 +3,15 @@
 // dialog never runs hosted); then each built kind builds its record and runs.
 #include "dialogs/open_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "core/module_state.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/paragraph_dialog.h"
+#include "dialogs/tabs_dialog.h"
 #include "qdwin/windows.h"
 
 namespace qd {
@@ -15,6 +19,7 @@ namespace {
 
 constexpr UINT kColourTemplate = 26;
 constexpr UINT kTextColourCaption = 198;
+constexpr UINT kTabsTemplate = 6;
 
 enum class Runs { kNothing, kModalOrHosted, kModelessOnly, kModalOnly };
 
@@ -114,6 +119,35 @@ LRESULT OpenColourDialog(CEditorInstance* instance, ColorDialogValues* values) {
   return ended == 1 ? kDialogConfirmed : kDialogCancelled;
 }
 
+// The window's measurement unit, else the system's.
+int32_t DialogUnitOf(const CEditorInstance* instance) {
+  if (instance != nullptr && instance->dialog_unit != 0) return instance->dialog_unit;
+  return GetModuleState().measurement_system;
+}
+
+LRESULT OpenTabsDialog(CEditorInstance* instance, TabsDialogValues* values) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(TabsDialogRecord));
+  if (block == nullptr) return kDialogFailed;
+  auto* record = static_cast<TabsDialogRecord*>(block);
+  record->header = values->header;
+  std::memcpy(record->tabs, values->tabs, sizeof(record->tabs));
+  record->largest_position = static_cast<int16_t>(std::clamp<int32_t>(values->text_width, 0, 0x7FFF));
+  record->unit = DialogUnitOf(instance);
+  const auto language = values->header.language;
+  HANDLE module = values->header.string_module;
+  if (values->header.hosted != 0) {
+    HWND dialog = CreateHostedDialog(TabDlg, kTabsTemplate, language, module, values->header.owner,
+                                     static_cast<UINT>(values->header.resolution), record);
+    // A dialog that was made owns the record from now on.
+    if (dialog == nullptr) GlobalFree(block);
+    return reinterpret_cast<LRESULT>(dialog);
+  }
+  const INT_PTR ended = RunModalDialog(TabDlg, kTabsTemplate, language, module, values->header.owner, record);
+  if (ended == 1) std::memcpy(values->tabs, record->tabs, sizeof(values->tabs));
+  GlobalFree(block);
+  return ended == 1 ? kDialogConfirmed : kDialogCancelled;
+}
+
 }  // namespace
 
 LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* values) {
@@ -125,6 +159,9 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
   if (runs == Runs::kModalOnly && hosted) return kDialogFailed;
   switch (kind) {
     case QDDLG_COLOR: return OpenColourDialog(instance, static_cast<ColorDialogValues*>(values));
+    case QDDLG_PARAGRAPH:
+      return OpenParagraphDialog(instance, static_cast<ParagraphAttributes*>(values), DialogUnitOf(instance));
+    case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

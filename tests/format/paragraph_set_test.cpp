@@ -271,8 +271,8 @@ TEST_F(ParagraphSetTest, ChangedParagraphsShareInternedFormats) {
 TEST_F(ParagraphSetTest, DialogsThatCannotOpenAnswerFailed) {
   MakeParagraphs({u"text"});
   const int16_t before = first()->Paragraph(1).format_id;
-  EXPECT_EQ(0, Set(QDM_PARAGRAPHDIALOG, 0));
-  EXPECT_EQ(0, Set(QDM_TABSDIALOG, 0));
+  EXPECT_EQ(1, Set(QDM_PARAGRAPHDIALOG, 0)) << "opened and cancelled";
+  EXPECT_EQ(1, Set(QDM_TABSDIALOG, 0)) << "opened and cancelled";
   EXPECT_EQ(0u, instance()->behaviour_options & 0x100);
   EXPECT_EQ(before, first()->Paragraph(1).format_id);
 }
