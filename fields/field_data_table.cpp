@@ -299,7 +299,8 @@ uint16_t FindFreeFieldId(const CEditorInstance* instance) {
   if (instance->field_data != nullptr) {
     LockedEntries table(instance);
     for (int i = 0; table.entries() != nullptr && i < instance->field_data_count; ++i) {
-      used[table.entries()[i].field_id] = true;
+      // A marked entry's field is gone; a new field may take its id (the entry is cleared).
+      if ((table.entries()[i].state & kFieldDeleteAfterMessage) == 0) used[table.entries()[i].field_id] = true;
     }
   }
   for (uint32_t id = 1; id < 65536; ++id) {
