@@ -6,6 +6,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "edit/deleting.h"
+#include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
@@ -42,8 +43,10 @@ void LeaveFieldAtCaret(CEditorInstance* instance) {
   CharAttributes change;
   InitCharAttributes(&change, nullptr);
   change.field_id = 0;
-  (void)ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, nullptr, nullptr,
-                             instance->formatting_device, &change, kTypingOneChar);
+  if (ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, nullptr, nullptr,
+                           instance->formatting_device, &change, kTypingOneChar) == kOk) {
+    instance->behaviour_options |= behaviour_bits::kEmptyRunCleanup;  // it goes when the caret moves
+  }
 }
 
 uint32_t ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* text) {
