@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/message_families.h"
 #include "fields/caret_field.h"
+#include "fields/check_box.h"
 #include "fields/field_edges.h"
 #include "fields/field_insert.h"
 #include "fields/field_data_table.h"
@@ -145,6 +146,8 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (record == nullptr) return 0;
       return Reported(window, SetFieldTypeData(window, instance, id, record));
     }
+    case QDM_TOGGLECHECKBOX:
+      return ToggleCheckBox(window, instance, id) ? 1 : 0;
     case QDM_GETFIELDBYINDEX:
       return static_cast<LRESULT>(GetFieldByIndex(instance, static_cast<uint32_t>(wparam), static_cast<uint32_t>(lparam)));
     default:

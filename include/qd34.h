@@ -157,6 +157,7 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_SETFIELDTYPEDATA 1655
 #define QDM_INSERTTYPEDFIELD 2003     /* lParam: InsertFieldRequest */
 #define QDM_GETFIELDBYINDEX 2006      /* wParam: n from 1; lParam: FieldTypeFilter */
+#define QDM_TOGGLECHECKBOX 2008
 #define QDFT_HYPERLINK 1
 #define QDFT_TARGETLINK 2
 #define QDFT_PAGENUMBER 3

@@ -21,6 +21,7 @@ bool IsFieldUndoMessage(UINT message) {
     case QDM_DELETEFIELD:
     case QDM_SETFIELDTEXT:
     case QDM_INSERTFIELD:
+    case QDM_TOGGLECHECKBOX:
       return true;
     default:
       return false;
@@ -58,6 +59,8 @@ uint32_t CaptureFieldUndo(UINT message, WPARAM wparam, LPARAM lparam, const CEdi
         if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
       }
       flags |= kRecDropOnLowZero;
+      break;
+    case QDM_TOGGLECHECKBOX:
       break;
     default:
       return 0;

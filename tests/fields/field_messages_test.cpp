@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "edit/typing_fixture.h"
 #include "fields/text_field_access.h"
@@ -220,6 +221,37 @@ TEST_F(FieldMessagesTest, WalkingFieldsByFilterAndIndex) {
   EXPECT_EQ(0, Send(QDM_GETFIELDBYINDEX, 5, 0));
   EXPECT_EQ(3, Send(QDM_GETFIELDBYINDEX, 2, 0x40000));
   WithInstance(editor_, [](qd::CEditorInstance* instance) { EXPECT_EQ(4, instance->field_count); });
+}
+
+TEST_F(FieldMessagesTest, CheckBoxesToggleToCheckedFromAnythingButChecked) {
+  const std::u16string shown[] = {u"\u2610", u"x", u"\u2612"};
+  for (const std::u16string& before : shown) {
+    SetText(u"ab");
+    PlaceCaret(1);
+    ASSERT_EQ(1, InsertTyped(QDFT_CHECKBOX, 0x2612 | 0x2610 << 16, nullptr, 0, before.c_str()));
+    Log() = HostLog{};
+    EXPECT_EQ(1, Send(QDM_TOGGLECHECKBOX, 1, 0));
+    const char16_t expected = before == u"\u2612" ? u'\u2610' : u'\u2612';
+    EXPECT_EQ(expected, Document()[1]);
+    std::vector<UINT> codes;
+    for (const HostEvent& e : Log().events) {
+      if (e.message == WM_NOTIFY && (e.code == QDN_CHECKBOXCHANGED || e.code == QDN_CONTENTCHANGED)) codes.push_back(e.code);
+    }
+    EXPECT_EQ((std::vector<UINT>{QDN_CHECKBOXCHANGED, QDN_CONTENTCHANGED}), codes);
+  }
+  PlaceCaret(0);
+  ASSERT_EQ(2, Send(QDM_INSERTFIELD, 0, reinterpret_cast<LPARAM>(u"t")));
+  EXPECT_EQ(0, Send(QDM_TOGGLECHECKBOX, 2, 0));
+}
+
+TEST_F(FieldMessagesTest, ACheckBoxToggleIsUndone) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  ASSERT_EQ(1, InsertTyped(QDFT_CHECKBOX, 0x2612 | 0x2610 << 16, nullptr, 0, u"\u2610"));
+  ASSERT_EQ(1, Send(QDM_TOGGLECHECKBOX, 1, 0));
+  ASSERT_NE(0, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(u'\u2610', Document()[1]);
+  EXPECT_EQ(1, Send(QDM_FIELDEXISTS, 1, 0));
 }
 
 }  // namespace
