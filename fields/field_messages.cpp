@@ -1,6 +1,7 @@
 // HandleFieldMessage: the text-field messages. Operations answer (error << 16) | result;
 // the handler reports the error and returns the result, except for the messages whose
 // whole answer is the result.
+#include <cstddef>
 #include <cstring>
 
 #include "core/editor_instance.h"
@@ -9,12 +10,14 @@
 #include "fields/caret_field.h"
 #include "fields/check_box.h"
 #include "fields/field_edges.h"
+#include "fields/field_type.h"
 #include "fields/field_insert.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
 #include "fields/text_field_access.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 namespace {
@@ -44,6 +47,40 @@ uint32_t GetPosition(const CEditorInstance* instance, uint16_t id, LPARAM lparam
   }
   if (where.doc_start >= 0xFFFF || where.doc_end >= 0xFFFF) return 0;
   return static_cast<uint32_t>(where.doc_end) << 16 | static_cast<uint32_t>(where.doc_start);
+}
+
+#pragma pack(push, 1)
+struct FieldHostData {
+  uint32_t unused;
+  int32_t value;
+  uint32_t size;
+  const void* source;  // writing
+  HGLOBAL data;        // reading: a fixed copy the caller frees
+};
+#pragma pack(pop)
+static_assert(sizeof(FieldHostData) == 28 && offsetof(FieldHostData, source) == 12 &&
+              offsetof(FieldHostData, data) == 20);
+
+// 1 when host data was copied, or when the field exists without host data.
+LRESULT GetHostData(const CEditorInstance* instance, uint16_t id, FieldHostData* record) {
+  if (record == nullptr) return 0;
+  std::memset(record, 0, sizeof(*record));
+  FieldDataEntry entry{};
+  if (!GetFieldDataEntry(instance, id, &entry) || !HasHostData(entry)) return FieldExists(instance, id, nullptr) ? 1 : 0;
+  record->value = entry.host_value;
+  record->size = entry.host_size;
+  if (entry.host_data != nullptr && entry.host_size != 0) {
+    HGLOBAL copy = GlobalAlloc(GMEM_FIXED, entry.host_size);
+    const void* from = GlobalLock(entry.host_data);
+    if (copy != nullptr && from != nullptr) std::memcpy(copy, from, entry.host_size);
+    if (from != nullptr) GlobalUnlock(entry.host_data);
+    if (copy != nullptr && from == nullptr) {
+      GlobalFree(copy);
+      copy = nullptr;
+    }
+    record->data = copy;
+  }
+  return 1;
 }
 
 uint32_t InsertTyped(HWND window, CEditorInstance* instance, const InsertFieldRequest* request) {
@@ -145,6 +182,13 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       }
       if (record == nullptr) return 0;
       return Reported(window, SetFieldTypeData(window, instance, id, record));
+    }
+    case QDM_GETFIELDDATA:
+      return GetHostData(instance, id, reinterpret_cast<FieldHostData*>(lparam));
+    case QDM_SETFIELDDATA: {
+      const auto* record = reinterpret_cast<const FieldHostData*>(lparam);
+      if (record == nullptr) return 0;
+      return Reported(window, SetFieldHostData(instance, id, record->value, record->size, record->source));
     }
     case QDM_TOGGLECHECKBOX:
       return ToggleCheckBox(window, instance, id) ? 1 : 0;

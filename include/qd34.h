@@ -141,14 +141,14 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_APPLYFIELDEDGE 1217       /* wParam: field-edge action code 1..8 */
 #define QDM_GETCARETFIELD 1218
 #define QDM_FIELDEXISTS 1222
-#define QDM_GETFIELDDATA 1223
+#define QDM_GETFIELDDATA 1223         /* lParam: FieldHostData; the copy at 20 is the caller's */
 #define QDM_GETFIELDATTRIBUTES 1225
 #define QDM_GETCURRENTFIELD 1226
 #define QDM_GETFIELDPOSITION 1228     /* lParam: null or two INT {start, end} out */
 #define QDM_SETFIELDATTRIBUTES 1230
 #define QDM_DELETEFIELD 1231          /* lParam: 1 the text too, 2 queue QDN_FIELDDELETED */
 #define QDM_GETNEXTFIELD 1232
-#define QDM_SETFIELDDATA 1233
+#define QDM_SETFIELDDATA 1233         /* lParam: FieldHostData {4 unused, value, size, data, out copy} */
 #define QDM_SETFIELDTEXT 1628
 #define QDM_GETFIELDTEXT 1629
 #define QDM_INSERTFIELD 1630          /* wParam: insertion flags; lParam: text or null */

@@ -254,5 +254,38 @@ TEST_F(FieldMessagesTest, ACheckBoxToggleIsUndone) {
   EXPECT_EQ(1, Send(QDM_FIELDEXISTS, 1, 0));
 }
 
+TEST_F(FieldMessagesTest, HostDataIsStoredCopiedAndRemoved) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  ASSERT_EQ(1, Send(QDM_INSERTFIELD, 0, reinterpret_cast<LPARAM>(u"F")));
+  unsigned char record[28] = {};
+  const uint32_t value = 42, size = 3;
+  const char data[3] = {'h', 'o', 's'};
+  const void* source = data;
+  std::memcpy(record + 4, &value, 4);
+  std::memcpy(record + 8, &size, 4);
+  std::memcpy(record + 12, &source, 8);
+  EXPECT_EQ(1, Send(QDM_SETFIELDDATA, 1, reinterpret_cast<LPARAM>(record)));
+  unsigned char answer[28] = {};
+  ASSERT_EQ(1, Send(QDM_GETFIELDDATA, 1, reinterpret_cast<LPARAM>(answer)));
+  uint32_t got_value = 0, got_size = 0;
+  HGLOBAL copy = nullptr;
+  std::memcpy(&got_value, answer + 4, 4);
+  std::memcpy(&got_size, answer + 8, 4);
+  std::memcpy(&copy, answer + 20, 8);
+  EXPECT_EQ(42u, got_value);
+  EXPECT_EQ(3u, got_size);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(0, std::memcmp(copy, data, 3));
+  GlobalFree(copy);
+  std::memset(record, 0, sizeof(record));
+  EXPECT_EQ(1, Send(QDM_SETFIELDDATA, 1, reinterpret_cast<LPARAM>(record)));
+  std::memset(answer, 0, sizeof(answer));
+  EXPECT_EQ(1, Send(QDM_GETFIELDDATA, 1, reinterpret_cast<LPARAM>(answer)));  // exists without data
+  std::memcpy(&got_value, answer + 4, 4);
+  EXPECT_EQ(0u, got_value);
+  EXPECT_EQ(0, Send(QDM_GETFIELDDATA, 2, reinterpret_cast<LPARAM>(answer)));
+}
+
 }  // namespace
 }  // namespace qdtest
