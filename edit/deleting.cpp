@@ -8,6 +8,7 @@
 #include "edit/field_run_rules.h"
 #include "edit/selection.h"
 #include "edit/selection_positions.h"
+#include "fields/field_notices.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
 #include "fields/typing_field_services.h"
@@ -82,6 +83,8 @@ uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags
   const int32_t start = PositionInDocument(instance, range.block_a, range.offset_a);
   const int32_t end = PositionInDocument(instance, range.block_b, range.offset_b);
   const bool tracked = IsTracked(instance, flags);
+  std::vector<uint32_t> fields;  // to tell the host which fields the deletion took
+  const bool listed = instance->field_count > 0 && ListFieldIds(instance, &fields);
   int32_t removed_blocks = 0;
   ErrorCode rc = kOk;
   CTextBlock* block = range.block_a;
@@ -109,6 +112,11 @@ uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags
   // Not kRequestSettleCaret: the caret stands where the text was cut, and settling it against
   // lines not yet formatted again would move it.
   instance->layout_request_bits |= kRequestFromPreviousParagraph;
+  if (listed) {
+    const ErrorCode dropped = DropEmptiedFieldAtCaret(instance);
+    if (rc == kOk) rc = dropped;
+    NotifyRemovedFields(nullptr, instance, fields);
+  }
   return EditResult(rc, kStatusChanged);
 }
 

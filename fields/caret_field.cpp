@@ -1,18 +1,17 @@
-// Least form of the caret's field services: no text field or range field exists yet.
+// The caret's field services; pop-ups and range fields are not built yet.
 #include "fields/caret_field.h"
 
 #include "core/editor_instance.h"
+#include "fields/field_lookup.h"
 
 namespace qd {
 namespace {
 constexpr uint32_t kBehaviourReadOnly = 0x1;
 }  // namespace
 
-uint16_t GetCaretFieldId(const CEditorInstance* /*instance*/, uint8_t* flags, uint8_t* extra, uint8_t* type) {
-  if (flags != nullptr) *flags = 0;
-  if (extra != nullptr) *extra = 0;
-  if (type != nullptr) *type = 0;
-  return 0;
+uint16_t GetCaretFieldId(const CEditorInstance* instance, uint8_t* flags, uint8_t* extra, uint8_t* type) {
+  if (instance->field_count == 0) return GetFieldAtPos(nullptr, 0, flags, extra, type);
+  return GetFieldAtPos(instance->caret.block, instance->caret.offset, flags, extra, type);
 }
 
 bool CanEditFormFields(const CEditorInstance* instance) { return (instance->behaviour_options & kBehaviourReadOnly) == 0; }

@@ -1,8 +1,8 @@
 // The text field at the caret as layout sees it, the form-field pop-ups that open when the
 // caret enters a field, and the range fields the caret enters and leaves.
 //
-// Least form: runs carry no text fields yet, so there is no field at the caret (id 0), no
-// pop-up opens and no range field is entered or left.
+// Pop-ups and range fields are not built yet: no pop-up opens and no range field is entered
+// or left.
 #pragma once
 
 #include <cstdint>

@@ -299,7 +299,8 @@ uint16_t FindFreeFieldId(const CEditorInstance* instance) {
   if (instance->field_data != nullptr) {
     LockedEntries table(instance);
     for (int i = 0; table.entries() != nullptr && i < instance->field_data_count; ++i) {
-      used[table.entries()[i].field_id] = true;
+      // A marked entry's field is gone; a new field may take its id (the entry is cleared).
+      if ((table.entries()[i].state & kFieldDeleteAfterMessage) == 0) used[table.entries()[i].field_id] = true;
     }
   }
   for (uint32_t id = 1; id < 65536; ++id) {
@@ -309,10 +310,15 @@ uint16_t FindFreeFieldId(const CEditorInstance* instance) {
 }
 
 uint16_t CountFields(const CEditorInstance* instance) {
-  std::vector<bool> used(65536, false);
-  MarkUsedIds(instance, &used);
+  // A run whose id differs from the run before it (across blocks) begins a field.
   uint32_t n = 0;
-  for (uint32_t id = 1; id < 65536; ++id) n += used[id] ? 1 : 0;
+  uint16_t last = 0;
+  for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const CharRun& run : block->runs) {
+      if (run.field_id != 0 && run.field_id != last) ++n;
+      last = run.field_id;
+    }
+  }
   return static_cast<uint16_t>(n > UINT16_MAX ? UINT16_MAX : n);
 }
 

@@ -93,7 +93,7 @@ inline bool TypeHasName(uint8_t type) { return type == 1 || type == 2 || (type >
 
 // The lowest id from 1 that no run carries and no entry holds.
 uint16_t FindFreeFieldId(const CEditorInstance* instance);
-// The number of distinct field ids the runs carry.
+// The number of fields: each stretch of runs of one id (across blocks) counts once.
 uint16_t CountFields(const CEditorInstance* instance);
 
 }  // namespace qd

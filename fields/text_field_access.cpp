@@ -10,6 +10,7 @@
 #include "store/font_table.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 namespace {
@@ -69,15 +70,22 @@ uint32_t Failed(ErrorCode rc) { return static_cast<uint32_t>(rc) << 16; }
 }  // namespace
 
 uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, uint32_t filter) {
+  const bool backward = (filter & 0x10) != 0;
+  if (backward && field_id == 0) return 0;
+  uint16_t last = 0;  // the last considered field id
   bool passed = field_id == 0;
   for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     for (const CharRun& run : block->runs) {
-      if (run.field_id == 0) continue;
-      if (run.field_id == field_id) {
-        passed = true;
-        continue;
-      }
-      if (passed && Passes(run.field_type, filter)) return run.field_id;
+      if ((filter & 0x1) != 0 && (run.field_flags & 0x3) != 0) continue;
+      if ((filter & 0x2) != 0 && (run.field_flags & 0x2) == 0) continue;
+      if ((filter & 0x4) != 0 && (run.field_flags & 0x1) == 0) continue;
+      if ((filter & 0x20) != 0 && (run.field_extra & 0x4) != 0) continue;
+      if (!Passes(run.field_type, filter)) continue;
+      if (run.field_id == 0 || run.field_id == last) continue;
+      if (backward && run.field_id == field_id) return last;
+      if (passed) return run.field_id;
+      last = run.field_id;
+      if (run.field_id == field_id) passed = true;
     }
   }
   return 0;
@@ -89,9 +97,24 @@ int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTy
   FieldDataEntry entry{};
   if (field_id != 0 && GetFieldDataEntry(instance, field_id, &entry) && entry.type_kind != 0) {
     record->field_type = entry.type_kind;
+    if ((request & kTypeDataOnly) != 0) return 1;
     record->type_value = static_cast<uint32_t>(entry.type_value);
-    record->data_size = entry.type_size;
-    if ((request & kTypeDataStoredBlock) != 0) record->data = entry.type_data;
+    const bool extra = (request & kTypeDataExtra) != 0;
+    const HGLOBAL block = extra ? entry.extra_data : entry.type_data;
+    record->data_size = extra ? entry.extra_size : entry.type_size;
+    if ((request & kTypeDataStoredBlock) != 0) {
+      record->data = block;
+    } else if ((request & kTypeDataCopy) != 0 && block != nullptr && record->data_size != 0) {
+      record->data = GlobalAlloc(GMEM_FIXED, record->data_size);
+      const void* from = GlobalLock(block);
+      if (record->data != nullptr && from != nullptr) {
+        std::memcpy(record->data, from, record->data_size);
+      } else if (record->data != nullptr) {
+        GlobalFree(record->data);
+        record->data = nullptr;
+      }
+      if (from != nullptr) GlobalUnlock(block);
+    }
     return 1;
   }
   const CharRun* run = field_id != 0 ? FirstRunOf(instance, field_id, nullptr) : nullptr;

@@ -32,18 +32,23 @@ static_assert(offsetof(FieldTypeData, field_type) == 6 && offsetof(FieldTypeData
               offsetof(FieldTypeData, data_size) == 11 && offsetof(FieldTypeData, source) == 15 &&
               offsetof(FieldTypeData, data) == 23);
 
+constexpr uint16_t kTypeDataOnly = 0x1;
 constexpr uint16_t kTypeDataStoredBlock = 0x2;  // request flag: answer the stored block itself
+constexpr uint16_t kTypeDataExtra = 0x4;
+constexpr uint16_t kTypeDataCopy = 0x8000;  // internal: a fixed copy of the block
 
 constexpr uint32_t kFilterPageNumber = 0x800;   // type 3
 constexpr uint32_t kFilterPageCount = 0x20000;  // type 9
 constexpr uint32_t kFilterTypeBits = 0x3FFF00;
 constexpr ErrorCode kErrorFieldNotFound = 0x30C7;
 
-// The id of the first field after `field_id` in document order (0: from the start) whose
-// type passes the filter; 0 when there is none.
+// The id of the field after `field_id` in document order (0: from the start), or with search
+// bit 0x10 before it, among the runs that pass the filter's type and search bits (1 skip
+// flags 0x01/0x02, 2 only 0x02, 4 only 0x01, 0x20 skip extra 0x04); 0 when there is none.
 uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, uint32_t filter);
 // Nonzero when the field's data has a type; the record gets the type, type value and size,
-// and with request flag kTypeDataStoredBlock the stored block (the caller must not free it).
+// and with request flag kTypeDataStoredBlock the stored block (the caller must not free it),
+// with kTypeDataCopy a fixed copy the caller frees; kTypeDataOnly answers the type alone.
 int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record);
 // True when the field (in the block of its first run) shows exactly this text.
 bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text);

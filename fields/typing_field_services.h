@@ -1,8 +1,9 @@
 // What typing and deleting ask of the fields code: whether text at a place may change, the
 // form-field keys and the notices after a field's text changed.
 //
-// Least form: no form field, text field protection or locked range-field end exists yet, so
-// every edit is allowed, no key is taken and nothing is to be told.
+// Field flags 0x01 and 0x02 decide whether a selection may be deleted. Not built yet: form
+// fields, protection of typing and locked range-field ends (every such edit is allowed, no
+// key is taken and nothing is to be told).
 #pragma once
 
 #include <cstdint>

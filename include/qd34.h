@@ -136,7 +136,53 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_GETHEADERFOOTERSTYLE 1293
 #define QDM_GETACTIVEHEADERFOOTER 1294
 #define QDM_SETHEADERFOOTERSTYLE 1295
+/* Text fields: ids in wParam, FieldTypeFilter words, FieldAttributeWord words. */
+#define QDM_GETFIELDRECT 1216
+#define QDM_APPLYFIELDEDGE 1217       /* wParam: field-edge action code 1..8 */
+#define QDM_GETCARETFIELD 1218
+#define QDM_FIELDEXISTS 1222
+#define QDM_GETFIELDDATA 1223         /* lParam: FieldHostData; the copy at 20 is the caller's */
+#define QDM_GETFIELDATTRIBUTES 1225
+#define QDM_GETCURRENTFIELD 1226
+#define QDM_GETFIELDPOSITION 1228     /* lParam: null or two INT {start, end} out */
+#define QDM_SETFIELDATTRIBUTES 1230
+#define QDM_DELETEFIELD 1231          /* lParam: 1 the text too, 2 queue QDN_FIELDDELETED */
+#define QDM_GETNEXTFIELD 1232
+#define QDM_SETFIELDDATA 1233         /* lParam: FieldHostData {4 unused, value, size, data, out copy} */
+#define QDM_SETFIELDTEXT 1628
+#define QDM_GETFIELDTEXT 1629
+#define QDM_INSERTFIELD 1630          /* wParam: insertion flags; lParam: text or null */
+#define QDM_GETFIELDTYPEDATA 1653
+#define QDM_SELECTFIELD 1654
+#define QDM_SETFIELDTYPEDATA 1655
+#define QDM_INSERTTYPEDFIELD 2003     /* lParam: InsertFieldRequest */
+#define QDM_GETFIELDBYINDEX 2006      /* wParam: n from 1; lParam: FieldTypeFilter */
+#define QDM_TOGGLECHECKBOX 2008
+#define QDFT_HYPERLINK 1
+#define QDFT_TARGETLINK 2
+#define QDFT_PAGENUMBER 3
+#define QDFT_NAMED 4
+#define QDFT_NUMBERED 6
+#define QDFT_PAGECOUNT 9
+#define QDFT_CHECKBOX 14
+#define QDFT_DROPDOWN 15
+#define QDFT_TEXTFORMFIELD 16
+#define QDFT_DATE 17
 #define QDM_LOADHEADERFOOTER 1367
+#pragma pack(push, 1)
+/* lParam of QDM_INSERTTYPEDFIELD. */
+typedef struct InsertFieldRequest {
+  WORD size;
+  const WCHAR* text;
+  DWORD flags;
+  BYTE type;
+  DWORD value;
+  DWORD data_size;
+  const void* data;
+  SHORT width; /* twips; 0: 2000 for drop-down, text and date fields */
+} InsertFieldRequest;
+#pragma pack(pop)
+
 /* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
 #pragma pack(push, 1)
 typedef struct QDHEADERFOOTERPAGE {
@@ -1138,6 +1184,9 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
                   offsetof(QDHEADERFOOTERPAGE, section) == 8 && offsetof(QDHEADERFOOTERPAGE, restarted) == 12 &&
                   offsetof(QDHEADERFOOTERPAGE, page_count) == 16 && offsetof(QDHEADERFOOTERPAGE, reserved) == 20,
               "QDHEADERFOOTERPAGE layout");
+static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
+                  offsetof(InsertFieldRequest, data) == 23,
+              "InsertFieldRequest layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
 static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) == 2 &&

@@ -9,6 +9,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "store/section_entries.h"
+#include "undo/field_undo.h"
 #include "undo/flat_copies.h"
 #include "undo/ime_undo.h"
 #include "undo/style_undo.h"
@@ -373,6 +374,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       break;
   }
   if (IsTableUndoMessage(message)) return CaptureTableUndo(message, wparam, lparam, instance, record, error);
+  if (IsFieldUndoMessage(message)) return CaptureFieldUndo(message, wparam, lparam, instance, record, error);
   for (const SectionRow& row : kSectionRows) {
     if (row.message == message) return CaptureSection(row, wparam, lparam, instance, record, error);
   }
