@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kMixed = 0x8000;
 constexpr UINT kHostTextBase = 2700;
 const int kHostTextIds[] = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90, kParaLeftToRight, kParaRightToLeft};
-constexpr int kIndentUpDowns[] = {42, 43, 44, 45, 46};
 constexpr int kUnitLabels[] = {72, 73, 74, 75, 76};
 constexpr int kSingle = 0, kOneAndHalf = 1, kDouble = 2, kMultiple = 3, kAtLeast = 4, kExactly = 5;
 constexpr int kSpecialNone = 0, kSpecialFirstLine = 1, kSpecialHanging = 2;

@@ -18,7 +18,7 @@ LinesFilterSeen seen{};
 #define LINES_STATUS 0
 #endif
 constexpr uint16_t kNoTextStatus = 7;
-constexpr uint16_t kPageWidth = 12240;
+[[maybe_unused]] constexpr uint16_t kPageWidth = 12240;
 
 template <typename T>
 T At(const void* record, size_t offset) {
