@@ -877,6 +877,11 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDON_DBLCLK 0x818
 #define QDON_RCLICKED 0x819
 #define QDON_SIZEDPROPORTIONAL 0x81A
+#define QDON_CAPTUREMOUSE 0x81B
+#define QDON_RELEASEMOUSE 0x81C
+#define QDON_TRACKRECT 0x81D
+#define QDON_TRACKSTART 0x81E
+#define QDON_TRACKEND 0x81F
 /* Owner messages of host-drawn objects (charts, barcodes, drawings). */
 #define QDN_DRAWOBJECT 2074
 #define QDN_OBJECTDESTROYED 2075          /* value id | kind << 16; answer 1 keeps an adopted window */

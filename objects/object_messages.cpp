@@ -222,8 +222,18 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       WindowDc dc(window);
       const RECT rect = WindowRectInTwips(window, instance, object, GetEffectiveDpi(dc.get(), instance, LOGPIXELSX));
       if (r.state & kObjectPending) return CompleteObjectInsert(window, instance, rect);
-      return 0;  // moving and sizing by the user come with their own issue
+      const UINT as = code == QDON_MOVED ? QDM_MOVEOBJECT
+                      : code == QDON_SIZED ? QDM_SCALEOBJECT
+                      : code == QDON_SIZEDPROPORTIONAL ? QDM_SCALEOBJECTPROPORTIONAL
+                                                       : QDM_RESIZEOBJECT;
+      ErrorCode error = kOk;
+      const int changed = MoveOrSizeObject(window, instance, dc.get(), id, as, rect, true, &error);
+      if (error != kOk) ReportError(window, error, 1);
+      if (changed) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+      return changed ? 2 : 0;
     }
+    case QDON_TRACKSTART: instance->object_tracking = true; return 0;
+    case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:
       if (r.state & kObjectPending) return 0;
       if (GetObjectKind(r) == kKindImage) QueueNotification(instance, QDN_IMAGECLICKED, 0, 1);
