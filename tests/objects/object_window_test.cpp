@@ -137,5 +137,18 @@ TEST_F(ObjectWindow, ShiftAtACornerSizesAnImageFreely) {
   QdTestKeyUp(VK_SHIFT, 0);
 }
 
+TEST_F(ObjectWindow, ProtectionLocksObjectsOutsideEditableTextAndLiftingUnlocksThem) {
+  Type(u"Protected text ");
+  path_ = Wide(WritePng("window_test.png", 96, 48));
+  ASSERT_NE(Send(QDM_INSERTIMAGE, 0, reinterpret_cast<LPARAM>(path_.c_str())), 0);
+  const HWND image = GetWindow(editor_, GW_CHILD);
+  ASSERT_EQ(Hit(image, 48, 24), 11);
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->allowed_operations |= 0x10; });
+  Send(QDM_SETPROTECTION, 8);
+  EXPECT_NE(Hit(image, 48, 24), 11) << "no longer movable";
+  Send(QDM_SETPROTECTION, 0x8000);
+  EXPECT_EQ(Hit(image, 48, 24), 11);
+}
+
 }  // namespace
 }  // namespace objects_test
