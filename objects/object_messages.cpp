@@ -22,6 +22,7 @@
 #include "objects/object_move_size.h"
 #include "objects/object_watcher.h"
 #include "objects/ole_module.h"
+#include "objects/selected_object.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 
@@ -232,6 +233,10 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       if (changed) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
       return changed ? 2 : 0;
     }
+    case QDON_SELECTED:
+      if (r.state & kObjectPending) return 0;
+      SelectObject(window, instance, id);
+      return 0;
     case QDON_TRACKSTART: instance->object_tracking = true; return 0;
     case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:

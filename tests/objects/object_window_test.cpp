@@ -150,5 +150,20 @@ TEST_F(ObjectWindow, ProtectionLocksObjectsOutsideEditableTextAndLiftingUnlocksT
   EXPECT_EQ(Hit(image, 48, 24), 11);
 }
 
+TEST_F(ObjectWindow, AClickSelectsTheObjectWithItsNotices) {
+  ASSERT_NE(Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500)), 0);
+  const HWND w = GetWindow(editor_, GW_CHILD);
+  Log() = qdtest::HostLog{};
+  Drag(w, POINT{30, 3}, POINT{30, 3});
+  EXPECT_EQ(Send(QDM_GETSELECTEDOBJECT, 0), 1);
+  std::vector<UINT> order;
+  for (const qdtest::HostEvent& e : Log().events) {
+    if (e.message == WM_NOTIFY && (e.code == QDN_OBJECTSELECTED || e.code == QDN_CANCOPYCHANGED || e.code == QDN_CANPASTECHANGED)) {
+      order.push_back(e.code);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{QDN_OBJECTSELECTED, QDN_CANCOPYCHANGED, QDN_CANPASTECHANGED}));
+}
+
 }  // namespace
 }  // namespace objects_test
