@@ -8,6 +8,7 @@
 #include "fields/range_field_list.h"
 #include "io/password_services.h"
 #include "layout/update_area.h"
+#include "objects/object_protection.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_windows.h"
@@ -200,7 +201,7 @@ namespace {
 
 // Runs a change of the protection state and queues what it changed for the host.
 template <typename Change>
-int ChangeProtection(CEditorInstance* instance, Change change) {
+int ChangeProtection(HWND window, CEditorInstance* instance, Change change) {
   const bool could_copy = CanCopy(instance);
   const bool was_editable = WholeDocumentEditable(instance);
   const uint32_t old_state = instance->behaviour_options & kProtectionBits;
@@ -211,8 +212,15 @@ int ChangeProtection(CEditorInstance* instance, Change change) {
     QueueNotification(instance, QDN_CANUNDOCHANGED, 0, 0);
     QueueNotification(instance, QDN_CANREDOCHANGED, 0, 0);
   }
-  if (old_state != (instance->behaviour_options & kProtectionBits)) {
+  const uint32_t new_state = instance->behaviour_options & kProtectionBits;
+  if (old_state != new_state) {
     QueueNotification(instance, QDN_PROTECTIONCHANGED, 0, 0);
+    // Objects outside editable text stay where they are while the regions are in force.
+    if ((new_state & kBehaviourProtected) && (instance->allowed_operations & kRegionsInForce)) {
+      (void)LockObjectWindows(window, instance);
+    } else if (new_state == 0) {
+      (void)UnlockObjectWindows(window, instance);
+    }
   }
   return result;
 }
@@ -221,7 +229,7 @@ int ChangeProtection(CEditorInstance* instance, Change change) {
 
 int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags, const WCHAR* password, bool force,
                           bool hosted) {
-  return ChangeProtection(instance, [&](uint32_t old_state) {
+  return ChangeProtection(window, instance, [&](uint32_t old_state) {
     if ((flags & kProtectReadOnly) != 0 && !IsReadOnly(instance)) return MakeReadOnly(window, instance);
     if ((flags & kProtect) != 0 && !IsProtected(instance)) return Protect(window, instance, flags, password, hosted);
     if ((flags & kProtectLift) != 0 && old_state != 0) {
@@ -235,7 +243,7 @@ int SetDocumentProtection(HWND window, CEditorInstance* instance, uint32_t flags
 }
 
 int ProtectWithStoredPassword(HWND window, CEditorInstance* instance, const WCHAR* stored) {
-  return ChangeProtection(instance, [&](uint32_t) {
+  return ChangeProtection(window, instance, [&](uint32_t) {
     DiscardPassword(instance);
     if (stored != nullptr && *stored != 0) instance->protection_password = GlobalText(stored);
     instance->behaviour_options = (instance->behaviour_options & ~kBehaviourReadOnly) | kBehaviourProtected;

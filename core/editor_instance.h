@@ -140,6 +140,7 @@ struct CEditorInstance {
   HWND current_text_frame;
   HWND active_object_window;
   HWND selected_object_window;  // the object whose selection frame shows; null when none
+  bool object_tracking;         // an object window of this editor tracks the mouse
   uint16_t object_count;        // entries of the object list this window owns
   HGLOBAL field_data;
   uint16_t field_data_count;

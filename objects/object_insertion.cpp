@@ -30,7 +30,6 @@ namespace qd {
 namespace {
 
 constexpr uint32_t kBehaviourReadOnly = 0x1;
-constexpr uint32_t kKeepObjectsInFront = 0x8;  // second behaviour word: objects never behind the text
 
 // Header and footer windows carry the control ids 0x800A to 0x800F.
 bool IsHeaderFooterControlId(int id) { return id >= 0x800A && id <= 0x800F; }

@@ -15,11 +15,14 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "objects/object_anchoring.h"
+#include "objects/object_attributes.h"
 #include "objects/object_insertion.h"
 #include "objects/object_lifetime.h"
 #include "objects/object_list.h"
+#include "objects/object_move_size.h"
 #include "objects/object_watcher.h"
 #include "objects/ole_module.h"
+#include "objects/selected_object.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 
@@ -39,19 +42,6 @@ uint16_t ResolveId(const CEditorInstance* instance, WPARAM wparam) {
 LRESULT AsBstr(const CWideString* s) {
   if (s == nullptr || s->Buffer() == nullptr || s->Buffer()[0] == 0) return 0;
   return reinterpret_cast<LRESULT>(SysAllocString(s->Buffer()));
-}
-
-// The older 62-byte record: the first 44 bytes of the current one, then a 16-bit flags word,
-// the data pointer, its length and the data format.
-void ConvertOlderRecord(const uint8_t* older, ObjectInsertRequest* request) {
-  std::memset(request, 0, sizeof(*request));
-  std::memcpy(request, older, 44);
-  uint16_t flags = 0;
-  std::memcpy(&flags, older + 44, 2);
-  request->flags = flags;
-  std::memcpy(&request->data, older + 46, 8);
-  std::memcpy(&request->data_length, older + 54, 4);
-  std::memcpy(&request->data_format, older + 58, 4);
 }
 
 RECT WindowRectInTwips(HWND editor, const CEditorInstance* instance, HWND window, int dpi) {
@@ -111,6 +101,53 @@ LRESULT InsertByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
   }
   if ((request.flags & kObjectDrawWithMouse) == 0) ReformatAfterInsert(window, instance, id, request);
   return id;
+}
+
+LRESULT GetAttributesByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0) return 0;
+  ObjectInsertRequest request{};
+  if (message == QDM_GETOBJECTATTRIBUTESEX) std::memcpy(&request, reinterpret_cast<const void*>(lparam), sizeof(request));
+  if (GetObjectAttributes(window, instance, ResolveId(instance, wparam), &request) == 0) return 0;
+  if (message == QDM_GETOBJECTATTRIBUTES) {
+    WriteOlderRecord(request, reinterpret_cast<uint8_t*>(lparam));
+  } else {
+    std::memcpy(reinterpret_cast<void*>(lparam), &request, sizeof(request));
+  }
+  return 1;
+}
+
+LRESULT SetAttributesByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0) return 0;
+  const uint16_t id = ResolveId(instance, wparam);
+  ObjectInsertRequest request{};
+  if (message == QDM_SETOBJECTATTRIBUTES) {
+    ConvertOlderRecord(reinterpret_cast<const uint8_t*>(lparam), &request);
+    // The older record holds only the low 16 flag bits: the object keeps its higher ones.
+    ObjectRecord r{};
+    if (GetObjectEntry(id, &r) > 0) request.flags |= r.flags & 0xFFFF0000u;
+  } else {
+    std::memcpy(&request, reinterpret_cast<const void*>(lparam), sizeof(request));
+  }
+  WindowDc dc(window);
+  const uint32_t result = SetObjectAttributes(window, dc.get(), instance, id, request);
+  if ((result >> 16) != 0) {
+    ReportError(window, static_cast<ErrorCode>(result >> 16), 1);
+    return 0;
+  }
+  if (result == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  return static_cast<LRESULT>(result);
+}
+
+LRESULT MoveOrSizeByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0) return 0;
+  const RECT rect = *reinterpret_cast<const RECT*>(lparam);
+  WindowDc dc(window);
+  ErrorCode error = kOk;
+  const int changed = MoveOrSizeObject(window, instance, dc.get(), ResolveId(instance, wparam), message, rect, false, &error);
+  if (error != kOk) ReportError(window, error, 1);
+  if (changed == 0) return 0;
+  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  return 2;
 }
 
 LRESULT DeleteByMessage(HWND window, WPARAM wparam, CEditorInstance* instance) {
@@ -186,8 +223,22 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       WindowDc dc(window);
       const RECT rect = WindowRectInTwips(window, instance, object, GetEffectiveDpi(dc.get(), instance, LOGPIXELSX));
       if (r.state & kObjectPending) return CompleteObjectInsert(window, instance, rect);
-      return 0;  // moving and sizing by the user come with their own issue
+      const UINT as = code == QDON_MOVED ? QDM_MOVEOBJECT
+                      : code == QDON_SIZED ? QDM_SCALEOBJECT
+                      : code == QDON_SIZEDPROPORTIONAL ? QDM_SCALEOBJECTPROPORTIONAL
+                                                       : QDM_RESIZEOBJECT;
+      ErrorCode error = kOk;
+      const int changed = MoveOrSizeObject(window, instance, dc.get(), id, as, rect, true, &error);
+      if (error != kOk) ReportError(window, error, 1);
+      if (changed) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+      return changed ? 2 : 0;
     }
+    case QDON_SELECTED:
+      if (r.state & kObjectPending) return 0;
+      SelectObject(window, instance, id);
+      return 0;
+    case QDON_TRACKSTART: instance->object_tracking = true; return 0;
+    case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:
       if (r.state & kObjectPending) return 0;
       if (GetObjectKind(r) == kKindImage) QueueNotification(instance, QDN_IMAGECLICKED, 0, 1);
@@ -212,6 +263,14 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
       return HandleObjectWindowCommand(window, instance, object, static_cast<UINT>((wparam >> 16) & 0xFFFF), object_id);
     }
     case QDM_DELETEOBJECT: return DeleteByMessage(window, wparam, instance);
+    case QDM_GETOBJECTATTRIBUTES:
+    case QDM_GETOBJECTATTRIBUTESEX: return GetAttributesByMessage(window, message, wparam, lparam, instance);
+    case QDM_SETOBJECTATTRIBUTES:
+    case QDM_SETOBJECTATTRIBUTESEX: return SetAttributesByMessage(window, message, wparam, lparam, instance);
+    case QDM_MOVEOBJECT:
+    case QDM_SCALEOBJECT:
+    case QDM_RESIZEOBJECT:
+    case QDM_SCALEOBJECTPROPORTIONAL: return MoveOrSizeByMessage(window, message, wparam, lparam, instance);
     case QDM_ISOBJECTWINDOW: return IsObjectWindow(reinterpret_cast<HWND>(wparam)) ? 1 : 0;
     case QDM_GETNEXTOBJECT:
       return FindNextObject(id, window, static_cast<uint32_t>(lparam & 0xFFFF), static_cast<uint32_t>((lparam >> 16) & 0xFFFF));

@@ -1,5 +1,6 @@
 // The internal watcher of object windows and of the OLE module's editor subclass.
 #include "objects/object_watcher.h"
+#include "objects/object_window_proc.h"
 
 #include <unordered_map>
 #include <vector>
@@ -113,7 +114,9 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
 
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC previous = SavedProcedureOf(window);
-  if (previous == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  LRESULT consumed = 0;
+  if (HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
+  if (previous == nullptr) return 0;
   const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
   if (message == WM_NCDESTROY) SavedProcedures().erase(window);
   return answer;

@@ -15,19 +15,24 @@
 
 namespace qd {
 
-// WatcherData bits.
-constexpr uint32_t kWatchSelectable = 0x10000;
-constexpr uint32_t kWatchMovable = 0x20000;
-constexpr uint32_t kWatchSizeable = 0x40000;
+// WatcherData bits (the low word holds the resolution of handles and frames).
+constexpr uint32_t kWatchMoveRepaint = 0x10000;
+constexpr uint32_t kWatchInnerClient = 0x20000;
+constexpr uint32_t kWatchSelected = 0x40000;
 constexpr uint32_t kWatchNoDoubleClick = 0x80000;
 constexpr uint32_t kWatchEditorPaints = 0x100000;
-constexpr uint32_t kWatchInnerClient = 0x200000;
-constexpr uint32_t kWatchImage = 0x400000;
-constexpr uint32_t kWatchParentCapture = 0x800000;
-constexpr uint32_t kWatchParentFrame = 0x1000000;
-constexpr uint32_t kWatchBehindText = 0x2000000;
+constexpr uint32_t kWatchImage = 0x200000;
+constexpr uint32_t kWatchParentCapture = 0x400000;
+constexpr uint32_t kWatchParentFrame = 0x800000;
+constexpr uint32_t kWatchObject = 0x1000000;
+constexpr uint32_t kWatchSmallHandles = 0x2000000;
 constexpr uint32_t kWatchInHeaderFooter = 0x4000000;
-constexpr uint32_t kWatchObject = 0x40000000;
+constexpr uint32_t kWatchBehindText = 0x8000000;
+constexpr uint32_t kWatchMovable = 0x10000000;
+constexpr uint32_t kWatchSizeable = 0x20000000;
+constexpr uint32_t kWatchSelectable = 0x40000000;
+// Second behaviour word: objects behind the text take the mouse like those in front.
+constexpr uint32_t kKeepObjectsInFront = 0x8;
 
 // Answers 2 (internal watcher); the error 0 unless the window is no object window.
 uintptr_t CreateObjectWatcher(HWND window, uintptr_t procedure, uint32_t data, uint16_t host_mode, ErrorCode* error);

@@ -197,7 +197,8 @@ TEST_F(Insertion, ObjectWindowsAreWatchedInEveryHostModeAndGiveTheirProcedureBac
   const auto id = static_cast<uint16_t>(Insert(reinterpret_cast<uintptr_t>(host_window), Request(1, 0, 0, 300, 300)));
   ASSERT_NE(id, 0);
   EXPECT_NE(GetWindowLongPtrW(host_window, GWLP_WNDPROC), own) << "the internal watcher stands in front";
-  EXPECT_EQ(SendMessageW(host_window, WM_NCHITTEST, 0, 0), HTTRANSPARENT) << "messages reach the window's own procedure";
+  SendMessageW(host_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"abc"));
+  EXPECT_EQ(SendMessageW(host_window, WM_GETTEXTLENGTH, 0, 0), 3) << "messages reach the window's own procedure";
   EXPECT_EQ(GetModuleHandleW(u"qd34_wnd.dll"), nullptr);
   Owner().destroyed_answer = 1;
   EXPECT_EQ(Send(QDM_DELETEOBJECT, id), 2);

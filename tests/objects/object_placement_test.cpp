@@ -1,5 +1,8 @@
-// Where layout puts paragraph-anchored objects, and the lines that mode-2 objects push down.
+// Where layout puts paragraph-anchored objects, the lines that mode-2 objects push down, and
+// what the attribute, move and size messages change.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "objects_fixture.h"
 
@@ -67,6 +70,192 @@ TEST_F(Placement, ModeTwoObjectsPushLinesBothFixedAndAnchored) {
   Send(QDM_SETZOOM, 100, 1);
   WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->first_block->line_count += 0; });
   EXPECT_GT(LineTextTop(1), first_top) << "a fixed mode-2 object pushes the line it covers";
+}
+
+// Attributes through QDM_GET/SETOBJECTATTRIBUTES(EX); moving and sizing by message.
+
+// A set request with every field at its keep-value.
+ObjectInsertRequest Keep() {
+  ObjectInsertRequest r{};
+  r.version = 3405;
+  r.insertion_mode = 0xFFFF;
+  r.x = r.y = 0x7FFFFFFF;
+  r.distance_left = r.distance_top = r.distance_right = r.distance_bottom = -1;
+  r.transparency = 0xFFFF;
+  return r;
+}
+
+class ObjectAttributesTest : public ObjectsTest {
+ protected:
+  ObjectInsertRequest Get(uint16_t id) {
+    ObjectInsertRequest r{};
+    EXPECT_EQ(Send(QDM_GETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&r)), 1);
+    return r;
+  }
+  LRESULT Set(uint16_t id, const ObjectInsertRequest& r) {
+    return Send(QDM_SETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&r));
+  }
+  int Notices() {
+    int n = 0;
+    for (const qdtest::HostEvent& e : Log().events) n += e.message == WM_NOTIFY;
+    return n;
+  }
+  uint16_t Image(uint16_t scale, uint16_t mode = 0, int32_t x = 0, int32_t y = 0) {
+    path_ = Wide(WritePng("attributes_test.png", 96, 48));
+    ObjectInsertRequest r = Request(mode, x, y, 0, 0);
+    r.data = const_cast<char16_t*>(path_.c_str());
+    r.horizontal_scale = r.vertical_scale = scale;
+    return static_cast<uint16_t>(Insert(QDOBJ_IMAGE, r));
+  }
+  LRESULT MoveOrSize(UINT message, uint16_t id, RECT rect) { return Send(message, id, reinterpret_cast<LPARAM>(&rect)); }
+  std::u16string path_;
+};
+
+TEST_F(ObjectAttributesTest, KeepValuesChangeNothingAndUnknownIdsAnswerOne) {
+  Type(u"Some text before the objects.");
+  const auto image = Image(100);
+  const auto fixed = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600)));
+  ASSERT_NE(image, 0);
+  ASSERT_NE(fixed, 0);
+  for (const uint16_t id : {image, fixed}) {
+    const ObjectInsertRequest before = Get(id);
+    Log() = qdtest::HostLog{};
+    EXPECT_EQ(Set(id, Keep()), 1);
+    SendMessageW(editor_, WM_NULL, 0, 0);
+    EXPECT_EQ(Notices(), 0);
+    const ObjectInsertRequest after = Get(id);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
+  }
+  EXPECT_EQ(Set(999, Keep()), 1);
+  ObjectInsertRequest r{};
+  EXPECT_EQ(Send(QDM_GETOBJECTATTRIBUTESEX, 999, reinterpret_cast<LPARAM>(&r)), 0);
+}
+
+TEST_F(ObjectAttributesTest, ReadsBackWhatWasInserted) {
+  const auto fixed = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600, QDOF_NOT_SIZEABLE)));
+  const ObjectInsertRequest r = Get(fixed);
+  EXPECT_EQ(+r.insertion_mode, 1);
+  EXPECT_EQ(+r.text_position, -1);
+  EXPECT_EQ(+r.x, 300);
+  EXPECT_EQ(+r.y, 400);
+  EXPECT_EQ(+r.width, 900);
+  EXPECT_EQ(+r.height, 600);
+  EXPECT_EQ(+r.host_kind, QDOBJ_BARCODE);
+  EXPECT_EQ(r.flags & QDOF_NOT_SIZEABLE, static_cast<DWORD>(QDOF_NOT_SIZEABLE));
+  EXPECT_EQ(+r.z_order, 1001);
+}
+
+TEST_F(ObjectAttributesTest, MovableGroupNeedsItsSetBit) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600, QDOF_NOT_MOVABLE)));
+  ObjectInsertRequest r = Keep();
+  r.flags = 0;  // no bit of the group: kept
+  EXPECT_EQ(Set(id, r), 1);
+  EXPECT_NE(Get(id).flags & QDOF_NOT_MOVABLE, 0u);
+  r.flags = 0x40;  // the clear bit alone: movable
+  EXPECT_EQ(Set(id, r), 2);
+  EXPECT_EQ(+Get(id).flags & QDOF_NOT_MOVABLE, 0u);
+}
+
+TEST_F(ObjectAttributesTest, ZOrders) {
+  const auto first = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 100, 100, 500, 500)));
+  const auto second = static_cast<uint16_t>(Insert(QDOBJ_DRAWING, Request(1, 200, 200, 500, 500)));
+  ObjectInsertRequest back = Request(1, 300, 300, 500, 500);
+  back.z_order = static_cast<INT>(0x80000000);
+  const auto behind = static_cast<uint16_t>(Insert(QDOBJ_CHART, back));
+  EXPECT_EQ(+Get(first).z_order, 1001);
+  EXPECT_EQ(+Get(second).z_order, 1002);
+  EXPECT_EQ(+Get(behind).z_order, -1001);
+  // Lines below never go behind the text.
+  ObjectInsertRequest r = Keep();
+  r.insertion_mode = 2;
+  r.z_order = -5;
+  EXPECT_EQ(Set(first, r), 2);
+  EXPECT_EQ(+Get(first).insertion_mode, 2);
+  EXPECT_EQ(+Get(first).z_order, 1001);
+}
+
+TEST_F(ObjectAttributesTest, CharacterObjectBecomesParagraphAnchored) {
+  Type(u"First paragraph\nSecond ");
+  const auto fixed = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 100, 100, 500, 500)));
+  const auto image = Image(100);
+  ASSERT_NE(image, 0);
+  ASSERT_EQ(RawText().find(u'\x01'), 23u);
+  Log() = qdtest::HostLog{};
+  ObjectInsertRequest r = Keep();
+  r.insertion_mode = 1;
+  r.flags = QDOF_PARAGRAPH;
+  EXPECT_EQ(Set(image, r), 2);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  EXPECT_EQ(RawText().find(u'\x01'), std::u16string::npos);
+  const ObjectInsertRequest after = Get(image);
+  EXPECT_EQ(+after.insertion_mode, 1);
+  EXPECT_NE(after.flags & QDOF_PARAGRAPH, 0u);
+  EXPECT_EQ(+after.text_position, 17);  // the second paragraph's anchor
+  EXPECT_EQ(+after.z_order, Get(fixed).z_order + 1);
+  EXPECT_GE(Log().Count(WM_NOTIFY, QDN_OBJECTLAYOUTCHANGED), 1);
+  EXPECT_GE(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), 1);
+}
+
+TEST_F(ObjectAttributesTest, RightAlignmentEndsAtTheColumnEdge) {
+  Type(u"Text");
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 100, 100, 500, 500)));
+  int32_t right = 0;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) { right = instance->first_block->Line(1).text_area_right; });
+  ObjectInsertRequest r = Keep();
+  r.flags = QDOF_ALIGN_RIGHT;
+  EXPECT_EQ(Set(id, r), 2);
+  const ObjectInsertRequest after = Get(id);
+  EXPECT_EQ(after.x + 500, right);
+  EXPECT_EQ(after.flags & 0xE, 0u);
+}
+
+TEST_F(ObjectAttributesTest, OlderRecordCarriesTheLowFlagWord) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600, QDOF_NOT_MOVABLE)));
+  uint8_t older[62] = {};
+  EXPECT_EQ(Send(QDM_GETOBJECTATTRIBUTES, id, reinterpret_cast<LPARAM>(older)), 1);
+  uint16_t flags = 0;
+  std::memcpy(&flags, older + 44, 2);
+  EXPECT_EQ(flags, Get(id).flags & 0xFFFF);
+  const ObjectInsertRequest before = Get(id);
+  EXPECT_EQ(Send(QDM_SETOBJECTATTRIBUTES, id, reinterpret_cast<LPARAM>(older)), 1);
+  EXPECT_EQ(+Get(id).flags, before.flags);
+}
+
+TEST_F(ObjectAttributesTest, ResizeAndScaleAnImage) {
+  const auto id = Image(50);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(MoveOrSize(QDM_RESIZEOBJECT, id, RECT{0, 0, 2000, 1000}), 2);
+  ObjectInsertRequest r = Get(id);
+  EXPECT_EQ(+r.width, 4000);
+  EXPECT_EQ(+r.height, 2000);
+  EXPECT_EQ(+r.horizontal_scale, 50);
+  // Proportional scaling keeps equal scales equal; plain scaling may part them.
+  EXPECT_EQ(MoveOrSize(QDM_SCALEOBJECTPROPORTIONAL, id, RECT{0, 0, 4000, 1000}), 2);
+  r = Get(id);
+  EXPECT_EQ(+r.horizontal_scale, 100);
+  EXPECT_EQ(+r.vertical_scale, 100);
+  EXPECT_EQ(MoveOrSize(QDM_SCALEOBJECT, id, RECT{0, 0, 4000, 1000}), 2);
+  r = Get(id);
+  EXPECT_EQ(+r.horizontal_scale, 100);
+  EXPECT_EQ(+r.vertical_scale, 50);
+  EXPECT_EQ(MoveOrSize(QDM_MOVEOBJECT, 999, RECT{0, 0, 10, 10}), 0);
+}
+
+TEST_F(ObjectAttributesTest, MovingAFixedObject) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600)));
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  Log() = qdtest::HostLog{};
+  EXPECT_EQ(MoveOrSize(QDM_MOVEOBJECT, id, StoredRect(id)), 2);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), 1);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTMOVED), 0);
+  Log() = qdtest::HostLog{};
+  EXPECT_EQ(MoveOrSize(QDM_MOVEOBJECT, id, RECT{600, 450, 1500, 1050}), 2);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTMOVED), 1);
+  const RECT now = StoredRect(id);
+  EXPECT_EQ(now.left, 600);
+  EXPECT_EQ(now.top, 450);
 }
 
 }  // namespace

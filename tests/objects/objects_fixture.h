@@ -79,6 +79,10 @@ inline std::string WritePng(const std::string& name, int w, int h) {
 
 inline std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
+// Keeps the component mapped for the whole run: LeakSanitizer's exit scan can trip over the
+// thread-local ranges of a library unloaded earlier in the process.
+inline const bool kComponentPinned = LoadLibraryW(u"qd34.dll") != nullptr;
+
 class ObjectsTest : public qdtest::OneEditorTest {
  protected:
   void SetUp() override {
