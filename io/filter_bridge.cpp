@@ -76,35 +76,24 @@ HMODULE LoadFromSecondFolder(const WCHAR* folder, const WCHAR* file) {
   return LoadLibraryW(path);
 }
 
-class ModuleHold {
- public:
-  ModuleHold(const WCHAR* file, const DocumentSettings* settings) {
-    if (file == nullptr || file[0] == 0) return;
-    if (LoadSiblingModule(file, 0, 0, nullptr, &module_) != kSiblingLoaded) module_ = nullptr;
-    if (module_ == nullptr && settings != nullptr) module_ = LoadFromSecondFolder(settings->second_module_folder, file);
-  }
-  ~ModuleHold() { Free(); }
-  ModuleHold(const ModuleHold&) = delete;
-  ModuleHold& operator=(const ModuleHold&) = delete;
-  HMODULE get() const { return module_; }
-  void Free() {
-    if (module_ != nullptr) FreeLibrary(module_);
-    module_ = nullptr;
-  }
-
- private:
-  HMODULE module_ = nullptr;
-};
+// The filter module: beside the component, else in the caller's second folder.
+HMODULE LoadFilterModule(const WCHAR* file, const DocumentSettings* settings) {
+  if (file == nullptr || file[0] == 0) return nullptr;
+  HMODULE module = nullptr;
+  if (LoadSiblingModule(file, 0, 0, nullptr, &module) != kSiblingLoaded) module = nullptr;
+  if (module == nullptr && settings != nullptr) module = LoadFromSecondFolder(settings->second_module_folder, file);
+  return module;
+}
 
 // Everything a call holds until its end, released in the order the bridge promises.
 struct CallResources {
-  ModuleHold* module = nullptr;
+  HMODULE module = nullptr;
   HWND helper = nullptr;
   HDC information_context = nullptr;
   uint8_t* index = nullptr;
   ExportOptions* pdf_options = nullptr;
   ~CallResources() {
-    if (module != nullptr) module->Free();
+    if (module != nullptr) FreeLibrary(module);
     if (helper != nullptr) DestroyWindow(helper);
     if (information_context != nullptr) ReleaseFormattingIC(information_context);
     if (index != nullptr) FreePdfDocumentIndex(index);
@@ -227,13 +216,13 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
     options.information_context = held.information_context;
   }
   const WCHAR* file = format == 2 ? (module_name != nullptr ? FileNamePart(module_name) : nullptr) : ModuleFileFor(format);
-  ModuleHold module(file, settings);
-  held.module = &module;
-  if (module.get() == nullptr) {
+  held.module = LoadFilterModule(file, settings);
+  HMODULE module = held.module;
+  if (module == nullptr) {
     *error = filter_error::kModuleMissing;
     return nullptr;
   }
-  *error = CheckUsable(module.get());
+  *error = CheckUsable(module);
   if (*error != kOk) return nullptr;
   uintptr_t result = kResultVersion;
   int32_t module_size = -1;
@@ -249,7 +238,7 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
       options.settings_flags |= 0x10000;
     }
     if (format == kFilterFormatHtmlClipboard) options.settings_flags |= 0x20000;
-    auto entry = reinterpret_cast<ImportProc>(GetProcAddress(module.get(), "QD_Import"));
+    auto entry = reinterpret_cast<ImportProc>(GetProcAddress(module, "QD_Import"));
     if (entry == nullptr) {
       *error = filter_error::kEntryMissing;
       return nullptr;
@@ -262,7 +251,7 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
       *error = prepared;
       return nullptr;
     }
-    auto entry = reinterpret_cast<ExportProc>(GetProcAddress(module.get(), "QD_Export"));
+    auto entry = reinterpret_cast<ExportProc>(GetProcAddress(module, "QD_Export"));
     if (entry == nullptr) {
       *error = filter_error::kEntryMissing;
       return nullptr;
