@@ -6,6 +6,7 @@
 
 #include "core/editor_instance.h"
 #include "fields/field_data_table.h"
+#include "fields/field_lookup.h"
 #include "store/char_runs.h"
 #include "store/font_table.h"
 #include "store/insert_delete.h"
@@ -16,29 +17,6 @@ namespace qd {
 namespace {
 
 constexpr ErrorCode kErrorFieldText = 0x30C8;
-
-uint32_t FilterBit(uint8_t type) {
-  switch (type) {
-    case 0: return 0x4000;
-    case 1: return 0x200;
-    case 2: return 0x400;
-    case 3: return 0x800;
-    case 5: return 0x1000;
-    case 6: return 0x2000;
-    case 7: return 0x8000;
-    case 8: return 0x10000;
-    case 9: return 0x20000;
-    case 14: return 0x40000;
-    case 15: return 0x80000;
-    case 16: return 0x100000;
-    case 17: return 0x200000;
-    default: return 0;  // type 4 never passes a selection
-  }
-}
-
-bool Passes(uint8_t type, uint32_t filter) {
-  return (filter & kFilterTypeBits) == 0 || (FilterBit(type) & filter) != 0;
-}
 
 const CharRun* FirstRunOf(const CEditorInstance* instance, uint16_t field_id, CTextBlock** block_out) {
   for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
@@ -80,7 +58,7 @@ uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, u
       if ((filter & 0x2) != 0 && (run.field_flags & 0x2) == 0) continue;
       if ((filter & 0x4) != 0 && (run.field_flags & 0x1) == 0) continue;
       if ((filter & 0x20) != 0 && (run.field_extra & 0x4) != 0) continue;
-      if (!Passes(run.field_type, filter)) continue;
+      if (!FieldTypePasses(run.field_type, filter)) continue;
       if (run.field_id == 0 || run.field_id == last) continue;
       if (backward && run.field_id == field_id) return last;
       if (passed) return run.field_id;
