@@ -24,34 +24,11 @@
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "io/scratch_file.h"
+#include "io/record_bytes.h"
 #include "support/editor_fixture.h"
 
 namespace qdtest {
 namespace {
-
-// Little-endian bytes, appended.
-struct Bytes {
-  std::vector<uint8_t> data;
-
-  Bytes& U8(uint32_t v) {
-    data.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  Bytes& U16(uint32_t v) { return U8(v & 0xFF).U8(v >> 8 & 0xFF); }
-  Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  Bytes& Zero(size_t n) {
-    data.insert(data.end(), n, 0);
-    return *this;
-  }
-  Bytes& Append(const Bytes& other) {
-    data.insert(data.end(), other.data.begin(), other.data.end());
-    return *this;
-  }
-  Bytes& Wide(const std::u16string& text) {
-    for (char16_t c : text) U16(c);
-    return U16(0);
-  }
-};
 
 struct TestRun {
   uint16_t start, length, field_id;
