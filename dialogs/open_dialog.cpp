@@ -10,6 +10,7 @@
 #include "core/module_state.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/font_dialog.h"
 #include "dialogs/paragraph_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "qdwin/windows.h"
@@ -159,6 +160,7 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
   if (runs == Runs::kModalOnly && hosted) return kDialogFailed;
   switch (kind) {
     case QDDLG_COLOR: return OpenColourDialog(instance, static_cast<ColorDialogValues*>(values));
+    case QDDLG_FONT: return OpenFontDialog(instance, static_cast<FontDialogValues*>(values));
     case QDDLG_PARAGRAPH:
       return OpenParagraphDialog(instance, static_cast<ParagraphAttributes*>(values), DialogUnitOf(instance));
     case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));

@@ -39,6 +39,18 @@ struct TabsDialogValues {
 };
 static_assert(sizeof(TabsDialogValues) == 100);
 
+// The value record of the font dialog (kind 3): the start page in the header, the values
+// below; face, size and attributes travel in the window's scratch font list.
+struct FontDialogValues {
+  DialogHeader header;
+  int16_t baseline;    // twips, 0x8000 mixed
+  uint32_t colors[2];  // text and background, 0x80000000 mixed
+  int32_t effects;
+  int16_t spacing;     // twips, 0x8000 mixed
+  uint16_t scaling;    // percent, 0xFFFF mixed
+};
+static_assert(sizeof(FontDialogValues) == 58);
+
 // The value record of the colour dialog (kind 31): the colour in and out (0x80000000 mixed;
 // 0x40000000 automatic and 0x50000000 the background beneath, both ways) and the target.
 struct ColorDialogValues {

@@ -9,7 +9,9 @@
 #include "core/module_state.h"
 #include "core/window_helpers.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/font_dialog.h"
 #include "dialogs/hosted_dialog.h"
+#include "dialogs/paragraph_dialog.h"
 #include "qd34.h"
 
 namespace qd {
@@ -118,19 +120,32 @@ void Release(HWND host, TabbedDialogDescriptor* d) {
   if (d->page_window != nullptr && IsWindow(d->page_window)) DestroyWindow(d->page_window);
   d->page_window = nullptr;
   SetWindowLongPtrW(host, DWLP_USER, 0);
-  // What the pages own is the business of the dialogs that own the pages; the host frees
-  // the descriptor it was given when it runs hosted.
-  if (d->header.hosted != 0) GlobalFree(GlobalHandle(d));
+  if (d->header.hosted == 0) return;
+  // Nested hosted choosers the pages left open go with the dialog; the descriptor it was
+  // given is the host's to free.
+  HWND* choosers = nullptr;
+  if (d->template_ids[0] == static_cast<int32_t>(kFontFirstTemplate)) {
+    choosers = static_cast<FontPageData*>(d->page_data)->choosers;
+  } else if (d->template_ids[0] == 16) {
+    choosers = static_cast<ParagraphPageData*>(d->page_data)->choosers;
+  }
+  for (int i = 0; choosers != nullptr && i < 2; ++i) {
+    if (choosers[i] != nullptr && IsWindow(choosers[i])) DestroyWindow(choosers[i]);
+    choosers[i] = nullptr;
+  }
+  GlobalFree(GlobalHandle(d));
 }
 
 void SendApply(TabbedDialogDescriptor* d) {
   HWND owner = d->header.owner;
   if (owner == nullptr || !IsWindow(owner)) return;
-  if (d->template_ids[0] == 16) {
+  if (d->template_ids[0] == static_cast<int32_t>(kFontFirstTemplate)) {
+    SendFontFormat(owner, *static_cast<const FontPageData*>(d->page_data));
+  } else if (d->template_ids[0] == 16) {
     SendMessageW(owner, QDM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(d->page_data));
   }
-  // The font (1), object (10), table (14) and page setup (18) pages build their apply
-  // records from page data that their own dialogs lay out.
+  // The object (10), table (14) and page setup (18) pages build their apply records from
+  // page data that their own dialogs lay out.
 }
 
 void End(HWND host, TabbedDialogDescriptor* d, uint32_t result) {

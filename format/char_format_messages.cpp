@@ -49,14 +49,6 @@ constexpr uint16_t kLastShownPage = 255;
 int32_t g_last_font_dialog_page = 0;
 
 #pragma pack(push, 1)
-struct FontDialogValues {
-  DialogHeader header;  // first_page is the start page
-  int16_t baseline;
-  uint32_t colors[2];
-  int32_t effects;
-  int16_t spacing;
-  uint16_t scaling;
-};
 struct LanguageDialogValues {
   DialogHeader header;
   uint16_t language;
