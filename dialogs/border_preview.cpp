@@ -243,4 +243,32 @@ void DrawPresetLabel(HWND dialog, int label_id, const DRAWITEMSTRUCT& item) {
   t.Text(GetDlgItem(dialog, label_id), text, item.rcItem, DT_CENTER | DT_WORDBREAK, GetSysColor(COLOR_WINDOWTEXT));
 }
 
+void SelectPicturePreset(HWND dialog, int selected, int redraw, const DRAWITEMSTRUCT* item, int first, int last,
+                         UINT resolution) {
+  const bool in_range = selected >= first && selected <= last;
+  for (int id = first; id <= last; ++id) {
+    HWND button = GetDlgItem(dialog, id);
+    if (button == nullptr) continue;
+    const LONG style = GetWindowLongW(button, GWL_STYLE);
+    const bool stop = in_range ? id == selected : id == first;
+    const LONG wanted = stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG>(WS_TABSTOP));
+    if (wanted != style) SetWindowLongW(button, GWL_STYLE, wanted);
+    InvalidateDialogItem(dialog, id);
+  }
+  if (item != nullptr && static_cast<int>(item->CtlID) == selected) DrawPresetSelectionFrame(*item, resolution);
+  if (redraw != 0) InvalidateDialogItem(dialog, redraw);
+}
+
+void InvalidateDialogItem(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control == nullptr) return;
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT corner{r.left, r.top};
+  ScreenToClient(dialog, &corner);
+  OffsetRect(&r, corner.x - r.left, corner.y - r.top);
+  InvalidateRect(dialog, &r, TRUE);
+  InvalidateRect(control, nullptr, TRUE);
+}
+
 }  // namespace qd

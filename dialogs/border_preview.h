@@ -40,6 +40,13 @@ void DrawTitleRule(HWND dialog, int id, const DRAWITEMSTRUCT& item, UINT resolut
 void DrawPicturePreset(HWND dialog, int bitmap_id, const DRAWITEMSTRUCT& item, bool selected, UINT resolution);
 // The text of the preset button (label id - 20), centred and word-wrapped.
 void DrawPresetLabel(HWND dialog, int label_id, const DRAWITEMSTRUCT& item);
+// Gives only the selected button of first..last (the first when none is selected) the tab
+// stop, redraws the range and the item `redraw` (0: none), and frames `item` when it is the
+// selected button.
+void SelectPicturePreset(HWND dialog, int selected, int redraw, const DRAWITEMSTRUCT* item, int first, int last,
+                         UINT resolution);
+// Invalidates and erases the control's area in the dialog.
+void InvalidateDialogItem(HWND dialog, int id);
 void DrawPresetSelectionFrame(const DRAWITEMSTRUCT& item, UINT resolution);
 void DrawItemFocus(const DRAWITEMSTRUCT& item, UINT resolution);
 

@@ -57,15 +57,16 @@ void SetCheck(HWND page, int id, uint32_t word, uint32_t set, uint32_t clear) {
   CheckDlgButton(page, id, state);
 }
 
+constexpr int kFramePreviewId = 71;
+
 void Redraw(HWND page) {
-  for (int id : {71, 207, 208, 209, 210}) {
-    if (HWND control = GetDlgItem(page, id); control != nullptr) InvalidateRect(control, nullptr, FALSE);
-  }
+  for (int id : {kFramePreviewId, 207, 208, 209, 210}) InvalidateDialogItem(page, id);
 }
 
 void UpdatePreset(HWND page, ParagraphPageData* data) {
   data->preset = FramePresetOf(data->frame);
-  Redraw(page);
+  SelectPicturePreset(page, data->preset, kFramePreviewId, nullptr, kFramePresetNone, kFramePresetBox,
+                      PictureResolution(page, 0));
 }
 
 void Start(HWND page, const Page& p) {
@@ -95,7 +96,7 @@ void Start(HWND page, const Page& p) {
       f.flags |= PreviewUndefined(side);  // mixed, or a set bit without a width
     }
   }
-  p.data->preset = FramePresetOf(f);
+  UpdatePreset(page, p.data);
   const int half = HalfWidth(r);
   InitMeasureSpin(page, kLineWidthUpDown, kFrameLineWidth, f.current_width, 0, half, kUnitPoints, kFineScale);
   const bool no_distance = static_cast<uint16_t>(r.frame_distance) == 0xFFFF;
@@ -135,7 +136,8 @@ void PresetClicked(HWND page, ParagraphPageData* data, int preset) {
     f.colours[side] = on ? f.current_colour : kAutoColour;
   }
   data->preset = preset;
-  Redraw(page);
+  SelectPicturePreset(page, preset, kFramePreviewId, nullptr, kFramePresetNone, kFramePresetBox,
+                      PictureResolution(page, 0));
 }
 
 void WidthEdited(HWND page, ParagraphPageData* data) {
@@ -286,6 +288,15 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_DPICHANGED_BEFOREPARENT:
+      if (has) {
+        const int height = ColorComboItemHeight(p.resolution);
+        for (int box : {kFrameLineColour, kFrameBackground}) {
+          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, 0, height);
+        }
+      }
+      return TRUE;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
       if (!has || measure == nullptr || (measure->CtlID != kFrameLineColour && measure->CtlID != kFrameBackground)) {

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "dialog_test_support.h"
+#include "dialogs/border_preview.h"
+#include "dialogs/colour_combo.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/open_dialog.h"
 #include "dialogs/paragraph_dialog.h"
@@ -54,6 +56,10 @@ class ParagraphDialog : public DialogTest {
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       qd::DialogHeader header;
       qd::FillDialogHeader(editor_, instance, false, first_page, &header);
+      if (host_texts_ != nullptr) {
+        header.language = 20000;
+        header.string_module = reinterpret_cast<HANDLE>(host_texts_);
+      }
       std::memcpy(static_cast<void*>(&record_), &header, sizeof(header));
       instance->dialog_unit = static_cast<uint8_t>(unit);
       result = qd::OpenDialog(instance, qd::QDDLG_PARAGRAPH, 0, &record_);
@@ -82,6 +88,7 @@ class ParagraphDialog : public DialogTest {
     if (IsWindow(host)) SendMessageW(host, WM_COMMAND, IDCANCEL, 0);
   }
   qd::ParagraphAttributes record_{};
+  INT (*host_texts_)(UINT, WCHAR*) = nullptr;  // language 20000 with these texts
 };
 
 TEST_F(ParagraphDialog, ProportionalSpacingShowsInLines) {
@@ -364,6 +371,75 @@ TEST_F(FramePage, HostedOkSendsTheRecordAndEveryCommandReachesTheHostFirst) {
   EXPECT_GE(relayed, 2) << "the click and OK";
   EXPECT_EQ(applied, 1);
   EXPECT_EQ(Send(QDM_GETPARAFLAGS, 0) & 0x10, 0x10) << "page break before";
+}
+
+// Host texts of the two pages: page 1 from base 2700, page 2 from base 2800.
+INT ParagraphHostTexts(UINT request, WCHAR* buffer) {
+  const std::u16string text = request == (0xFF0000u | 2701)   ? u"Host alignment"
+                              : request == (0xFF0000u | 2712) ? u"Host right-to-left"
+                              : request == (0xFF0000u | 2807) ? u"Host merge"
+                              : request == (0xFF0000u | 2800) ? u"Host caption"
+                                                              : u"";
+  std::copy(text.begin(), text.end(), buffer);
+  return 0;
+}
+
+TEST_F(ParagraphDialog, HostTextsComeFromTheBaseOfEachPage) {
+  host_texts_ = ParagraphHostTexts;
+  std::u16string alignment, direction, before;
+  Run([&](HWND page) {
+    alignment = Field(page, 81);
+    direction = Field(page, qd::kParaRightToLeft);
+    before = Field(page, 89);
+    Cancel(page);
+  });
+  EXPECT_EQ(alignment, u"Host alignment");
+  EXPECT_EQ(direction, u"Host right-to-left");
+  EXPECT_EQ(before, u"&Before:") << "an empty answer keeps the template's text";
+  std::u16string merge, caption, line_width;
+  Run(
+      [&](HWND page) {
+        merge = Field(page, qd::kFrameMerge);
+        caption = TextOf(GetParent(page));
+        line_width = Field(page, 81);
+        Cancel(page);
+      },
+      qd::kUnitInches, 1);
+  EXPECT_EQ(merge, u"Host merge");
+  EXPECT_EQ(line_width, u"&Line width:");
+  EXPECT_NE(caption, u"Host caption") << "pages set no caption";
+}
+
+TEST_F(FramePage, TheColourBoxesTakeTheirItemHeightWhenTheResolutionChanges) {
+  RunFrame([](HWND page) {
+    HWND box = GetDlgItem(page, qd::kFrameLineColour);
+    SendMessageW(box, CB_SETITEMHEIGHT, 0, 3);
+    SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 3);
+    SendMessageW(page, WM_DPICHANGED_BEFOREPARENT, 0, 0);
+    const auto expected = static_cast<LRESULT>(qd::ColorComboItemHeight(96));
+    EXPECT_EQ(SendMessageW(box, CB_GETITEMHEIGHT, 0, 0), expected);
+    EXPECT_EQ(SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), expected);
+    EXPECT_EQ(SendDlgItemMessageW(page, qd::kFrameBackground, CB_GETITEMHEIGHT, 0, 0), expected);
+    Cancel(page);
+  });
+}
+
+TEST_F(FramePage, OnlyTheSelectedPresetIsATabStop) {
+  record_.frame_flags = 0x8 | 0x10000 | 0x20000 | 0x40000;
+  record_.frame_line_width = 30;
+  const auto stop = [](HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_TABSTOP) != 0; };
+  RunFrame([&](HWND page) {
+    EXPECT_TRUE(stop(page, qd::kFramePresetBottom));
+    EXPECT_FALSE(stop(page, qd::kFramePresetNone));
+    EXPECT_FALSE(stop(page, qd::kFramePresetBox));
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(qd::kFramePresetBox, BN_CLICKED), 0);
+    EXPECT_TRUE(stop(page, qd::kFramePresetBox));
+    EXPECT_FALSE(stop(page, qd::kFramePresetBottom));
+    qd::SelectPicturePreset(page, 0, 0, nullptr, qd::kFramePresetNone, qd::kFramePresetBox, 96);
+    EXPECT_TRUE(stop(page, qd::kFramePresetNone)) << "none selected: the first";
+    EXPECT_FALSE(stop(page, qd::kFramePresetBox));
+    Cancel(page);
+  });
 }
 
 }  // namespace

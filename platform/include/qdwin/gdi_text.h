@@ -243,6 +243,7 @@ typedef struct tagKERNINGPAIR {
 #define TT_PRIM_QSPLINE 2
 #define TT_PRIM_CSPLINE 3
 #define GDI_ERROR 0xFFFFFFFFu
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
 
 typedef struct tagFIXED {
   WORD fract;
@@ -331,6 +332,7 @@ QDWIN_API UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* met
 QDWIN_API int GetTextCharset(HDC dc);
 QDWIN_API DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size,
                                  LPVOID buffer, const MAT2* matrix);
+QDWIN_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags);
 
 /* ---- measuring ---- */
 QDWIN_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
