@@ -18,8 +18,10 @@ namespace qd {
 namespace {
 
 constexpr UINT kHostTextBase = 2800;
-const int kHostTextIds[] = {81, 82, 83, 84, 85, 86, kFrameMerge, kFrameKeepTogether, kFrameKeepWithNext,
-                            kFrameBreakBefore};
+// The host's list names 86, 87 and 242 too, which this page's template does not hold.
+const int kHostTextIds[] = {240, kFramePresetNone, kFramePresetTop, kFramePresetBottom, kFramePresetBox, kFrameMerge,
+                            81, 82, 83, 241, kFrameKeepTogether, kFrameKeepWithNext, kFrameBreakBefore, 84, 85, 86,
+                            51, 242, 87, 52};
 constexpr uint32_t kSideSet[4] = {0x1, 0x4, 0x2, 0x8};  // left, top, right, bottom
 constexpr int kFrameOtherLine = 51, kFrameOtherBackground = 52;
 constexpr UINT kLineColourCaption = 200, kBackgroundCaption = 201;

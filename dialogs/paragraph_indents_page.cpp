@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kMixed = 0x8000;
 constexpr UINT kHostTextBase = 2700;
-const int kHostTextIds[] = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90, kParaLeftToRight, kParaRightToLeft};
+const int kHostTextIds[] = {240, 81, 90, 82, 241, 83, 84, 85, 242, 87, 88, 89, kParaLeftToRight, kParaRightToLeft};
 constexpr int kUnitLabels[] = {72, 73, 74, 75, 76};
 constexpr int kSingle = 0, kOneAndHalf = 1, kDouble = 2, kMultiple = 3, kAtLeast = 4, kExactly = 5;
 constexpr int kSpecialNone = 0, kSpecialFirstLine = 1, kSpecialHanging = 2;

@@ -375,9 +375,10 @@ TEST_F(FramePage, HostedOkSendsTheRecordAndEveryCommandReachesTheHostFirst) {
 
 // Host texts of the two pages: page 1 from base 2700, page 2 from base 2800.
 INT ParagraphHostTexts(UINT request, WCHAR* buffer) {
-  const std::u16string text = request == (0xFF0000u | 2701)   ? u"Host alignment"
-                              : request == (0xFF0000u | 2712) ? u"Host right-to-left"
-                              : request == (0xFF0000u | 2807) ? u"Host merge"
+  const std::u16string text = request == (0xFF0000u | 2702)   ? u"Host alignment"
+                              : request == (0xFF0000u | 2714) ? u"Host right-to-left"
+                              : request == (0xFF0000u | 2806) ? u"Host merge"
+                              : request == (0xFF0000u | 2817) ? u"Host other"
                               : request == (0xFF0000u | 2800) ? u"Host caption"
                                                               : u"";
   std::copy(text.begin(), text.end(), buffer);
@@ -396,17 +397,19 @@ TEST_F(ParagraphDialog, HostTextsComeFromTheBaseOfEachPage) {
   EXPECT_EQ(alignment, u"Host alignment");
   EXPECT_EQ(direction, u"Host right-to-left");
   EXPECT_EQ(before, u"&Before:") << "an empty answer keeps the template's text";
-  std::u16string merge, caption, line_width;
+  std::u16string merge, caption, line_width, other;
   Run(
       [&](HWND page) {
         merge = Field(page, qd::kFrameMerge);
         caption = TextOf(GetParent(page));
         line_width = Field(page, 81);
+        other = Field(page, 51);
         Cancel(page);
       },
       qd::kUnitInches, 1);
   EXPECT_EQ(merge, u"Host merge");
   EXPECT_EQ(line_width, u"&Line width:");
+  EXPECT_EQ(other, u"Host other");
   EXPECT_NE(caption, u"Host caption") << "pages set no caption";
 }
 
