@@ -7,6 +7,7 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/colour_chooser.h"
+#include "dialogs/colour_combo.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/open_dialog.h"
@@ -501,6 +502,61 @@ TEST_F(FontDialog, AHostedOkSendsOneCharacterFormat) {
   EXPECT_EQ(r.language, 0xFFFF) << "the language is not set";
   const auto attributes = static_cast<uint32_t>(Send(QDM_GETFONTATTRIBUTES, 0));
   EXPECT_EQ(qd::FontAttributesFromReadAnswer(attributes) & 0x2, 0x2) << "applied by the owner";
+}
+
+TEST_F(FontDialog, OtherChoosesATextColourModally) {
+  Script() = [](HWND host) {
+    if (TextOf(host) == u"Text Color") {
+      SetDlgItemInt(host, 24, 0, FALSE);
+      SetDlgItemInt(host, 25, 0, FALSE);
+      SetDlgItemInt(host, 26, 255, FALSE);
+      SendMessageW(host, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(host, IDOK)));
+      return;
+    }
+    HWND page = qd::DescriptorOfPage(host)->page_window;
+    Click(page, qd::kFontOtherText);
+    SendMessageW(host, WM_COMMAND, IDOK, 0);
+  };
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    LOGFONTW font = Font(u"Arial", 240);
+    (void)qd::FontListService(instance, qd::kFontListAppend, 1, &font);
+    qd::FillDialogHeader(editor_, instance, false, 0, &values_.header);
+    EXPECT_EQ(qd::OpenDialog(instance, qd::QDDLG_FONT, 0, &values_), qd::kDialogConfirmed);
+    (void)qd::FontListService(instance, qd::kFontListFree, 0, nullptr);
+  });
+  EXPECT_EQ(Get(values_.colors[0]), RGB(0, 0, 255));
+  EXPECT_EQ(Get(values_.colors[1]), qd::kBeneathColour) << "the other colour untouched";
+}
+
+TEST_F(FontDialog, ClosingTheHostedDialogClosesItsNestedChooser) {
+  SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
+  auto host = reinterpret_cast<HWND>(Send(QDM_FONTDIALOG, MAKEWPARAM(0, 1)));
+  ASSERT_TRUE(IsWindow(host));
+  qd::TabbedDialogDescriptor* d = qd::DescriptorOfPage(host);
+  ASSERT_NE(d, nullptr);
+  Click(d->page_window, qd::kFontOtherBackground);
+  HWND chooser = static_cast<qd::FontPageData*>(d->page_data)->choosers[1];
+  ASSERT_TRUE(IsWindow(chooser));
+  EXPECT_EQ(TextOf(chooser), u"Text Background Color");
+  SendMessageW(host, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(host));
+  EXPECT_FALSE(IsWindow(chooser));
+}
+
+TEST_F(FontDialog, TheColourBoxesTakeTheirItemHeightWhenTheResolutionChanges) {
+  Run([](HWND page) {
+    for (int id : {qd::kFontTextColour, qd::kFontBackground}) {
+      SendDlgItemMessageW(page, id, CB_SETITEMHEIGHT, 0, 3);
+      SendDlgItemMessageW(page, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 3);
+    }
+    SendMessageW(page, WM_DPICHANGED_BEFOREPARENT, 0, 0);
+    const auto expected = static_cast<LRESULT>(qd::ColorComboItemHeight(96));
+    for (int id : {qd::kFontTextColour, qd::kFontBackground}) {
+      EXPECT_EQ(SendDlgItemMessageW(page, id, CB_GETITEMHEIGHT, 0, 0), expected);
+      EXPECT_EQ(SendDlgItemMessageW(page, id, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), expected);
+    }
+    Cancel(page);
+  });
 }
 
 }  // namespace
