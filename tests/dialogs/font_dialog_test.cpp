@@ -15,6 +15,7 @@
 #include "format/font_attributes.h"
 #include "format/font_list.h"
 #include "qd34.h"
+#include "support/utf8_text.h"
 
 namespace dialogtest {
 namespace {
@@ -557,6 +558,21 @@ TEST_F(FontDialog, TheColourBoxesTakeTheirItemHeightWhenTheResolutionChanges) {
     }
     Cancel(page);
   });
+}
+
+TEST_F(FontDialog, TheHostedPictureShowsThePageWithItsOwnerDrawnParts) {
+  SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
+  auto host = reinterpret_cast<HWND>(Send(QDM_FONTDIALOG, MAKEWPARAM(0, 1)));
+  ASSERT_TRUE(IsWindow(host));
+  auto block = reinterpret_cast<HGLOBAL>(SendMessageW(host, QDM_GETVIEWSVG, 0, 0));
+  ASSERT_NE(block, nullptr);
+  const std::string svg = ToUtf8(std::u16string(static_cast<const WCHAR*>(GlobalLock(block))));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  EXPECT_NE(svg.find("Font and Color"), std::string::npos) << "the tab";
+  EXPECT_NE(svg.find("Attributes:"), std::string::npos) << "an owner-drawn title";
+  EXPECT_NE(svg.find("Auto"), std::string::npos) << "the owner-drawn colour box";
+  DestroyWindow(host);
 }
 
 }  // namespace
