@@ -12,6 +12,8 @@
 namespace qd {
 namespace {
 
+constexpr int kTwipsPerPixel = 15;
+
 constexpr int kMargin = 23;
 constexpr int kMark = 12;
 constexpr COLORREF kMarkColour = 0xC0C0C0;
@@ -214,17 +216,32 @@ void DrawPicturePreset(HWND /*dialog*/, int bitmap_id, const DRAWITEMSTRUCT& ite
   t.Fill(r, GetSysColor(COLOR_WINDOW));
   HBITMAP bitmap = LoadBitmapW(GetModuleInstance(), MAKEINTRESOURCEW(bitmap_id));
   BITMAP info{};
-  if (bitmap != nullptr && GetObjectW(bitmap, sizeof(info), &info) != 0 && info.bmWidth > 0 && info.bmHeight > 0 &&
-      !t.Svg()) {
+  if (bitmap != nullptr && GetObjectW(bitmap, sizeof(info), &info) != 0 && info.bmWidth > 0 && info.bmHeight > 0) {
+    // On SVG the rectangle is in twips: the factor is counted in target pixels all the same.
+    const int pixel = t.Svg() ? kTwipsPerPixel : 1;
     const int margin = t.Length(8);
-    const int room_x = r.right - r.left - 2 * margin, room_y = r.bottom - r.top - 2 * margin;
+    const int room_x = (r.right - r.left - 2 * margin) / pixel, room_y = (r.bottom - r.top - 2 * margin) / pixel;
     const int factor = std::max(0, std::min(room_x / info.bmWidth, room_y / info.bmHeight));
     if (factor > 0) {
-      const int w = info.bmWidth * factor, h = info.bmHeight * factor;
-      HDC source = CreateCompatibleDC(item.hDC);
+      const int w = info.bmWidth * factor * pixel, h = info.bmHeight * factor * pixel;
+      const int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - h) / 2;
+      HDC source = CreateCompatibleDC(t.Svg() ? nullptr : item.hDC);
       HGDIOBJ old = SelectObject(source, bitmap);
-      StretchBlt(item.hDC, r.left + (r.right - r.left - w) / 2, r.top + (r.bottom - r.top - h) / 2, w, h, source, 0, 0,
-                 info.bmWidth, info.bmHeight, SRCCOPY);
+      if (!t.Svg()) {
+        StretchBlt(item.hDC, x, y, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+      } else {
+        // Each row as runs of one colour, one rectangle a run.
+        const int cell = factor * pixel;
+        for (int row = 0; row < info.bmHeight; ++row) {
+          int run = 0;
+          for (int column = 1; column <= info.bmWidth; ++column) {
+            const COLORREF colour = GetPixel(source, run, row);
+            if (column < info.bmWidth && GetPixel(source, column, row) == colour) continue;
+            t.Fill(RECT{x + run * cell, y + row * cell, x + column * cell, y + (row + 1) * cell}, colour);
+            run = column;
+          }
+        }
+      }
       SelectObject(source, old);
       DeleteDC(source);
     }

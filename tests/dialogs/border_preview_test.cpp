@@ -3,6 +3,8 @@
 // rule is drawn beside its text.
 #include "dialog_test_support.h"
 #include "dialogs/border_preview.h"
+#include "qdsvggen.h"
+#include "support/utf8_text.h"
 
 namespace dialogtest {
 namespace {
@@ -118,6 +120,30 @@ TEST_F(BorderPreview, APresetPictureIsStretchedByAWholeFactorOrNotDrawnAtAll) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+TEST_F(BorderPreview, OnSvgAPresetPictureIsDrawnAsRunsOfItsPixels) {
+  const auto draw = [this](int size_pixels) {
+    RECT box{0, 0, 2000, 2000};
+    HSVGDOC document = SVG_Create(&box);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE | 0x80;
+    item.hDC = static_cast<HDC>(static_cast<void*>(document));
+    item.rcItem = RECT{0, 0, size_pixels * 15, size_pixels * 15};
+    qd::DrawPicturePreset(dialog_, 208, item, false, 96);
+    const INT length = SVG_Close(document, nullptr, 0);
+    std::vector<WCHAR> text(static_cast<size_t>(std::max(length, 0)) + 1, 0);
+    (void)SVG_Close(document, text.data(), length + 1);
+    (void)SVG_Delete(document);
+    return ToUtf8(std::u16string(text.data()));
+  };
+  const std::string fits = draw(60);
+  const std::string too_small = draw(30);
+  // The black top line of the picture: 18 pixels doubled, 30 twips each.
+  EXPECT_NE(fits.find("540"), std::string::npos) << fits.substr(0, 2000);
+  EXPECT_EQ(too_small.find("540"), std::string::npos);
+  EXPECT_GT(fits.size(), too_small.size() + 200) << "the runs of the picture";
 }
 
 }  // namespace
