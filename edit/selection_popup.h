@@ -1,0 +1,17 @@
+// The selection pop-up notice: after a mouse selection or on a context-menu request the host
+// hears QDN_SELECTIONPOPUP with what lies under the point, and can read the point back.
+#pragma once
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+
+constexpr WORD kPopupAfterMouseSelection = 1;
+constexpr WORD kPopupOnContextMenu = 2;
+
+// source is the window the request came from: the editor itself or an active object's window.
+void NotifySelectionPopup(HWND window, CEditorInstance* instance, HWND source, POINT client, WORD kind);
+
+}  // namespace qd
