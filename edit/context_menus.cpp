@@ -4,11 +4,14 @@
 
 #include "core/editor_instance.h"
 #include "core/localized_strings.h"
+#include "core/module_state.h"
 #include "edit/context_commands.h"
 #include "edit/popup_records.h"
 #include "exchange/paste_codes.h"
 #include "objects/object_attributes.h"
 #include "qd34.h"
+#include "qdwin/controls.h"
+#include "qdwin/gdi.h"
 #include "qdwin/user.h"
 
 namespace qd {
@@ -30,6 +33,7 @@ constexpr uint16_t kHostModeOne = 1;
 
 // What every item of one menu is decided on.
 struct MenuState {
+  std::vector<HBITMAP>* pictures;  // deleted once the menu has closed
   HWND window;
   CEditorInstance* instance;
   uint32_t bits;
@@ -41,10 +45,43 @@ struct MenuState {
 
 bool Has(uint32_t word, uint32_t bit) { return (word & bit) != 0; }
 
+// The item's picture for the check-mark height, with its white turned into the menu colour;
+// null when the module has none.
+HBITMAP LoadItemPicture(UINT id) {
+  const int cx = GetSystemMetrics(SM_CXMENUCHECK);
+  const int cy = GetSystemMetrics(SM_CYMENUCHECK);
+  const UINT resource = cy < 24 ? id : cy < 32 ? id + 1000 : id + 2000;
+  const bool fit = cx <= 14 && cy <= 14;
+  auto* picture = static_cast<HBITMAP>(LoadImageW(GetModuleInstance(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP,
+                                                  fit ? cx : 0, fit ? cy : 0, LR_CREATEDIBSECTION));
+  if (picture == nullptr) return nullptr;
+  BITMAP bm{};
+  GetObjectW(picture, sizeof bm, &bm);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  const COLORREF menu_colour = GetSysColor(COLOR_MENU);
+  for (int y = 0; y < bm.bmHeight; ++y) {
+    for (int x = 0; x < bm.bmWidth; ++x) {
+      if (GetPixel(dc, x, y) == RGB(255, 255, 255)) SetPixel(dc, x, y, menu_colour);
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return picture;
+}
+
+void SetPicture(const MenuState& s, HMENU menu, UINT id) {
+  HBITMAP picture = LoadItemPicture(id);
+  if (picture == nullptr) return;
+  s.pictures->push_back(picture);
+  SetMenuItemBitmaps(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), MF_BYPOSITION, picture, nullptr);
+}
+
 void AddItem(const MenuState& s, HMENU menu, UINT id, bool enabled) {
   WCHAR text[80] = {};
   (void)LoadInstanceString(s.instance, id + 300, text, 80);
   AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, text);
+  if (enabled) SetPicture(s, menu, id);
 }
 
 // A submenu item: the submenu holds its items (it may stay empty), the menu owns it.
@@ -58,6 +95,7 @@ void AddSubmenu(const MenuState& s, HMENU menu, UINT id, HMENU submenu, bool ena
   info.fState = enabled ? MFS_ENABLED : MFS_GRAYED;
   info.dwTypeData = text;
   InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info);
+  if (enabled) SetPicture(s, menu, id);
 }
 
 void AddSeparator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
@@ -251,7 +289,9 @@ void BuildPageNumberMenu(const MenuState& s, HMENU menu) {
 }  // namespace
 
 void ShowContextMenu(HWND window, CEditorInstance* instance, uint32_t bits, POINT screen) {
+  std::vector<HBITMAP> pictures;
   MenuState s{};
+  s.pictures = &pictures;
   s.window = window;
   s.instance = instance;
   s.bits = bits;
@@ -275,6 +315,7 @@ void ShowContextMenu(HWND window, CEditorInstance* instance, uint32_t bits, POIN
     if (id >= 1 && id <= menu_command::kLast && IsWindow(window)) ExecuteContextCommand(window, instance, id);
   }
   DestroyMenu(menu);
+  for (HBITMAP picture : pictures) DeleteObject(picture);
 }
 
 }  // namespace qd

@@ -13,6 +13,8 @@
 #include "format/section_geometry.h"
 #include "layout/units.h"
 #include "qd34.h"
+#include "support/editor_fixture.h"
+#include "qdwin/test_gdi.h"
 #include "qdwin/test_user.h"
 #include "qdwin/windows.h"
 
@@ -331,6 +333,62 @@ TEST_F(ContextMenuTest, CommandsSendTheControlsOwnMessages) {
     EXPECT_EQ(seen[0].wparam, c.wparam) << "command " << c.command;
     EXPECT_EQ(seen[0].lparam, c.lparam) << "command " << c.command;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Through the loaded module, whose resources hold the item texts and pictures.
+class ContextMenuModuleTest : public qdtest::OneEditorTest {
+ protected:
+  void SetUp() override {
+    OneEditorTest::SetUp();
+    QdTestResetMenus();
+    WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x80000; });
+    const std::u16string text = u"alpha beta gamma";
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SetFocus(editor_);
+    QdTestPump();
+  }
+  void TearDown() override {
+    QdTestResetMenus();
+    OneEditorTest::TearDown();
+  }
+};
+
+TEST_F(ContextMenuModuleTest, ItemsCarryTheirTextsAndEnabledItemsTheirPictures) {
+  const INT range[2] = {5, 0};
+  Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(range));
+  const UINT bitmaps_before = QdTestCountGdiObjects(OBJ_BITMAP);
+  const UINT menus_before = QdTestCountMenus();
+  QdTestQueueMenuDismiss();
+  Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor_), -1);  // at the caret
+  ASSERT_EQ(QdTestMenuTrackCount(), 1u);
+  bool saw_grayed = false;
+  for (UINT i = 0; i < QdTestShownMenuItemCount(); ++i) {
+    QD_MENU_ITEM_SHOWN item{};
+    QdTestShownMenuItem(i, &item);
+    if (item.type & MFT_SEPARATOR) continue;
+    if (item.id == 1) {
+      EXPECT_EQ(std::u16string(item.text), u"Cut");
+    }
+    if (item.id == 2) {
+      EXPECT_EQ(std::u16string(item.text), u"Copy");
+    }
+    if (item.state & MFS_GRAYED) {
+      saw_grayed = true;
+      EXPECT_EQ(item.unchecked_bitmap, nullptr) << "grayed item " << item.id;
+    } else {
+      // The check mark is 15 pixels here: pictures come at their own 16-pixel size.
+      EXPECT_NE(item.unchecked_bitmap, nullptr) << "item " << item.id;
+      EXPECT_EQ(item.bitmap_width, 16) << "item " << item.id;
+    }
+  }
+  EXPECT_TRUE(saw_grayed);
+  // The menu, its submenus and the pictures are gone once it has closed.
+  EXPECT_EQ(QdTestCountMenus(), menus_before);
+  EXPECT_EQ(QdTestCountGdiObjects(OBJ_BITMAP), bitmaps_before);
 }
 
 }  // namespace
