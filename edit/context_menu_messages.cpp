@@ -27,9 +27,6 @@ constexpr uint32_t kBehaviourReadOnly = 0x1;
 constexpr uint32_t kBehaviourDefaultContextMenu = 0x800;
 constexpr uint32_t kBehaviourObjectSelected = 0x8000;
 constexpr uint32_t kBehaviourBuiltInContextMenu = 0x80000;
-constexpr uint32_t kOptionPopupOnContextMenu = 0x10;
-constexpr uint32_t kPermissionStyles = 0x2;
-constexpr uint32_t kPermissionCharacter = 0x100;
 
 bool IsKeyboardRequest(POINT p) { return p.x == -1 && p.y == -1; }
 

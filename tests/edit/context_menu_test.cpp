@@ -335,6 +335,36 @@ TEST_F(ContextMenuTest, CommandsSendTheControlsOwnMessages) {
   }
 }
 
+TEST_F(ContextMenuTest, SelectionPopUpsFollowAMouseSelectionAndAContextMenuRequest) {
+  {
+    qd::LockedInstance instance(window_);
+    instance->behaviour_options &= ~kBuiltInMenu;
+    instance->behaviour_options2 |= 0x8 | 0x10;
+  }
+  const POINT from = ScreenOf(0);
+  const POINT to = ScreenOf(10);
+  QdTestMouseButtonDown(VK_LBUTTON, from.x, from.y);
+  QdTestMouseMove(to.x, to.y);
+  QdTestMouseButtonUp(VK_LBUTTON, to.x, to.y);
+  QdTestPump();
+  int popups = 0;
+  for (const auto& n : W().notices) popups += n.code == QDN_SELECTIONPOPUP;
+  ASSERT_EQ(popups, 1);
+  SelectionPopupRecord record{};
+  ASSERT_EQ(SendMessageW(window_, QDM_GETPOPUPSTATE, 1, reinterpret_cast<LPARAM>(&record)), 1);
+  const WORD kind = record.kind;
+  const INT x = record.x;
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(x, to.x);  // screen coordinates in the copy
+
+  // A context-menu request without the built-in menu: kind 2, and no menu.
+  RequestAt(ScreenOf(4));
+  ASSERT_EQ(SendMessageW(window_, QDM_GETPOPUPSTATE, 1, reinterpret_cast<LPARAM>(&record)), 1);
+  const WORD second = record.kind;
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(QdTestMenuTrackCount(), 0u);
+}
+
 }  // namespace
 
 namespace {
