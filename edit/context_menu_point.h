@@ -1,22 +1,27 @@
-// ClassifyPointForMenu: what lies under a client point, as the context bits of the menus.
+// ClassifyPointForMenu: what lies under a client point, as the context bits of the menus
+// (QDCTX_*), filling a ContextMenuRecord from its section number on when one is given.
 //
-// Least form: only the selection bits are known yet (0x1 on a non-empty selection, 0x2 an
-// empty selection or outside it); 0 when no text lies under the point. Header and footer
-// zones, fields, tables and range fields at the caret come with the context menus.
+// Proofing marks and the range fields at the caret (tables of contents, tracked changes,
+// comments, footnotes) join once their lists carry ids.
 #pragma once
 
 #include <cstdint>
 
+#include "qd34.h"
 #include "qdwin/types.h"
 
 namespace qd {
 
 struct CEditorInstance;
 
-constexpr uint32_t kPointOnSelection = 0x1;
-constexpr uint32_t kPointOutsideSelection = 0x2;
+constexpr uint32_t kPointOnSelection = QDCTX_ONSELECTION;
+constexpr uint32_t kPointOutsideSelection = QDCTX_OUTSIDESELECTION;
 
 uint32_t ClassifyPointForMenu(HWND window, CEditorInstance* instance, HDC dc, POINT client, bool test_selection,
-                              void* record);
+                              ContextMenuRecord* record);
+
+// The record's window kind: 1 the instance's top control window, 2 a text frame, 4 a header
+// or footer window, 8 the footnote editor, 0 any other.
+uint16_t ContextWindowKind(HWND window, const CEditorInstance* instance);
 
 }  // namespace qd

@@ -23,6 +23,8 @@
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_bits.h"
+#include "edit/selection_ends.h"
+#include "edit/selection_popup.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/default_font.h"
@@ -167,9 +169,18 @@ uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstan
 }
 
 uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const bool captured = HasMouseCapture(instance);
   // A release before the drag delay ran out is a plain press at the release point.
   if (CancelDragDelay(window, instance)) (void)HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam);
   ReleaseControlCapture(window, instance);
+  // The host may offer a pop-up over what the mouse just selected.
+  if ((instance->behaviour_options2 & kOptionPopupAfterMouseSelection) != 0 && captured && !IsSelectionEmpty(instance)) {
+    const auto permissions = static_cast<uint32_t>(SendMessageW(window, QDM_GETEDITPERMISSIONS, 1, 0));
+    if ((permissions & (kPermissionStyles | kPermissionCharacter)) != 0) {
+      const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+      NotifySelectionPopup(window, instance, window, point, kPopupAfterMouseSelection);
+    }
+  }
   instance->style_options &= ~selection_bits::kStyleMouseSelectModes;
   return 0;
 }

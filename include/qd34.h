@@ -198,7 +198,89 @@ typedef struct QDHEADERFOOTERPAGE {
    high word image resolution. */
 #define QDM_GETPAGEMETAFILE 1909
 #define QDM_PRINTCLIENTRECT 2033
-#define QDM_MENUCOMMAND 2042
+#define QDM_MENUCOMMAND 2042       /* wParam a context-menu command id (1-79), lParam 0 */
+#define QDM_GETPOPUPSTATE 1967     /* wParam 0 the context-menu record, 1 the selection pop-up's; lParam 48 bytes */
+#define QDN_CONTEXTMENU 1867       /* value: the context bits (low 16); a nonzero answer shows no menu */
+#define QDN_SELECTIONPOPUP 1885    /* value: the classification of the point */
+#define QDN_GETIMAGEFILENAME 2081  /* owner request, lParam ImageFileNameRequest */
+/* Context bits: what lies under the point of a context-menu request. */
+#define QDCTX_ONSELECTION 0x1
+#define QDCTX_OUTSIDESELECTION 0x2
+#define QDCTX_HEADER 0x4
+#define QDCTX_NOHEADER 0x8
+#define QDCTX_FOOTER 0x10
+#define QDCTX_NOFOOTER 0x20
+#define QDCTX_HEADERFOOTERZONE 0x40
+#define QDCTX_PAGENUMBERFIELD 0x80
+#define QDCTX_OBJECT 0x100
+#define QDCTX_TABLECELLS 0x200
+#define QDCTX_FIELD 0x400
+#define QDCTX_PROOFINGMARK 0x800
+#define QDCTX_TOC 0x1000
+#define QDCTX_TRACKEDCHANGE 0x2000
+#define QDCTX_COMMENT 0x4000
+#define QDCTX_FORMFIELD 0x8000
+#define QDCTX_FOOTNOTE 0x10000
+#pragma pack(push, 1)
+/* The last context-menu request of the process (48 bytes); QDM_GETPOPUPSTATE gives the point
+ * in screen coordinates. */
+typedef struct ContextMenuRecord {
+  WORD reserved0;
+  HWND window;          /* the window of the request */
+  INT x;                /* client coordinates */
+  INT y;
+  INT section;          /* section number at the point (page view) */
+  WORD field_id;        /* text field under the point */
+  INT proofing_mark;    /* with QDCTX_PROOFINGMARK */
+  WORD reserved28;
+  WORD toc_id;          /* range fields at the caret */
+  WORD change_id;
+  WORD comment_id;
+  WORD footnote_id;
+  DWORD context_bits;
+  WORD window_kind;     /* 1 top control window, 2 text frame, 4 header or footer, 8 footnote editor */
+  BYTE reserved44[4];
+} ContextMenuRecord;
+/* The last selection pop-up point (48 bytes). */
+typedef struct SelectionPopupRecord {
+  WORD reserved0;
+  HWND window;
+  INT x;
+  INT y;
+  WORD kind;            /* 1 after a mouse selection, 2 a context-menu request */
+  BYTE reserved20[28];
+} SelectionPopupRecord;
+/* QDN_GETIMAGEFILENAME (102 bytes): the host chooses an image file instead of the dialog. */
+typedef struct ImageFileNameRequest {
+  WORD size;            /* 102 */
+  const WCHAR* filters; /* in: the image filter list */
+  WCHAR* file_name;     /* out: a BSTR the host allocates and the control frees */
+  INT filter_index;     /* out */
+  BYTE reserved[80];
+} ImageFileNameRequest;
+#pragma pack(pop)
+static_assert(sizeof(ContextMenuRecord) == 48 && offsetof(ContextMenuRecord, x) == 10 &&
+              offsetof(ContextMenuRecord, section) == 18 && offsetof(ContextMenuRecord, proofing_mark) == 24 &&
+              offsetof(ContextMenuRecord, toc_id) == 30 && offsetof(ContextMenuRecord, context_bits) == 38 &&
+              offsetof(ContextMenuRecord, window_kind) == 42, "ContextMenuRecord layout");
+static_assert(sizeof(SelectionPopupRecord) == 48, "SelectionPopupRecord is 48 bytes");
+static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameRequest, filter_index) == 18,
+              "ImageFileNameRequest layout");
+/* Messages the context menus send that belong to later subsystems. */
+#define QDM_TABLEATTRDIALOG 1262
+#define QDM_INSERTTABLECOLUMN 1273
+#define QDM_DELETETABLECELLS 1274
+#define QDM_DELETETABLEROWS 1258
+#define QDM_MERGETABLECELLS 1283
+#define QDM_PAGENUMBERFIELDDIALOG 1964
+#define QDM_REMOVERANGEFIELD 1977
+#define QDM_ACCEPTCHANGE 1996
+#define QDM_INSERTTOC 2016
+#define QDM_UPDATETOC 2017
+#define QDM_EDITCOMMENT 2022
+#define QDM_FORMFIELDDIALOG 2336
+#define QDM_INSERTFOOTNOTE 2339
+#define QDM_EDITFOOTNOTE 2345
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
 #define QDM_IDENTIFY 2059         /* every editor window answers 100 */
 #define QDM_PREVIEWINPUT 2060     /* lParam: PreviewInputRecord; nonzero swallows the input */

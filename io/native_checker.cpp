@@ -47,6 +47,9 @@ bool AllowedChar(uint16_t c) {
 // Sixteen UTF-16 units in one vector (GCC and Clang vector extensions).
 using UnitVector = uint16_t __attribute__((vector_size(32)));
 using LaneWords = uint64_t __attribute__((vector_size(32)));
+// The same units at any even address: loads of it are unaligned vector loads straight from
+// the image (a byte copy into a vector array went through the stack and stalled each load).
+using LooseUnitVector = uint16_t __attribute__((vector_size(32), aligned(2), may_alias));
 constexpr uint32_t kStretchUnits = 64;
 
 bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* marks, uint32_t* placeholders,
@@ -87,10 +90,8 @@ __attribute__((target_clones("avx2", "default"))) uint32_t ScanWideStretches(con
   UnitVector placeholder_lanes{};
   uint32_t s = 0;
   for (; s < stretches; ++s) {
-    // A fixed-size copy compiles to unaligned vector loads: the image holds text at any
-    // even address, and one compiler took the vector type's own alignment for granted.
-    UnitVector v[4];
-    std::memcpy(v, text + size_t{s} * kStretchUnits * 2, sizeof v);
+    const auto* at = reinterpret_cast<const LooseUnitVector*>(text + size_t{s} * kStretchUnits * 2);
+    const UnitVector v[4] = {at[0], at[1], at[2], at[3]};
     const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
     const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
     const UnitVector low = low01 < low23 ? low01 : low23;

@@ -103,6 +103,12 @@ QDWIN_API DWORD SizeofResource(HMODULE module, HRSRC resource);
 /* A module's bitmap resource as a new 32-bit DIB section the caller deletes; null when the
  * module has none under the id. */
 QDWIN_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+#define IMAGE_BITMAP 0
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_CREATEDIBSECTION 0x2000
+/* IMAGE_BITMAP only: the bitmap resource, stretched to width x height when those are not 0
+ * and differ from its own size; null for another type or a missing resource. */
+QDWIN_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 
 /* ---- owner draw ---- */
 #define ODT_MENU 1

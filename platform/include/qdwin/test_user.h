@@ -100,6 +100,43 @@ QDWIN_API void QdTestSetDialogScript(QD_DIALOG_SCRIPT script, void* context);
 typedef void (*QD_MESSAGE_SPY)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void* context);
 QDWIN_API void QdTestSetMessageSpy(QD_MESSAGE_SPY spy, void* context);
 
+/* ---- popup menus ----
+ * TrackPopupMenu records the tree it shows, then takes the first queued choice; without one
+ * it runs the menu script (if any), then whatever input is queued, then dismisses. */
+typedef struct QD_MENU_ITEM_SHOWN {
+  UINT depth;       /* 0: an item of the tracked menu; n + 1: of the submenu of the item before */
+  UINT id;          /* command id (0 for separators and submenu items) */
+  UINT type;        /* MFT_SEPARATOR, MFT_RADIOCHECK */
+  UINT state;       /* MFS_GRAYED, MFS_CHECKED */
+  BOOL submenu;     /* the items that follow with depth + 1 are its submenu */
+  HBITMAP unchecked_bitmap;
+  int bitmap_width; /* of the unchecked bitmap, 0 without one */
+  int bitmap_height;
+  WCHAR text[80];
+} QD_MENU_ITEM_SHOWN;
+/* The next TrackPopupMenu picks the item with this id (none when it is grayed, missing or
+ * under a grayed submenu item: then it is dismissed). */
+QDWIN_API void QdTestQueueMenuCommand(UINT id);
+/* The next TrackPopupMenu follows item texts separated by '|' ("Paste|Unformatted Text"). */
+QDWIN_API void QdTestQueueMenuPath(LPCWSTR path);
+/* The next TrackPopupMenu is dismissed. */
+QDWIN_API void QdTestQueueMenuDismiss(void);
+/* Runs once the menu is shown and no choice was queued; it may post keys and clicks (which
+ * the menu's loop then takes) or call EndMenu. Null removes it. */
+typedef void (*QD_MENU_SCRIPT)(HMENU menu, void* context);
+QDWIN_API void QdTestSetMenuScript(QD_MENU_SCRIPT script, void* context);
+/* TrackPopupMenu calls so far, and what the last one showed. */
+QDWIN_API UINT QdTestMenuTrackCount(void);
+QDWIN_API UINT QdTestShownMenuItemCount(void);
+QDWIN_API BOOL QdTestShownMenuItem(UINT index, QD_MENU_ITEM_SHOWN* item);
+QDWIN_API UINT QdTestLastMenuFlags(void);
+QDWIN_API POINT QdTestLastMenuPoint(void);
+QDWIN_API HWND QdTestLastMenuOwner(void);
+/* Forgets the queued choices, the script and what was recorded. */
+QDWIN_API void QdTestResetMenus(void);
+/* Live menu handles (leak checks). */
+QDWIN_API UINT QdTestCountMenus(void);
+
 QDWIN_END_DECLS
 
 #endif

@@ -27,6 +27,7 @@ QDWIN_BEGIN_DECLS
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #endif
 #define ERROR_INVALID_MENU_HANDLE 1401
+#define ERROR_MENU_ITEM_NOT_FOUND 1456
 #define ERROR_INVALID_CURSOR_HANDLE 1402
 #define ERROR_TLW_WITH_WSCHILD 1406
 #define ERROR_CANNOT_FIND_WND_CLASS 1407
@@ -1285,6 +1286,93 @@ QDWIN_API BOOL UnhookWindowsHookEx(HHOOK hook);
 QDWIN_API LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
 /* Runs the WH_MSGFILTER hooks of the thread: TRUE when one of them handled the message. */
 QDWIN_API BOOL CallMsgFilterW(LPMSG msg, int code);
+
+/* ---- popup menus ---- */
+#define MF_STRING 0x0000
+#define MF_ENABLED 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_BYCOMMAND 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_CHECKED 0x0008
+#define MF_POPUP 0x0010
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MFT_STRING 0x0000
+#define MFT_RADIOCHECK 0x0200
+#define MFT_SEPARATOR 0x0800
+#define MFT_RIGHTORDER 0x2000
+#define MFS_ENABLED 0x0000
+#define MFS_UNCHECKED 0x0000
+#define MFS_GRAYED 0x0003
+#define MFS_DISABLED MFS_GRAYED
+#define MFS_CHECKED 0x0008
+#define MFS_HILITE 0x0080
+#define MFS_DEFAULT 0x1000
+#define MIIM_STATE 0x0001
+#define MIIM_ID 0x0002
+#define MIIM_SUBMENU 0x0004
+#define MIIM_CHECKMARKS 0x0008
+#define MIIM_TYPE 0x0010
+#define MIIM_DATA 0x0020
+#define MIIM_STRING 0x0040
+#define MIIM_BITMAP 0x0080
+#define MIIM_FTYPE 0x0100
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_LEFTALIGN 0x0000
+#define TPM_TOPALIGN 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+#define TPM_VCENTERALIGN 0x0010
+#define TPM_BOTTOMALIGN 0x0020
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+#define TPM_LAYOUTRTL 0x8000
+#define WM_UNINITMENUPOPUP 0x0125
+typedef struct tagMENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+} MENUITEMINFOW, *LPMENUITEMINFOW;
+typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
+QDWIN_API HMENU CreatePopupMenu(void);
+QDWIN_API HMENU CreateMenu(void);
+/* Destroys the menu and, as Windows does, every submenu it holds. */
+QDWIN_API BOOL DestroyMenu(HMENU menu);
+QDWIN_API BOOL IsMenu(HMENU menu);
+/* MF_POPUP: `item` is the submenu, which the menu then owns. */
+QDWIN_API BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text);
+QDWIN_API BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW info);
+QDWIN_API BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFOW info);
+QDWIN_API BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked);
+QDWIN_API int GetMenuItemCount(HMENU menu);
+/* -1 for a submenu item or a position out of range. */
+QDWIN_API UINT GetMenuItemID(HMENU menu, int position);
+QDWIN_API HMENU GetSubMenu(HMENU menu, int position);
+/* The previous MF_GRAYED / MF_DISABLED state, or -1 (as UINT) when there is no such item. */
+QDWIN_API UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+QDWIN_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+QDWIN_API BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+/* Shows the popup menu at the screen point and runs its modal loop: arrows move over the
+ * items (separators and grayed items skipped), Right and Left open and close submenus,
+ * Enter picks, Escape closes one level; a click picks an item or, outside every open menu,
+ * dismisses. TPM_RETURNCMD answers the picked id (0 when dismissed); otherwise the pick is
+ * posted to the owner as WM_COMMAND (unless TPM_NONOTIFY) and the answer is TRUE. */
+QDWIN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+/* Screen rectangle of an item of a menu open in TrackPopupMenu; FALSE when not shown. */
+QDWIN_API BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, LPRECT rect);
+/* Closes the menu the thread is tracking, as a dismissal. */
+QDWIN_API BOOL EndMenu(void);
 
 /* ---- string resources ----
  * Null instance: the executable. Capacity 0: *buffer receives a read-only pointer to the

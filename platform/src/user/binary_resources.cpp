@@ -75,3 +75,37 @@ QDWIN_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   std::memcpy(bits, data + sizeof(header), bytes);
   return bitmap;
 }
+
+QDWIN_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT /*flags*/) {
+  if (type != IMAGE_BITMAP) return nullptr;
+  HBITMAP own = LoadBitmapW(instance, name);
+  if (own == nullptr) return nullptr;
+  BITMAP bm{};
+  GetObjectW(own, sizeof bm, &bm);
+  if (width <= 0) width = bm.bmWidth;
+  if (height <= 0) height = bm.bmHeight;
+  if (width == bm.bmWidth && height == bm.bmHeight) return own;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP sized = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (sized != nullptr) {
+    HDC from = CreateCompatibleDC(nullptr);
+    HDC to = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_from = SelectObject(from, own);
+    HGDIOBJ old_to = SelectObject(to, sized);
+    SetStretchBltMode(to, HALFTONE);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    SelectObject(from, old_from);
+    SelectObject(to, old_to);
+    DeleteDC(from);
+    DeleteDC(to);
+  }
+  DeleteObject(own);
+  return sized;
+}
