@@ -22,6 +22,7 @@
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "store/block_split.h"
+#include "store/block_tops.h"
 #include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -153,7 +154,7 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
     WithInstance([&](qd::CEditorInstance* instance) {
       for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
         BlockLayout b;
-        b.top = block->top;
+        b.top = qd::BlockTop(instance, block);
         b.line_count = block->line_count;
         b.lines.assign(block->lines.begin(), block->lines.end());
         layout.push_back(std::move(b));
