@@ -45,6 +45,20 @@ void PayThrough(const CEditorInstance* instance, const CTextBlock* block) {
   MarkOwingBlocks(instance);
 }
 
+// Whether `a` stands before `b` (two blocks of one list): both walk on at once, so the answer
+// costs the distance between them, not a walk to the end.
+bool Precedes(const CTextBlock* a, const CTextBlock* b) {
+  const CTextBlock* from_a = a;
+  const CTextBlock* from_b = b;
+  while (from_a != nullptr || from_b != nullptr) {
+    if (from_a != nullptr) from_a = from_a->next;
+    if (from_b != nullptr) from_b = from_b->next;
+    if (from_a == b) return true;
+    if (from_b == a) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t BlockTop(const CEditorInstance* instance, const CTextBlock* block) {
@@ -69,6 +83,7 @@ void SettleBlockTop(const CEditorInstance* instance, const CTextBlock* block) {
   const PendingBlockShift& shift = instance->block_shift;
   if (shift.from == nullptr || block->next == shift.from) return;
   if (block == instance->first_block && block != shift.from) return;
+  if (block != shift.from && Precedes(block, shift.from)) return;
   PayThrough(instance, block);
 }
 
@@ -80,14 +95,18 @@ void SetBlockTop(CEditorInstance* instance, CTextBlock* block, int32_t top) {
 void ShiftBlocksFrom(CEditorInstance* instance, CTextBlock* from, int64_t by) {
   if (by == 0 || from == nullptr) return;
   PendingBlockShift& shift = instance->block_shift;
-  if (from != shift.from && shift.from != nullptr) {
-    // What the blocks before `from` owe is paid; when `from` stood before the first that
-    // owed, that pays everything.
-    if (from->prev != nullptr) {
-      PayThrough(instance, from->prev);
-    } else {
-      PayThrough(instance, nullptr);
+  if (shift.from != nullptr && from != shift.from) {
+    if (Precedes(from, shift.from)) {
+      // The blocks between move now; from the first that owed on they owe the sum.
+      for (CTextBlock* walk = from; walk != shift.from; walk = walk->next) {
+        walk->stored_top = Saturated(walk->stored_top + by);
+      }
+      shift.owed += by;
+      MarkOwingBlocks(instance);
+      return;
     }
+    // The blocks before `from` pay what they owe; `from` and the rest owe the sum.
+    PayThrough(instance, from->prev);
   }
   if (shift.from == from) {
     shift.owed += by;

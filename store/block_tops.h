@@ -3,10 +3,12 @@
 //
 // What stays true between calls: every block before `from` stands at its stored top; `from`
 // and every block after it (to the last block) stand at their stored top plus `owed`. A null
-// `from` means no block owes anything. Edits go forward through a document more often than
-// not (typing, replace all), so each new shift starts at or after `from` and pays only the
-// blocks between; a shift or a read before `from` pays everything once, as a walk at once
-// would have. A block inserted or deleted pays everything first.
+// `from` means no block owes anything. A new shift costs the distance between its first block
+// and `from`: the blocks between pay what they owe (a shift after `from`) or move at once (a
+// shift before it). Edits near one another (typing, a replace all going forward) pay a few
+// blocks each. A read pays up to the block it reads; a read well before `from` pays
+// everything once, as the walk at once did on every edit. A block inserted or deleted pays
+// everything first.
 //
 // Tops are read through BlockTop (any block) or SettledTop (a block known to owe nothing,
 // such as the block a pass formats); debug builds mark the blocks that owe and check every

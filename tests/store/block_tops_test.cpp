@@ -84,7 +84,7 @@ TEST_F(BlockTops, ReadsGiveWhatShiftingAtOnceGives) {
 }
 
 // The first and last blocks are read without paying; a read pays up to the block it reads; a
-// shift from before the first block that owes pays everything.
+// shift from before the first block that owes moves only the blocks between at once.
 TEST_F(BlockTops, FirstAndLastAreReadWithoutPaying) {
   AddBlocks(4);
   std::vector<CTextBlock*> blocks = Blocks();
@@ -97,8 +97,8 @@ TEST_F(BlockTops, FirstAndLastAreReadWithoutPaying) {
   EXPECT_EQ(instance()->block_shift.from, blocks[2]) << "nothing was paid";
   EXPECT_EQ(BlockTop(instance(), blocks[3]), 350);
   EXPECT_EQ(instance()->block_shift.from, blocks[4]) << "paid up to the block read";
-  ShiftBlocksFrom(instance(), blocks[1], -20);  // before the first that owes: everything pays
-  EXPECT_EQ(instance()->block_shift.from, blocks[1]);
+  ShiftBlocksFrom(instance(), blocks[1], -20);  // before the first that owes: the block between moves now
+  EXPECT_EQ(instance()->block_shift.from, blocks[4]);
   const int32_t expected[] = {0, 80, 230, 330, 430};
   for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(BlockTop(instance(), blocks[i]), expected[i]) << i;
 }
