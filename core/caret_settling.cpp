@@ -5,6 +5,7 @@
 
 #include "core/editor_instance.h"
 #include "layout/line_entry.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -52,7 +53,7 @@ bool MoveCaretToMainTextEnd(CEditorInstance* instance, POINT* point, int32_t met
     instance->anchor = anchor;
   }
   point->x = line.text_end;
-  point->y = block->top + line.top;
+  point->y = BlockTop(instance, block) + line.top;
   metrics[0] = line.text_top;
   metrics[1] = line.text_height;
   return true;

@@ -16,6 +16,7 @@
 #include "qd34.h"
 #include "qdwin/types.h"
 #include "store/block_position_cache.h"
+#include "store/block_tops.h"
 #include "store/section_number_cache.h"
 
 namespace qd {
@@ -46,6 +47,7 @@ struct CEditorInstance {
   // Written by lookups through a const instance too: it only remembers, never decides.
   mutable SectionNumberCache section_numbers;
   mutable BlockPositionCache block_positions;  // likewise
+  mutable PendingBlockShift block_shift;       // paid by readers too; changes no top they answer
 
   // Selection and caret.
   CaretPosition caret;

@@ -24,6 +24,7 @@
 #include "layout/units.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "store/block_tops.h"
 #include "store/char_run.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
@@ -118,9 +119,9 @@ CTextBlock* LineAtClientPoint(HWND window, const CEditorInstance* instance, POIN
   return FindBlockLineAtPoint(instance, *document, line, 1);
 }
 
-bool LineBoxHolds(const CTextBlock* block, int32_t line, POINT point) {
+bool LineBoxHolds(const CEditorInstance* instance, const CTextBlock* block, int32_t line, POINT point) {
   const LineEntry& entry = block->Line(static_cast<uint32_t>(line));
-  const int64_t top = int64_t{block->top} + entry.top;
+  const int64_t top = int64_t{BlockTop(instance, block)} + entry.top;
   return point.x >= entry.box_left && int64_t{point.x} < int64_t{entry.box_left} + entry.box_width &&
          point.y >= top && point.y < top + entry.height;
 }
@@ -132,7 +133,7 @@ LRESULT LineFromPoint(HWND window, WPARAM wparam, LPARAM lparam, const CEditorIn
   if (!ReadPoint(lparam, &client)) return 0;
   const CTextBlock* block = LineAtClientPoint(window, instance, client, &document, &line);
   if (block == nullptr || line < 1) return 0;
-  if (wparam == 1 && !LineBoxHolds(block, line, document)) return 0;
+  if (wparam == 1 && !LineBoxHolds(instance, block, line, document)) return 0;
   return GetDocLineNumber(instance, block, line);
 }
 
@@ -227,14 +228,14 @@ LRESULT LineRect(LPARAM lparam, const CEditorInstance* instance) {
     return 0;
   }
   *rect = RECT{line->text_start, line->text_top, line->text_end, line->text_top + line->text_height};
-  return SaturateToInt32(int64_t{block->top} + line->top);
+  return SaturateToInt32(int64_t{BlockTop(instance, block)} + line->top);
 }
 
 LRESULT LineBaseline(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance) {
   const CTextBlock* block = nullptr;
   const LineEntry* line = LineOfIndex(instance, LineIndexArgument(wparam, lparam), &block);
   if (line == nullptr) return 0;
-  return SaturateToInt32(int64_t{block->top} + line->top + line->ascent + line->text_top);
+  return SaturateToInt32(int64_t{BlockTop(instance, block)} + line->top + line->ascent + line->text_top);
 }
 
 LRESULT PageOfLine(const CEditorInstance* instance, const LineEntry* line) {
@@ -387,7 +388,7 @@ int32_t GetCharPosAtPoint(HWND window, HDC dc, CEditorInstance* instance, POINT 
   if (offset < 0) return -1;
   if (box != nullptr && use != nullptr) {
     const LineEntry& entry = block->Line(static_cast<uint32_t>(line));
-    const int32_t text_top = SaturateToInt32(int64_t{block->top} + entry.top + entry.text_top);
+    const int32_t text_top = SaturateToInt32(int64_t{BlockTop(instance, block)} + entry.top + entry.text_top);
     const POINT top_left = DocumentToClient(use, instance, POINT{x, text_top});
     const int32_t text_bottom = SaturateToInt32(int64_t{text_top} + entry.text_height);
     const POINT bottom = DocumentToClient(use, instance, POINT{x, text_bottom});

@@ -15,6 +15,7 @@
 #include "layout/line_table.h"
 #include "layout/reformat_driver.h"
 #include "qdwin/windows.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "store/word_scanner.h"
@@ -277,7 +278,7 @@ int SelectLineOrParagraph(const Mover& m, CTextBlock* block, int32_t line, uint3
   const LineEntry& entry = LineOf(block, first);
   CaretPosition start = Target(block, entry.first_char, first);
   start.x = entry.box_left;
-  start.y = block->top + entry.top;
+  start.y = BlockTop(instance, block) + entry.top;
   // 3.
   CollapseSelectionToAnchor(m.window, instance, m.dc);
   SetSelectionPoint(instance, start);

@@ -27,6 +27,7 @@
 #include "qdwin/windows.h"
 #include "render/draw_fills.h"
 #include "render/drawing_layer.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "store/word_scanner.h"
@@ -252,13 +253,13 @@ void InvertSelectionRange(HWND window, HDC dc, CEditorInstance* instance, const 
     if (block->line_count >= 1) {
       const LineEntry& last_entry = block->Line(static_cast<uint32_t>(block->line_count));
       const bool columns = (last_entry.flags & kLineOnColumnPage) != 0;
-      const bool above = int64_t{block->top} + last_entry.top + last_entry.height < visible_top;
+      const bool above = int64_t{BlockTop(instance, block)} + last_entry.top + last_entry.height < visible_top;
       if (!(above && !first_block && !columns)) {
         LoadedLine line(window, instance, dc, block);
         for (int32_t index = first; index <= last; ++index) {
           const LineEntry& entry = block->Line(static_cast<uint32_t>(index));
           const bool on_columns = (entry.flags & kLineOnColumnPage) != 0;
-          const int64_t top = int64_t{block->top} + entry.top;
+          const int64_t top = int64_t{BlockTop(instance, block)} + entry.top;
           if (top > visible_bottom && !on_columns) {
             below = true;
             break;

@@ -12,6 +12,7 @@
 #include "layout/units.h"
 #include "qdwin/gdi.h"
 #include "render/pixel_step.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
@@ -147,12 +148,12 @@ const SectionFormat* WalkFormat(PageWalk* walk, int16_t id) {
 }
 
 // The page frame of the given line, on the page that begins at top_line.
-void FillPageFrame(const CTextBlock* top_block, const LineEntry& top_line, const LineEntry& given,
-                   const SectionFormat& f, SectionGeometry* g) {
+void FillPageFrame(const CEditorInstance* instance, const CTextBlock* top_block, const LineEntry& top_line,
+                   const LineEntry& given, const SectionFormat& f, SectionGeometry* g) {
   g->page_number = given.page;
   g->page_in_section = given.page_in_section;
   g->column = given.column;
-  g->text_top = top_block->top + top_line.top;
+  g->text_top = BlockTop(instance, top_block) + top_line.top;
   g->page_top = g->text_top - std::max<int32_t>(top_line.header_extent, f.margins[kMarginTop]);
   g->page_bottom = g->page_top + PageHeight(f);
   g->next_page_top = g->page_bottom + kPageGap;
@@ -179,21 +180,23 @@ bool SeekFollowingPage(const CTextBlock** block, int32_t* line) {
 
 // The document y where a multi-column section that shares its page begins: the line holding
 // the section's start (up to the given line in the same block), else the given line's bottom.
-int32_t ColumnsTop(const CTextBlock* block, int offset, const CTextBlock* line_block, int32_t line_index) {
+int32_t ColumnsTop(const CEditorInstance* instance, const CTextBlock* block, int offset, const CTextBlock* line_block,
+                   int32_t line_index) {
   int start = offset;
   uint16_t index = 0;
   const CTextBlock* start_block = FindSectionStart(const_cast<CTextBlock*>(block), &start, &index);
   if (start_block != nullptr && !start_block->lines.empty()) {
     const int32_t start_line = FindLineAtPosInBlock(start_block, start);
     const bool before_given = start_block != line_block || start_line <= line_index;
-    if (start_line >= 1 && before_given) return start_block->top + start_block->Line(static_cast<uint32_t>(start_line)).top;
+    const int32_t top = BlockTop(instance, start_block);
+    if (start_line >= 1 && before_given) return top + start_block->Line(static_cast<uint32_t>(start_line)).top;
   }
   const LineEntry& given = line_block->Line(static_cast<uint32_t>(line_index));
-  return line_block->top + given.top + given.height;
+  return BlockTop(instance, line_block) + given.top + given.height;
 }
 
-ErrorCode FillVertical(const CTextBlock* block, int offset, int32_t line_index, const SectionEntry& entry,
-                       const SectionFormat& f, SectionGeometry* g) {
+ErrorCode FillVertical(const CEditorInstance* instance, const CTextBlock* block, int offset, int32_t line_index,
+                       const SectionEntry& entry, const SectionFormat& f, SectionGeometry* g) {
   const CTextBlock* line_block = LineOf(block, &line_index);
   if (line_block == nullptr) return kErrorGeometryNoLine;
   if (!HasLine(line_block, line_index)) return kErrorGeometry;
@@ -202,8 +205,8 @@ ErrorCode FillVertical(const CTextBlock* block, int offset, int32_t line_index, 
   int32_t first = line_index;
   SeekPageFirstLine(&top_block, &first);
   const LineEntry& top_line = top_block->Line(static_cast<uint32_t>(first));
-  FillPageFrame(top_block, top_line, given, f, g);
-  if (f.columns > 1 && g->new_page == 0) g->columns_top = ColumnsTop(block, offset, line_block, line_index);
+  FillPageFrame(instance, top_block, top_line, given, f, g);
+  if (f.columns > 1 && g->new_page == 0) g->columns_top = ColumnsTop(instance, block, offset, line_block, line_index);
   FillHeaderFooterGeometry(entry, f, top_line.page_in_section, top_line.page, g);
   return kOk;
 }
@@ -298,7 +301,7 @@ ErrorCode Geometry(const CEditorInstance* instance, const CTextBlock* block, int
     out->filled |= kGeometryHorizontal;
   }
   if ((parts & kGeometryVertical) != 0) {
-    const ErrorCode rc = FillVertical(block, offset, line_index, entry, f, out);
+    const ErrorCode rc = FillVertical(instance, block, offset, line_index, entry, f, out);
     if (rc != kOk) return rc;
     out->filled |= kGeometryVertical;
   }
@@ -348,7 +351,7 @@ ErrorCode GetPageFrameInWalk(const CEditorInstance* instance, const CTextBlock* 
   int32_t first = line_index;
   PageFirstLine(walk, &top_block, &first);
   SectionGeometry g;  // only the frame is filled and read
-  FillPageFrame(top_block, top_block->Line(static_cast<uint32_t>(first)), given, *f, &g);
+  FillPageFrame(instance, top_block, top_block->Line(static_cast<uint32_t>(first)), given, *f, &g);
   *out = PageFrameOf(g);
 #ifndef NDEBUG
   SectionGeometry full{};
@@ -375,7 +378,7 @@ ErrorCode GetSectionFactsInWalk(const CEditorInstance* instance, const CTextBloc
   out->section_start = at_document_start || GetSectionStartingAt(block, offset) != 0 ? 1 : 0;
   out->new_page = out->section_start != 0 && (at_document_start || SectionBeginsNewPage(block, k)) ? 1 : 0;
   out->columns = f->columns;
-  out->columns_top = f->columns > 1 && out->new_page == 0 ? ColumnsTop(block, offset, line_block, line) : 0;
+  out->columns_top = f->columns > 1 && out->new_page == 0 ? ColumnsTop(instance, block, offset, line_block, line) : 0;
 #ifndef NDEBUG
   SectionGeometry full{};
   const ErrorCode rc = Geometry(instance, block, offset, kGeometryVertical, line_index, 0, &full);

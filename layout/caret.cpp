@@ -26,6 +26,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/char_run.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
@@ -128,7 +129,7 @@ void PreferPreviousLineEnd(HWND window, HDC dc, const CEditorInstance* instance,
   const LineEntry& previous = access->lines[record->line_index - 2];
   int64_t x = previous.text_end;
   if ((previous.flags & (kLineHyphenated | kLineOptionalHyphen)) == 0) x += previous.end_mark_width;
-  const POINT end{SaturateToInt32(x), SaturateToInt32(int64_t{block->top} + previous.top)};
+  const POINT end{SaturateToInt32(x), SaturateToInt32(int64_t{BlockTop(instance, block)} + previous.top)};
   if (PointVisible(visible, end) || instance->caret.y == end.y) *point = end;
 }
 

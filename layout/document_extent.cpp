@@ -7,6 +7,7 @@
 #include "layout/units.h"
 #include "objects/object_layout.h"
 #include "qd34.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -18,9 +19,9 @@ int32_t Height(const CEditorInstance* instance) {
   for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     const LineEntry& trailing = Trailing(block);
     if (block->next != nullptr && trailing.hidden_chars != kTrailingTextCut) continue;
-    const int64_t end = static_cast<int64_t>(block->top) + trailing.top;
-    const int64_t objects = GetMaxObjectBottom(block, 1, block->length + 1);
-    return SaturateToInt32(std::max<int64_t>(end, objects != 0 ? block->top + objects : end));
+    const int64_t end = static_cast<int64_t>(BlockTop(instance, block)) + trailing.top;
+    const int64_t objects = GetMaxObjectBottom(instance, block, 1, block->length + 1);
+    return SaturateToInt32(std::max<int64_t>(end, objects != 0 ? BlockTop(instance, block) + objects : end));
   }
   return 0;
 }
@@ -56,7 +57,7 @@ int32_t GetDocumentExtent(const CEditorInstance* instance, char selector) {
 int32_t GetTextEndY(const CEditorInstance* instance) {
   const CTextBlock* last = instance->last_block;
   if (last == nullptr || last->line_count < 1) return 0;
-  return SaturateToInt32(static_cast<int64_t>(last->top) + Trailing(last).top);
+  return SaturateToInt32(static_cast<int64_t>(BlockTop(instance, last)) + Trailing(last).top);
 }
 
 }  // namespace qd

@@ -28,6 +28,7 @@
 #include "qdwin/user.h"
 #include "render/line_painter.h"
 #include "render/view_invalidation.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "tables/table_rows.h"
@@ -227,10 +228,10 @@ void InitLineFormatState(CTextBlock* block, int32_t line, TextBlockAccess* acces
     record->row_reference = entry.row_reference;
     record->cell_flags = entry.cell_flags;
     if (line == 1) {
-      record->bottom = block->top;
+      record->bottom = SettledTop(block);
     } else {
       const LineEntry& before = block->Line(static_cast<uint32_t>(line - 1));
-      record->bottom = block->top + before.top + before.height;
+      record->bottom = SettledTop(block) + before.top + before.height;
     }
     // The line starts where the line before it ended, as when the walk reaches it: its old
     // top may lie on a page or column it no longer belongs to.
@@ -243,7 +244,7 @@ void InitLineFormatState(CTextBlock* block, int32_t line, TextBlockAccess* acces
     record->cell_flags = 0;
     record->table_position = 0;
     record->keep_range_end = 0;
-    record->top = block->top;
+    record->top = SettledTop(block);
   }
   record->first_shown = record->line_start;
   record->end_of_shown = record->line_start;
@@ -402,7 +403,7 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
           }
           InitLineFormatState(block, again, access, record);
           // The rules moved the line's entry to the next page or column: it starts there.
-          record->top = block->top + block->Line(static_cast<uint32_t>(again)).top;
+          record->top = BlockTop(instance, block) + block->Line(static_cast<uint32_t>(again)).top;
           record->flags |= kWorkRelaidAfterBreakMove;
           continue;
         }

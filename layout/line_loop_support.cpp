@@ -18,6 +18,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/view_invalidation.h"
+#include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
 #include "tables/table_rows.h"
@@ -44,8 +45,8 @@ WCHAR EndingChar(const LineFormatRecord& record, const WCHAR* text, int length) 
 
 bool CheckAutoSizeGrowth(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block,
                          const LineFormatRecord& record, int32_t bottom, LayoutPass* pass) {
-  const int32_t objects = GetMaxObjectBottom(block, 1, block->length + 1);
-  if (objects != 0) bottom = std::max(bottom, block->top + objects);
+  const int32_t objects = GetMaxObjectBottom(instance, block, 1, block->length + 1);
+  if (objects != 0) bottom = std::max(bottom, BlockTop(instance, block) + objects);
   RECT window_rect{};
   GetWindowRect(window, &window_rect);
   const int zoom = instance->zoom != 0 ? instance->zoom : 100;
@@ -168,7 +169,7 @@ void WriteTrailingLineEntry(LineEntry* entry, const WCHAR* /*text*/, const LineF
     trailing.row_reference = record.row_reference;
     text_top = record.text_top;
   }
-  trailing.top = top - block->top;
+  trailing.top = top - BlockTop(instance, block);
   if (trailing.row_reference >= 1 && trailing.row_reference < index) {
     const LineEntry& reference = lines[trailing.row_reference - 1];
     trailing.top = reference.top + reference.height;
@@ -180,7 +181,7 @@ void WriteTrailingLineEntry(LineEntry* entry, const WCHAR* /*text*/, const LineF
       const bool hyphen = (shown.flags & (kLineHyphenated | kLineOptionalHyphen)) != 0;
       AnchorPosition moved = anchor;
       moved.x = shown.text_end + (hyphen ? 0 : shown.end_mark_width);
-      moved.y = block->top + shown.top;
+      moved.y = BlockTop(instance, block) + shown.top;
       instance->anchor = moved;
     }
     if ((instance->style_options & kStyleTextDoesNotFit) == 0) {

@@ -21,6 +21,7 @@
 #include "layout/text_flow.h"
 #include "objects/object_layout.h"
 #include "render/view_invalidation.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 #include "tables/table_rows.h"
 
@@ -85,10 +86,10 @@ int32_t GetReferenceTop(const CTextBlock* block, const LineEntry* lines, int32_t
                               (!cell_line && entry.row_reference != kRowReferencePrevious);
   if (!uses_reference) return fallback;
   const int32_t row_reference = line <= block->line_count ? FindStoredRowReference(block, line) : entry.row_reference;
-  if (row_reference == 0) return block->top + lines[0].top;
+  if (row_reference == 0) return SettledTop(block) + lines[0].top;
   if (row_reference >= 1 && row_reference <= block->line_count) {
     const LineEntry& reference = lines[row_reference - 1];
-    return block->top + reference.top + reference.height;
+    return SettledTop(block) + reference.top + reference.height;
   }
   return fallback;
 }
@@ -111,7 +112,7 @@ int IsLineUnchangedAfterTyping(const LineEntry* lines, const LineFormatRecord& r
   const bool after_caret = caret_block && record.line_start >= caret;
   const int32_t expected = old.first_char + (after_caret ? insertion : 0);
   if (record.line_start != expected) return 1;
-  return record.top == block->top + old.top ? 0 : 1;
+  return record.top == BlockTop(instance, block) + old.top ? 0 : 1;
 }
 
 int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block,
@@ -150,9 +151,10 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   const LineEntry& before = block->Line(static_cast<uint32_t>(i - 1));
   const int32_t old_top_i = old.top;
   const int32_t before_top = before.top;
-  if (IsYInsidePositionedObject(window, instance, std::min(old_top_i, before_top) + block->top) != 0) return i;
+  const int32_t block_top = BlockTop(instance, block);
+  if (IsYInsidePositionedObject(window, instance, std::min(old_top_i, before_top) + block_top) != 0) return i;
   const int32_t objects_bottom = GetPositionedObjectsBottom(window, instance);
-  if (objects_bottom != 0 && objects_bottom > block->top + before.top) return i;
+  if (objects_bottom != 0 && objects_bottom > block_top + before.top) return i;
   if ((geometry.filled & kGeometryVertical) == 0) return i;
   // 4. The old lines of the record's paragraph that were not reached go; the rest is placed again.
   int32_t stale = 0;
@@ -166,17 +168,17 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   }
   if (IsOpenTableLine(block->Line(static_cast<uint32_t>(i)))) return i;
   DropNewEntries(block, access, i, true);
-  const int32_t old_top = block->top + block->Line(static_cast<uint32_t>(i)).top;
+  const int32_t old_top = BlockTop(instance, block) + block->Line(static_cast<uint32_t>(i)).top;
   ShiftFollowingLines(block, i, insertion, 0);
   int32_t reported = 0;
   for (int32_t index = i; index <= block->line_count && reported == 0; ++index) {
     int32_t placed = index;
     reported = AssignLinePage(instance, block, &placed);
   }
-  const int32_t new_top = block->top + block->Line(static_cast<uint32_t>(i)).top;
+  const int32_t new_top = BlockTop(instance, block) + block->Line(static_cast<uint32_t>(i)).top;
   if (new_top != old_top && new_top < pass->paint_bottom) {
     const LineEntry& previous = block->Line(static_cast<uint32_t>(i - 1));
-    const int32_t from = (previous.flags & kLineOnColumnPage) != 0 ? block->top + previous.top : new_top;
+    const int32_t from = (previous.flags & kLineOnColumnPage) != 0 ? BlockTop(instance, block) + previous.top : new_top;
     InvalidateYBand(window, dc, instance, from, pass->paint_bottom);
   }
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));

@@ -19,6 +19,7 @@
 #include "layout/pages.h"
 #include "layout/units.h"
 #include "objects/object_layout.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -92,9 +93,9 @@ void ShiftHorizontal(Line* line, int32_t distance) {
   line->text_start += distance;
 }
 
-PageSlot SlotOf(const CTextBlock* block, const LineEntry& line) {
+PageSlot SlotOf(const CEditorInstance* instance, const CTextBlock* block, const LineEntry& line) {
   PageSlot slot{};
-  slot.top = block->top + line.top;
+  slot.top = BlockTop(instance, block) + line.top;
   slot.height = line.height;
   slot.page = line.page;
   slot.page_in_section = line.page_in_section;
@@ -108,7 +109,7 @@ PageSlot SlotOf(const CTextBlock* block, const LineEntry& line) {
 int32_t TakeSlot(CEditorInstance* instance, CTextBlock* block, int32_t index, const PageSlot& slot) {
   LineEntry& line = At(block, index);
   const int from_column = line.column;
-  line.top = slot.top - block->top;
+  line.top = slot.top - BlockTop(instance, block);
   line.page = static_cast<uint16_t>(slot.page);
   line.page_in_section = static_cast<int16_t>(slot.page_in_section);
   line.column = static_cast<uint16_t>(slot.column);
@@ -147,7 +148,7 @@ int32_t FirstReported(int32_t held, int32_t reported) { return held != 0 ? held 
 // placed without it, and it is cleared after them.
 int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line_index, PageWalk* walk) {
   const int32_t a = *line_index;
-  PageSlot slot = SlotOf(block, At(block, a));
+  PageSlot slot = SlotOf(instance, block, At(block, a));
   const int result = PaginateSlot(instance, block, a, At(block, a).first_char, false, 0, &slot, walk);
   if (result == kSlotStays || !slot.overflowed) return TakeObservedSlot(instance, block, a, slot, walk);
   // The line stands where the text before it ended while the rules look back from it: a
@@ -165,13 +166,13 @@ int32_t PaginateLine(CEditorInstance* instance, CTextBlock* block, int32_t* line
   if (chosen < 1 || chosen >= a) return TakeObservedSlot(instance, block, a, slot, walk);
   if (walk != nullptr) ForgetPageStart(walk);
   *line_index = chosen;
-  PageSlot moved = SlotOf(block, At(block, chosen));
+  PageSlot moved = SlotOf(instance, block, At(block, chosen));
   int32_t reported = PlaceOnPage(instance, block, chosen, true, &moved);
   for (int32_t index = chosen + 1; index <= a; ++index) {
     LineEntry& line = At(block, index);
     line.top = Bottom(At(block, index - 1));
     line.flags &= ~(kLineBeginsPage | kLineBeginsColumn);
-    PageSlot follower = SlotOf(block, line);
+    PageSlot follower = SlotOf(instance, block, line);
     reported = FirstReported(reported, PlaceOnPage(instance, block, index, false, &follower));
   }
   return reported;
@@ -204,7 +205,7 @@ ErrorCode StoreLineState(CTextBlock* block, TextBlockAccess* access, const LineF
   entry.cell_text_right = record.cell_text_right;
   entry.measured_width = static_cast<int16_t>(record.measured_width);
   entry.end_mark_width = static_cast<int16_t>(record.end_mark_width);
-  entry.top = record.top - block->top;
+  entry.top = record.top - SettledTop(block);
   entry.text_height = record.text_height;
   entry.ascent = static_cast<uint16_t>(record.ascent);
   entry.band_top_offset = record.band_top_offset;
@@ -254,7 +255,7 @@ void LoadLineState(TextBlockAccess* access, LineFormatRecord* record, CTextBlock
   record->text_area_left = entry.text_area_left;
   record->text_area_right = entry.text_area_right;
   record->unaligned_text_start = entry.unaligned_text_start;
-  record->top = block->top + entry.top;
+  record->top = BlockTop(instance, block) + entry.top;
   record->text_top = record->top + entry.text_top;
   record->bottom = record->top + entry.height;
   record->paint_bottom = record->bottom;
@@ -314,7 +315,8 @@ int32_t AssignLinePageWith(CEditorInstance* instance, CTextBlock* block, int32_t
     if (named >= 1 && named <= n) {
       const int32_t start = reference == kRowReferencePrevious ? At(previous, n).top : Bottom(At(previous, named));
       top = static_cast<int32_t>(
-          std::clamp<int64_t>(static_cast<int64_t>(previous->top) + start - block->top, INT32_MIN, INT32_MAX));
+          std::clamp<int64_t>(static_cast<int64_t>(BlockTop(instance, previous)) + start - BlockTop(instance, block),
+                              INT32_MIN, INT32_MAX));
     }
   }
   line.top = top;
@@ -322,13 +324,14 @@ int32_t AssignLinePageWith(CEditorInstance* instance, CTextBlock* block, int32_t
   line.footer_extent = 0;
   line.flags &= ~(kLineBeginsPage | kLineBeginsColumn | kLineRepeatedHeaderRow);
   if (Has(line, kLineParagraphObjects)) {
-    (void)MoveParagraphObjects(block, line.first_char + 1, line.first_char + line.shown_length + 1, line.box_left,
-                               line.top + line.band_top_offset);
+    (void)MoveParagraphObjects(instance, block, line.first_char + 1, line.first_char + line.shown_length + 1,
+                               line.box_left, line.top + line.band_top_offset);
   }
-  if (Has(line, kLineHoldsObjects)) PlaceInlineObjectWindowsOfLine(block, a);
+  if (Has(line, kLineHoldsObjects)) PlaceInlineObjectWindowsOfLine(instance, block, a);
   if ((line.cell_flags & kCellPendingSpacing) != 0) (void)SettleLineSpacing(&line);
   if ((instance->view_mode & kViewScrollsVertically) == 0) {
-    const int64_t band_bottom = static_cast<int64_t>(block->top) + line.top + line.text_top + line.text_height;
+    const int64_t band_bottom =
+        static_cast<int64_t>(BlockTop(instance, block)) + line.top + line.text_top + line.text_height;
     return band_bottom > instance->document_height ? a : 0;
   }
   if ((instance->view_mode & kViewPageView) == 0) return 0;
@@ -500,13 +503,13 @@ void ShiftLineX(LineFormatRecord* record, int32_t distance, const SectionGeometr
 }
 
 int32_t FindLineAboveAtX(int32_t line, const CTextBlock* block, int32_t* out_line, const CTextBlock** out_block,
-                         int32_t x, const CEditorInstance* /*instance*/) {
-  const int64_t given_top = static_cast<int64_t>(block->top) + At(block, line).top;
+                         int32_t x, const CEditorInstance* instance) {
+  const int64_t given_top = static_cast<int64_t>(BlockTop(instance, block)) + At(block, line).top;
   const CTextBlock* walk = block;
   int32_t index = line - 1;
   while (walk != nullptr) {
     for (; index >= 1; --index) {
-      const int64_t top = static_cast<int64_t>(walk->top) + At(walk, index).top;
+      const int64_t top = static_cast<int64_t>(BlockTop(instance, walk)) + At(walk, index).top;
       if (top < given_top && BandHolds(walk, index, x)) {
         *out_line = index;
         *out_block = walk;
@@ -520,14 +523,14 @@ int32_t FindLineAboveAtX(int32_t line, const CTextBlock* block, int32_t* out_lin
 }
 
 int32_t FindLineBelowAtX(int32_t line, const CTextBlock* block, int32_t* out_line, const CTextBlock** out_block,
-                         int32_t x, const CEditorInstance* /*instance*/) {
-  const int64_t given_top = static_cast<int64_t>(block->top) + At(block, line).top;
+                         int32_t x, const CEditorInstance* instance) {
+  const int64_t given_top = static_cast<int64_t>(BlockTop(instance, block)) + At(block, line).top;
   const CTextBlock* walk = block;
   int32_t index = line + 1;
   while (walk != nullptr) {
     const int32_t end = walk->next != nullptr ? walk->line_count - 1 : walk->line_count;
     for (; index <= end; ++index) {
-      const int64_t top = static_cast<int64_t>(walk->top) + At(walk, index).top;
+      const int64_t top = static_cast<int64_t>(BlockTop(instance, walk)) + At(walk, index).top;
       if (top > given_top && BandHolds(walk, index, x)) {
         *out_line = index;
         *out_block = walk;

@@ -10,6 +10,7 @@
 #include "format/section_geometry.h"
 #include "format/section_geometry_walk.h"
 #include "layout/line_entry.h"
+#include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
 
@@ -86,7 +87,7 @@ void MoveToNewPage(CEditorInstance* instance, const CTextBlock* block, int line_
 
 bool StoredLineLandsAt(CEditorInstance* instance, const CTextBlock* block, int32_t line_index, int32_t top) {
   const LineEntry& line = block->Line(static_cast<uint32_t>(line_index));
-  const int32_t stored_top = block->top + line.top;
+  const int32_t stored_top = BlockTop(instance, block) + line.top;
   if (top == stored_top) return true;
   if ((instance->view_mode & kViewPage) == 0 || (line.flags & (kLineBeginsPage | kLineBeginsColumn)) == 0) return false;
   // Break rules may move the line before along with a line that did not fit; only a

@@ -9,6 +9,7 @@
 #include "layout/layout_bits.h"
 #include "layout/line_entry.h"
 #include "layout/page_reassignment.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -42,12 +43,13 @@ struct RunCursor {
   int16_t page_in_section;
   uint16_t column;
 
-  RunCursor(const CTextBlock* block, int32_t first_line, const SectionEntry& section, const PageFrame& frame)
+  RunCursor(const CEditorInstance* instance, const CTextBlock* block, int32_t first_line, const SectionEntry& section,
+            const PageFrame& frame)
       : chars(block->chars()),
         length(block->length),
         section_first(section.start),
         section_last(EndPosition(section.end)),
-        bottom_limit(static_cast<int64_t>(frame.text_bottom) - block->top) {
+        bottom_limit(static_cast<int64_t>(frame.text_bottom) - BlockTop(instance, block)) {
     const LineEntry& before = block->Line(static_cast<uint32_t>(first_line - 1));
     bottom = before.top + before.height;
     page = before.page;
@@ -129,7 +131,7 @@ int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int3
   // hint, which holds for the page of the line before the run, holds for its page too. So
   // the run observes none of them.
 #ifdef NDEBUG
-  RunCursor cursor(block, first_line, section, frame);
+  RunCursor cursor(instance, block, first_line, section, frame);
   const int32_t line_count = block->line_count;
   for (Placement placed{}; index <= line_count; ++index) {
     LineEntry& line = block->Line(static_cast<uint32_t>(index));
@@ -141,7 +143,7 @@ int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int3
 #else
   // The full placement runs and must agree with the run on every line, and leave the walk's
   // hint where it was.
-  RunCursor cursor(block, first_line, section, frame);
+  RunCursor cursor(instance, block, first_line, section, frame);
   for (Placement placed{}; index <= block->line_count; ++index) {
     if (!cursor.StaysOnPage(block->Line(static_cast<uint32_t>(index)), &placed)) break;
     PrefetchAhead(block, index + kPrefetchAhead);

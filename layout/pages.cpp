@@ -10,6 +10,7 @@
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
 #include "layout/line_entry.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
@@ -179,14 +180,14 @@ int32_t GetPageTop(const CEditorInstance* instance, int32_t page) {
   const CTextBlock* block = FindPageFirstLine(instance, page, &line);
   if (block == nullptr) return 0;
   const LineEntry& entry = At(block, line);
-  return block->top + entry.top - entry.header_extent;
+  return BlockTop(instance, block) + entry.top - entry.header_extent;
 }
 
-int32_t GetPageTopOfLine(CTextBlock* block, int32_t line) {
+int32_t GetPageTopOfLine(const CEditorInstance* instance, CTextBlock* block, int32_t line) {
   if (!HasTable(block) || line < 1 || line > block->line_count) return -1;
   CTextBlock* first = block;
   SeekFirstLineOfPage(&first, &line);
-  return first->top + At(first, line).top;
+  return BlockTop(instance, first) + At(first, line).top;
 }
 
 int GetPageInfo(const CEditorInstance* instance, int32_t page, PageInfoRecord* record) {

@@ -35,7 +35,7 @@ int32_t GetPageNumberInfo(const CEditorInstance* instance, int32_t page, int32_t
 // outside page view, for a page below 1 or a page without lines.
 int32_t GetPageTop(const CEditorInstance* instance, int32_t page);
 // Document y of the first line of the line's page; -1 without a table.
-int32_t GetPageTopOfLine(CTextBlock* block, int32_t line);
+int32_t GetPageTopOfLine(const CEditorInstance* instance, CTextBlock* block, int32_t line);
 // 1 and the record (its first two bytes untouched); 0 outside page view, for a page below 1,
 // a page without lines, a failing geometry, or a next page that starts before this one.
 int GetPageInfo(const CEditorInstance* instance, int32_t page, PageInfoRecord* record);

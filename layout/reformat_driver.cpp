@@ -3,8 +3,8 @@
 // Steps: set up the pass and the paint range, collect the dirty range, walk its blocks with
 // the line loop (shifting the blocks behind when a block's height changed), then settle the
 // document height, sizes, invalidation, caret notices and the caret. The per-pass cost is
-// the changed lines plus walks over the block list; no line outside the range is touched
-// except by the O(1)-per-block shift of the following blocks' y.
+// the changed lines plus walks over the block list; no line outside the range is touched.
+// Outside page view the following blocks' move is owed, not walked (store/block_tops.h).
 #include "layout/reformat_driver.h"
 
 #include <algorithm>
@@ -39,6 +39,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/view_invalidation.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
@@ -274,71 +275,39 @@ struct BlockLoopResult {
   bool shifted = false;
 };
 
-// The shift that the blocks behind the next one still owe while a pass runs over several
-// blocks. Each block of the pass moves every block behind it by the change of its height;
-// done at once that is a walk to the document's end for every block, quadratic in the
-// blocks. Instead only the next block (the one the pass formats next) takes the move at
-// once, and what every block behind it owes adds up here and is paid in one walk when the
-// pass leaves its range. The next block's top, and every top when the pass ends, are
-// what the walks at once would give (short of a saturated top, 125,000 pages down).
-struct DeferredShift {
-  CTextBlock* from = nullptr;  // the first block that owes `owed`; null: none owes
-  int64_t owed = 0;
-
-  // Where `block` stands once it has paid what it owes.
-  int64_t TopOf(const CTextBlock* block) const { return block == from ? block->top + owed : block->top; }
-  // Moves `block` (which must be `from`, or behind what owes nothing) by what it owes and d,
-  // and leaves the blocks behind it owing both.
-  void MoveNext(CTextBlock* block, int64_t d) {
-    const int64_t by = (block == from ? owed : 0) + d;
-    block->top = SaturateToInt32(block->top + by);
-    owed = by;
-    from = by != 0 ? block->next : nullptr;
-  }
-  // Every block that owes pays.
-  void Settle() {
-    if (owed != 0) {
-      for (CTextBlock* walk = from; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + owed);
-    }
-    from = nullptr;
-    owed = 0;
-  }
-};
-
 // In page view the blocks behind are placed on pages again, each moved by what the blocks
 // before it moved; once a block ends where it ended before, the rest keep their pages.
 // One walk in order: the first line of the current page is carried from block to block.
 void RepaginateFollowingBlocks(CEditorInstance* instance, CTextBlock* next, int64_t d) {
   PageWalk page_start{};
   for (CTextBlock* walk = next; walk != nullptr && d != 0; walk = walk->next) {
-    walk->top = SaturateToInt32(walk->top + d);
+    SetBlockTop(instance, walk, SaturateToInt32(BlockTop(instance, walk) + d));
     d += ReassignBlockPagesInWalk(instance, walk, &page_start);
   }
 }
 
-// Step 6.7: the blocks behind move by the change of this block's height. Before the pass's
-// last block only the next one moves at once (see DeferredShift); at the last block every
-// block behind has paid what it owes first.
+// Step 6.7: the blocks behind move by the change of this block's height. Outside page view
+// the move is owed (see store/block_tops.h): the next block of a pass over several pays it
+// when it is formatted, and any later reader pays what it reads. Before the pass's last
+// block nothing else happens.
 bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, bool is_last,
-                          const LayoutPass& pass, DeferredShift* deferred) {
+                          const LayoutPass& pass) {
   CTextBlock* next = block->next;
   if (next == nullptr) return false;
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
-  const int64_t d = static_cast<int64_t>(block->top) + trailing.top - deferred->TopOf(next);
+  const int64_t d = static_cast<int64_t>(SettledTop(block)) + trailing.top - BlockTop(instance, next);
   const bool moves = d != 0 || (instance->layout_request_bits & kRequestShiftFollowingBlocks) != 0;
   if (!is_last) {
-    // The next block is formatted next: it pays what it owes even when this one moves nothing.
-    deferred->MoveNext(next, d);
+    ShiftBlocksFrom(instance, next, d);
     return d != 0;
   }
-  deferred->Settle();
   if (!moves) return false;
   if ((instance->view_mode & kViewPageView) != 0) {
     RepaginateFollowingBlocks(instance, next, d);
   } else {
-    for (CTextBlock* walk = next; walk != nullptr; walk = walk->next) walk->top = SaturateToInt32(walk->top + d);
+    ShiftBlocksFrom(instance, next, d);
   }
-  InvalidateYBand(window, dc, instance, next->top, pass.paint_bottom);
+  InvalidateYBand(window, dc, instance, BlockTop(instance, next), pass.paint_bottom);
   return d != 0;
 }
 
@@ -347,8 +316,9 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
                           int32_t* band_result) {
   BlockLoopResult result;
   LineFormatRecord record{};
-  DeferredShift deferred;
   for (CTextBlock* block = first; block != nullptr; block = block->next) {
+    // The pass reads and writes this block's top directly.
+    SettleBlockTop(instance, block);
     TextBlockAccess access{};
     result.rc = LockTextBlock(block, &access, true);
     if (result.rc != kOk) break;
@@ -378,12 +348,11 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
       break;
     }
     if (IsFormattingMode(pass->mode) && result.rc == kOk) {
-      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass, &deferred);
+      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass);
     }
     UnlockTextBlock(block, &access);
     if (block == last || result.rc != kOk) break;
   }
-  deferred.Settle();
   return result;
 }
 

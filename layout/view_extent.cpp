@@ -22,6 +22,7 @@
 #include "qd34.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -139,8 +140,8 @@ int32_t NormalViewHeight(HWND window, HDC dc, const CEditorInstance* instance) {
   height = std::max(height, int64_t{client} + kHeightReserve);
   const CTextBlock* last = instance->last_block;
   if (last != nullptr) {
-    const int32_t objects = GetMaxObjectBottom(last, 1, last->length + 1);
-    if (objects != 0) height = std::max(height, int64_t{last->top} + objects + kHeightReserve);
+    const int32_t objects = GetMaxObjectBottom(instance, last, 1, last->length + 1);
+    if (objects != 0) height = std::max(height, int64_t{BlockTop(instance, last)} + objects + kHeightReserve);
   }
   const int32_t flowing = GetPositionedObjectsBottom(window, instance);
   if (flowing != 0) height = std::max(height, int64_t{flowing} + kHeightReserve);

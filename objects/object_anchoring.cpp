@@ -14,6 +14,7 @@
 #include "objects/object_list.h"
 #include "qd34.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/insert_delete.h"
 #include "store/paragraph_format_pool.h"
 #include "store/position_lookup.h"
@@ -159,7 +160,8 @@ ErrorCode AnchorObjectToParagraph(HWND /*owner*/, CEditorInstance* instance, uin
       const int32_t right = l.text_area_right - ScaledWidth(*entry);
       entry->x_offset = std::clamp(entry->x, l.text_area_left, std::max(l.text_area_left, right)) - l.text_area_left -
                         entry->distance_left;
-      entry->y_offset = std::max(0, entry->y - (block->top + l.top + l.band_top_offset) - entry->distance_top);
+      entry->y_offset =
+          std::max(0, entry->y - (BlockTop(instance, block) + l.top + l.band_top_offset) - entry->distance_top);
       entry->flags &= ~kObjectAlignMask;
     }
   } else {
@@ -167,7 +169,7 @@ ErrorCode AnchorObjectToParagraph(HWND /*owner*/, CEditorInstance* instance, uin
     if (line >= 1 && line <= block->line_count) {
       const LineEntry& l = block->Line(static_cast<uint32_t>(line));
       ComputeParagraphObjectPosition(block, l.paragraph, l.text_area_left, l.text_area_right,
-                                     block->top + l.top + l.band_top_offset, entry);
+                                     BlockTop(instance, block) + l.top + l.band_top_offset, entry);
     }
   }
   const ErrorCode rc = InsertObjectAnchor(block, start + 1, id, kAnchorToParagraph);

@@ -20,6 +20,7 @@
 #include "objects/object_list.h"
 #include "objects/object_watcher.h"
 #include "objects/object_zorder.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "qdwin/user.h"
@@ -244,7 +245,7 @@ void CompleteObjectAttributes(ObjectInsertRequest* rq, const ObjectRecord& r, CE
     const CTextBlock* block = nullptr;
     if (const LineEntry* l = LineAtPoint(instance, POINT{r.x, r.y}, &block)) {
       x_offset = r.x - l->text_area_left - r.distance_left;
-      y_offset = r.y - (block->top + l->top + l->band_top_offset) - r.distance_top;
+      y_offset = r.y - (BlockTop(instance, block) + l->top + l->band_top_offset) - r.distance_top;
       computed = true;
     }
   }

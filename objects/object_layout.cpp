@@ -15,6 +15,7 @@
 #include "objects/object_anchor.h"
 #include "objects/object_list.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -28,20 +29,21 @@ ObjectListEntry* LiveEntry(int16_t id) {
 
 }  // namespace
 
-int32_t MoveParagraphObjects(CTextBlock* block, int first, int last, int32_t left, int32_t top) {
+int32_t MoveParagraphObjects(const CEditorInstance* instance, CTextBlock* block, int first, int last, int32_t left,
+                             int32_t top) {
   int32_t lowest = 0;
   for (const ObjectAnchor& anchor : block->anchors) {
     if (anchor.kind != kAnchorToParagraph || anchor.position < first || anchor.position > last) continue;
     ObjectListEntry* e = LiveEntry(anchor.object_id);
     if (e == nullptr) continue;
-    e->y = block->top + e->y_offset + e->distance_top + top;
+    e->y = BlockTop(instance, block) + e->y_offset + e->distance_top + top;
     e->x = e->distance_left + e->x_offset + left;
     lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom);
   }
   return lowest;
 }
 
-void PlaceInlineObjectWindowsOfLine(CTextBlock* block, int32_t line) {
+void PlaceInlineObjectWindowsOfLine(const CEditorInstance* instance, CTextBlock* block, int32_t line) {
   if (line < 1 || line > block->line_count) return;
   const LineEntry& l = block->Line(static_cast<uint32_t>(line));
   if ((l.flags & kLineHoldsObjects) == 0) return;
@@ -52,7 +54,7 @@ void PlaceInlineObjectWindowsOfLine(CTextBlock* block, int32_t line) {
     ObjectListEntry* e = LiveEntry(anchor.object_id);
     if (e == nullptr) continue;
     e->x = l.box_left + e->x_offset;
-    e->y = l.top + block->top + e->y_offset;
+    e->y = l.top + BlockTop(instance, block) + e->y_offset;
   }
 }
 
@@ -86,12 +88,13 @@ void PlaceInlineObjectWindows(HWND window, HDC dc, LineFormatRecord* record, CEd
   }
 }
 
-int32_t GetMaxObjectBottom(const CTextBlock* block, int first, int last) {
+int32_t GetMaxObjectBottom(const CEditorInstance* instance, const CTextBlock* block, int first, int last) {
   int32_t lowest = 0;
   for (const ObjectAnchor& anchor : block->anchors) {
     if (anchor.kind != kAnchorToParagraph || anchor.position < first || anchor.position > last) continue;
     const ObjectListEntry* e = LiveEntry(anchor.object_id);
-    if (e != nullptr) lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom - block->top);
+    if (e == nullptr) continue;
+    lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom - BlockTop(instance, block));
   }
   return lowest;
 }

@@ -22,6 +22,7 @@
 #include "render/header_footer_drawing.h"
 #include "render/line_paint_context.h"
 #include "render/visual_theme.h"
+#include "store/block_tops.h"
 #include "store/font_table.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -226,7 +227,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
   // The document's first line may start above the section's text top (its own spacing).
   const LineEntry& first_line = block->lines[line - 1];
   if (g.page_number == 1 && first_line.first_char == 0) {
-    page.text_top = ToPixelsY(block->top + first_line.top, instance, dpi_y);
+    page.text_top = ToPixelsY(BlockTop(instance, block) + first_line.top, instance, dpi_y);
   }
   const int gap_above = first_page ? paint.top : ToPixelsY(g.page_top - kGapAbove, instance, dpi_y) - 1;
   const int gap_below = last_page ? paint.bottom : ToPixelsY(g.page_bottom + kGapBelow, instance, dpi_y) + 1;

@@ -19,6 +19,7 @@
 #include "render/draw_fills.h"
 #include "render/printing.h"
 #include "render/printing_page_parts.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -169,7 +170,7 @@ int RenderPrintPage(HDC dc, HWND window, const QDPAGERENDERREQUEST* request, CEd
   CTextBlock* block = FindPageFirstLine(instance, request->page, &line);
   if (block == nullptr || line < 1) return 0;
   const LineEntry& first = block->Line(static_cast<uint32_t>(line));
-  instance->scroll_y = block->top + first.top;
+  instance->scroll_y = BlockTop(instance, block) + first.top;
   SectionGeometry g{};
   if (GetSectionGeometry(instance, block, first.first_char, 0, kGeometryHorizontal | kGeometryVertical | kGeometryColumnFromLine, line, 0, &g) !=
       kOk) {

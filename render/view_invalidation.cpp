@@ -9,6 +9,7 @@
 #include "layout/update_area.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -76,9 +77,10 @@ void InvalidateLineRange(HWND window, HDC dc, CEditorInstance* instance, const C
     bottom = std::max<int64_t>(bottom, static_cast<int64_t>(line.top) + line.height);
   }
   const Scale scale = ScaleOf(window, dc, instance);
-  RECT rect{ClientX(scale, instance, SaturateToInt32(left)), ClientY(scale, instance, SaturateToInt32(block->top + top)),
+  RECT rect{ClientX(scale, instance, SaturateToInt32(left)),
+            ClientY(scale, instance, SaturateToInt32(BlockTop(instance, block) + top)),
             ClientX(scale, instance, SaturateToInt32(right)),
-            ClientY(scale, instance, SaturateToInt32(block->top + bottom))};
+            ClientY(scale, instance, SaturateToInt32(BlockTop(instance, block) + bottom))};
   InflateRect(&rect, 2, 2);
   if (full_width) {
     RECT client{};

@@ -4,6 +4,7 @@
 #include "core/editor_instance.h"
 #include "store/block_position_cache.h"
 #include "store/block_split.h"
+#include "store/block_tops.h"
 #include "store/char_runs.h"
 #include "store/paragraph_format_pool.h"
 #include "store/section_entries.h"
@@ -80,7 +81,7 @@ void AppendLines(CTextBlock* a, const CTextBlock* b, bool continued) {
   const uint32_t last = static_cast<uint32_t>(a->line_count);  // A's last line, overwritten
   const int32_t overwritten_reference = a->Line(last).row_reference;
   const uint16_t kept_paragraph = last > 1 ? a->Line(last - 1).paragraph : static_cast<uint16_t>(a->paragraph_count() - 1);
-  const int32_t top_shift = b->top - a->top;
+  const int32_t top_shift = SettledTop(b) - SettledTop(a);
   a->lines.Truncate(last - 1);
   (void)a->lines.Append(b->lines.data(), b->lines.size());
   for (uint32_t i = last - 1; i < a->lines.size(); ++i) {
@@ -159,6 +160,7 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const uint16_t cells = block->cell_count();
   const int32_t lines = block->line_count;
   const bool continued = LinesReachClosingLine(block);
+  SettleAllBlockTops(instance);  // the lines of both are measured from one top
   const ErrorCode rc = AppendTextBlock(block, next);
   ForgetBlockPositions(instance);  // the first block may hold characters of both, even after a failure
   if (rc != kOk) return rc;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "store/block_tops.h"
 #include "store/font_table.h"
 #include "store/insert_delete.h"
 #include "store/paragraph_format_pool.h"
@@ -293,7 +294,7 @@ ErrorCode CopyLines(const CTextBlock* old_block, CTextBlock* new_block, const Sp
   if (!new_block->lines.Append(old_block->lines.data() + o - 1, old_block->lines.size() - o + 1)) return err::kSplitLines;
   new_block->line_count = old_block->line_count - plan.first_line + 1;
   const LineEntry first = new_block->lines[0];
-  new_block->top = old_block->top + first.top;
+  InitBlockTop(new_block, SettledTop(old_block) + first.top);
   const bool laid_out = (first.flags & kLineNotLaidOut) == 0 && first.first_char != 0;
   const int shift = laid_out ? first.first_char : plan.split - 1;
   for (LineEntry& line : new_block->lines) {

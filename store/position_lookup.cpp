@@ -15,6 +15,7 @@
 #include "layout/text_flow.h"
 #include "qdwin/kernel.h"
 #include "store/block_position_cache.h"
+#include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
 
@@ -79,21 +80,23 @@ bool PointOnLineText(const LineFormatRecord& record, POINT point) {
          ShownCount(record) > 0;
 }
 
-int32_t LineDocTop(const CTextBlock* block, int32_t line) { return block->top + block->lines[line - 1].top; }
-int32_t LineDocBottom(const CTextBlock* block, int32_t line) {
-  return LineDocTop(block, line) + block->lines[line - 1].height;
+int32_t LineDocTop(const CEditorInstance* instance, const CTextBlock* block, int32_t line) {
+  return BlockTop(instance, block) + block->lines[line - 1].top;
+}
+int32_t LineDocBottom(const CEditorInstance* instance, const CTextBlock* block, int32_t line) {
+  return LineDocTop(instance, block, line) + block->lines[line - 1].height;
 }
 
 // The nearest line below (forward) or above (backward) whose band holds x.
-int32_t FindNeighbourLineAtX(const CTextBlock* block, int32_t line, int32_t x, bool below,
-                             const CTextBlock** found_block, int32_t* found_line) {
-  const int32_t reference_top = LineDocTop(block, line);
+int32_t FindNeighbourLineAtX(const CEditorInstance* instance, const CTextBlock* block, int32_t line, int32_t x,
+                             bool below, const CTextBlock** found_block, int32_t* found_line) {
+  const int32_t reference_top = LineDocTop(instance, block, line);
   const CTextBlock* current = block;
   int32_t index = below ? line + 1 : line - 1;
   while (current != nullptr) {
     const int32_t limit = current->next != nullptr ? current->line_count - 1 : current->line_count;
     for (; below ? index <= limit : index >= 1; index += below ? 1 : -1) {
-      const int32_t top = LineDocTop(current, index);
+      const int32_t top = LineDocTop(instance, current, index);
       const bool beyond = below ? top > reference_top : top < reference_top;
       if (beyond && InHorizontalBand(current, index, x)) {
         *found_block = current;
@@ -190,7 +193,7 @@ CTextBlock* FindBlockAtY(const CEditorInstance* instance, int32_t y) {
     if (trailing.hidden_chars == 2) break;
     const CTextBlock* next = block->next;
     const LineEntry& first = next->lines[0];
-    if ((first.flags & kLineOnColumnPage) == 0 && next->top + first.top > y) break;
+    if ((first.flags & kLineOnColumnPage) == 0 && BlockTop(instance, next) + first.top > y) break;
     block = block->next;
   }
   return block;
@@ -298,38 +301,40 @@ CTextBlock* FindBlockLineAtPoint(const CEditorInstance* instance, POINT point, i
   CTextBlock* first = instance->first_block;
   int32_t y = point.y;
   const int32_t x = point.x < 0 ? 0 : point.x;
-  if (y < first->top + first->lines[0].top) y = first->top + first->lines[0].top;
+  const int32_t document_top = BlockTop(instance, first) + first->lines[0].top;
+  if (y < document_top) y = document_top;
   CTextBlock* block = first;
   for (; block != nullptr; block = block->next) {
     const int32_t last = block->line_count;
     const LineEntry& last_line = block->lines[static_cast<uint32_t>(last - 1)];
-    const bool search = y - block->top < last_line.top || block->next == nullptr ||
+    const bool search = y - BlockTop(instance, block) < last_line.top || block->next == nullptr ||
                         (last_line.flags & kLineOnColumnPage) != 0;
     if (!search) continue;
     const int32_t searched = block->next == nullptr ? last : last - 1;
     for (int32_t i = 1; i <= searched; ++i) {
       if (!InHorizontalBand(block, i, x)) continue;
-      if (y < LineDocBottom(block, i)) {
+      if (y < LineDocBottom(instance, block, i)) {
         *line = i;
         const CTextBlock* above_block = nullptr;
         int32_t above = 0;
-        if (mode == 1 && y < LineDocTop(block, i) && FindNeighbourLineAtX(block, i, x, false, &above_block, &above) != 0) {
+        if (mode == 1 && y < LineDocTop(instance, block, i) &&
+            FindNeighbourLineAtX(instance, block, i, x, false, &above_block, &above) != 0) {
           *line = above;
           return const_cast<CTextBlock*>(above_block);
         }
         return block;
       }
-      const int32_t next_top = block->top + block->lines[static_cast<uint32_t>(i)].top;
-      if (next_top <= LineDocBottom(block, i)) continue;
+      const int32_t next_top = BlockTop(instance, block) + block->lines[static_cast<uint32_t>(i)].top;
+      if (next_top <= LineDocBottom(instance, block, i)) continue;
       const CTextBlock* below_block = nullptr;
       int32_t below = 0;
-      const int32_t below_top = FindNeighbourLineAtX(block, i, x, true, &below_block, &below);
+      const int32_t below_top = FindNeighbourLineAtX(instance, block, i, x, true, &below_block, &below);
       if (below_top == 0) {
         *line = i;
         return block;
       }
       if (y < below_top) {
-        const int32_t middle = (LineDocBottom(block, i) + below_top) / 2;
+        const int32_t middle = (LineDocBottom(instance, block, i) + below_top) / 2;
         if (mode == 2 || (mode == 3 && y >= middle)) {
           *line = below;
           return const_cast<CTextBlock*>(below_block);

@@ -12,6 +12,7 @@
 #include "render/header_footer_links.h"
 #include "store/block_position_cache.h"
 #include "store/block_split.h"
+#include "store/block_tops.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
 #include "store/position_lookup.h"
@@ -129,7 +130,7 @@ ErrorCode BuildEmptyArrays(CTextBlock* block, const CharRun& run, const Paragrap
 
 ErrorCode InitEmptyTextBlock(CTextBlock* block, const CTextBlock* template_block, int16_t font_id,
                              StyleNode* default_style, int16_t section_format_id, bool right_to_left) {
-  block->top = 0;
+  InitBlockTop(block, 0);
   const int16_t run_font = TemplateFont(template_block, font_id);
   int16_t paragraph_format = 0;
   ErrorCode rc = TemplateParagraphFormat(template_block, right_to_left, &paragraph_format);
@@ -156,6 +157,8 @@ ErrorCode InitEmptyTextBlock(CTextBlock* block, const CTextBlock* template_block
 ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t split_index,
                           const CTextBlock* template_block, int16_t font_id, int16_t section_format_id) {
   StyleNode* style = DefaultStyleOf(instance);
+  // A block linked among blocks that owe a shift would not know whether it owes.
+  SettleAllBlockTops(instance);
   auto* block = static_cast<CTextBlock*>(GlobalAlloc(GPTR, sizeof(CTextBlock)));
   if (block == nullptr) return err::kBlockRecord;
   const bool right_to_left = (instance->behaviour_options & kBehaviourRightToLeft) != 0;
@@ -214,6 +217,7 @@ ErrorCode FreeTextBlockContents(CEditorInstance* instance, CTextBlock* block, bo
 }
 
 ErrorCode DeleteTextBlock(CEditorInstance* instance, CTextBlock* block, bool release) {
+  SettleAllBlockTops(instance);  // the first block that owes may be this one
   if (block->prev != nullptr) block->prev->next = block->next;
   if (block->next != nullptr) block->next->prev = block->prev;
   if (instance->first_block == block) instance->first_block = block->next;

@@ -42,7 +42,7 @@ constexpr uint32_t EndPosition(uint16_t end) { return end == 0 ? 65536u : end; }
 struct CTextBlock {
   CTextBlock* next;
   CTextBlock* prev;
-  int32_t top;  // twips; kept by layout
+  int32_t stored_top;  // twips, kept by layout; read through BlockTop (store/block_tops.h)
   BlockArray<WCHAR> text;
   uint16_t length;
   BlockArray<CharRun> runs;
@@ -54,6 +54,9 @@ struct CTextBlock {
   BlockArray<XmlElementEntry> elements;
   GrowableArray<SectionEntry> sections;
   GrowableArray<ProofingMark> proofing_marks;
+#ifndef NDEBUG
+  bool owes_shift;  // a pending shift covers this block (checked by SettledTop)
+#endif
 
   uint16_t run_count() const { return static_cast<uint16_t>(runs.size()); }
   uint16_t paragraph_count() const { return static_cast<uint16_t>(paragraphs.size()); }

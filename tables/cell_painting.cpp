@@ -6,6 +6,7 @@
 #include "qdwin/user.h"
 #include "render/draw_fills.h"
 #include "render/pixel_step.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 #include "tables/cell_format.h"
 #include "tables/cell_navigation.h"
@@ -69,7 +70,7 @@ void PaintCellsOnLine(const LinePaintContext& context) {
   if ((bits & kCellEnds) != 0 && FindParentCell(cells, index) == 0) {
     // The cell's last line carries its background and side lines down to the row's end.
     const int32_t row_bottom = FindRowBottomOfLine(block, static_cast<int32_t>(line.line_index));
-    if (row_bottom > 0) bottom = std::max(bottom, context.Y(block->top + row_bottom));
+    if (row_bottom > 0) bottom = std::max(bottom, context.Y(BlockTop(context.instance, block) + row_bottom));
   }
   if (bottom <= top || right <= left) return;
   const int32_t w = std::max(1, context.step_x);

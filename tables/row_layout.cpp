@@ -8,6 +8,7 @@
 #include "layout/line_format_record.h"
 #include "layout/line_table.h"
 #include "layout/layout_pass.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 #include "tables/cell_format.h"
 #include "tables/cell_layout.h"
@@ -82,10 +83,10 @@ int32_t RowBottomLine(const CTextBlock* block, int32_t index, bool cell_first, i
 
 void MoveRecordTo(LineFormatRecord* record, const CTextBlock* block, int32_t reference) {
   if (reference < 0) return;
-  int32_t top = block->top;
+  int32_t top = SettledTop(block);
   if (reference >= 1) {
     const LineEntry& line = block->Line(static_cast<uint32_t>(reference));
-    top = block->top + Bottom(line);
+    top = SettledTop(block) + Bottom(line);
     record->column = static_cast<int16_t>(line.column);
   }
   const int32_t delta = top - record->top;
@@ -101,7 +102,7 @@ int32_t CellBottomExtension(const CTextBlock* block, const LineFormatRecord& rec
   int32_t first_top = record.top;
   if ((record.cell_flags & kCellBegins) == 0) {
     const int32_t holder = LineHolding(block, cell.first - 1, static_cast<int32_t>(record.line_index) - 1);
-    if (holder >= 1) first_top = block->top + block->Line(static_cast<uint32_t>(holder)).top;
+    if (holder >= 1) first_top = SettledTop(block) + block->Line(static_cast<uint32_t>(holder)).top;
   }
   const int32_t target = first_top + cell.minimum_height;
   return std::clamp(target - record.bottom, 0, 0xFFFF);

@@ -11,6 +11,7 @@
 #include "layout/line_entry.h"
 #include "layout/twips_mapping.h"
 #include "qdwin/gdi.h"
+#include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/store_fixture.h"
 
@@ -149,7 +150,7 @@ TEST_F(GeometryDocument, PageFirstLineIsFoundInAnEarlierBlock) {
   ASSERT_EQ(kOk, InsertTextBlock(instance(), first(), 0, first(), 0, 0));
   CTextBlock* second = first()->next;
   ASSERT_NE(second, nullptr);
-  second->top = kPageTwo + 1500 + 2 * kLineHeight;
+  SetBlockTop(instance(), second, kPageTwo + 1500 + 2 * kLineHeight);
   SetLines(second, {{0, 2, 2, 0, kLineHeight, 0}});  // page 2 goes on in the second block
   SectionGeometry g{};
   ASSERT_EQ(kOk, GetSectionGeometry(instance(), second, 0, 0, kGeometryVertical, 1, 1, &g));
@@ -160,7 +161,7 @@ TEST_F(GeometryDocument, PageFirstLineIsFoundInAnEarlierBlock) {
   EXPECT_EQ(g.page_top, kPageTwo);
   int32_t line = 0;
   ErrorCode error = kOk;
-  EXPECT_EQ(GetSectionGeometryAtY(instance(), second->top + 10, &line, &g, &error), first());
+  EXPECT_EQ(GetSectionGeometryAtY(instance(), BlockTop(instance(), second) + 10, &line, &g, &error), first());
   EXPECT_EQ(line, 3);
 }
 

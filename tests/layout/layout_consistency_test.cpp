@@ -22,6 +22,7 @@
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "store/block_split.h"
+#include "store/block_tops.h"
 #include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -153,7 +154,7 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
     WithInstance([&](qd::CEditorInstance* instance) {
       for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
         BlockLayout b;
-        b.top = block->top;
+        b.top = qd::BlockTop(instance, block);
         b.line_count = block->line_count;
         b.lines.assign(block->lines.begin(), block->lines.end());
         layout.push_back(std::move(b));
@@ -498,6 +499,36 @@ void ResizeEveryBlock(LayoutConsistency* test) {
 }
 
 TEST_F(LayoutConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) { ResizeEveryBlock(this); }
+
+// Edits that change heights, one after another with no reader between them, forward through
+// the document as a replace all goes and then backward: the blocks behind owe their moves,
+// and what every block answers afterwards is where a fresh layout puts it.
+TEST_F(LayoutConsistency, EditsWithoutReadersBetweenOweTheirMovesExactly) {
+  Dice dice(11);
+  std::u16string text;
+  for (int p = 0; p < 60; ++p) text += Words(dice, 10 + dice.Below(50)) + u"\n";
+  SetText(text.c_str());
+  Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 7; ++split) ASSERT_TRUE(Split(DocumentLength() * split / 8));
+  ASSERT_EQ(CompareWithFresh(), "") << "after the splits";
+  for (const bool forward : {true, false}) {
+    bool owed = false;
+    for (int edit = 0; edit < 40; ++edit) {
+      const int32_t length = DocumentLength();
+      const int32_t step = edit * length / 40 + dice.Below(length / 80);
+      const int32_t at = forward ? step : length - step;
+      if (dice.OneIn(3)) {
+        ASSERT_TRUE(Delete(std::max(0, at - 12), at, qd::kReformatChanged));
+      } else {
+        ASSERT_TRUE(Type(at, dice.OneIn(2) ? u"\n" : Words(dice, 12), qd::kReformatChanged));
+      }
+      WithInstance([&](qd::CEditorInstance* instance) { owed = owed || instance->block_shift.from != nullptr; });
+    }
+    EXPECT_TRUE(owed) << "no edit left a move owed";
+    EXPECT_EQ(CheckStore(), "");
+    EXPECT_EQ(CompareWithFresh(), "") << (forward ? "forward" : "backward");
+  }
+}
 
 TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
   for (uint32_t seed : {1u, 2u}) RunSeededEdits(seed);

@@ -20,6 +20,7 @@
 #include "layout/pages.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
+#include "store/block_tops.h"
 #include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -94,8 +95,8 @@ class PageView : public EditorWindowTest {
         const int32_t last = block->next ? block->line_count - 1 : block->line_count;
         for (int32_t i = 1; i <= last; ++i) {
           const qd::LineEntry& e = block->Line(static_cast<uint32_t>(i));
-          lines.push_back({block->top + e.top, e.height, e.page, e.page_in_section, e.column, e.flags, e.box_left,
-                           e.header_extent});
+          lines.push_back({qd::BlockTop(instance, block) + e.top, e.height, e.page, e.page_in_section, e.column,
+                           e.flags, e.box_left, e.header_extent});
         }
       }
     });
@@ -208,7 +209,8 @@ TEST_F(PageView, PageWalksFindFirstNextAndLastLines) {
       line = c.from;
       EXPECT_EQ(qd::SeekLastLineOfPage(instance, &at, &line), 1);
       EXPECT_EQ(line, c.last);
-      EXPECT_EQ(qd::GetPageTopOfLine(block, c.from), block->top + block->Line(static_cast<uint32_t>(c.first)).top);
+      EXPECT_EQ(qd::GetPageTopOfLine(instance, block, c.from),
+                qd::BlockTop(instance, block) + block->Line(static_cast<uint32_t>(c.first)).top);
     }
     for (const int32_t page : {0, 4}) {
       qd::ErrorCode error = 1;
@@ -428,7 +430,7 @@ TEST_F(PageView, LinesOfTheLastUsedColumnHaveNoRightLimit) {
       const int32_t y = qd::FindLineBelowAtX(1, block, &found, &in, c.x, instance);
       EXPECT_EQ(found, c.line);
       if (c.line != 0) {
-        EXPECT_EQ(y, block->top + second.top);
+        EXPECT_EQ(y, qd::BlockTop(instance, block) + second.top);
         found = 0;
         EXPECT_EQ(qd::FindLineAboveAtX(3, block, &found, &in, c.x, instance), y);
         EXPECT_EQ(found, 2);
@@ -436,7 +438,7 @@ TEST_F(PageView, LinesOfTheLastUsedColumnHaveNoRightLimit) {
     }
     // The point hit test has no right limit there either.
     int32_t at = 0;
-    const POINT point{beyond, block->top + second.top + second.height / 2};
+    const POINT point{beyond, qd::BlockTop(instance, block) + second.top + second.height / 2};
     EXPECT_EQ(qd::FindBlockLineAtPoint(instance, point, &at, 0), block);
     EXPECT_EQ(at, 2);
     // Reloaded with its geometry, such a line's box reaches the page's right edge.

@@ -28,7 +28,7 @@ class Placement : public ObjectsTest {
     int32_t y = 0;
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       const qd::LineEntry& l = instance->first_block->Line(static_cast<uint32_t>(line));
-      y = instance->first_block->top + l.top + l.text_top;
+      y = qd::BlockTop(instance, instance->first_block) + l.top + l.text_top;
     });
     return y;
   }

@@ -13,6 +13,7 @@
 
 #include "core/editor_instance.h"
 #include "qd34.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 #include "support/editor_fixture.h"
 
@@ -128,7 +129,7 @@ class ObjectsTest : public qdtest::OneEditorTest {
     int32_t y = 0;
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       const qd::LineEntry& l = instance->first_block->Line(static_cast<uint32_t>(line));
-      y = instance->first_block->top + l.top + l.text_top + l.ascent;
+      y = qd::BlockTop(instance, instance->first_block) + l.top + l.text_top + l.ascent;
     });
     return y;
   }

@@ -6,6 +6,7 @@
 
 #include "layout/editor_window_fixture.h"
 #include "layout/line_entry.h"
+#include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -41,7 +42,7 @@ class CharIndexAtPointTest : public EditorWindowTest {
     WithInstance([&](qd::CEditorInstance* instance) {
       const qd::LineEntry& entry = instance->first_block->Line(static_cast<uint32_t>(line));
       band = LineBand{entry.text_start, entry.text_end, entry.top, entry.text_top, entry.text_height};
-      block_top_ = instance->first_block->top;
+      block_top_ = qd::BlockTop(instance, instance->first_block);
     });
     return band;
   }

@@ -77,7 +77,11 @@ std::string ExecutablePath() {
   return length > 0 ? std::string(path, length) : std::string();
 }
 
-bool IsSystemModule(const std::string& file) {
+// By the name as given ("user32.dll"), not the shared object name it maps to: refused at
+// once, without a search of the folders.
+bool IsSystemModule(LPCWSTR windows_name) {
+  std::string file = ToUtf8(windows_name);
+  std::replace(file.begin(), file.end(), '\\', '/');
   std::string name = Lowercase(BaseName(file));
   return std::any_of(std::begin(kSystemModules), std::end(kSystemModules),
                      [&](const char* system) { return name == system; });
@@ -144,7 +148,7 @@ class ModuleTable {
   HMODULE Load(LPCWSTR windows_name, DWORD flags, const void* caller) {
     if (!windows_name || !windows_name[0]) return Fail(ERROR_INVALID_PARAMETER);
     std::string file = SharedObjectName(windows_name);
-    if (IsSystemModule(file)) return Fail(ERROR_MOD_NOT_FOUND);
+    if (IsSystemModule(windows_name)) return Fail(ERROR_MOD_NOT_FOUND);
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     std::string path = Locate(file, caller);
     if (path.empty()) return Fail(ERROR_MOD_NOT_FOUND);
@@ -187,7 +191,7 @@ class ModuleTable {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     if (!windows_name) return NameOf(Executable());
     std::string file = SharedObjectName(windows_name);
-    if (IsSystemModule(file)) return Fail(ERROR_MOD_NOT_FOUND);
+    if (IsSystemModule(windows_name)) return Fail(ERROR_MOD_NOT_FOUND);
     ModuleRecord* record = file.find('/') != std::string::npos ? Find(RealPath(file)) : FindByFileName(file);
     return record ? NameOf(record) : Fail(ERROR_MOD_NOT_FOUND);
   }
