@@ -272,6 +272,57 @@ TEST_F(FilterModules, PdfPagesThroughTheCallback) {
   GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
 }
 
+TEST_F(FilterModules, PdfIndexDescribesTablesCellsAndObjects) {
+  variant_ = LoadLibraryW(u"lines/qd34_pdf.dll");
+  ASSERT_NE(variant_, nullptr);
+  SetText(u"intro");
+  INT at_end[2] = {5, 5};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(at_end));
+  const auto table = static_cast<uint32_t>(SendMessageW(editor_, QDM_INSERTTABLE, 0, 2 | 2 << 16));
+  ASSERT_GE(table, 0x8000u);
+  INT end[2] = {0, 0};
+  end[0] = end[1] = static_cast<INT>(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0));
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(end));
+  ObjectInsertRequest object{};
+  object.version = 3405;
+  object.text_position = -1;
+  object.width = object.height = 500;
+  object.horizontal_scale = object.vertical_scale = 100;
+  const auto id = static_cast<int32_t>(SendMessageW(editor_, QDM_INSERTOBJECTEX, QDOBJ_BARCODE,
+                                                    reinterpret_cast<LPARAM>(&object)));
+  ASSERT_GT(id, 0);
+  SendMessageW(editor_, QDM_SETOBJECTDESCRIPTION, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(u"Code"));
+  LoadSaveRequest save = Request(14);
+  ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
+  const LinesFilterSeen& seen = Seen(variant_);
+  EXPECT_GE(seen.index_tables, 1u);
+  ASSERT_EQ(seen.index_cells, 4u);
+  EXPECT_EQ(seen.index_objects, 1u);
+  EXPECT_NE(seen.index_language, 0xFFFF) << "one language throughout";
+  // Cells in text order, one paragraph each, after the introduction's paragraph.
+  EXPECT_GE(seen.cell_first[0], 2);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen.cell_first[i], seen.cell_first[0] + i) << i;
+    EXPECT_EQ(seen.cell_last[i], seen.cell_first[i]) << i;
+    EXPECT_EQ(seen.cell_flags[i], 0) << i;
+    EXPECT_EQ(seen.cell_table[i], seen.cell_table[0]) << i;
+  }
+  EXPECT_EQ(seen.cell_table[0] + 0x7FFF, table) << "the store handle of the table";
+  EXPECT_EQ(seen.object_id, id);
+  EXPECT_EQ(seen.object_control, 0x8010);
+  EXPECT_GT(seen.object_paragraph, seen.cell_last[3]);
+  EXPECT_EQ(std::u16string(seen.object_text), u"Code");
+
+  // A part in another language: the whole text has none in common.
+  INT first_word[2] = {0, 3};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(first_word));
+  SendMessageW(editor_, QDM_SETTEXTLANGUAGE, 0x0407 == seen.index_language ? 0x040C : 0x0407, 0);
+  ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
+  EXPECT_EQ(Seen(variant_).index_language, 0xFFFF);
+}
+
 TEST_F(FilterModules, HelperControls) {
   auto measuring = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 0, 0));
   auto filter = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 1, 0));

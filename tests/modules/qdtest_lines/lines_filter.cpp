@@ -124,11 +124,50 @@ void CopyText(char16_t* to, size_t capacity, uint64_t block) {
 
 using PageProc = HGLOBAL (*)(int page, void* context);
 
+// Entries of an index array, read through the block's lock.
+template <typename Read>
+void ReadArray(const uint8_t* index, size_t field, Read read) {
+  auto handle = reinterpret_cast<HGLOBAL>(At<uint64_t>(index, field));
+  if (handle == nullptr) return;
+  if (const auto* at = static_cast<const uint8_t*>(GlobalLock(handle))) {
+    read(at);
+    GlobalUnlock(handle);
+  }
+}
+
+void ReadIndex(const uint8_t* index) {
+  seen.index_tables = At<uint32_t>(index, 24);
+  seen.index_cells = At<uint32_t>(index, 36);
+  seen.index_objects = At<uint32_t>(index, 48);
+  seen.index_language = At<uint16_t>(index, 60);
+  ReadArray(index, 28, [](const uint8_t* at) {
+    seen.table_handle = At<uint32_t>(at, 0);
+    seen.table_rows = At<uint32_t>(at, 4);
+    seen.table_columns = At<uint32_t>(at, 8);
+  });
+  const uint32_t cells = seen.index_cells < 8 ? seen.index_cells : 8;
+  ReadArray(index, 40, [cells](const uint8_t* at) {
+    for (uint32_t i = 0; i < cells; ++i) {
+      seen.cell_table[i] = At<uint32_t>(at, i * 18);
+      seen.cell_first[i] = At<int32_t>(at, i * 18 + 4);
+      seen.cell_last[i] = At<int32_t>(at, i * 18 + 8);
+      seen.cell_flags[i] = At<uint16_t>(at, i * 18 + 12);
+    }
+  });
+  ReadArray(index, 52, [](const uint8_t* at) {
+    seen.object_id = At<int32_t>(at, 0);
+    seen.object_control = At<int32_t>(at, 4);
+    seen.object_paragraph = At<int32_t>(at, 8);
+    CopyText(seen.object_text, 32, At<uint64_t>(at, 14));
+  });
+}
+
 std::string ExportPages(void* options) {
   auto callback = At<PageProc>(options, 290);
   auto* context = At<void*>(options, 298);
   const auto* index = At<const uint8_t*>(options, 446);
   seen.index_sections = index != nullptr ? At<uint32_t>(index, 0) : 0;
+  if (index != nullptr) ReadIndex(index);
   const auto* export_options = At<const uint8_t*>(context, 16);
   const size_t word_offsets[5] = {0, 2, 4, 6, 34};
   for (int i = 0; i < 5; ++i) seen.export_words[i] = At<uint16_t>(export_options, word_offsets[i]);
