@@ -13,6 +13,7 @@
 #include "io/file_position.h"
 #include "io/filter_bridge.h"
 #include "io/filter_settings.h"
+#include "io/image_module_release.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_byte_reader.h"
@@ -406,6 +407,7 @@ ErrorCode LoadDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     rc = LoadDocumentByFormat(window, instance, request, format);
   }
   instance->style_options &= ~kLoadingStyleBit;
+  ReleaseImageModuleLibraries(instance);
   return rc;
 }
 

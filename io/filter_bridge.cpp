@@ -7,6 +7,7 @@
 #include "core/sibling_modules.h"
 #include "format/default_font.h"
 #include "io/export_options.h"
+#include "io/image_module_release.h"
 #include "io/filter_settings.h"
 #include "io/pdf_document_index.h"
 #include "qd34.h"
@@ -257,6 +258,12 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
       return nullptr;
     }
     status = entry(source.block, source.file, &result, &options, &module_size);
+    if (held.pdf_options != nullptr) {
+      // The pages are drawn: their image settings and the pictures' libraries can go.
+      FreeExportOptionsBlocks(held.pdf_options);
+      held.pdf_options = nullptr;
+      ReleaseImageModuleLibraries(instance);
+    }
   }
   // The slot holds the version until the module puts a handle there.
   auto* handed = result == kResultVersion ? nullptr : reinterpret_cast<HGLOBAL>(result);

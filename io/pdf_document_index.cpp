@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
@@ -65,19 +66,40 @@ class LockedArray {
 };
 
 // Paragraph numbers by block: the paragraphs before a block (each block's last paragraph
-// goes on in the next one), so that every number comes from one walk.
+// goes on in the next one), so that every number comes from one walk. Records come mostly in
+// text order, so each kind of lookup keeps a cursor that only moves forward; a step back (a
+// nested cell's end before its enclosing cell's) searches.
 class ParagraphCounter {
  public:
-  // The document-wide number of the paragraph holding the block's character (0-based).
-  int32_t At(const CTextBlock* block, int character) const {
-    const uint16_t count = block->paragraph_count();
-    if (count == 0) return before_;
-    const ParagraphEntry* begin = block->paragraphs.data();
-    const ParagraphEntry* found = std::partition_point(begin, begin + count, [character](const ParagraphEntry& e) {
-      return EndPosition(e.end) <= static_cast<uint32_t>(character);
-    });
-    const auto index = found == begin + count ? count : static_cast<int32_t>(found - begin) + 1;
-    return before_ + index;
+  class Cursor {
+   public:
+    // The block's 0-based paragraph holding the 0-based character.
+    uint16_t At(const CTextBlock* block, int character) {
+      if (block != block_) {
+        block_ = block;
+        index_ = 0;
+      }
+      const uint16_t count = block->paragraph_count();
+      const ParagraphEntry* entries = block->paragraphs.data();
+      const auto held = [character](const ParagraphEntry& e) {
+        return EndPosition(e.end) <= static_cast<uint32_t>(character);
+      };
+      if (index_ > 0 && !held(entries[index_ - 1])) {
+        index_ = static_cast<uint16_t>(std::partition_point(entries, entries + index_, held) - entries);
+      }
+      while (index_ + 1 < count && held(entries[index_])) ++index_;
+      return index_;
+    }
+
+   private:
+    const CTextBlock* block_ = nullptr;
+    uint16_t index_ = 0;
+  };
+
+  // The document-wide number of the paragraph holding the block's character.
+  int32_t At(Cursor* cursor, const CTextBlock* block, int character) const {
+    if (block->paragraph_count() == 0) return before_;
+    return before_ + cursor->At(block, character) + 1;
   }
   void Past(const CTextBlock* block) { before_ += block->paragraph_count() - 1; }
 
@@ -160,16 +182,54 @@ uint16_t CellFlags(const CellRecord& cell) {
   return flags;
 }
 
-void FillObject(const ObjectAnchor& anchor, int32_t paragraph, uint8_t* entry) {
+// The object list's entries by id. Anchors mostly come in id order (either way), so each
+// search starts where the last one ended and gallops out from there: neighbours stay in the
+// cache, and a document's objects cost no more each as the list grows.
+class ObjectFinder {
+ public:
+  const ObjectListEntry* Find(uint16_t id) {
+    ObjectList* list = Objects();
+    if (list == nullptr || list->count() == 0) return nullptr;
+    const std::span<ObjectListEntry> entries = list->entries();
+    const size_t n = entries.size();
+    const size_t at = last_ < n ? last_ : n - 1;
+    size_t low = 0;
+    size_t high = n;
+    if (entries[at].id < id) {
+      size_t step = 1;
+      while (at + step < n && entries[at + step].id < id) step *= 2;
+      low = at + step / 2 + 1;
+      high = at + step < n ? at + step + 1 : n;
+    } else if (entries[at].id > id) {
+      size_t step = 1;
+      while (step <= at && entries[at - step].id > id) step *= 2;
+      low = step <= at ? at - step : 0;
+      high = at - step / 2;
+    } else {
+      return &entries[at];
+    }
+    const auto found = std::lower_bound(entries.begin() + static_cast<ptrdiff_t>(low),
+                                        entries.begin() + static_cast<ptrdiff_t>(high), id,
+                                        [](const ObjectListEntry& e, uint16_t wanted) { return e.id < wanted; });
+    if (found == entries.begin() + static_cast<ptrdiff_t>(high) || found->id != id) return nullptr;
+    last_ = static_cast<size_t>(found - entries.begin());
+    return &*found;
+  }
+
+ private:
+  size_t last_ = 0;
+};
+
+void FillObject(const ObjectAnchor& anchor, int32_t paragraph, ObjectFinder* objects, uint8_t* entry) {
   Put<int32_t>(entry, anchor.object_id);
   Put<int32_t>(entry + 8, paragraph);
-  ObjectRecord object{};
-  if (GetObjectEntry(static_cast<uint16_t>(anchor.object_id), &object) == 0) return;
-  const int control = object.window != nullptr ? GetDlgCtrlID(object.window) : 0;
+  const ObjectListEntry* object = objects->Find(static_cast<uint16_t>(anchor.object_id));
+  if (object == nullptr) return;
+  const int control = object->window != nullptr ? GetDlgCtrlID(object->window) : 0;
   Put<int32_t>(entry + 4, control);
-  const WCHAR* description = object.description != nullptr ? object.description->Buffer() : nullptr;
+  const WCHAR* description = object->description != nullptr ? object->description->Buffer() : nullptr;
   Put<uint64_t>(entry + 14, reinterpret_cast<uint64_t>(TextBlockOf(description)));
-  if (control == kTextFrameObjectId) Put<uint64_t>(entry + 22, reinterpret_cast<uint64_t>(NestedIndexOf(object.window)));
+  if (control == kTextFrameObjectId) Put<uint64_t>(entry + 22, reinterpret_cast<uint64_t>(NestedIndexOf(object->window)));
 }
 
 // Cells and objects, blocks in order and each block's records in order.
@@ -180,20 +240,24 @@ ErrorCode FillCellsAndObjects(const CEditorInstance* instance, uint8_t* record, 
     return kErrorIndexNoMemory;
   }
   ParagraphCounter paragraphs;
+  ParagraphCounter::Cursor cell_starts;
+  ParagraphCounter::Cursor cell_ends;
+  ParagraphCounter::Cursor anchors;
+  ObjectFinder finder;
   uint8_t* cell = cell_entries.at();
   uint8_t* object = object_entries.at();
   for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     for (uint16_t i = 0; i < block->cell_count(); ++i) {
       const CellRecord& c = block->cells[i];
       Put<uint32_t>(cell, static_cast<uint32_t>(c.table_handle));
-      Put<int32_t>(cell + 4, paragraphs.At(block, c.first - 1));
-      Put<int32_t>(cell + 8, paragraphs.At(block, c.last - 1));
+      Put<int32_t>(cell + 4, paragraphs.At(&cell_starts, block, c.first - 1));
+      Put<int32_t>(cell + 8, paragraphs.At(&cell_ends, block, c.last - 1));
       Put<uint16_t>(cell + 12, CellFlags(c));
       cell += kPdfCellEntrySize;
     }
     for (uint16_t i = 0; i < block->anchor_count(); ++i) {
       const ObjectAnchor& anchor = block->anchors[i];
-      FillObject(anchor, paragraphs.At(block, anchor.position - 1), object);
+      FillObject(anchor, paragraphs.At(&anchors, block, anchor.position - 1), &finder, object);
       object += kPdfObjectEntrySize;
     }
     paragraphs.Past(block);
