@@ -323,6 +323,28 @@ TEST_F(FilterModules, PdfIndexDescribesTablesCellsAndObjects) {
   EXPECT_EQ(Seen(variant_).index_language, 0xFFFF);
 }
 
+TEST_F(FilterModules, AModuleFilesProtectionIsHandedToTheControl) {
+  struct Case {
+    const char16_t* offered;
+    bool is_protected;
+  } cases[] = {{nullptr, true}, {u"wrong", true}, {u"pw", false}};
+  for (const Case& c : cases) {
+    InitSettings();
+    SetField<const char16_t*>(272, c.offered);
+    LoadSaveRequest load = Request(6, "#password pw\nsecret\n");
+    WithSettings(&load);
+    ASSERT_EQ(Load(&load), 1) << std::hex << TakeError();
+    EXPECT_EQ(Text(editor_), u"secret");
+    bool on = false;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { on = (instance->behaviour_options & 0x8) != 0; });
+    EXPECT_EQ(on, c.is_protected) << (c.offered != nullptr ? "offered" : "none");
+    EXPECT_EQ(Field<HGLOBAL>(366), nullptr) << "the stored data is consumed by the load";
+    if (on) {
+      EXPECT_EQ(SendMessageW(editor_, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(u"pw")), 1);
+    }
+  }
+}
+
 TEST_F(FilterModules, HelperControls) {
   auto measuring = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 0, 0));
   auto filter = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 1, 0));

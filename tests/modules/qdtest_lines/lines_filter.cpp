@@ -225,7 +225,24 @@ QD_EXPORT uint16_t QD_Import(HGLOBAL source, HANDLE file, const void* memory, ui
                              int32_t* size) {
   Record(options);
   if (LINES_STATUS != 0) return LINES_STATUS;
-  const std::string lines = ReadSource(source, file, memory);
+  std::string lines = ReadSource(source, file, memory);
+  // A first line "#password <text>" protects the document with that password, stored in plain
+  // form, when the caller asks for the stored protection data.
+  const std::string kPasswordLine = "#password ";
+  if (lines.compare(0, kPasswordLine.size(), kPasswordLine) == 0) {
+    const size_t end = lines.find('\n');
+    const std::string password = lines.substr(kPasswordLine.size(), end - kPasswordLine.size());
+    lines.erase(0, end == std::string::npos ? lines.size() : end + 1);
+    if (At<uint32_t>(options, 194) & 0x10000000) {
+      HGLOBAL stored = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (password.size() + 1) * 2);
+      auto* at = static_cast<char16_t*>(GlobalLock(stored));
+      for (size_t i = 0; i < password.size(); ++i) at[i] = static_cast<char16_t>(password[i]);
+      GlobalUnlock(stored);
+      std::memcpy(static_cast<uint8_t*>(options) + 366, &stored, sizeof(stored));
+      const uint32_t plain = 0;
+      std::memcpy(static_cast<uint8_t*>(options) + 268, &plain, sizeof(plain));
+    }
+  }
 #ifdef LINES_BAD_IMAGE
   *result = reinterpret_cast<uintptr_t>(Block("not an image"));
   *size = 12;
