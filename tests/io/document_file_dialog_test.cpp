@@ -120,12 +120,28 @@ class DocumentFileDialogs : public OneEditorTest {
   std::u16string chosen_;
 };
 
+// Whether the editor's focus-redirect bit is set, read while a dialog is open.
+struct RedirectProbe {
+  HWND editor = nullptr;
+  bool seen = false;
+  static void Take(void* context) {
+    auto* probe = static_cast<RedirectProbe*>(context);
+    EditorTest::WithInstance(probe->editor, [&](qd::CEditorInstance* instance) {
+      probe->seen = (instance->behaviour_options & 0x100) != 0;
+    });
+  }
+};
+
 TEST_F(DocumentFileDialogs, SaveAndLoadANativeFileThroughTheDialogs) {
   SetText(u"through the dialog");
   const std::string path = PathFor("native.qd");
   LoadSaveRequest save = Request(0x20 | 0x8, 10, true);
+  RedirectProbe redirect{editor_};
+  QdTestFileDialogProbe(&RedirectProbe::Take, &redirect);
   QdTestFileDialogChoose(Wide(path).c_str());
   ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  EXPECT_TRUE(redirect.seen) << "the focus goes elsewhere while the dialog is open";
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { EXPECT_EQ(instance->behaviour_options & 0x100, 0u); });
   EXPECT_EQ(Value(save.file), UINT64_MAX) << "the dialog's file is closed at the end";
   EXPECT_EQ(chosen_, Wide(path));
   EXPECT_EQ(Value(save.format), 10);
