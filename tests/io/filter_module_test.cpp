@@ -292,6 +292,18 @@ TEST_F(FilterModules, PdfIndexDescribesTablesCellsAndObjects) {
                                                     reinterpret_cast<LPARAM>(&object)));
   ASSERT_GT(id, 0);
   SendMessageW(editor_, QDM_SETOBJECTDESCRIPTION, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(u"Code"));
+  // The first row repeats on every page.
+  QDCELLFORMATPARAMS header;
+  std::memset(&header, 0, sizeof(header));
+  header.size = 42;
+  header.row = 1;
+  header.x = header.width = -1;
+  for (int i = 0; i < 4; ++i) header.borders[i] = header.margins[i] = -1;
+  header.background = 0x80000000;
+  header.vertical_alignment = 255;
+  header.row_options = 8;
+  header.minimum_height = -1;
+  ASSERT_EQ(SendMessageW(editor_, QDM_SETCELLFORMAT, table, reinterpret_cast<LPARAM>(&header)), TRUE);
   LoadSaveRequest save = Request(14);
   ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
   GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
@@ -305,7 +317,7 @@ TEST_F(FilterModules, PdfIndexDescribesTablesCellsAndObjects) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(seen.cell_first[i], seen.cell_first[0] + i) << i;
     EXPECT_EQ(seen.cell_last[i], seen.cell_first[i]) << i;
-    EXPECT_EQ(seen.cell_flags[i], 0) << i;
+    EXPECT_EQ(seen.cell_flags[i], i < 2 ? 8 : 0) << i << ": header row cells carry 8";
     EXPECT_EQ(seen.cell_table[i], seen.cell_table[0]) << i;
   }
   EXPECT_EQ(seen.cell_table[0] + 0x7FFF, table) << "the store handle of the table";
