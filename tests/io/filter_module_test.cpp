@@ -357,6 +357,36 @@ TEST_F(FilterModules, AModuleFilesProtectionIsHandedToTheControl) {
   }
 }
 
+TEST_F(FilterModules, AWorkbookOfSeveralPartsLetsTheUserChoose) {
+  variant_ = LoadLibraryW(u"lines/qd34_xlx.dll");
+  ASSERT_NE(variant_, nullptr);
+  struct Case {
+    const char16_t* part;
+    WPARAM host_mode;
+    int asked;
+    const char16_t* imported;
+  } cases[] = {
+      // The document part dialog cannot open yet: no choice, the module's default part.
+      {u"", 0, 1, u""},
+      {u"Sheet2", 0, 0, u"Sheet2"},  // the caller named the part
+      {u"", 2, 0, u""},              // a host mode that shows no dialogs
+  };
+  for (const Case& c : cases) {
+    InitSettings();
+    SetField<const char16_t*>(374, c.part);
+    SendMessageW(editor_, QDM_SETHOSTMODE, c.host_mode, 0);
+    const int before = Seen(variant_).part_names_asked;
+    LoadSaveRequest load = Request(17, "cell\n");
+    WithSettings(&load);
+    ASSERT_EQ(Load(&load), 1) << std::hex << TakeError();
+    EXPECT_EQ(Text(editor_), u"cell");
+    const LinesFilterSeen& seen = Seen(variant_);
+    EXPECT_EQ(seen.part_names_asked - before, c.asked) << static_cast<int>(c.host_mode);
+    EXPECT_EQ(std::u16string(seen.document_part), c.imported);
+  }
+  SendMessageW(editor_, QDM_SETHOSTMODE, 0, 0);
+}
+
 TEST_F(FilterModules, HelperControls) {
   auto measuring = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 0, 0));
   auto filter = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 1, 0));

@@ -35,6 +35,11 @@ void Record(const void* options) {
   seen.module_value_wide = At<uint64_t>(options, 202);
   std::memcpy(seen.default_face, static_cast<const uint8_t*>(options) + 66, sizeof(seen.default_face));
   std::memcpy(seen.default_fixed_face, static_cast<const uint8_t*>(options) + 130, sizeof(seen.default_fixed_face));
+  const auto* part = At<const char16_t*>(options, 374);
+  seen.document_part_null = part == nullptr;
+  size_t n = 0;
+  for (; part != nullptr && part[n] != 0 && n + 1 < 32; ++n) seen.document_part[n] = part[n];
+  seen.document_part[n] = 0;
   auto helper = At<HWND>(options, 260);
   seen.helper_id = 0;
   if (helper != nullptr) {
@@ -289,3 +294,14 @@ QD_EXPORT uint16_t QD_Export(HGLOBAL image, HANDLE file, uintptr_t* result, void
   *result = reinterpret_cast<uintptr_t>(block);
   return 0;
 }
+
+#ifdef LINES_WORKBOOK
+// Three parts, in a fixed block the caller frees.
+QD_EXPORT const char16_t* GetDocumentPartNames(void*, uintptr_t, uintptr_t, uintptr_t) {
+  ++seen.part_names_asked;
+  static const char16_t kNames[] = u"Sheet1\0Sheet2\0Sheet3\0";
+  auto* block = static_cast<char16_t*>(GlobalAlloc(GMEM_FIXED, sizeof(kNames)));
+  if (block != nullptr) std::memcpy(block, kNames, sizeof(kNames));
+  return block;
+}
+#endif

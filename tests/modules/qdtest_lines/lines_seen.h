@@ -38,6 +38,10 @@ struct LinesFilterSeen {
   int32_t had_block;
   int32_t had_file;
   int32_t had_memory;
+  // Workbooks: how often the part names were asked for, and the part the import was given.
+  int32_t part_names_asked;
+  int32_t document_part_null;
+  char16_t document_part[32];
   char16_t default_face[32];
   char16_t default_fixed_face[32];
 };
