@@ -38,7 +38,8 @@ QDWIN_API void QdTestFileDialogToggle(DWORD control, BOOL checked);
  * dialog through the functions below (QdTestFileDialogCount()-1 is the open one). */
 typedef void (*QD_FILE_DIALOG_PROBE)(void* context);
 QDWIN_API void QdTestFileDialogProbe(QD_FILE_DIALOG_PROBE probe, void* context);
-/* Forgets the queued actions and the dialogs shown. */
+/* Forgets the queued actions and the dialogs shown. Dialogs are recorded from the first call
+ * of any function above or this one on. */
 QDWIN_API void QdTestResetFileDialogs(void);
 
 /* ---- what was shown (0-based in the order the dialogs were shown; live while open) ---- */

@@ -11,6 +11,9 @@ struct Script {
   std::mutex mutex;
   std::deque<DialogAction> actions;
   std::vector<std::shared_ptr<DialogState>> shown;
+  // Dialogs are recorded only once a test has used the interface: a host's process never
+  // collects them.
+  bool recording = false;
 };
 
 Script& TheScript() {
@@ -21,6 +24,7 @@ Script& TheScript() {
 void Queue(DialogAction action) {
   Script& script = TheScript();
   std::lock_guard<std::mutex> guard(script.mutex);
+  script.recording = true;
   script.actions.push_back(std::move(action));
 }
 
@@ -50,7 +54,7 @@ bool TakeDialogAction(DialogAction* action) {
 void RecordShownDialog(std::shared_ptr<DialogState> state) {
   Script& script = TheScript();
   std::lock_guard<std::mutex> guard(script.mutex);
-  script.shown.push_back(std::move(state));
+  if (script.recording) script.shown.push_back(std::move(state));
 }
 
 }  // namespace qdwin::shell
@@ -127,6 +131,7 @@ QDWIN_API void QdTestFileDialogProbe(QD_FILE_DIALOG_PROBE probe, void* context) 
 QDWIN_API void QdTestResetFileDialogs(void) {
   auto& script = qdwin::shell::TheScript();
   std::lock_guard<std::mutex> guard(script.mutex);
+  script.recording = true;
   script.actions.clear();
   script.shown.clear();
 }
