@@ -1,6 +1,7 @@
 #include "io/document_load.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/document_reset.h"
@@ -13,6 +14,7 @@
 #include "io/file_position.h"
 #include "io/filter_bridge.h"
 #include "io/filter_settings.h"
+#include "io/image_module_release.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_byte_reader.h"
@@ -311,6 +313,11 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
   NativeSourceBytes native;
   ModuleImage module_image;
   ErrorCode rc = kOk;
+  // A module hands back the protection its file carries when the settings ask for it.
+  std::optional<LoadSettings> module_settings;
+  if (IsFilterFormat(format) && request->settings != 0) {
+    module_settings.emplace(window, instance, reinterpret_cast<DocumentSettings*>(request->settings));
+  }
   if (IsFilterFormat(format)) {
     // The module converts before the document changes, so a failing one leaves it as it was.
     rc = module_image.Import(window, instance, request, format);
@@ -343,6 +350,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
     if (rc == kOk) settings.HandOver(window, instance);
   } else if (rc == kOk && IsFilterFormat(format)) {
     rc = ReadNativeSource(window, dc.get(), instance, request, nullptr, &native);
+    if (rc == kOk && module_settings) module_settings->HandOver(window, instance);
   }
   FreePlainTextSource(&text);
   if (rc == kStatusDoesNotFit) {
@@ -406,6 +414,7 @@ ErrorCode LoadDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     rc = LoadDocumentByFormat(window, instance, request, format);
   }
   instance->style_options &= ~kLoadingStyleBit;
+  ReleaseImageModuleLibraries(instance);
   return rc;
 }
 

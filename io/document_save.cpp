@@ -8,7 +8,9 @@
 #include "core/memory_blocks.h"
 #include "edit/selection.h"
 #include "io/filter_bridge.h"
+#include "io/export_options.h"
 #include "io/filter_settings.h"
+#include "io/image_module_release.h"
 #include "io/load_save_request.h"
 #include "io/native_block_writer.h"
 #include "io/native_image_builder.h"
@@ -85,10 +87,16 @@ ErrorCode BuildContent(HWND window, CEditorInstance* instance, const LoadSaveReq
                                                (IsWordModule(format) ? 0x8u : 0u),
                                            request.flags);
   if (IsWordModule(format)) options |= kWordModuleOptions;
+  // Where the pictures go and what the module can take; a module that cannot be asked leaves
+  // the capabilities at 0 (a missing one is reported by the export itself).
+  ExportOptions export_options{};
+  (void)BuildExportOptions(format, settings, &export_options);
   size_t size = 0;
   ErrorCode error = kOk;
-  const LRESULT handle = SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, nullptr, options,
-                                            &size, &error, settings);
+  const LRESULT handle = SaveNativeDocument(window, instance, native, INVALID_HANDLE_VALUE, nullptr, &export_options,
+                                            options, &size, &error, settings);
+  FreeExportOptionsBlocks(&export_options);
+  ReleaseImageModuleLibraries(instance);
   if (error == kOk) content->image = NativeImage{reinterpret_cast<HGLOBAL>(handle), size};
   return error;
 }

@@ -6,7 +6,9 @@
 #include "core/record_initializers.h"
 #include "core/sibling_modules.h"
 #include "format/default_font.h"
+#include "io/document_part_choice.h"
 #include "io/export_options.h"
+#include "io/image_module_release.h"
 #include "io/filter_settings.h"
 #include "io/pdf_document_index.h"
 #include "qd34.h"
@@ -14,6 +16,7 @@
 #include "layout/formatting_ic_cache.h"
 #include "io/native_checker.h"
 #include "qdwin/windows.h"
+#include "tables/formula_module.h"
 
 namespace qd {
 namespace {
@@ -92,9 +95,15 @@ struct CallResources {
   HDC information_context = nullptr;
   uint8_t* index = nullptr;
   ExportOptions* pdf_options = nullptr;
+  const WCHAR* part_names = nullptr;
   ~CallResources() {
     if (module != nullptr) FreeLibrary(module);
     if (helper != nullptr) DestroyWindow(helper);
+    // A list in a fixed block is the call's to free; one in the module's memory went with it.
+    if (part_names != nullptr) {
+      HGLOBAL owner = GlobalHandle(part_names);
+      if (owner == static_cast<HGLOBAL>(const_cast<WCHAR*>(part_names))) GlobalFree(owner);
+    }
     if (information_context != nullptr) ReleaseFormattingIC(information_context);
     if (index != nullptr) FreePdfDocumentIndex(index);
     if (pdf_options != nullptr) FreeExportOptionsBlocks(pdf_options);
@@ -198,6 +207,22 @@ ErrorCode PrepareExport(HWND window, CEditorInstance* instance, uint16_t format,
   return kOk;
 }
 
+// A workbook whose part the caller leaves open: with more than one part the user chooses (in
+// the host modes that show dialogs); the options name the chosen part.
+void ChoosePart(HWND window, CEditorInstance* instance, HMODULE module, const FilterSource& source,
+                DocumentSettings* options, CallResources* held) {
+  const bool open = options->document_part != nullptr && options->document_part[0] == 0;
+  if (!open || instance == nullptr || window == nullptr) return;
+  if (instance->host_mode != 0 && instance->host_mode != 1 && instance->host_mode != 4) return;
+  auto names_proc = reinterpret_cast<GetDocumentPartNamesProc>(GetProcAddress(module, "GetDocumentPartNames"));
+  if (names_proc == nullptr) return;
+  held->part_names = names_proc(source.block, reinterpret_cast<ULONG_PTR>(source.file),
+                                reinterpret_cast<ULONG_PTR>(source.memory), options->source_size);
+  if (CountNameList(held->part_names) <= 1) return;
+  const int chosen = ChooseDocumentPart(window, instance, held->part_names);
+  if (chosen > 0) options->document_part = GetNameListEntry(held->part_names, chosen);
+}
+
 }  // namespace
 
 HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format, const WCHAR* module_name,
@@ -238,6 +263,7 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
       options.settings_flags |= 0x10000;
     }
     if (format == kFilterFormatHtmlClipboard) options.settings_flags |= 0x20000;
+    if (format == kFilterFormatWorkbook) ChoosePart(window, instance, module, source, &options, &held);
     auto entry = reinterpret_cast<ImportProc>(GetProcAddress(module, "QD_Import"));
     if (entry == nullptr) {
       *error = filter_error::kEntryMissing;
@@ -257,6 +283,12 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
       return nullptr;
     }
     status = entry(source.block, source.file, &result, &options, &module_size);
+    if (held.pdf_options != nullptr) {
+      // The pages are drawn: their image settings and the pictures' libraries can go.
+      FreeExportOptionsBlocks(held.pdf_options);
+      held.pdf_options = nullptr;
+      ReleaseImageModuleLibraries(instance);
+    }
   }
   // The slot holds the version until the module puts a handle there.
   auto* handed = result == kResultVersion ? nullptr : reinterpret_cast<HGLOBAL>(result);

@@ -27,6 +27,7 @@ inline constexpr uint16_t kStatusBits = 0x740;      // or-ed into a module's own
 }  // namespace filter_error
 
 inline constexpr uint16_t kFilterFormatHtmlClipboard = 15;
+inline constexpr uint16_t kFilterFormatWorkbook = 17;
 inline constexpr uint16_t kFilterFormatRtf = 7;
 inline constexpr uint16_t kFilterFormatPdf = 14;
 

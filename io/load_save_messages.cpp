@@ -1,6 +1,5 @@
 // The load and save messages: the requests (QDM_LOAD, QDM_SAVE), clearing the document, and
-// the short native saves and loads. The helper controls are not part of this build and
-// answer with an error.
+// the short native saves and loads, and the helper controls.
 // Every failure is reported and answers 0.
 #include <cstring>
 #include <new>
@@ -10,6 +9,7 @@
 #include "core/errors.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
+#include "io/dialog_step.h"
 #include "io/document_load.h"
 #include "io/helper_controls.h"
 #include "io/document_save.h"
@@ -39,9 +39,18 @@ LRESULT RequestMessage(HWND window, UINT message, LPARAM lparam, CEditorInstance
   auto* host = reinterpret_cast<LoadSaveRequest*>(lparam);
   LoadSaveRequest request;
   std::memcpy(&request, host, sizeof(request));
-  ErrorCode rc = CheckLoadSaveRequest(instance, &request, load);
+  bool dialog = false;
+  ErrorCode rc = CheckLoadSaveRequest(instance, &request, load, &dialog);
   bool refused = false;
-  if (rc == kOk) rc = load ? LoadDocument(window, instance, &request, &refused) : SaveDocument(window, instance, &request);
+  if (rc == kOk) {
+    // The dialog's choices live in the settings for the span of the request only.
+    DialogStep step(window, instance, &request, load);
+    if (dialog) rc = step.Run();
+    refused = step.cancelled();
+    if (rc == kOk && !refused) {
+      rc = load ? LoadDocument(window, instance, &request, &refused) : SaveDocument(window, instance, &request);
+    }
+  }
   std::memcpy(host, &request, sizeof(request));
   ThrowIfError(rc);
   return refused ? 0 : 1;

@@ -21,7 +21,8 @@ bool IsModuleSaveFormat(uint16_t format) {
          format == 14 || format == 16;
 }
 
-ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load) {
+ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load, bool* dialog) {
+  *dialog = false;
   request->size = 0;
   const uint16_t lowest = load ? 1 : 0;
   const bool bad = request->caller_version < kOldestCaller || request->caller_version > kNewestCaller ||
@@ -35,10 +36,8 @@ ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest*
   if (request->settings == 0 || request->dialog_formats == 0) {
     return load ? request_error::kLoadDialogUnset : request_error::kSaveDialogUnset;
   }
-  // Bits that make no type leave nothing to offer: no file can be opened.
-  if (BuildFileTypeList(request->dialog_formats, std::u16string()).empty()) return request_error::kFileOpenFailed;
-  // The document file dialogs are not part of this build: the request cannot choose a file.
-  return request_error::kFileDialogFailed;
+  *dialog = true;
+  return kOk;
 }
 
 }  // namespace qd

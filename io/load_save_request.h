@@ -3,7 +3,7 @@
 // the out fields at the end, and the checks every request passes first.
 //
 // Branches that need a part not built here answer with an error, never with success: the
-// file dialogs (15565), the filter modules and the XML editing state (30400).
+// XML editing state (30400).
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,11 @@ inline HANDLE FileOf(const LoadSaveRequest& request) {
 }
 
 // Zeroes the size field and checks version, format and module name; then, when the request
-// names no source (load) or asks for the save dialog, the dialog step, which is not
-// available: the mask is narrowed; 44239 or 44238 without settings or with no mask left,
-// 15566 when its bits offer no file type, else 15565.
-[[nodiscard]] ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load);
+// names no source (load) or asks for the save dialog, the mask is narrowed and a dialog
+// without settings or with no mask left refused (44239, 44238); *dialog tells that the
+// request goes on through the file dialog.
+[[nodiscard]] ErrorCode CheckLoadSaveRequest(const CEditorInstance* instance, LoadSaveRequest* request, bool load,
+                                             bool* dialog);
 
 // The formats that go through a filter module (or the XML state) on a load or a save.
 bool IsModuleLoadFormat(uint16_t format);

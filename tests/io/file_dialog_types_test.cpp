@@ -1,5 +1,5 @@
 // The file types of the document file dialogs, and the mask checks a request passes before
-// a dialog could show.
+// a dialog shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,12 +95,12 @@ TEST_F(DialogMasks, NarrowedMasksThatAreEmptyAreUnset) {
       {0x80 | 0x8000, true, 44238, 0},   // XML without an XML document, and no all-formats entry
       {0x10 | 0x100 | 0x800, false, 44239, 0},
       {0x2, true, 15566, 0x2},           // bits that make no entry
-      {0x20 | 0x8 | 0x8000, false, 15565, 0x20 | 0x8 | 0x8000},
+      {0x20 | 0x8 | 0x8000, false, 0, 0x20 | 0x8 | 0x8000},  // shown; nobody answers: cancelled
   };
   for (const Case& c : cases) {
     LoadSaveRequest request = Request(c.mask, c.save);
     EXPECT_EQ(Send(c.save ? QDM_SAVE : QDM_LOAD, &request), 0) << c.mask;
-    EXPECT_EQ(TakeError(), Packed(c.error)) << std::hex << c.mask;
+    EXPECT_EQ(TakeError(), c.error != 0 ? Packed(c.error) : 0u) << std::hex << c.mask;
     EXPECT_EQ(request.dialog_formats, c.narrowed) << std::hex << c.mask;
   }
 }

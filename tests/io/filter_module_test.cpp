@@ -272,6 +272,121 @@ TEST_F(FilterModules, PdfPagesThroughTheCallback) {
   GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
 }
 
+TEST_F(FilterModules, PdfIndexDescribesTablesCellsAndObjects) {
+  variant_ = LoadLibraryW(u"lines/qd34_pdf.dll");
+  ASSERT_NE(variant_, nullptr);
+  SetText(u"intro");
+  INT at_end[2] = {5, 5};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(at_end));
+  const auto table = static_cast<uint32_t>(SendMessageW(editor_, QDM_INSERTTABLE, 0, 2 | 2 << 16));
+  ASSERT_GE(table, 0x8000u);
+  INT end[2] = {0, 0};
+  end[0] = end[1] = static_cast<INT>(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0));
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(end));
+  ObjectInsertRequest object{};
+  object.version = 3405;
+  object.text_position = -1;
+  object.width = object.height = 500;
+  object.horizontal_scale = object.vertical_scale = 100;
+  const auto id = static_cast<int32_t>(SendMessageW(editor_, QDM_INSERTOBJECTEX, QDOBJ_BARCODE,
+                                                    reinterpret_cast<LPARAM>(&object)));
+  ASSERT_GT(id, 0);
+  SendMessageW(editor_, QDM_SETOBJECTDESCRIPTION, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(u"Code"));
+  // The first row repeats on every page.
+  QDCELLFORMATPARAMS header;
+  std::memset(&header, 0, sizeof(header));
+  header.size = 42;
+  header.row = 1;
+  header.x = header.width = -1;
+  for (int i = 0; i < 4; ++i) header.borders[i] = header.margins[i] = -1;
+  header.background = 0x80000000;
+  header.vertical_alignment = 255;
+  header.row_options = 8;
+  header.minimum_height = -1;
+  ASSERT_EQ(SendMessageW(editor_, QDM_SETCELLFORMAT, table, reinterpret_cast<LPARAM>(&header)), TRUE);
+  LoadSaveRequest save = Request(14);
+  ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
+  const LinesFilterSeen& seen = Seen(variant_);
+  EXPECT_GE(seen.index_tables, 1u);
+  ASSERT_EQ(seen.index_cells, 4u);
+  EXPECT_EQ(seen.index_objects, 1u);
+  EXPECT_NE(seen.index_language, 0xFFFF) << "one language throughout";
+  // Cells in text order, one paragraph each, after the introduction's paragraph.
+  EXPECT_GE(seen.cell_first[0], 2);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen.cell_first[i], seen.cell_first[0] + i) << i;
+    EXPECT_EQ(seen.cell_last[i], seen.cell_first[i]) << i;
+    EXPECT_EQ(seen.cell_flags[i], i < 2 ? 8 : 0) << i << ": header row cells carry 8";
+    EXPECT_EQ(seen.cell_table[i], seen.cell_table[0]) << i;
+  }
+  EXPECT_EQ(seen.cell_table[0] + 0x7FFF, table) << "the store handle of the table";
+  EXPECT_EQ(seen.object_id, id);
+  EXPECT_EQ(seen.object_control, 0x8010);
+  EXPECT_GT(seen.object_paragraph, seen.cell_last[3]);
+  EXPECT_EQ(std::u16string(seen.object_text), u"Code");
+
+  // A part in another language: the whole text has none in common.
+  INT first_word[2] = {0, 3};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(first_word));
+  SendMessageW(editor_, QDM_SETTEXTLANGUAGE, 0x0407 == seen.index_language ? 0x040C : 0x0407, 0);
+  ASSERT_EQ(Save(&save), 1) << std::hex << TakeError();
+  GlobalFree(reinterpret_cast<HGLOBAL>(save.result));
+  EXPECT_EQ(Seen(variant_).index_language, 0xFFFF);
+}
+
+TEST_F(FilterModules, AModuleFilesProtectionIsHandedToTheControl) {
+  struct Case {
+    const char16_t* offered;
+    bool is_protected;
+  } cases[] = {{nullptr, true}, {u"wrong", true}, {u"pw", false}};
+  for (const Case& c : cases) {
+    InitSettings();
+    SetField<const char16_t*>(272, c.offered);
+    LoadSaveRequest load = Request(6, "#password pw\nsecret\n");
+    WithSettings(&load);
+    ASSERT_EQ(Load(&load), 1) << std::hex << TakeError();
+    EXPECT_EQ(Text(editor_), u"secret");
+    bool on = false;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { on = (instance->behaviour_options & 0x8) != 0; });
+    EXPECT_EQ(on, c.is_protected) << (c.offered != nullptr ? "offered" : "none");
+    EXPECT_EQ(Field<HGLOBAL>(366), nullptr) << "the stored data is consumed by the load";
+    if (on) {
+      EXPECT_EQ(SendMessageW(editor_, QDM_SETPROTECTION, 0x8000, reinterpret_cast<LPARAM>(u"pw")), 1);
+    }
+  }
+}
+
+TEST_F(FilterModules, AWorkbookOfSeveralPartsLetsTheUserChoose) {
+  variant_ = LoadLibraryW(u"lines/qd34_xlx.dll");
+  ASSERT_NE(variant_, nullptr);
+  struct Case {
+    const char16_t* part;
+    WPARAM host_mode;
+    int asked;
+    const char16_t* imported;
+  } cases[] = {
+      // The document part dialog cannot open yet: no choice, the module's default part.
+      {u"", 0, 1, u""},
+      {u"Sheet2", 0, 0, u"Sheet2"},  // the caller named the part
+      {u"", 2, 0, u""},              // a host mode that shows no dialogs
+  };
+  for (const Case& c : cases) {
+    InitSettings();
+    SetField<const char16_t*>(374, c.part);
+    SendMessageW(editor_, QDM_SETHOSTMODE, c.host_mode, 0);
+    const int before = Seen(variant_).part_names_asked;
+    LoadSaveRequest load = Request(17, "cell\n");
+    WithSettings(&load);
+    ASSERT_EQ(Load(&load), 1) << std::hex << TakeError();
+    EXPECT_EQ(Text(editor_), u"cell");
+    const LinesFilterSeen& seen = Seen(variant_);
+    EXPECT_EQ(seen.part_names_asked - before, c.asked) << static_cast<int>(c.host_mode);
+    EXPECT_EQ(std::u16string(seen.document_part), c.imported);
+  }
+  SendMessageW(editor_, QDM_SETHOSTMODE, 0, 0);
+}
+
 TEST_F(FilterModules, HelperControls) {
   auto measuring = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 0, 0));
   auto filter = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_CREATEHELPERCONTROL, 1, 0));

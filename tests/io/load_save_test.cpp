@@ -138,7 +138,7 @@ TEST_F(LoadSave, RequestChecks) {
   EXPECT_EQ(Load(&request), 1);
 }
 
-TEST_F(LoadSave, DialogsAreRefusedWithAnError) {
+TEST_F(LoadSave, DialogsNeedSettingsAndAMask) {
   SetText(u"kept");
   const UINT boxes = QdTestMessageBoxCount();
   LoadSaveRequest request = Request(3405, 10);
@@ -148,13 +148,13 @@ TEST_F(LoadSave, DialogsAreRefusedWithAnError) {
   request.flags = QDLS_SAVE_DIALOG;
   EXPECT_EQ(Save(&request), 0);
   EXPECT_EQ(TakeError(), 0x0A01330Eu);
-  // With settings and a mask the dialog would run; without it the request fails, never succeeds.
+  // With settings and a mask the dialog runs; nobody answers it, so it is cancelled.
   uint8_t settings[514] = {};
   request = Request(3405, 10);
   request.settings = reinterpret_cast<ULONGLONG>(settings);
   request.dialog_formats = 0x20;
   EXPECT_EQ(Load(&request), 0);
-  EXPECT_NE(TakeError(), 0u);
+  EXPECT_EQ(TakeError(), 0u);
   EXPECT_EQ(QdTestMessageBoxCount(), boxes);
   EXPECT_EQ(Text(editor_), u"kept");
 }

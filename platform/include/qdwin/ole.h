@@ -241,6 +241,9 @@ QDWIN_API void ReleaseStgMedium(STGMEDIUM* medium);
 /* Counted per thread: S_OK for the first call, S_FALSE for each further one. */
 QDWIN_API HRESULT OleInitialize(LPVOID reserved);
 QDWIN_API void OleUninitialize(void);
+/* Makes an object of a class this process provides (the shell's file dialogs); every object
+ * is in-process, so any context that includes CLSCTX_INPROC_SERVER serves. No aggregation. */
+QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 /* Keeps one reference on the object while locked; the unlock releases it. */
 QDWIN_API HRESULT CoLockObjectExternal(IUnknown* object, BOOL lock, BOOL last_unlock_releases);
 

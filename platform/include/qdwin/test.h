@@ -8,5 +8,6 @@
 #include "qdwin/test_gdi.h"
 #include "qdwin/test_imm.h"
 #include "qdwin/test_ole.h"
+#include "qdwin/test_shell.h"
 
 #endif

@@ -35,6 +35,11 @@ void Record(const void* options) {
   seen.module_value_wide = At<uint64_t>(options, 202);
   std::memcpy(seen.default_face, static_cast<const uint8_t*>(options) + 66, sizeof(seen.default_face));
   std::memcpy(seen.default_fixed_face, static_cast<const uint8_t*>(options) + 130, sizeof(seen.default_fixed_face));
+  const auto* part = At<const char16_t*>(options, 374);
+  seen.document_part_null = part == nullptr;
+  size_t n = 0;
+  for (; part != nullptr && part[n] != 0 && n + 1 < 32; ++n) seen.document_part[n] = part[n];
+  seen.document_part[n] = 0;
   auto helper = At<HWND>(options, 260);
   seen.helper_id = 0;
   if (helper != nullptr) {
@@ -124,11 +129,50 @@ void CopyText(char16_t* to, size_t capacity, uint64_t block) {
 
 using PageProc = HGLOBAL (*)(int page, void* context);
 
+// Entries of an index array, read through the block's lock.
+template <typename Read>
+void ReadArray(const uint8_t* index, size_t field, Read read) {
+  auto handle = reinterpret_cast<HGLOBAL>(At<uint64_t>(index, field));
+  if (handle == nullptr) return;
+  if (const auto* at = static_cast<const uint8_t*>(GlobalLock(handle))) {
+    read(at);
+    GlobalUnlock(handle);
+  }
+}
+
+void ReadIndex(const uint8_t* index) {
+  seen.index_tables = At<uint32_t>(index, 24);
+  seen.index_cells = At<uint32_t>(index, 36);
+  seen.index_objects = At<uint32_t>(index, 48);
+  seen.index_language = At<uint16_t>(index, 60);
+  ReadArray(index, 28, [](const uint8_t* at) {
+    seen.table_handle = At<uint32_t>(at, 0);
+    seen.table_rows = At<uint32_t>(at, 4);
+    seen.table_columns = At<uint32_t>(at, 8);
+  });
+  const uint32_t cells = seen.index_cells < 8 ? seen.index_cells : 8;
+  ReadArray(index, 40, [cells](const uint8_t* at) {
+    for (uint32_t i = 0; i < cells; ++i) {
+      seen.cell_table[i] = At<uint32_t>(at, i * 18);
+      seen.cell_first[i] = At<int32_t>(at, i * 18 + 4);
+      seen.cell_last[i] = At<int32_t>(at, i * 18 + 8);
+      seen.cell_flags[i] = At<uint16_t>(at, i * 18 + 12);
+    }
+  });
+  ReadArray(index, 52, [](const uint8_t* at) {
+    seen.object_id = At<int32_t>(at, 0);
+    seen.object_control = At<int32_t>(at, 4);
+    seen.object_paragraph = At<int32_t>(at, 8);
+    CopyText(seen.object_text, 32, At<uint64_t>(at, 14));
+  });
+}
+
 std::string ExportPages(void* options) {
   auto callback = At<PageProc>(options, 290);
   auto* context = At<void*>(options, 298);
   const auto* index = At<const uint8_t*>(options, 446);
   seen.index_sections = index != nullptr ? At<uint32_t>(index, 0) : 0;
+  if (index != nullptr) ReadIndex(index);
   const auto* export_options = At<const uint8_t*>(context, 16);
   const size_t word_offsets[5] = {0, 2, 4, 6, 34};
   for (int i = 0; i < 5; ++i) seen.export_words[i] = At<uint16_t>(export_options, word_offsets[i]);
@@ -186,7 +230,24 @@ QD_EXPORT uint16_t QD_Import(HGLOBAL source, HANDLE file, const void* memory, ui
                              int32_t* size) {
   Record(options);
   if (LINES_STATUS != 0) return LINES_STATUS;
-  const std::string lines = ReadSource(source, file, memory);
+  std::string lines = ReadSource(source, file, memory);
+  // A first line "#password <text>" protects the document with that password, stored in plain
+  // form, when the caller asks for the stored protection data.
+  const std::string kPasswordLine = "#password ";
+  if (lines.compare(0, kPasswordLine.size(), kPasswordLine) == 0) {
+    const size_t end = lines.find('\n');
+    const std::string password = lines.substr(kPasswordLine.size(), end - kPasswordLine.size());
+    lines.erase(0, end == std::string::npos ? lines.size() : end + 1);
+    if (At<uint32_t>(options, 194) & 0x10000000) {
+      HGLOBAL stored = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (password.size() + 1) * 2);
+      auto* at = static_cast<char16_t*>(GlobalLock(stored));
+      for (size_t i = 0; i < password.size(); ++i) at[i] = static_cast<char16_t>(password[i]);
+      GlobalUnlock(stored);
+      std::memcpy(static_cast<uint8_t*>(options) + 366, &stored, sizeof(stored));
+      const uint32_t plain = 0;
+      std::memcpy(static_cast<uint8_t*>(options) + 268, &plain, sizeof(plain));
+    }
+  }
 #ifdef LINES_BAD_IMAGE
   *result = reinterpret_cast<uintptr_t>(Block("not an image"));
   *size = 12;
@@ -233,3 +294,14 @@ QD_EXPORT uint16_t QD_Export(HGLOBAL image, HANDLE file, uintptr_t* result, void
   *result = reinterpret_cast<uintptr_t>(block);
   return 0;
 }
+
+#ifdef LINES_WORKBOOK
+// Three parts, in a fixed block the caller frees.
+QD_EXPORT const char16_t* GetDocumentPartNames(void*, uintptr_t, uintptr_t, uintptr_t) {
+  ++seen.part_names_asked;
+  static const char16_t kNames[] = u"Sheet1\0Sheet2\0Sheet3\0";
+  auto* block = static_cast<char16_t*>(GlobalAlloc(GMEM_FIXED, sizeof(kNames)));
+  if (block != nullptr) std::memcpy(block, kNames, sizeof(kNames));
+  return block;
+}
+#endif
