@@ -10,6 +10,7 @@
 #include "qdwin/test_user.h"
 #include "qdwin/windows.h"
 #include "edit/selection_positions.h"
+#include "layout/caret_notifications.h"
 #include "support/editor_fixture.h"
 
 namespace qdtest {
@@ -111,7 +112,9 @@ class XmlEditorTest : public OneEditorTest {
   void Select(int32_t caret, int32_t anchor) {
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       (void)qd::SetSelectionRange(editor_, instance, caret, anchor);
+      qd::QueueCaretNotifications(instance, caret < anchor);
     });
+    QdTestPump();
   }
   void Type(const char16_t* text, WPARAM modifiers = 0) {
     SendMessageW(editor_, QDM_TYPETEXT, modifiers, reinterpret_cast<LPARAM>(text));
