@@ -3,7 +3,8 @@
 // in elements as paragraphs of a native image built in the filter helper: one paragraph
 // style per element name, each style under the style of the element it was first seen in.
 // XML flags come from a processing instruction <?qd34-flags name=value ...?> and go into
-// the reserved byte (258) of the image's style records.
+// the reserved byte (258) of the image's style records; a name there that no element has
+// yet becomes a style under the root element's.
 #include <cstring>
 #include <map>
 #include <string>
@@ -222,6 +223,11 @@ QD_EXPORT uint16_t QD_Import(HGLOBAL source, HANDLE file, const void* memory, ui
     }
     const bool loaded = doc != nullptr && LoadInto(doc, SourceBytes(source, file, memory), path);
     if (loaded) Walk(doc, u"", &collected);
+    for (const auto& [name, flags] : collected.flags) {
+      bool known = false;
+      for (const auto& style : collected.styles) known = known || style.first == name;
+      if (!known && !collected.styles.empty()) collected.styles.emplace_back(name, collected.styles.front().first);
+    }
     if (own != nullptr) own->Release();
     if (own_com) CoUninitialize();
     if (!loaded) return kParseError;
