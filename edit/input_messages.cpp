@@ -72,7 +72,7 @@ uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* type
       return answer;
     case 9:
       answer = HandleFormFieldKey(window, instance, typed);
-      if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey);
+      if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey, modifiers);
       if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
       if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
       return answer;

@@ -14,7 +14,10 @@
 #include "core/record_initializers.h"
 #include "format/style_description.h"
 #include "qd34.h"
+#include "store/text_block.h"
 #include "xml/xml_document_state.h"
+#include "xml/xml_element_lookup.h"
+#include "xml/xml_element_ops.h"
 
 namespace qd {
 namespace {
@@ -124,6 +127,30 @@ bool DescribeChange(UINT message, WPARAM wparam, LPARAM lparam, StyleDescription
 }  // namespace
 
 bool IsXmlDocumentBound(const CEditorInstance* instance) { return BoundXmlState(instance) != nullptr; }
+
+bool IsXmlSelectionEditable(const CEditorInstance* instance) {
+  if (!IsXmlDocumentBound(instance)) return true;
+  const CTextBlock* block = instance->caret.block;
+  if (block != instance->anchor.block) return false;
+  if (block == nullptr || block->elements.empty()) return true;
+  const uint16_t low = std::min(instance->caret.offset, instance->anchor.offset);
+  const uint16_t high = std::max(instance->caret.offset, instance->anchor.offset);
+  const XmlElementEntry& last = block->elements[block->elements.size() - 1];
+  if (low > last.end) return true;  // text after the last element's mark
+  const uint16_t i = FindXmlElementEntry(block->elements.data(), low, block->element_count());
+  const XmlElementEntry& entry = block->elements[i];
+  return low >= entry.start && high <= entry.end;
+}
+
+int DropXmlForbiddenCharacters(const CEditorInstance* instance, WCHAR* text, int length) {
+  if (!IsXmlDocumentBound(instance)) return length;
+  int kept = 0;
+  for (int i = 0; i < length; ++i) {
+    if (!IsXmlForbiddenCharacter(text[i])) text[kept++] = text[i];
+  }
+  if (kept < length) text[kept] = 0;
+  return kept;
+}
 
 int FilterXmlModeMessage(HWND window, CEditorInstance* instance, UINT message, WPARAM wparam, LPARAM lparam,
                          LRESULT* result) {

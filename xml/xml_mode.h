@@ -17,5 +17,11 @@ int FilterXmlModeMessage(HWND window, CEditorInstance* instance, UINT message, W
 // Releases the fragment and the DOM document; unless keep is set also the file name, the
 // parse error and the state. Every block's entry array is emptied either way.
 void CloseXmlDocument(CEditorInstance* instance, bool keep);
+// Whether a user edit of the selection stays inside one element's text (always true outside
+// XML mode): a deletion across a paragraph mark would break the mirror of the DOM.
+bool IsXmlSelectionEditable(const CEditorInstance* instance);
+// Drops from typed text the characters XML cannot hold (line, page and column breaks, the
+// optional hyphen) while XML mode is active; the new length.
+int DropXmlForbiddenCharacters(const CEditorInstance* instance, WCHAR* text, int length);
 
 }  // namespace qd
