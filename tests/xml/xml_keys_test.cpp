@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tests/xml/xml_fixture.h"
 
@@ -87,6 +88,29 @@ TEST_F(XmlKeys, KeysWorkElementByElement) {
     EXPECT_EQ(from_dom, c.text) << c.what << "\n" << saved;
     EXPECT_EQ(Xml(QDM_XMLISACTIVE), 1) << c.what;
   }
+}
+
+TEST_F(XmlKeys, AShiftSelectionNeverLeavesItsElement) {
+  SetFocus(editor_);
+  Select(3, 3);  // before "B"
+  auto shift_right = [] {
+    QdTestKeyDown(VK_SHIFT, 0);
+    QdTestKeyPress(VK_RIGHT);
+    QdTestKeyUp(VK_SHIFT, 0);
+    QdTestPump();
+  };
+  shift_right();
+  auto [start, end] = Selection();
+  EXPECT_EQ(std::min(start, end), 3u);
+  EXPECT_EQ(std::max(start, end), 4u);
+  shift_right();  // into "C": the whole of "AB" instead
+  std::tie(start, end) = Selection();
+  EXPECT_EQ(std::min(start, end), 2u);
+  EXPECT_EQ(std::max(start, end), 4u);
+  shift_right();  // the element is covered: nothing more
+  std::tie(start, end) = Selection();
+  EXPECT_EQ(std::min(start, end), 2u);
+  EXPECT_EQ(std::max(start, end), 4u);
 }
 
 TEST_F(XmlKeys, ASilentWindowRefusesWithoutBeeping) {
