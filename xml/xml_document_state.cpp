@@ -136,8 +136,15 @@ ErrorCode LoadXmlIntoDocument(XmlDocumentState* state, CEditorInstance* instance
   if (!root) return xml_error::kRebuildNoNode;
   CTextBlock* block = instance->first_block;
   uint32_t offset = 0;
+  // Neighbouring text nodes mostly share their element's name: the last lookup is kept.
+  std::u16string last_name;
+  StyleNode* last_style = nullptr;
+  bool looked_up = false;
   const int rc = WalkDom(root.get(), [&](IXMLDOMNode* node) -> int {
-    if (!IsElementText(node)) return 0;
+    if (NodeTypeOf(node) != NODE_TEXT) return 0;
+    ComPtr<IXMLDOMNode> parent;
+    if (FAILED(node->get_parentNode(parent.out())) || !parent) return xml_error::kRebuildNoParent;
+    if (NodeTypeOf(parent.get()) != NODE_ELEMENT) return 0;
     if (block == nullptr) return xml_error::kRebuildBeyondLastBlock;
     ComPtr<IXMLDOMText> text;
     if (FAILED(node->QueryInterface(IID_IXMLDOMText, reinterpret_cast<void**>(text.out())))) {
@@ -146,11 +153,15 @@ ErrorCode LoadXmlIntoDocument(XmlDocumentState* state, CEditorInstance* instance
     LONG length = 0;
     if (FAILED(text->get_length(&length)) || length < 0) return xml_error::kRebuildNoLength;
     if (offset + static_cast<uint32_t>(length) > block->length) return xml_error::kRebuildBeyondBlock;
-    ComPtr<IXMLDOMNode> parent;
-    if (FAILED(node->get_parentNode(parent.out())) || !parent) return xml_error::kRebuildNoParent;
     Bstr name;
     if (FAILED(parent->get_nodeName(name.out()))) return xml_error::kRebuildNoName;
-    StyleNode* style = StyleNamed(instance, name.get(), name.length());
+    const std::u16string_view name_view(name.get() != nullptr ? name.get() : u"", name.length());
+    if (!looked_up || name_view != last_name) {
+      last_name.assign(name_view);
+      last_style = StyleNamed(instance, name.get(), name.length());
+      looked_up = true;
+    }
+    StyleNode* style = last_style;
     const ErrorCode added = AddXmlElementEntry(block, static_cast<uint16_t>(offset),
                                                static_cast<uint16_t>(length), style);
     if (added != kOk) return added;

@@ -14,8 +14,9 @@ uint16_t FindXmlElementEntry(const XmlElementEntry* entries, uint32_t offset, ui
 }
 
 ErrorCode AddXmlElementEntry(CTextBlock* block, uint16_t start, uint16_t length, StyleNode* style) {
-  uint32_t at = 0;
-  while (at < block->elements.size() && block->elements[at].start <= start) ++at;
+  // Entries mostly come in order: the place is searched from the end.
+  uint32_t at = block->elements.size();
+  while (at > 0 && block->elements[at - 1].start > start) --at;
   const XmlElementEntry entry{start, static_cast<uint16_t>(start + length), style};
   if (!block->elements.Insert(at, entry)) return 0x1600;
   return kOk;

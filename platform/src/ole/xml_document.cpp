@@ -335,7 +335,7 @@ class XmlDocumentObject final : public IXMLDOMDocument2, public IPersistStreamIn
     while (SUCCEEDED(stream->Read(buffer, sizeof(buffer), &read)) && read > 0) bytes->append(buffer, read);
   }
 
-  std::atomic<ULONG> references_{1};
+  ULONG references_ = 1;  // the DOM is used on one thread only
   std::vector<XmlTree> retired_;
   XmlErrorData parse_error_;
   std::u16string url_;

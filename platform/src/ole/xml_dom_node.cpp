@@ -12,12 +12,38 @@ namespace {
 
 bool IsIid(REFIID a, const IID& b) { return IsEqualGUID(&a, &b) != FALSE; }
 
+// UTF-16 units of UTF-8 text, counted without converting: one per lead byte, two for the
+// four-byte forms (a surrogate pair).
+LONG Utf16Length(const xmlChar* text) {
+  LONG n = 0;
+  for (const xmlChar* c = text; c != nullptr && *c != 0; ++c) {
+    if ((*c & 0xC0) != 0x80) n += (*c >= 0xF0) ? 2 : 1;
+  }
+  return n;
+}
+
+// Whether UTF-8 text equals UTF-16 text; ASCII is compared unit by unit, anything else
+// after converting.
+bool SameText(const xmlChar* utf8, BSTR text) {
+  const UINT length = SysStringLen(text);
+  const xmlChar* at = utf8 != nullptr ? utf8 : reinterpret_cast<const xmlChar*>("");
+  UINT i = 0;
+  for (; i < length && at[i] != 0; ++i) {
+    if (at[i] >= 0x80 || text[i] >= 0x80) return BstrToUtf8(text) == reinterpret_cast<const char*>(at);
+    if (at[i] != text[i]) return false;
+  }
+  return i == length && at[i] == 0;
+}
+
 class XmlNodeObject final : public IXMLDOMText, public XmlNodeHandle {
  public:
   XmlNodeObject(XmlDocumentCore* owner, xmlNodePtr node) : XmlNodeHandle(owner, node) {
     owner_->AddDocumentRef();
     node_->_private = this;
   }
+  // An idle object (no references) stays with its node for the next walk; the document
+  // deletes it with the node.
+  static void DeleteIdle(xmlNodePtr node) { delete static_cast<XmlNodeObject*>(node->_private); }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -33,14 +59,15 @@ class XmlNodeObject final : public IXMLDOMText, public XmlNodeHandle {
     }
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++references_; }
+  ULONG AddRef() override {
+    const ULONG count = ++references_;
+    if (count == 1) owner_->AddDocumentRef();  // revived from idle
+    return count;
+  }
   ULONG Release() override {
     const ULONG left = --references_;
-    if (left == 0) {
-      XmlDocumentCore* owner = owner_;
-      delete this;
-      owner->ReleaseDocumentRef();
-    }
+    // The object may go with the document here; it is not touched afterwards.
+    if (left == 0) owner_->ReleaseDocumentRef();
     return left;
   }
 
@@ -57,14 +84,13 @@ class XmlNodeObject final : public IXMLDOMText, public XmlNodeHandle {
   }
   HRESULT get_length(LONG* length) override {
     if (length == nullptr) return E_POINTER;
-    const char* text = reinterpret_cast<const char*>(node_->content);
-    *length = text == nullptr ? 0 : static_cast<LONG>(kernel::FromUtf8(text).size());
+    *length = Utf16Length(node_->content);
     return S_OK;
   }
 
  private:
   ~XmlNodeObject() { node_->_private = nullptr; }
-  std::atomic<ULONG> references_{1};
+  ULONG references_ = 1;  // the DOM is used on one thread only
 };
 
 class XmlNodeListObject final : public IXMLDOMNodeList {
@@ -105,7 +131,7 @@ class XmlNodeListObject final : public IXMLDOMNodeList {
 
  private:
   ~XmlNodeListObject() = default;
-  std::atomic<ULONG> references_{1};
+  ULONG references_ = 1;  // the DOM is used on one thread only
   XmlDocumentCore* owner_;
   std::vector<xmlNodePtr> nodes_;
 };
@@ -149,7 +175,7 @@ class XmlParseErrorObject final : public IXMLDOMParseError {
     *out = SysAllocStringLen(value.c_str(), static_cast<UINT>(value.size()));
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
   }
-  std::atomic<ULONG> references_{1};
+  ULONG references_ = 1;  // the DOM is used on one thread only
   XmlErrorData data_;
 };
 
@@ -219,7 +245,27 @@ void XmlDocumentCore::Unmark(xmlNodePtr node) {
   loose.erase(std::remove(loose.begin(), loose.end(), node), loose.end());
 }
 
+namespace {
+
+// The idle node objects of the nodes from node on and their subtrees (a node reached twice
+// has lost its object the first time).
+void DeleteIdleObjects(xmlNodePtr node) {
+  for (xmlNodePtr at = node; at != nullptr; at = at->next) {
+    if (at->type != XML_DTD_NODE && at->children != nullptr) {
+      DeleteIdleObjects(at->children);
+    }
+    if (at->type != XML_DOCUMENT_NODE && at->_private != nullptr) XmlNodeObject::DeleteIdle(at);
+  }
+}
+
+}  // namespace
+
 void FreeXmlTree(XmlTree* tree) {
+  for (xmlNodePtr node : tree->loose) {
+    if (node->children != nullptr) DeleteIdleObjects(node->children);
+    if (node->_private != nullptr) XmlNodeObject::DeleteIdle(node);
+  }
+  if (tree->doc != nullptr && tree->doc->children != nullptr) DeleteIdleObjects(tree->doc->children);
   // Loose nodes first: their names may live in the document's dictionary.
   for (xmlNodePtr node : tree->loose) xmlFreeNode(node);
   tree->loose.clear();
@@ -262,6 +308,16 @@ HRESULT NewNodeList(XmlDocumentCore* owner, std::vector<xmlNodePtr> nodes, IXMLD
 }
 
 BSTR Utf8ToBstr(const xmlChar* text) {
+  // Names and most texts are ASCII: no conversion needed.
+  size_t n = 0;
+  while (text != nullptr && text[n] != 0 && text[n] < 0x80) ++n;
+  if (text == nullptr || text[n] == 0) {
+    BSTR ascii = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+    if (ascii != nullptr) {
+      for (size_t i = 0; i < n; ++i) ascii[i] = text[i];
+    }
+    return ascii;
+  }
   const std::u16string wide =
       text == nullptr ? std::u16string() : kernel::FromUtf8(reinterpret_cast<const char*>(text));
   return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
@@ -339,6 +395,7 @@ HRESULT PutValue(xmlNodePtr node, const VARIANT& value) {
   if (!has_value) return E_FAIL;
   if (value.vt != VT_BSTR) return E_INVALIDARG;
   // For text nodes the content is taken as it is: no entity references are made of it.
+  if (SameText(node->content, value.bstrVal)) return S_OK;
   xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(BstrToUtf8(value.bstrVal).c_str()));
   return S_OK;
 }
