@@ -250,6 +250,25 @@ TEST_F(XmlDom, PutNodeValueKeepsTheNodeAndSaveWritesIntoAStream) {
   }
 }
 
+TEST_F(XmlDom, OneObjectStandsForOneNode) {
+  ASSERT_TRUE(Load(u"<a><b>1</b><b>2</b></a>"));
+  IXMLDOMNode* first = Element(u"b", 0);
+  IXMLDOMNode* again = Element(u"b", 0);
+  IXMLDOMNode* second = Element(u"b", 1);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, second);
+  IXMLDOMNode* sibling = nullptr;
+  first->get_nextSibling(&sibling);
+  EXPECT_EQ(sibling, second);
+  for (IXMLDOMNode* n : {first, again, second, sibling}) n->Release();
+  // Released objects come back for the same node, still usable.
+  IXMLDOMNode* later = Element(u"b", 1);
+  BSTR text = nullptr;
+  ASSERT_EQ(later->get_text(&text), S_OK);
+  EXPECT_EQ(Take(text), u"2");
+  later->Release();
+}
+
 TEST_F(XmlDom, NodesKeepTheirDocumentAlive) {
   ASSERT_TRUE(Load(u"<a><b>1</b></a>"));
   IXMLDOMNode* b = Element(u"b", 0);
