@@ -142,6 +142,15 @@ bool IsXmlSelectionEditable(const CEditorInstance* instance) {
   return low >= entry.start && high <= entry.end;
 }
 
+std::u16string FlattenForXmlElement(const WCHAR* text) {
+  std::u16string flat;
+  for (const WCHAR* c = text; *c != 0; ++c) {
+    if (*c == 13 && c[1] == 10) continue;
+    flat.push_back(*c == 10 || *c == 13 || IsXmlForbiddenCharacter(*c) ? u' ' : *c);
+  }
+  return flat;
+}
+
 int DropXmlForbiddenCharacters(const CEditorInstance* instance, WCHAR* text, int length) {
   if (!IsXmlDocumentBound(instance)) return length;
   int kept = 0;

@@ -2,6 +2,8 @@
 // document is bound, the message filter, and closing the binding.
 #pragma once
 
+#include <string>
+
 #include "qdwin/types.h"
 
 namespace qd {
@@ -20,6 +22,9 @@ void CloseXmlDocument(CEditorInstance* instance, bool keep);
 // Whether a user edit of the selection stays inside one element's text (always true outside
 // XML mode): a deletion across a paragraph mark would break the mirror of the DOM.
 bool IsXmlSelectionEditable(const CEditorInstance* instance);
+// Text inserted into an element (pasted, replaced) stays one text node: paragraph marks
+// (a CR LF pair counting as one) and the characters XML cannot hold become spaces.
+std::u16string FlattenForXmlElement(const WCHAR* text);
 // Drops from typed text the characters XML cannot hold (line, page and column breaks, the
 // optional hyphen) while XML mode is active; the new length.
 int DropXmlForbiddenCharacters(const CEditorInstance* instance, WCHAR* text, int length);

@@ -113,6 +113,23 @@ TEST_F(XmlKeys, AShiftSelectionNeverLeavesItsElement) {
   EXPECT_EQ(std::max(start, end), 4u);
 }
 
+TEST_F(XmlKeys, PastedLinesStayInTheElement) {
+  const char16_t pasted[] = u"x\r\ny\nz\x0B";
+  ASSERT_TRUE(OpenClipboard(editor_));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(pasted));
+  std::memcpy(GlobalLock(block), pasted, sizeof(pasted));
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  SetFocus(editor_);
+  Select(3, 3);
+  SendMessageW(editor_, WM_PASTE, 0, 0);
+  QdTestPump();
+  EXPECT_EQ(Plain(), u"T\nAx y z B\nC\nN");
+  EXPECT_EQ(ElementText(u"para", 1), u"Ax y z B");
+}
+
 TEST_F(XmlKeys, ASilentWindowRefusesWithoutBeeping) {
   WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x40000; });
   Select(7, 7);
