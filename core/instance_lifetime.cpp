@@ -224,7 +224,8 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   }
   DestroyUndoList(instance);
   ReleaseDragState(window, instance);
-  if (IsXmlDocumentBound(instance)) CloseXmlDocument(instance, false);
+  // A state that only keeps a parse error goes as well.
+  if (instance->xml_state != nullptr) CloseXmlDocument(instance, false);
   DestroyFootnoteWindows(window, instance);
   FreeStyleSheet(window, instance);
   FreeGlobal(&instance->default_list_format);

@@ -26,6 +26,7 @@
 #include "tables/table_announcements.h"
 #include "tables/typing_table_services.h"
 #include "xml/xml_edit_keys.h"
+#include "xml/xml_mode.h"
 
 namespace qd {
 namespace {
@@ -140,7 +141,8 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
 uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags) {
   if (IsSelectionEmpty(instance)) return kStatusUnchanged;
   const bool fields_refuse = (flags & delete_flags::kAskFieldDeletion) != 0 && !IsSelectionFieldDeletable(instance);
-  if (fields_refuse || !IsSelectionInOneCell(instance) || SelectionCoversLockedFieldEnd(instance)) {
+  if (fields_refuse || !IsSelectionInOneCell(instance) || SelectionCoversLockedFieldEnd(instance) ||
+      !IsXmlSelectionEditable(instance)) {
     BeepForRefusal(instance);
     return kStatusRefused;
   }
@@ -231,6 +233,9 @@ uint32_t ClearSelectionOrChar(HWND window, CEditorInstance* instance, uint32_t f
       instance->layout_request_bits |= kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
       (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
     }
+  } else if (!IsXmlSelectionEditable(instance)) {
+    BeepForRefusal(instance);
+    result = kStatusRefused;
   } else {
     instance->layout_request_bits |= kRequestOpenFieldPopup | kRequestScrollCaretIntoView;
     result = DeleteSelectedText(window, nullptr, instance, flags | delete_flags::kMayBeTracked);

@@ -41,6 +41,7 @@
 #include "tables/typing_table_services.h"
 #include "undo/undo_data.h"
 #include "xml/xml_edit_keys.h"
+#include "xml/xml_selection_rules.h"
 
 namespace qd {
 namespace {
@@ -74,7 +75,7 @@ uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* type
       return answer;
     case 9:
       answer = HandleFormFieldKey(window, instance, typed);
-      if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey);
+      if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey, modifiers);
       if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
       if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
       return answer;
@@ -123,12 +124,17 @@ uint32_t KeyDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* ins
   if (key != VK_PRIOR && key != VK_NEXT && key != VK_UP && key != VK_DOWN) CaretGoalX() = kNoCaretGoalX;
   if (key == VK_PRIOR) instance->layout_request_bits |= kRedrawPageUp;
   if (key == VK_NEXT) instance->layout_request_bits |= kRedrawPageDown;
+  // In XML mode a Shift selection stays inside the element it started in.
+  const bool shift = ((wparam >> 16) & QDMOD_SHIFT) != 0;
+  uint32_t xml_element = 0;
+  if (shift && !BeginXmlShiftKey(instance, &xml_element)) return 0;
   int status = 0;
   {
     WindowDc dc(window);
     if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
     status = MapInputToCaretCommand(window, WM_KEYDOWN, wparam, lparam, dc.get(), instance);
   }
+  if (shift) ConfineXmlSelection(window, instance, xml_element);
   if (status != 2) return static_cast<uint32_t>(status);
   RunCaretMovedEpilogue(window, instance, kRedrawAfterKey, old_field);
   return kStatusChanged;
@@ -141,7 +147,9 @@ uint32_t MouseMove(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
   }
   WindowDc dc(window);
   if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
+  const uint32_t xml_element = XmlElementBeforeExtension(instance);
   const int status = MapInputToCaretCommand(window, WM_MOUSEMOVE, wparam, lparam, dc.get(), instance);
+  ConfineXmlSelection(window, instance, xml_element);
   if (status == 2) {
     instance->layout_request_bits |= kRedrawAfterMouseMove;
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatLocateCaret);

@@ -13,6 +13,7 @@
 #include "store/block_split.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "xml/xml_mode.h"
 
 namespace qd {
 namespace {
@@ -131,6 +132,10 @@ uint32_t InsertPlainText(HWND window, CEditorInstance* instance, const void* dat
                          uint32_t flags, int32_t* count) {
   if (count != nullptr) *count = 0;
   if (data == nullptr) return kStatusUnchanged;
+  if (kind != kPlainTextAnsi && IsXmlDocumentBound(instance)) {
+    const std::u16string flat = FlattenForXmlElement(static_cast<const WCHAR*>(data));
+    return InsertWide(window, instance, flat.c_str(), flags, count, true);
+  }
   if (kind != kPlainTextAnsi) return InsertWide(window, instance, static_cast<const WCHAR*>(data), flags, count, true);
   const auto* ansi = static_cast<const char*>(data);
   const int bytes = static_cast<int>(std::strlen(ansi)) + 1;
@@ -140,6 +145,7 @@ uint32_t InsertPlainText(HWND window, CEditorInstance* instance, const void* dat
   if (MultiByteToWideChar(code_page, 0, ansi, bytes, wide.data(), length) != length) {
     return EditResult(QDERR_PLAINTEXT_NOMEM, kStatusRefused);
   }
+  if (IsXmlDocumentBound(instance)) wide = FlattenForXmlElement(wide.c_str());
   return InsertWide(window, instance, wide.c_str(), flags, count, true);
 }
 

@@ -10,6 +10,7 @@
 #include "edit/deleting.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
+#include "xml/xml_mode.h"
 #include "edit/field_run_rules.h"
 #include "edit/input_language.h"
 #include "fields/typing_field_services.h"
@@ -186,6 +187,13 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   TypedCopy copy(typed, n);
   if (!copy.ok()) return EditResult(QDERR_TYPEDTEXT_NOMEM, kStatusRefused);
   WCHAR* text = copy.data();
+  if (text[0] != kBackspace && text[0] != kCtrlBackspace) {
+    n = DropXmlForbiddenCharacters(instance, text, n);
+    if (n == 0) {
+      BeepForRefusal(instance);
+      return kStatusRefused;
+    }
+  }
   if (text[0] == kCtrlBackspace) {
     if (CanDeleteBackward(instance) == kBackwardRefused) return kStatusRefused;
     WindowDc dc(window);

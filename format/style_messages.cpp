@@ -21,6 +21,7 @@
 #include "qdwin/oleauto.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "xml/xml_mode.h"
 
 namespace qd {
 namespace {
@@ -32,7 +33,7 @@ constexpr uint16_t kXmlListedFlags = 0x24;
 const WCHAR* NameArg(WPARAM value) { return reinterpret_cast<const WCHAR*>(value); }
 const WCHAR* NameArg(LPARAM value) { return reinterpret_cast<const WCHAR*>(value); }
 bool IsEmpty(const WCHAR* name) { return name == nullptr || name[0] == 0; }
-bool XmlBound(const CEditorInstance* instance) { return instance->xml_state != nullptr; }
+bool XmlBound(const CEditorInstance* instance) { return IsXmlDocumentBound(instance); }
 
 struct StyleCall {
   HWND window;

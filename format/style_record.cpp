@@ -333,4 +333,14 @@ void FreeLoadedStyleTable(LoadedStyleTable* table) {
   *table = LoadedStyleTable{nullptr, 0};
 }
 
+void ReadStyleRecordXmlFlags(const uint8_t* bytes, LoadedStyleTable* table) {
+  size_t at = 0;
+  for (uint32_t i = 0; i < table->count; ++i) {
+    StyleRecord record;
+    std::memcpy(&record, bytes + at, sizeof(record));
+    table->records[i].format.xml_flags = record.reserved;
+    at += record.size;
+  }
+}
+
 }  // namespace qd

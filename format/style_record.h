@@ -81,5 +81,8 @@ uint8_t* StyleToRecord(StyleNode* tree, uint8_t* out, SaveStringPool* pool);
 [[nodiscard]] bool ReadStyleRecords(const uint8_t* bytes, size_t size, uint32_t count, const SaveStringPool& pool,
                                     LoadedStyleTable* table);
 void FreeLoadedStyleTable(LoadedStyleTable* table);
+// An XML load takes the styles' XML flags from the records' reserved byte; bytes hold the
+// records that ReadStyleRecords read into the table.
+void ReadStyleRecordXmlFlags(const uint8_t* bytes, LoadedStyleTable* table);
 
 }  // namespace qd

@@ -389,6 +389,7 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDN_HEIGHTDECREASED 1839
 #define QDN_CARETSTYLECHANGED 1841
 #define QDN_STYLESHEETCHANGED 1842
+#define QDN_XMLPARSEERROR 1844
 #define QDN_XMLSTRUCTURECHANGED 1845
 #define QDN_TABLECREATED 1849
 #define QDN_AUTOSIZEHEIGHT 1850
@@ -822,6 +823,56 @@ typedef struct EditAreaRecord {
 #define QDERR_STYLE_FONT_FAILED 0x1543
 #define QDERR_STYLE_GET_FONT_FAILED 0x1545
 #define QDERR_APPLYSTYLE_FAULT 0x3300
+
+/* ---- XML editing: a document that mirrors an XML DOM document, elements as styles ----
+ * QDM_LOAD with format 12 and document settings binds the window to a DOM document. */
+#define QDM_XMLGETPARSEERROR 1824   /* lParam 32-byte QDXMLPARSEERROR; 1 when one was stored */
+#define QDM_XMLINSERTELEMENT 1826   /* wParam lines separated by 10 or null; lParam QDXMLELEMENTREQUEST */
+#define QDM_XMLREMOVEELEMENT 1828   /* lParam QDXMLELEMENTREQUEST; 2 done, 1 refused, 0 failed */
+#define QDM_XMLGETELEMENTTEXT 1830  /* lParam QDXMLELEMENTREQUEST; answer a BSTR the host frees */
+#define QDM_XMLSETELEMENTTEXT 1832  /* wParam one line per text node; lParam QDXMLELEMENTREQUEST */
+#define QDM_XMLGETELEMENTNAMES 1834 /* wParam kind bits 1, 2, 4, 0x100, 0x200; answer a movable block */
+#define QDM_XMLSELECTELEMENT 1836   /* lParam QDXMLELEMENTREQUEST */
+#define QDM_XMLGETELEMENTCOUNT 1838 /* lParam QDXMLELEMENTREQUEST (name, parent name, parent number) */
+#define QDM_XMLGETELEMENTINDEX 1840 /* lParam QDXMLELEMENTREQUEST; the number among all of its name */
+#define QDM_XMLFINDELEMENT 1842     /* lParam element name; the number of that name at the caret */
+#define QDM_XMLISACTIVE 1843        /* 1 while XML editing is active, else 2 */
+#define QDM_XMLCLOSE 1844           /* wParam 2 closes the binding */
+#define QDERR_XML_UNKNOWN_ELEMENT 0xA881
+#define QDERR_XML_NO_DOCUMENT 0xA883
+#define QDERR_XML_MODE_REFUSED 0xB880
+#define QDERR_XML_ALREADY_OPEN 0xA940
+#define QDERR_XML_NOT_OPEN 0xA943
+
+#pragma pack(push, 1)
+typedef struct QDXMLELEMENTREQUEST {
+  WORD size;           /* 32 */
+  SHORT placement;     /* insertion: 1 before the reference element, 2 after it */
+  DWORD number;        /* 1-based among the elements of its name (or the parent's children); 0 at the caret */
+  LPCWSTR name;        /* element name */
+  LPCWSTR parent_name; /* or null */
+  DWORD parent_number; /* 1-based among the elements of the parent's name; 0 at the caret */
+  DWORD flags;         /* 1 no placeholder text, 2 caret at the new element's start */
+} QDXMLELEMENTREQUEST;
+
+typedef struct QDXMLPARSEERROR {
+  INT file_position;
+  INT line;
+  INT line_position;
+  INT code;   /* 0: none stored */
+  WCHAR* reason; /* BSTRs: the host frees both */
+  WCHAR* url;
+} QDXMLPARSEERROR;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(QDXMLELEMENTREQUEST) == 32 && offsetof(QDXMLELEMENTREQUEST, number) == 4 &&
+                  offsetof(QDXMLELEMENTREQUEST, name) == 8 && offsetof(QDXMLELEMENTREQUEST, parent_name) == 16 &&
+                  offsetof(QDXMLELEMENTREQUEST, parent_number) == 24 && offsetof(QDXMLELEMENTREQUEST, flags) == 28,
+              "QDXMLELEMENTREQUEST layout");
+static_assert(sizeof(QDXMLPARSEERROR) == 32 && offsetof(QDXMLPARSEERROR, code) == 12 &&
+                  offsetof(QDXMLPARSEERROR, reason) == 16 && offsetof(QDXMLPARSEERROR, url) == 24,
+              "QDXMLPARSEERROR layout");
+#endif
 
 /* ---- printing and drawing into a host's device context ----
  * Page flags (QDPAGERENDERREQUEST.flags, QDPRINTREQUEST.flags, QDDRAWREQUEST.flags). */

@@ -33,6 +33,7 @@
 #include "store/section_entries.h"
 #include "store/text_block.h"
 #include "undo/undo_data.h"
+#include "xml/xml_load.h"
 
 namespace qd {
 namespace {
@@ -306,9 +307,9 @@ ErrorCode InsertPlainSource(HWND window, CEditorInstance* instance, LoadSaveRequ
 
 }  // namespace
 
-ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format) {
-  // The XML editing state is not part of this build: it answers before the document changes.
-  if (format == kFormatXml) return request_error::kFilterModuleMissing;
+namespace {
+
+ErrorCode LoadThroughFormat(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format) {
   PlainTextSource text;
   NativeSourceBytes native;
   ModuleImage module_image;
@@ -318,7 +319,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
   if (IsFilterFormat(format) && request->settings != 0) {
     module_settings.emplace(window, instance, reinterpret_cast<DocumentSettings*>(request->settings));
   }
-  if (IsFilterFormat(format)) {
+  if (IsFilterFormat(format) || format == kFormatXml) {
     // The module converts before the document changes, so a failing one leaves it as it was.
     rc = module_image.Import(window, instance, request, format);
     if (rc == kOk) native.cursor = MakeNativeCursor(module_image.data(), module_image.size());
@@ -334,7 +335,11 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
   }
   NativeImage snapshot = SnapshotDocument(window, instance);
   PreviousProtection protection(instance);
-  rc = ResetDocument(window, instance);
+  {
+    // The binding just opened for this load outlives the reset.
+    XmlStateAside xml(instance);
+    rc = ResetDocument(window, instance);
+  }
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
   if (rc == kOk && IsPlainText(format)) {
@@ -348,7 +353,7 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
     LoadSettings settings(window, instance, reinterpret_cast<DocumentSettings*>(request->settings));
     rc = ReadNativeSource(window, dc.get(), instance, request, settings.get(), &native);
     if (rc == kOk) settings.HandOver(window, instance);
-  } else if (rc == kOk && IsFilterFormat(format)) {
+  } else if (rc == kOk && (IsFilterFormat(format) || format == kFormatXml)) {
     rc = ReadNativeSource(window, dc.get(), instance, request, nullptr, &native);
     if (rc == kOk && module_settings) module_settings->HandOver(window, instance);
   }
@@ -366,6 +371,15 @@ ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveR
   (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatAll);
   if (rc == kOk) QueueNotification(instance, QDN_DOCUMENTLOADED, 0, 1);
   return rc;
+}
+
+}  // namespace
+
+ErrorCode LoadDocumentByFormat(HWND window, CEditorInstance* instance, LoadSaveRequest* request, uint16_t format) {
+  if (format != kFormatXml) return LoadThroughFormat(window, instance, request, format);
+  ErrorCode rc = BeginXmlLoad(instance, reinterpret_cast<const DocumentSettings*>(request->settings));
+  if (rc == kOk) rc = LoadThroughFormat(window, instance, request, format);
+  return EndXmlLoad(instance, rc);
 }
 
 ErrorCode InsertDocumentAtSelection(HWND window, CEditorInstance* instance, LoadSaveRequest* request,

@@ -20,6 +20,7 @@
 #include "io/selection_image.h"
 #include "io/selection_text.h"
 #include "qdwin/kernel.h"
+#include "xml/xml_document_state.h"
 
 namespace qd {
 namespace {
@@ -200,10 +201,16 @@ ErrorCode SaveDocument(HWND window, CEditorInstance* instance, LoadSaveRequest* 
     if (rc != kOk) return rc;
     if (request->format == 5 || request->format == 10) base |= save_option::kPassword;
   }
-  // The XML editing state is not part of this build: it answers before anything is made.
-  if (request->format == kFormatXml) return request_error::kFilterModuleMissing;
   Content content;
-  ErrorCode rc = BuildContent(window, instance, *request, base, selection, protection.get(), &content);
+  ErrorCode rc = kOk;
+  if (request->format == kFormatXml) {
+    // The bound DOM document, serialised as it writes itself, with the edited texts.
+    uint32_t size = 0;
+    content.image.handle = SaveXmlToMemory(instance, &size, &rc);
+    content.image.size = size;
+  } else {
+    rc = BuildContent(window, instance, *request, base, selection, protection.get(), &content);
+  }
   if (rc == kOk && IsFilterSave(request->format)) {
     rc = ExportThroughModule(window, instance, request, content.image.handle, protection.get());
   } else if (rc == kOk && HasFile(*request)) {

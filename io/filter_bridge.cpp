@@ -17,6 +17,7 @@
 #include "io/native_checker.h"
 #include "qdwin/windows.h"
 #include "tables/formula_module.h"
+#include "xml/xml_document_state.h"
 
 namespace qd {
 namespace {
@@ -264,6 +265,13 @@ HGLOBAL CallFilterModule(HWND window, CEditorInstance* instance, uint16_t format
     }
     if (format == kFilterFormatHtmlClipboard) options.settings_flags |= 0x20000;
     if (format == kFilterFormatWorkbook) ChoosePart(window, instance, module, source, &options, &held);
+    if (format == kFilterFormatXml && instance != nullptr && instance->xml_state != nullptr) {
+      // The XML module works on the window's DOM document (or the fragment it is to convert).
+      const XmlDocumentState* state = instance->xml_state;
+      options.document_path = state->file_name;
+      options.xml_data_1 = reinterpret_cast<uint64_t>(state->document);
+      options.xml_data_2 = reinterpret_cast<uint64_t>(state->fragment);
+    }
     auto entry = reinterpret_cast<ImportProc>(GetProcAddress(module, "QD_Import"));
     if (entry == nullptr) {
       *error = filter_error::kEntryMissing;

@@ -30,6 +30,7 @@ inline constexpr uint16_t kFilterFormatHtmlClipboard = 15;
 inline constexpr uint16_t kFilterFormatWorkbook = 17;
 inline constexpr uint16_t kFilterFormatRtf = 7;
 inline constexpr uint16_t kFilterFormatPdf = 14;
+inline constexpr uint16_t kFilterFormatXml = 12;
 
 // What a module reads or writes: an import's source block, file or memory; an export's
 // native image (null for PDF) and file. file is INVALID_HANDLE_VALUE for none.

@@ -10,6 +10,7 @@
 #include "fields/proofing_marks.h"
 #include "format/style_loading.h"
 #include "format/style_record.h"
+#include "xml/xml_mode.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
 #include "io/native_block_records.h"
@@ -263,6 +264,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   }
   if (rc == kOk && HasStyleTable(context.version)) {
     rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
+    if (styles.table.count > 0 && IsXmlDocumentBound(instance)) ReadStyleRecordXmlFlags(styles.records, &styles.table);
     if (styles.table.count > 0) context.styles = &styles.table;
   }
   uint64_t section_part = 0;

@@ -1,7 +1,6 @@
-// The keys that XML editing takes: Backspace, Tab, paragraph marks and Delete at element
-// edges.
-//
-// Least form: XML editing mode does not take keys yet; every key answers 0.
+// The keys that XML editing takes: Tab and Shift+Tab go from element to element, Enter
+// splits the element at the caret, Backspace and Delete at the border of two elements of
+// the same name join them. Protected elements (XML flag 0x10) are neither split nor joined.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,9 @@ namespace qd {
 
 struct CEditorInstance;
 
-// 0 when the key is not XML editing's; else 0x10000 | status (the message ends with it).
-uint32_t HandleXmlEditKey(HWND window, CEditorInstance* instance, int code);
+// Key codes: 8 Backspace, 9 Tab, 10 Enter, 12 Delete with nothing selected; modifiers 4
+// Shift, 8 Ctrl. 0 when the key is left to the ordinary handling; else 0x10000 | the error
+// of the element operation (the message ends with it).
+uint32_t HandleXmlEditKey(HWND window, CEditorInstance* instance, int code, uint16_t modifiers = 0);
 
 }  // namespace qd

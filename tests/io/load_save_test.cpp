@@ -399,7 +399,7 @@ TEST_F(LoadSave, FormatsWithoutAReaderEmptyTheDocument) {
 
 TEST_F(LoadSave, ModuleFormatsAreRefusedAndChangeNothing) {
   SetText(u"kept");
-  for (uint16_t format : {6, 11, 12, 16}) {
+  for (uint16_t format : {6, 11, 16}) {
     LoadSaveRequest request = Request(3405, format);
     request.memory = reinterpret_cast<ULONGLONG>(u"x");
     EXPECT_EQ(Load(&request), 0) << format;

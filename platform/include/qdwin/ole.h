@@ -247,6 +247,25 @@ QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD contex
 /* Keeps one reference on the object while locked; the unlock releases it. */
 QDWIN_API HRESULT CoLockObjectExternal(IUnknown* object, BOOL lock, BOOL last_unlock_releases);
 
+/* COM, counted per thread like OLE (OleInitialize counts as well): S_OK for the first
+ * call, S_FALSE for each further one. */
+QDWIN_API HRESULT CoInitialize(LPVOID reserved);
+QDWIN_API void CoUninitialize(void);
+
+#define CLSCTX_INPROC_SERVER 0x1
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
+/* In-process classes of qdwin only (the XML DOM document). Needs COM or OLE initialised on
+ * the thread (CO_E_NOTINITIALIZED). */
+QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+
+#define STREAM_SEEK_SET 0
+#define STREAM_SEEK_CUR 1
+#define STREAM_SEEK_END 2
+/* A stream on a movable global block (a new one when block is null) that grows as it is
+ * written; the block is freed with the stream's last release only when asked to. */
+QDWIN_API HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL delete_on_release, IStream** stream);
+QDWIN_API HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* block);
+
 /* One drop target per window; the registration holds a reference until RevokeDragDrop or
  * the window's destruction. Both need OleInitialize on the thread. */
 QDWIN_API HRESULT RegisterDragDrop(HWND window, IDropTarget* target);

@@ -21,6 +21,41 @@ QDWIN_API void SysFreeString(BSTR string);
 QDWIN_API UINT SysStringLen(BSTR string);
 QDWIN_API UINT SysStringByteLen(BSTR string);
 
+/* VARIANT: a tagged value of 24 bytes. VariantClear frees a BSTR and releases an
+ * interface it holds, leaving VT_EMPTY. */
+typedef unsigned short VARTYPE;
+#define VT_EMPTY 0
+#define VT_NULL 1
+#define VT_I4 3
+#define VT_BSTR 8
+#define VT_DISPATCH 9
+#define VT_BOOL 11
+#define VT_UNKNOWN 13
+#ifdef __cplusplus
+struct IUnknown;
+#else
+typedef struct IUnknown IUnknown;
+#endif
+typedef struct tagVARIANT {
+  VARTYPE vt;
+  WORD wReserved1;
+  WORD wReserved2;
+  WORD wReserved3;
+  union {
+    LONGLONG llVal;
+    LONG lVal;
+    SHORT boolVal;
+    double dblVal;
+    BSTR bstrVal;
+    IUnknown* punkVal;
+  };
+  void* reserved_record;
+} VARIANT;
+typedef VARIANT VARIANTARG;
+
+QDWIN_API void VariantInit(VARIANT* value);
+QDWIN_API HRESULT VariantClear(VARIANT* value);
+
 QDWIN_END_DECLS
 
 #endif

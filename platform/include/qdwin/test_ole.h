@@ -12,6 +12,11 @@ QDWIN_BEGIN_DECLS
 typedef void (*QD_DRAG_IDLE_PROC)(void* context);
 QDWIN_API void QdTestSetDragIdleHook(QD_DRAG_IDLE_PROC hook, void* context);
 
+/* The calling thread's COM initialisation count (CoInitialize less CoUninitialize). */
+QDWIN_API int QdTestComInitCount(void);
+/* While set, CoCreateInstance fails with REGDB_E_CLASSNOTREG. */
+QDWIN_API void QdTestFailCoCreateInstance(BOOL fail);
+
 QDWIN_END_DECLS
 
 #endif
