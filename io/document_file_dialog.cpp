@@ -128,6 +128,14 @@ HRESULT CustomizeFileDialog(HWND, CEditorInstance* instance, IFileDialog* dialog
 HRESULT ShowFileDialog(HWND owner, CEditorInstance* instance, LoadSaveRequest* request, FileDialogResult* result,
                        bool open_dialog, bool file_must_exist, WCHAR* path, UINT* type_index) {
   *type_index = 0;
+  // The dialog objects need COM on this thread; the count is given back when they are gone.
+  const HRESULT com = CoInitialize(nullptr);
+  struct ComHold {
+    bool held;
+    ~ComHold() {
+      if (held) CoUninitialize();
+    }
+  } com_hold{SUCCEEDED(com)};
   DialogObjects objects;
   HRESULT hr = CoCreateInstance(open_dialog ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
                                 CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&objects.dialog));

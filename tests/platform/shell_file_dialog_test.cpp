@@ -100,10 +100,14 @@ struct Handler final : IFileDialogEvents, IFileDialogControlEvents {
 
 class FileDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { QdTestResetFileDialogs(); }
+  void SetUp() override {
+    QdTestResetFileDialogs();
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  }
   void TearDown() override {
     if (dialog_ != nullptr) dialog_->Release();
     QdTestResetFileDialogs();
+    CoUninitialize();
     std::remove("shell_dialog_exists.txt");
   }
   void Create(const CLSID& clsid) {

@@ -241,9 +241,6 @@ QDWIN_API void ReleaseStgMedium(STGMEDIUM* medium);
 /* Counted per thread: S_OK for the first call, S_FALSE for each further one. */
 QDWIN_API HRESULT OleInitialize(LPVOID reserved);
 QDWIN_API void OleUninitialize(void);
-/* Makes an object of a class this process provides (the shell's file dialogs); every object
- * is in-process, so any context that includes CLSCTX_INPROC_SERVER serves. No aggregation. */
-QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 /* Keeps one reference on the object while locked; the unlock releases it. */
 QDWIN_API HRESULT CoLockObjectExternal(IUnknown* object, BOOL lock, BOOL last_unlock_releases);
 
@@ -253,9 +250,14 @@ QDWIN_API HRESULT CoInitialize(LPVOID reserved);
 QDWIN_API void CoUninitialize(void);
 
 #define CLSCTX_INPROC_SERVER 0x1
+#define CLSCTX_INPROC_HANDLER 0x2
+#define CLSCTX_LOCAL_SERVER 0x4
+#define CLSCTX_ALL 0x17
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
-/* In-process classes of qdwin only (the XML DOM document). Needs COM or OLE initialised on
- * the thread (CO_E_NOTINITIALIZED). */
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110)
+/* In-process classes of qdwin only (the XML DOM document, the shell's file dialogs): any
+ * context that includes CLSCTX_INPROC_SERVER serves; no aggregation. Needs COM or OLE
+ * initialised on the thread (CO_E_NOTINITIALIZED). */
 QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 
 #define STREAM_SEEK_SET 0

@@ -1,4 +1,5 @@
-// COM initialisation, the in-process class registry behind CoCreateInstance, and VARIANT.
+// COM initialisation, the in-process class registry behind CoCreateInstance (the XML DOM
+// document and the shell's file dialogs), and VARIANT.
 //
 // The registry is fixed: qdwin serves its own classes only, so each entry is a class id
 // with the function that makes a new object of it.
@@ -8,6 +9,8 @@
 #include "ole/xml_dom.h"
 #include "qdwin/msxml.h"
 #include "qdwin/ole.h"
+#include "qdwin/shell.h"
+#include "shell/file_dialog.h"
 #include "qdwin/test_ole.h"
 
 namespace qdwin::ole {
@@ -23,8 +26,13 @@ struct ClassEntry {
   Factory make;
 };
 
+HRESULT CreateOpenDialog(REFIID iid, void** object) { return shell::CreateFileDialog(false, iid, object); }
+HRESULT CreateSaveDialog(REFIID iid, void** object) { return shell::CreateFileDialog(true, iid, object); }
+
 const ClassEntry kClasses[] = {
     {&CLSID_DOMDocument, &CreateXmlDocumentObject},
+    {&CLSID_FileOpenDialog, &CreateOpenDialog},
+    {&CLSID_FileSaveDialog, &CreateSaveDialog},
 };
 
 }  // namespace
@@ -47,7 +55,7 @@ QDWIN_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD contex
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (!qdwin::ole::IsComInitialized()) return CO_E_NOTINITIALIZED;
-  if (outer != nullptr) return E_INVALIDARG;  // no aggregation
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   if ((context & CLSCTX_INPROC_SERVER) == 0 || qdwin::ole::fail_creation) return REGDB_E_CLASSNOTREG;
   for (const auto& entry : qdwin::ole::kClasses) {
     if (IsEqualGUID(entry.clsid, &clsid)) return entry.make(iid, object);
