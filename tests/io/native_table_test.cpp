@@ -388,5 +388,20 @@ TEST_F(NativeTables, DamagedTableRecordsEndInAnErrorNeverOutsideTheImage) {
   EXPECT_NE(TakeError(), 0u);
 }
 
+TEST_F(NativeTables, AnInsertedTableRightAfterATableJoinsIt) {
+  ASSERT_EQ(Insert(2, 2), 0x8000);
+  Caret(0);
+  Type(u"cell");
+  Select(0, Length());
+  HGLOBAL image = reinterpret_cast<HGLOBAL>(Send(QDM_GETSELECTIONDATA, static_cast<WPARAM>(-1), 0));
+  ASSERT_NE(image, nullptr);
+  Caret(Length());
+  ASSERT_EQ(Send(QDM_INSERTDATA, reinterpret_cast<WPARAM>(image), 0), 2) << std::hex << TakeError();
+  GlobalFree(image);
+  EXPECT_EQ(Cells().size(), 8u);
+  EXPECT_EQ(Send(QDM_GETNEXTTABLE, 0x8000, 0) & 0xFFFF, 0) << "one table";
+  EXPECT_EQ(Size(0x8000), 4u | 2u << 16);
+}
+
 }  // namespace
 }  // namespace qdtest
