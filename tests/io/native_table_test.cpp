@@ -10,6 +10,7 @@
 #include "core/editor_instance.h"
 #include "io/record_bytes.h"
 #include "qd34.h"
+#include "qdwin/test_kernel.h"
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "tables/table_fixture.h"
@@ -401,6 +402,33 @@ TEST_F(NativeTables, AnInsertedTableRightAfterATableJoinsIt) {
   EXPECT_EQ(Cells().size(), 8u);
   EXPECT_EQ(Send(QDM_GETNEXTTABLE, 0x8000, 0) & 0xFFFF, 0) << "one table";
   EXPECT_EQ(Size(0x8000), 4u | 2u << 16);
+}
+
+TEST_F(NativeTables, FailedAllocationsWhileTablesAreReadLeaveAWholeDocument) {
+  const std::vector<uint8_t> image = TableImage(u"a\nb\n\n\n\n\nend", MergedTable()).data;
+  ASSERT_NE(Load(image), 0) << std::hex << TakeError();
+  for (UINT nth = 1; nth <= 40; ++nth) {
+    SCOPED_TRACE(nth);
+    (void)TakeError();
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+    std::memcpy(block, image.data(), image.size());
+    QdTestFailAllocations(nth, FALSE);
+    const LRESULT result = Send(QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    QdTestFailAllocations(0, FALSE);
+    GlobalFree(block);
+    if (result == 0) {
+      EXPECT_NE(TakeError(), 0u) << "a failure is reported";
+    }
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      const char* why = nullptr;
+      EXPECT_TRUE(qd::CheckDocument(instance, &why)) << why;
+    });
+    (void)TakeError();
+    ASSERT_NE(Load(image), 0) << "reads again, error " << std::hex << TakeError();
+    EXPECT_EQ(Send(QDM_GETNEXTTABLE, static_cast<WPARAM>(Send(QDM_GETNEXTTABLE, 0, 0) & 0xFFFF), 0) & 0xFFFF, 0)
+        << "one table after every read";
+    EXPECT_EQ(CellsOfFirstBlock().size(), 9u);
+  }
 }
 
 }  // namespace
