@@ -14,6 +14,7 @@
 #include "io/native_checker.h"
 #include "io/native_font_record.h"
 #include "io/native_run_records.h"
+#include "io/native_table_reader.h"
 #include "io/section_list.h"
 #include "store/paragraph_format_pool.h"
 #include "store/position_lookup.h"
@@ -267,11 +268,12 @@ ErrorCode ApplySingleSection(const NativeReadContext& context, CTextBlock* block
 uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
                           uint16_t offset, uint32_t options) {
   const PieceBlocks& b = record.blocks;
-  // Tables, cells and objects are not read yet: a record that holds them is refused rather
-  // than read without them.
-  if (b.head.inline_objects != 0 || b.head.tables != 0 || b.table_count != 0 || b.head.cell_formats != 0 ||
-      b.anchored_object_count != 0) {
-    return read_error::kNotRead;
+  // Objects are not read yet: a record that holds them is refused rather than read without
+  // them.
+  if (b.head.inline_objects != 0 || b.anchored_object_count != 0) return read_error::kNotRead;
+  ErrorCode tables = kOk;
+  if (b.head.tables != 0 || ((b.head.flags & piece_flag::kTables) != 0 && b.table_count != 0)) {
+    tables = ApplyTableRecords(context, block, offset, record, options);
   }
   std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
   uint32_t replaced = 0;
@@ -290,7 +292,8 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
     }
     if (changed) replaced = 0x10000;
   }
-  ErrorCode first = ApplyRunRecords(context, block, record, fonts.data(), offset, options);
+  ErrorCode first = tables;
+  Keep(&first, ApplyRunRecords(context, block, record, fonts.data(), offset, options));
   if (b.head.paragraphs != 0) {
     Keep(&first, ApplyParagraphRecords(context, block, record, offset, options));
     // Numbers change only from a numbered paragraph on, or behind text inserted before the

@@ -18,6 +18,7 @@
 #include "io/native_font_record.h"
 #include "io/native_paragraph_record.h"
 #include "io/native_records.h"
+#include "io/native_table_writer.h"
 #include "io/section_list.h"
 #include "qdwin/kernel.h"
 #include "store/font_table.h"
@@ -67,6 +68,7 @@ struct BlockRecordPlan {
   std::vector<PlacedFieldData> second_field_data;  // extra blocks
   std::vector<ListRecord> lists;                      // written with the formats
   std::vector<ParagraphFormatExtension> format_extensions;
+  TableRecordPlan tables;
   uint64_t field_bytes = 0;
   uint64_t second_field_bytes = 0;
   SaveStringPool pool;
@@ -91,6 +93,7 @@ struct BlockRecordPlan {
     sections.clear();
     field_data.clear();
     second_field_data.clear();
+    tables.Reset();
     field_bytes = second_field_bytes = 0;
     FreeStringPool(&pool);
     flags = piece_flag::kAlwaysWritten;
@@ -357,6 +360,8 @@ void Settle(BlockRecordPlan* plan) {
   const uint64_t np = plan->paragraphs.size();
   const uint64_t npf = plan->formats.size();
   if (plan->pool.count > 0) plan->flags |= piece_flag::kStrings;
+  plan->flags |= TableFlags(plan->tables);
+  plan->flags2 |= TableFlags2(plan->tables);
   plan->string_bytes = static_cast<uint32_t>(StringBlockBytes(plan->pool));
   uint64_t n = sizeof(PieceFormatHead) + nr * sizeof(RunRecord) + nf * sizeof(FontRecord) +
                np * sizeof(ParagraphRecord) + npf * sizeof(ParagraphFormatRecord) + plan->field_bytes;
@@ -366,6 +371,7 @@ void Settle(BlockRecordPlan* plan) {
   if (plan->flags & piece_flag::kStrings) n += 2 + uint64_t{plan->string_bytes};
   if (plan->flags2 & piece_flag2::kSecondFieldData) n += 2 + plan->second_field_bytes;
   n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
+  n += TableRecordBytes(plan->tables);
   plan->length = n;
 }
 
@@ -399,6 +405,8 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   head.fonts = static_cast<uint16_t>(plan.fonts.size());
   head.paragraphs = static_cast<uint16_t>(plan.paragraphs.size());
   head.paragraph_formats = static_cast<uint16_t>(plan.formats.size());
+  head.tables = BaseTableCount(plan.tables);
+  head.cell_formats = static_cast<uint16_t>(plan.tables.formats.size());
   head.field_data = static_cast<uint16_t>(plan.field_data.size());
   head.flags = plan.flags;
   w->Put(head);
@@ -420,7 +428,8 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
     PackParagraphFormat(plan.formats[i], &plan.pool, &record, &lists[i], &format_extensions[i]);
     w->Put(record);
   }
-  // Objects, tables and cell formats: none yet.
+  // Inline objects: none yet.
+  WriteBaseTableRecords(plan.tables, w);
   if (!WriteFieldData(plan.field_data, w)) *data_missing = true;
   for (const PackedFont& f : plan.fonts) w->Put(f.extension);
   CodePageBlock code_page{};
@@ -446,6 +455,7 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
     e.style_number = StyleNumber(p.style);
     w->Put(e);
   }
+  WriteNestedTableBlock(plan.tables, w);
   if (plan.flags & piece_flag::kSections) {
     w->Put(static_cast<uint16_t>(plan.sections.size()));
     for (const PlacedSpan& s : plan.sections) w->Put(PieceSectionRecord{s.index, s.start, s.end, {}});
@@ -466,8 +476,10 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
       left -= bytes;
     }
   }
-  // The inline object and cell format extensions are empty; flags2 and its block follow.
+  // The inline object extensions are empty.
+  WriteTableBlocks(plan.tables, w);
   w->Put(plan.flags2);
+  WriteGridCellExtensions(plan.tables, w);
   if (plan.flags2 & piece_flag2::kSecondFieldData) {
     w->Put(static_cast<uint16_t>(plan.second_field_data.size()));
     if (!WriteFieldData(plan.second_field_data, w)) *data_missing = true;
@@ -487,12 +499,16 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
   plan.Reset();
   ErrorCode rc = PlanRuns(*block, range, options, shared, &plan);
   if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
+  if (rc == kOk && last >= first) rc = PlanTableRecords(*block, first, last, range.whole, options, &plan.pool, &plan.tables);
   if (rc == kOk && (options & save_option::kNoTextFields) == 0 && instance->field_data != nullptr) {
     rc = PlanFieldData(instance, &plan);
   }
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
   if (rc != kOk) return rc;
-  if (byte_offsets != nullptr) ToBytePositions(byte_offsets, &plan);
+  if (byte_offsets != nullptr) {
+    ToBytePositions(byte_offsets, &plan);
+    TablePositionsToBytes(byte_offsets, &plan.tables);
+  }
   Settle(&plan);
   if (plan.length > UINT32_MAX) return save_error::kOther;
   const auto length = static_cast<uint32_t>(plan.length);

@@ -2,8 +2,8 @@
 //
 // Measured first, completely, then written into an image grown once to the exact size; with
 // the measure-only option nothing is written. Runs, fonts, paragraphs, paragraph formats,
-// section pieces, field data, the code page and the piece's string block are written; the
-// blocks of objects, tables, range fields and footnotes are written empty until their
+// tables, section pieces, field data, the code page and the piece's string block are
+// written; the blocks of objects, range fields and footnotes are written empty until their
 // subsystems provide them.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Byte positions of 8-bit pieces as character positions (see native_byte_positions.h).
 #include "io/native_byte_positions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/native_records.h"
@@ -51,6 +52,22 @@ void Rewrite(const std::vector<uint32_t>& map, uint32_t byte_length, uint8_t* co
   std::memcpy(copy + pair.at + 2, &b, 2);
 }
 
+// The first and last positions of every GridCellRecord of count tables at offset.
+void RewriteTables(const std::vector<uint32_t>& map, uint32_t byte_length, uint8_t* copy, size_t size,
+                   uint32_t offset, uint32_t count) {
+  size_t at = offset;
+  for (uint32_t t = 0; t < count && offset != 0; ++t) {
+    TableGridHead head{};
+    if (!ReadAt(copy, size, at, &head)) return;
+    const uint64_t cells = uint64_t{head.rows} * head.columns;
+    at += sizeof(head);
+    if (cells * sizeof(GridCellRecord) > size - std::min(size, at)) return;  // refused later
+    for (uint64_t i = 0; i < cells; ++i, at += sizeof(GridCellRecord)) {
+      Rewrite(map, byte_length, copy, size, {static_cast<uint32_t>(std::min<size_t>(at, UINT32_MAX)), false});
+    }
+  }
+}
+
 }  // namespace
 
 ErrorCode WidenBytePositions(const uint8_t* text, uint32_t length, uint32_t code_page, const PieceRecordView& view,
@@ -71,6 +88,13 @@ ErrorCode WidenBytePositions(const uint8_t* text, uint32_t length, uint32_t code
     for (uint32_t i = 0; i < b.section_count; ++i) {
       Rewrite(map, length, copy->data(), copy->size(), {b.sections + i * uint32_t{sizeof(PieceSectionRecord)} + 2, false});
     }
+  }
+  RewriteTables(map, length, copy->data(), copy->size(), b.tables, b.head.tables);
+  if (b.head.flags & piece_flag::kNestedTables) {
+    RewriteTables(map, length, copy->data(), copy->size(), b.nested_tables, b.nested_table_count);
+  }
+  if (b.head.flags & piece_flag::kTables) {
+    RewriteTables(map, length, copy->data(), copy->size(), b.table_records, b.table_count);
   }
   return kOk;
 }

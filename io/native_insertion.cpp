@@ -27,6 +27,8 @@
 #include "store/block_split.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "tables/cell_array.h"
+#include "tables/table_announcements.h"
 
 namespace qd {
 namespace {
@@ -34,7 +36,8 @@ namespace {
 constexpr uint16_t kFirstInsertableVersion = 411;
 constexpr uint16_t kFirstCopyableVersion = 411;
 constexpr uint32_t kReadOptionMask = insert_option::kLastParagraphFormat | insert_option::kValidateFonts |
-                                     insert_option::kNewFieldIds | insert_option::kTakeSections;
+                                     insert_option::kNewFieldIds | insert_option::kTakeSections |
+                                     insert_option::kNewTables;
 constexpr uint32_t kTextEditFlags = edit_flags::kRangeEndStays | edit_flags::kNoProofingRecheck;
 
 bool HasPieceCount(uint16_t version) { return version > 300; }
@@ -182,6 +185,14 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
     ++insertion->inserted;
   }
   return SplitWhileOvergrown(instance);
+}
+
+// Inserted tables join the parts they continue, and the new ones are announced.
+void JoinInsertedTables(HWND window, CEditorInstance* instance) {
+  for (CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    if (!b->cells.empty()) (void)MergeTableParts(nullptr, b);
+  }
+  (void)AnnounceNewTables(window);
 }
 
 // The first piece's code page when it names one the system knows; else the system's.
@@ -349,6 +360,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
     rc = InsertPiece(&insertion, piece, i == 0);
     if (rc == kOk) status = 2;
   }
+  if (status == 2) JoinInsertedTables(window, instance);
   if (rc == kOk && insertion.context.styles != nullptr && sheet.get() != nullptr) {
     if (!ResolveLoadedStyles(sheet.get(), insertion.context.styles)) rc = read_error::kStyleTable;
     else (void)MergeLoadedStyles(sheet.get(), *insertion.context.styles);

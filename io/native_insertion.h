@@ -31,6 +31,7 @@ inline constexpr ErrorCode kImageCopyReadFailed = 19656;  // QDERR_IMAGECOPYREAD
 namespace insert_option {
 inline constexpr uint32_t kLastParagraphFormat = 0x1;
 inline constexpr uint32_t kValidateFonts = 0x8;
+inline constexpr uint32_t kNewTables = 0x100;
 inline constexpr uint32_t kNewFieldIds = 0x200;
 inline constexpr uint32_t kLaterPiece = 0x1000;
 inline constexpr uint32_t kCheckEditable = 0x8000;

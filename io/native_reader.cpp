@@ -26,6 +26,7 @@
 #include "store/char_runs.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "tables/cell_array.h"
 
 namespace qd {
 namespace {
@@ -224,6 +225,7 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
                            true, kEditNoProofingRecheck);
   }
   if (*error != kOk) return false;
+  if (!block->cells.empty()) (void)MergeTableParts(context.window, block);
   RunHostCallbacks(instance, block, offset, inserted);
   return true;
 }

@@ -53,7 +53,7 @@ inline constexpr ErrorCode kColumnWidths = 4383;
 inline constexpr ErrorCode kSectionPart = 12570;
 inline constexpr ErrorCode kStyleTable = 4375;
 inline constexpr ErrorCode kNoMemory = 4353;
-inline constexpr ErrorCode kNotRead = 4361;            // objects and tables, not read yet
+inline constexpr ErrorCode kNotRead = 4361;            // objects, not read yet
 }  // namespace read_error
 
 // The status (not an error) of a document that no longer fits its page.

@@ -546,8 +546,8 @@ TEST_F(NativeRead, ContentNotReadYetIsRefusedNotDropped) {
   EXPECT_EQ(TakeError(), Public(4361));
   EXPECT_EQ(Text(editor_), u"") << "refused before anything was read";
   Bytes record = Record({{1, 3, 0, 0, 0}}, {{1, 4}});
-  record.data[12] = 1;  // one cell format, not read yet
-  record.Zero(28);
+  record.data[8] = 1;  // one inline object, not read yet
+  record.U16(0).U16(0).U16(0).U16(0).U32(0).U16(0).U16(0).U32(0);
   EXPECT_EQ(Load(Image({Piece(u"abc", record)}).data), 0);
   EXPECT_EQ(TakeError(), Public(4361));
 }

@@ -133,3 +133,38 @@ TEST_F(RowLayout, TheLineAfterATableStartsBelowItsLastRow) {
 
 }  // namespace
 }  // namespace qdtest
+
+namespace qdtest {
+namespace {
+
+using RowExtentProc = BOOL (*)(HWND, INT, BOOL, INT, INT*, INT*);
+using RowEndLineProc = INT (*)(HWND, INT);
+
+TEST_F(RowLayout, ACellReachesItsLinesAndItsRowTheLowestCellsLines) {
+  ASSERT_EQ(0x8000, Insert(2, 2));
+  Text(1, 1, u"one\ntwo\nthree");
+  auto extent = Export<RowExtentProc>("QDTestRowContentExtent");
+  auto end_line = Export<RowEndLineProc>("QDTestRowEndLine");
+  ASSERT_NE(extent, nullptr);
+  ASSERT_NE(end_line, nullptr);
+  const int32_t row_top = At(CellStart(1, 1)).y;
+  const int32_t next_row = At(CellStart(2, 1)).y;
+  INT top = -1, bottom = -1;
+  ASSERT_TRUE(extent(editor_, 2, FALSE, 0, &top, &bottom)) << "cell (1, 2) alone";
+  EXPECT_EQ(top, row_top);
+  EXPECT_LT(bottom, next_row) << "one line of three";
+  EXPECT_GT(bottom, top);
+  ASSERT_TRUE(extent(editor_, 2, TRUE, 0, &top, &bottom)) << "its whole row";
+  EXPECT_EQ(top, row_top);
+  EXPECT_EQ(bottom, next_row) << "the next row starts below the row's lowest line";
+  top = bottom = -1;
+  EXPECT_FALSE(extent(editor_, 9, TRUE, 0, &top, &bottom)) << "no such cell";
+  EXPECT_EQ(top, -1);
+  // Cell (1, 1) takes lines 1 to 3 and cell (1, 2) line 4, which ends the row.
+  EXPECT_EQ(end_line(editor_, 1), 4);
+  EXPECT_EQ(end_line(editor_, 4), 4);
+  EXPECT_EQ(end_line(editor_, 5), 6) << "the second row's end";
+}
+
+}  // namespace
+}  // namespace qdtest
