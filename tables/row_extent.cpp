@@ -6,6 +6,7 @@
 
 #include "layout/line_entry.h"
 #include "layout/line_table.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 #include "tables/cell_navigation.h"
 #include "tables/table_store.h"
@@ -97,8 +98,8 @@ bool GetRowContentExtent(const CTextBlock* block, int index, bool whole_row, int
       at = k + 1 < columns ? NextCellOfTable(cells, at, 1, count) : 0;
     }
   }
-  if (extent.top != INT32_MAX) *top = block->top + extent.top;
-  if (extent.lowest != nullptr) *bottom = block->top + extent.bottom;
+  if (extent.top != INT32_MAX) *top = SettledTop(block) + extent.top;
+  if (extent.lowest != nullptr) *bottom = SettledTop(block) + extent.bottom;
   return found && extent.top != INT32_MAX;
 }
 
