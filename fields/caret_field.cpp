@@ -7,6 +7,8 @@
 namespace qd {
 namespace {
 constexpr uint32_t kBehaviourReadOnly = 0x1;
+constexpr uint32_t kBehaviourProtected = 0x8;
+constexpr uint16_t kFormFillingAllowed = 0x800;
 }  // namespace
 
 uint16_t GetCaretFieldId(const CEditorInstance* instance, uint8_t* flags, uint8_t* extra, uint8_t* type) {
@@ -14,7 +16,11 @@ uint16_t GetCaretFieldId(const CEditorInstance* instance, uint8_t* flags, uint8_
   return GetFieldAtPos(instance->caret.block, instance->caret.offset, flags, extra, type);
 }
 
-bool CanEditFormFields(const CEditorInstance* instance) { return (instance->behaviour_options & kBehaviourReadOnly) == 0; }
+bool CanEditFormFields(const CEditorInstance* instance) {
+  if ((instance->behaviour_options & kBehaviourReadOnly) != 0) return false;
+  return (instance->behaviour_options & kBehaviourProtected) == 0 ||
+         (instance->allowed_operations & kFormFillingAllowed) != 0;
+}
 void OpenDropDownPopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
 void OpenDatePopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
 void NotifyCaretRangeFields(HWND /*window*/, CEditorInstance* /*instance*/, int32_t /*previous_position*/,

@@ -11,6 +11,8 @@
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
 #include "fields/caret_field.h"
+#include "format/default_font.h"
+#include "format/font_list.h"
 #include "fields/field_data_table.h"
 #include "fields/field_edges.h"
 #include "fields/field_lookup.h"
@@ -21,6 +23,8 @@
 #include "qdwin/windows.h"
 #include "store/char_run.h"
 #include "store/char_runs.h"
+#include "store/font_table.h"
+#include "store/position_lookup.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
 
@@ -47,6 +51,19 @@ void LeaveFieldAtCaret(CEditorInstance* instance) {
                            instance->formatting_device, &change, kTypingOneChar) == kOk) {
     instance->behaviour_options |= behaviour_bits::kEmptyRunCleanup;  // it goes when the caret moves
   }
+}
+
+// The check box's font: the caret run's font in "Segoe UI Symbol", or "MS Gothic" when the
+// font check (with the host's substitution) would not keep that face.
+bool CheckBoxFont(CEditorInstance* instance, LOGFONTW* font) {
+  const CTextBlock* block = instance->caret.block;
+  const uint16_t run = FindRunAtPos(block->runs.data(), instance->caret.offset, block->run_count(), 0);
+  if (run == 0 || GetFontDescription(block->Run(run).font_id, font, nullptr, nullptr) == 0) return false;
+  LOGFONTW checked = *font;
+  (void)CopyFaceName(checked.lfFaceName, u"Segoe UI Symbol");
+  const bool replaced = ValidateLogFonts(instance, 1, &checked, nullptr);
+  (void)CopyFaceName(font->lfFaceName, replaced ? u"MS Gothic" : u"Segoe UI Symbol");
+  return true;
 }
 
 uint32_t ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* text) {
@@ -98,7 +115,10 @@ uint32_t InsertField(HWND window, CEditorInstance* instance, uint32_t flags, con
   change.field_value = 0;
   change.field_byte = kInsertedHighlightPercent;
   change.field_word = width;
-  const ErrorCode rc = ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, nullptr, nullptr,
+  LOGFONTW font{};
+  uint16_t font_index[1] = {0};
+  if (type == kFieldTypeCheckBox && CheckBoxFont(instance, &font)) font_index[0] = 1;
+  const ErrorCode rc = ApplyCharFormatAtPos(instance->caret.block, instance->caret.offset, font_index, &font,
                                             instance->formatting_device, &change, kTypingPlain);
   if (rc != kOk) return Failed(rc);
   ++instance->field_count;

@@ -14,6 +14,7 @@
 #include "fields/field_insert.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
+#include "fields/field_select.h"
 #include "fields/text_field_access.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
@@ -190,6 +191,8 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (record == nullptr) return 0;
       return Reported(window, SetFieldHostData(instance, id, record->value, record->size, record->source));
     }
+    case QDM_SELECTFIELD:
+      return SelectField(window, instance, static_cast<int>(wparam), lparam) ? 1 : 0;
     case QDM_TOGGLECHECKBOX:
       return ToggleCheckBox(window, instance, id) ? 1 : 0;
     case QDM_GETFIELDBYINDEX:

@@ -153,11 +153,22 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_GETFIELDTEXT 1629
 #define QDM_INSERTFIELD 1630          /* wParam: insertion flags; lParam: text or null */
 #define QDM_GETFIELDTYPEDATA 1653
-#define QDM_SELECTFIELD 1654
+#define QDM_SELECTFIELD 1654          /* wParam: 4 by name, 6 by number, else by id; lParam: name, number or id */
 #define QDM_SETFIELDTYPEDATA 1655
+#define QDM_PAGENUMBERFIELDDIALOG 1964 /* wParam: field id, high word 1 hosted */
+#define QDM_GETFIELDPROPERTIES 2001   /* lParam: FieldProperties */
+#define QDM_SETFIELDPROPERTIES 2002   /* lParam: FieldProperties */
 #define QDM_INSERTTYPEDFIELD 2003     /* lParam: InsertFieldRequest */
+#define QDM_GETFORMFIELDPOPUPINFO 2004 /* lParam: FormFieldPopupInfo */
+#define QDM_FORMFIELDPOPUP 2005       /* lParam: 1 select the field, other: close the pop-up */
 #define QDM_GETFIELDBYINDEX 2006      /* wParam: n from 1; lParam: FieldTypeFilter */
+#define QDM_GETDATEFORMATS 2007       /* answer: date pictures in a fixed block the caller frees */
 #define QDM_TOGGLECHECKBOX 2008
+#define QDM_GETCHECKBOXCHARS 2009     /* lParam: 0 checked, other unchecked; a fixed block the caller frees */
+#define QDM_GETFIELDSINRANGE 2011     /* wParam: FieldTypeFilter; lParam: two INT {start, end} or null */
+#define QDM_FORMFIELDDIALOG 2336      /* wParam: field id, high word 1 hosted */
+#define QDM_GETFIELDNAME 2352         /* answer: a BSTR the caller frees */
+#define QDM_SETFIELDNAME 2353         /* lParam: the name, null or empty removes it */
 #define QDFT_HYPERLINK 1
 #define QDFT_TARGETLINK 2
 #define QDFT_PAGENUMBER 3
