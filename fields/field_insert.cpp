@@ -11,6 +11,9 @@
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
 #include "fields/caret_field.h"
+#include "fields/check_box.h"
+#include "fields/date_field_changes.h"
+#include "fields/date_fields.h"
 #include "format/default_font.h"
 #include "format/font_list.h"
 #include "fields/field_data_table.h"
@@ -53,6 +56,12 @@ void LeaveFieldAtCaret(CEditorInstance* instance) {
   }
 }
 
+uint16_t CaretLanguage(const CEditorInstance* instance) {
+  const CTextBlock* block = instance->caret.block;
+  const uint16_t run = FindRunAtPos(block->runs.data(), instance->caret.offset, block->run_count(), 0);
+  return run != 0 ? block->Run(run).language : kLanguageNone;
+}
+
 // The check box's font: the caret run's font in "Segoe UI Symbol", or "MS Gothic" when the
 // font check (with the host's substitution) would not keep that face.
 bool CheckBoxFont(CEditorInstance* instance, LOGFONTW* font) {
@@ -64,6 +73,25 @@ bool CheckBoxFont(CEditorInstance* instance, LOGFONTW* font) {
   const bool replaced = ValidateLogFonts(instance, 1, &checked, nullptr);
   (void)CopyFaceName(font->lfFaceName, replaced ? u"MS Gothic" : u"Segoe UI Symbol");
   return true;
+}
+
+// A check box set to new characters shows the new checked one, or the new unchecked one
+// when it showed the unchecked one before.
+void ShowCheckBoxCharacter(HWND window, CEditorInstance* instance, uint16_t field_id, uint32_t value, bool unchecked) {
+  const WCHAR text[2] = {static_cast<WCHAR>(unchecked ? value >> 16 : value & 0xFFFF), 0};
+  (void)SetFieldText(window, instance, field_id, text, 0);
+}
+
+// A date field shows its new date and tells the host of it.
+void ShowDate(HWND window, CEditorInstance* instance, uint16_t field_id, const FieldTypeData* record) {
+  WCHAR text[kDateTextCapacity] = {};
+  if (!FormatFieldDate(record->source, record->data_size, GetFieldLanguage(instance, field_id), text,
+                       kDateTextCapacity)) {
+    return;
+  }
+  (void)SetFieldText(window, instance, field_id, text, 0);
+  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+  QueueNotification(instance, QDN_DATEFIELDCHANGED, field_id, 0);
 }
 
 uint32_t ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* text) {
@@ -106,8 +134,13 @@ uint32_t InsertField(HWND window, CEditorInstance* instance, uint32_t flags, con
   } else {
     width = 0;
   }
+  const uint16_t caret_language = CaretLanguage(instance);
   CharAttributes change;
   InitCharAttributes(&change, nullptr);
+  // A date field needs a language to write its date in: the keyboard's when the caret has none.
+  if (type == kFieldTypeDate && caret_language == kLanguageNone) {
+    change.language = static_cast<int16_t>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)) & 0xFFFF);
+  }
   change.field_id = id;
   change.field_flags = static_cast<uint8_t>(flags & 0xFF);
   change.field_extra = static_cast<uint8_t>((flags >> 16) & 0xFF);
@@ -125,6 +158,11 @@ uint32_t InsertField(HWND window, CEditorInstance* instance, uint32_t flags, con
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   const bool stay_inside = (flags & kInsertFieldStayInside) != 0;
   if (type == 4 || type == 6) text = nullptr;
+  WCHAR date_text[kDateTextCapacity] = {};
+  if (type == kFieldTypeDate && request->data != nullptr) {
+    const uint16_t language = change.language != kNotSetSmall ? static_cast<uint16_t>(change.language) : caret_language;
+    if (FormatFieldDate(request->data, request->size, language, date_text, kDateTextCapacity)) text = date_text;
+  }
   const bool has_text = text != nullptr && text[0] != 0;
   if (has_text) {
     const uint32_t inserted = ReplaceSelection(window, instance, text);
@@ -197,10 +235,13 @@ uint32_t SetFieldTypeData(HWND window, CEditorInstance* instance, uint16_t field
     if (length < 0) return Failed(kErrorNumberedFieldMissing);
     if (length > 0) return Failed(kErrorNumberedFieldHasText);
   }
+  const bool showed_unchecked = type == kFieldTypeCheckBox && GetCheckBoxState(instance, field_id) == kCheckBoxUnchecked;
   const uint32_t answer =
       SetFieldType(instance, field_id, type, record->type_value, record->data_size, record->source);
   if ((answer & 0xFFFF) == 1) {
     if (type == 3 || type == 9) (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+    if (type == kFieldTypeCheckBox) ShowCheckBoxCharacter(window, instance, field_id, record->type_value, showed_unchecked);
+    if (type == kFieldTypeDate) ShowDate(window, instance, field_id, record);
     QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   }
   return answer;

@@ -9,12 +9,16 @@
 #include "core/message_families.h"
 #include "fields/caret_field.h"
 #include "fields/check_box.h"
+#include "fields/date_fields.h"
 #include "fields/field_edges.h"
 #include "fields/field_type.h"
 #include "fields/field_insert.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
+#include "fields/field_properties.h"
 #include "fields/field_select.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
 #include "fields/text_field_access.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
@@ -107,6 +111,7 @@ bool NeedsId(UINT message) {
     case QDM_SELECTFIELD:
     case QDM_GETFIELDBYINDEX:
     case QDM_APPLYFIELDEDGE:
+    case QDM_GETFIELDSINRANGE:
       return false;
     default:
       return true;
@@ -193,6 +198,29 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
     case QDM_SELECTFIELD:
       return SelectField(window, instance, static_cast<int>(wparam), lparam) ? 1 : 0;
+    case QDM_GETFIELDPROPERTIES:
+      return GetFieldProperties(instance, id, reinterpret_cast<FieldProperties*>(lparam)) ? 1 : 0;
+    case QDM_SETFIELDPROPERTIES:
+      return SetFieldProperties(window, instance, id, reinterpret_cast<const FieldProperties*>(lparam)) ? 1 : 0;
+    case QDM_GETFIELDSINRANGE: {
+      if (instance->field_count == 0) return 0;
+      int32_t range[2] = {0, 0};
+      if (lparam != 0) {
+        std::memcpy(range, reinterpret_cast<const void*>(lparam), sizeof(range));
+      } else {
+        SelectionRange selection;
+        (void)GetOrderedSelection(instance, &selection, 0);
+        range[0] = PositionInDocument(instance, selection.block_a, selection.offset_a);
+        range[1] = PositionInDocument(instance, selection.block_b, selection.offset_b);
+      }
+      return reinterpret_cast<LRESULT>(CollectFieldsInRange(instance, static_cast<uint32_t>(wparam), range[0], range[1]));
+    }
+    case QDM_GETFIELDNAME:
+      return reinterpret_cast<LRESULT>(GetFieldNameCopy(instance, id));
+    case QDM_SETFIELDNAME:
+      return SetFieldName(instance, id, reinterpret_cast<const WCHAR*>(lparam)) ? 1 : 0;
+    case QDM_GETDATEFORMATS:
+      return reinterpret_cast<LRESULT>(GetDateFormatList(instance, id));
     case QDM_TOGGLECHECKBOX:
       return ToggleCheckBox(window, instance, id) ? 1 : 0;
     case QDM_GETFIELDBYINDEX:

@@ -5,6 +5,7 @@
 #include "edit/selection_ends.h"
 #include "fields/caret_field.h"
 #include "fields/date_field_changes.h"
+#include "fields/date_fields.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
 #include "fields/field_select.h"
@@ -103,7 +104,7 @@ bool MarkFormFieldChanged(CEditorInstance* instance, uint16_t field_id, uint8_t 
   return true;
 }
 
-void FlushFormFieldNotices(HWND /*window*/, CEditorInstance* instance) {
+void FlushFormFieldNotices(HWND window, CEditorInstance* instance) {
   constexpr uint32_t kDue = kBehaviourFormFieldsPending | kBehaviourFormFieldFlushDue;
   const uint32_t bits = instance->behaviour_options;
   if ((bits & kDue) != kDue || (bits & kBehaviourFormFieldFlushRunning) != 0) return;
@@ -115,6 +116,9 @@ void FlushFormFieldNotices(HWND /*window*/, CEditorInstance* instance) {
   instance->behaviour_options |= kBehaviourFormFieldFlushRunning;
   for (const ChangedField& changed : TakeChangedFieldData(instance)) {
     switch (changed.type_kind) {
+      case kFieldTypeDate:
+        (void)UpdateDateFieldValue(window, instance, changed.field_id, nullptr);
+        break;
       case kFieldTypeTextForm:
         QueueNotification(instance, QDN_TEXTFORMFIELDCHANGED, changed.field_id, 0);
         break;

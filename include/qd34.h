@@ -192,6 +192,24 @@ typedef struct InsertFieldRequest {
   const void* data;
   SHORT width; /* twips; 0: 2000 for drop-down, text and date fields */
 } InsertFieldRequest;
+/* lParam of QDM_GETFIELDPROPERTIES (fills 2..12) and QDM_SETFIELDPROPERTIES. */
+typedef struct FieldProperties {
+  WORD size;              /* 82, not checked */
+  DWORD attributes;       /* FieldAttributeWord */
+  DWORD color;            /* highlight colour; setting: 0x80000000 unchanged */
+  BYTE percent;           /* highlight percentage; setting: 0 unchanged */
+  SHORT width;            /* twips, drop-down, text and date fields; setting: 0 unchanged */
+  WORD request;           /* setting: 1 host data, 2 type data, 4 name */
+  BYTE unused[26];
+  LONG host_value;
+  DWORD host_size;
+  const void* host_data;
+  BYTE type;
+  DWORD type_value;
+  DWORD type_size;
+  const void* type_data;
+  const WCHAR* name;      /* null or empty removes the name */
+} FieldProperties;
 #pragma pack(pop)
 
 /* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
@@ -1210,6 +1228,11 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
 static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
                   offsetof(InsertFieldRequest, data) == 23,
               "InsertFieldRequest layout");
+static_assert(sizeof(FieldProperties) == 82 && offsetof(FieldProperties, percent) == 10 &&
+                  offsetof(FieldProperties, request) == 13 && offsetof(FieldProperties, host_value) == 41 &&
+                  offsetof(FieldProperties, type) == 57 && offsetof(FieldProperties, type_data) == 66 &&
+                  offsetof(FieldProperties, name) == 74,
+              "FieldProperties layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
 static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) == 2 &&

@@ -21,6 +21,14 @@ QDWIN_API void SysFreeString(BSTR string);
 QDWIN_API UINT SysStringLen(BSTR string);
 QDWIN_API UINT SysStringByteLen(BSTR string);
 
+/* DATE: days since 1899-12-30, the time of day as the fraction. */
+typedef double DATE;
+#define DISP_E_TYPEMISMATCH ((HRESULT)0x80020005)
+/* Reads a date the locale writes (its short and long date pictures, or yyyy-MM-dd). */
+QDWIN_API HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* date);
+QDWIN_API INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* system_time);
+QDWIN_API INT SystemTimeToVariantTime(const SYSTEMTIME* system_time, DATE* date);
+
 QDWIN_END_DECLS
 
 #endif
