@@ -1,8 +1,10 @@
-// The caret's field services; pop-ups and range fields are not built yet.
+// The caret's field services; range fields are not built yet.
 #include "fields/caret_field.h"
 
 #include "core/editor_instance.h"
+#include "fields/date_field_changes.h"
 #include "fields/field_lookup.h"
+#include "fields/form_field_popup.h"
 
 namespace qd {
 namespace {
@@ -21,8 +23,13 @@ bool CanEditFormFields(const CEditorInstance* instance) {
   return (instance->behaviour_options & kBehaviourProtected) == 0 ||
          (instance->allowed_operations & kFormFillingAllowed) != 0;
 }
-void OpenDropDownPopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
-void OpenDatePopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
+// The callers go on without a pop-up when it cannot open: the field stays usable.
+void OpenDropDownPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id) {
+  (void)OpenFieldPopup(window, instance, dc, field_id, kFieldTypeDropDown);
+}
+void OpenDatePopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id) {
+  (void)OpenFieldPopup(window, instance, dc, field_id, kFieldTypeDate);
+}
 void NotifyCaretRangeFields(HWND /*window*/, CEditorInstance* /*instance*/, int32_t /*previous_position*/,
                             int /*flags*/) {}
 

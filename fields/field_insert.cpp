@@ -20,6 +20,7 @@
 #include "fields/field_edges.h"
 #include "fields/field_lookup.h"
 #include "fields/field_type.h"
+#include "fields/form_field_popup.h"
 #include "fields/text_field_access.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
@@ -194,6 +195,9 @@ uint32_t DeleteField(HWND window, CEditorInstance* instance, uint16_t field_id, 
   const bool placeholder_only =
       length == 1 && where.first_block->chars()[where.doc_start - 1 - GetBlockStartPos(instance, where.first_block)] ==
                          kFieldPlaceholder;
+  if ((where.type == kFieldTypeDropDown || where.type == kFieldTypeDate) && HoldsFieldPopup(window)) {
+    CloseFieldPopup(window, instance, where.type);
+  }
   uint16_t error = 0;
   if (!ClearFieldRuns(instance, field_id, &error)) return 0;
   if ((request & 2) != 0) QueueNotification(instance, QDN_FIELDDELETED, field_id, 0);

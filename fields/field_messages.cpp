@@ -16,6 +16,7 @@
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
 #include "fields/field_properties.h"
+#include "fields/form_field_popup.h"
 #include "fields/field_select.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
@@ -100,6 +101,23 @@ uint32_t InsertTyped(HWND window, CEditorInstance* instance, const InsertFieldRe
   return InsertField(window, instance, request->flags, request->text, &insertion);
 }
 
+LRESULT FormFieldPopup(HWND window, CEditorInstance* instance, uint16_t id, LPARAM lparam) {
+  if (lparam == 1) {
+    if (HoldsFieldPopup(window)) {
+      if (id == instance->caret_field_id) return 0;
+      CloseFieldPopup(window, instance, instance->caret_field_type);
+    }
+    return SelectField(window, instance, 0, id) ? 1 : 0;
+  }
+  if (HoldsFieldPopup(window)) {
+    CloseFieldPopup(window, instance, instance->caret_field_type);
+    return 1;
+  }
+  HWND owner = GetFieldPopupOwner();
+  // The owner's instance is its own to lock: it closes the pop-up in its own handler.
+  return owner != nullptr && owner != window && SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0) != 0 ? 1 : 0;
+}
+
 // Whether the message takes a field id in wParam and answers 0 for id 0.
 bool NeedsId(UINT message) {
   switch (message) {
@@ -112,6 +130,7 @@ bool NeedsId(UINT message) {
     case QDM_GETFIELDBYINDEX:
     case QDM_APPLYFIELDEDGE:
     case QDM_GETFIELDSINRANGE:
+    case QDM_FORMFIELDPOPUP:
       return false;
     default:
       return true;
@@ -219,6 +238,10 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return reinterpret_cast<LRESULT>(GetFieldNameCopy(instance, id));
     case QDM_SETFIELDNAME:
       return SetFieldName(instance, id, reinterpret_cast<const WCHAR*>(lparam)) ? 1 : 0;
+    case QDM_GETCHECKBOXCHARS:
+      return reinterpret_cast<LRESULT>(GetCheckBoxSymbols(instance, id, lparam == 0));
+    case QDM_FORMFIELDPOPUP:
+      return FormFieldPopup(window, instance, id, lparam);
     case QDM_GETDATEFORMATS:
       return reinterpret_cast<LRESULT>(GetDateFormatList(instance, id));
     case QDM_TOGGLECHECKBOX:

@@ -9,7 +9,7 @@
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
 #include "fields/field_select.h"
-#include "fields/field_services.h"
+#include "fields/form_field_popup.h"
 #include "fields/text_field_access.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_requests.h"
@@ -71,7 +71,7 @@ uint32_t SpaceOnCheckBox(HWND window, CEditorInstance* instance) {
 void OnCurrentFieldChanged(HWND window, HDC dc, CEditorInstance* instance, uint16_t old_id, uint8_t old_type) {
   if (old_id != 0) {
     QueueNotification(instance, QDN_FIELDLEFT, old_id, 0);
-    if (old_type == kFieldTypeDropDown || old_type == kFieldTypeDate) CloseFormFieldPopup();
+    if (old_type == kFieldTypeDropDown || old_type == kFieldTypeDate) CloseFieldPopup(window, instance, old_type);
     const uint32_t bits = instance->behaviour_options;
     if (IsTypedFormFieldType(old_type) && (bits & kBehaviourFormFieldsPending) != 0 &&
         (bits & kBehaviourFormFieldFlushRunning) == 0) {

@@ -157,5 +157,36 @@ TEST_F(FormFieldsTest, ANewCheckBoxIsWrittenInASymbolFont) {
   EXPECT_NE(text_font, box_font);
 }
 
+TEST_F(FormFieldsTest, CheckBoxSymbolsAreThoseTheBoxsFontCanShow) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  ASSERT_EQ(1, InsertTyped(QDFT_CHECKBOX, kCheckBoxValue, nullptr, 0, u"\u2610"));
+  const auto symbols = [&](LPARAM unchecked) {
+    auto* block = reinterpret_cast<char16_t*>(Send(QDM_GETCHECKBOXCHARS, 1, unchecked));
+    if (block == nullptr) return std::u16string(u"<null>");
+    std::u16string text(block);
+    GlobalFree(block);
+    return text;
+  };
+  const std::u16string checked = symbols(0);
+  const std::u16string all_checked = u"\u2611\u2612\u2613\u2713\u2714\u2715\u2716\u2717\u2718\u25A0\u25CF"
+                                     u"\u25C9\u29BF\u25A3\u25C6\u25C8\u26AB\u29BB\u2B24";
+  // What the font shows, in the set's order.
+  size_t at = 0;
+  for (char16_t c : checked) {
+    at = all_checked.find(c, at);
+    ASSERT_NE(std::u16string::npos, at);
+  }
+  Select(2, 1);
+  ASSERT_NE(0, Send(QDM_SETFONTNAME, 10, reinterpret_cast<LPARAM>(u"Terminal")));
+  EXPECT_EQ(u"\u25CB", symbols(1));  // the one unchecked symbol this face has
+  Select(2, 1);
+  ASSERT_NE(0, Send(QDM_SETFONTNAME, 10, reinterpret_cast<LPARAM>(u"Symbol")));
+  EXPECT_EQ(u"", symbols(1));  // a face without any of them: only the terminator
+  PlaceCaret(0);
+  ASSERT_EQ(2, InsertTyped(QDFT_TEXTFORMFIELD, 0, nullptr, 0, u"t"));
+  EXPECT_EQ(0, Send(QDM_GETCHECKBOXCHARS, 2, 0));
+}
+
 }  // namespace
 }  // namespace qdtest

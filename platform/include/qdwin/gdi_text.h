@@ -334,6 +334,10 @@ QDWIN_API DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRI
 
 /* ---- measuring ---- */
 QDWIN_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
+/* The selected font's glyph of each character, from its character map; a character the face
+ * lacks gives 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS, else glyph 0. GDI_ERROR on failure. */
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
+QDWIN_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags);
 QDWIN_API BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int max_extent, LPINT fit,
                                      LPINT partial_extents, LPSIZE size);
 QDWIN_API BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, LPINT widths);

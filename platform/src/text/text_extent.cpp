@@ -57,6 +57,18 @@ QDWIN_API BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, LPINT widths) {
   return TRUE;
 }
 
+QDWIN_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags) {
+  if (text == nullptr || indices == nullptr || count < 0) return GDI_ERROR;
+  SelectedFont sel;
+  if (!GetSelectedFont(dc, &sel)) return GDI_ERROR;
+  const WORD missing = (flags & GGI_MARK_NONEXISTING_GLYPHS) != 0 ? 0xFFFF : 0;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t glyph = sel.sized->File().GlyphOf(text[i]);
+    indices[i] = glyph == 0 || glyph > 0xFFFE ? missing : static_cast<WORD>(glyph);
+  }
+  return static_cast<DWORD>(count);
+}
+
 QDWIN_API BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, LPABC widths) {
   if (widths == nullptr || last < first || last > 0x10FFFF) return FALSE;
   SelectedFont sel;
