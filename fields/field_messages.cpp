@@ -16,6 +16,7 @@
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
 #include "fields/field_properties.h"
+#include "fields/field_rect.h"
 #include "fields/form_field_popup.h"
 #include "fields/field_select.h"
 #include "edit/edit_positions.h"
@@ -143,6 +144,13 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   const auto id = static_cast<uint16_t>(wparam);
   if (NeedsId(message) && id == 0 && message != QDM_SETFIELDTYPEDATA) return 0;
   switch (message) {
+    case QDM_GETFIELDRECT: {
+      if (instance->field_count == 0 || lparam == 0) return 0;
+      RECT rects[2] = {};
+      const uint32_t answer = GetFieldRect(window, instance, id, rects);
+      std::memcpy(reinterpret_cast<void*>(lparam), rects, sizeof(rects));
+      return Reported(window, answer);
+    }
     case QDM_APPLYFIELDEDGE: {
       if (instance->field_count == 0) return 0;
       const int changed = ApplyFieldEdgeRule(instance, static_cast<int>(wparam), false);

@@ -105,5 +105,20 @@ TEST_F(FieldPropertiesTest, FieldsInARangeAreThoseWhollyInside) {
   EXPECT_EQ(2u, Values(Send(QDM_GETFIELDSINRANGE, 0, 0)).size());
 }
 
+TEST_F(FieldPropertiesTest, FieldRectanglesCoverTheFieldsCharacters) {
+  RECT none[2] = {};
+  EXPECT_EQ(0, Send(QDM_GETFIELDRECT, 1, reinterpret_cast<LPARAM>(none)));  // no field at all
+  TwoFields();
+  RECT drop_down[2] = {}, link[2] = {}, unknown[2] = {{1, 1, 2, 2}, {1, 1, 2, 2}};
+  ASSERT_EQ(1, Send(QDM_GETFIELDRECT, 1, reinterpret_cast<LPARAM>(drop_down)));
+  ASSERT_EQ(1, Send(QDM_GETFIELDRECT, 2, reinterpret_cast<LPARAM>(link)));
+  EXPECT_LT(drop_down[0].left, drop_down[0].right);
+  EXPECT_LT(drop_down[0].top, drop_down[0].bottom);
+  EXPECT_LT(drop_down[0].right, link[0].left);  // "cd" lies between them
+  EXPECT_EQ(drop_down[0].top, link[0].top);
+  EXPECT_EQ(1, Send(QDM_GETFIELDRECT, 9, reinterpret_cast<LPARAM>(unknown)));
+  EXPECT_TRUE(IsRectEmpty(&unknown[0]) && IsRectEmpty(&unknown[1]));
+}
+
 }  // namespace
 }  // namespace qdtest
