@@ -5,6 +5,7 @@
 #include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 #include "core/geometry_queries.h"
+#include "core/instance_access.h"
 #include "core/owner_road.h"
 #include "core/window_dc.h"
 #include "fields/date_field_changes.h"
@@ -106,6 +107,12 @@ void PlacePopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_i
                rect.right - rect.left + extra, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+bool OwnerIsProtected(HWND owner) {
+  constexpr uint32_t kBehaviourProtected = 0x8;
+  LockedInstance instance(owner);
+  return instance && (instance->behaviour_options & kBehaviourProtected) != 0;
+}
+
 LRESULT CALLBACK DropDownPopupProc(HWND popup, UINT message, WPARAM wparam, LPARAM lparam) {
   PopupState& state = Popup();
   const WNDPROC previous = state.previous;
@@ -121,6 +128,15 @@ LRESULT CALLBACK DropDownPopupProc(HWND popup, UINT message, WPARAM wparam, LPAR
       if (popup == state.popup) state = PopupState{};  // gone with its parent
       break;
     case WM_KEYDOWN:
+      if (key == VK_TAB && state.owner != nullptr && OwnerIsProtected(state.owner)) {
+        // Form filling goes on in the owner: Tab moves to the next form field there.
+        HWND owner = state.owner;
+        const LPARAM modifiers = GetKeyState(VK_SHIFT) < 0 ? QDMOD_SHIFT : 0;
+        SetFocus(owner);
+        (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
+        (void)SendMessageW(owner, QDM_HOSTCHAR, 9, modifiers);
+        return 0;
+      }
       if ((key == VK_RETURN || key == VK_ESCAPE) && !dropped) {
         HWND owner = state.owner;
         if (owner != nullptr) {

@@ -82,6 +82,21 @@ TEST_F(FormFieldPopupTest, EscapeClosesTheDroppedListFirstThenThePopup) {
   EXPECT_EQ(editor_, GetFocus());
 }
 
+TEST_F(FormFieldPopupTest, TabInAProtectedDocumentGoesOnToTheNextFormField) {
+  DropDown(u"one");
+  PlaceCaret(7);
+  ASSERT_EQ(2, InsertTyped(QDFT_TEXTFORMFIELD, 0, nullptr, 0, u"t"));
+  ASSERT_EQ(1, Send(QDM_SETPROTECTION, 8));
+  ASSERT_EQ(1, Send(QDM_FORMFIELDPOPUP, 1, 1));
+  HWND list = List();
+  ASSERT_NE(nullptr, list);
+  SendMessageW(list, WM_KEYDOWN, VK_TAB, 0);
+  QdTestPump();
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(editor_, GetFocus());
+  EXPECT_EQ(2, Send(QDM_GETCURRENTFIELD, 0));
+}
+
 TEST_F(FormFieldPopupTest, ClosingByMessageAnswersWhetherOneWasOpen) {
   DropDown(u"one");
   EXPECT_EQ(0, Send(QDM_FORMFIELDPOPUP, 1, 0));
