@@ -2,6 +2,7 @@
 
 #include "core/module_state.h"
 #include "qdwin/types.h"
+#include "qdwin/windows.h"
 #include "edit/input_services.h"
 #include "fields/field_services.h"
 #include "layout/formatting_ic_cache.h"
@@ -24,7 +25,11 @@ void ReleaseSharedResources() {
 
 uint32_t EditorWindowCount() { return GetModuleState().window_count; }
 
-void InitCommonControlClasses() {}
+void InitCommonControlClasses() {
+  // Tabs and up-down controls for the dialogs, the date classes for the date-field pop-up.
+  const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_DATE_CLASSES};
+  (void)InitCommonControlsEx(&classes);
+}
 
 void PrepareFirstWindow() {
   if (GetModuleState().window_count == 0) InitCommonControlClasses();

@@ -74,7 +74,7 @@ uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* type
       if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
       return answer;
     case 9:
-      answer = HandleFormFieldKey(window, instance, typed);
+      answer = HandleFormFieldKey(window, instance, typed, modifiers);
       if (answer == 0 && InXmlMode(instance)) answer = HandleXmlEditKey(window, instance, kXmlTabKey, modifiers);
       if (answer == 0) answer = static_cast<uint32_t>(ChangeListLevelByKey(window, typed, modifiers, instance));
       if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
@@ -84,7 +84,7 @@ uint32_t OfferTypedKey(HWND window, CEditorInstance* instance, const WCHAR* type
       if (answer == 0 && in_table) answer = HandleTableNavKey(window, instance, typed, modifiers);
       return answer;
     case 32:
-      return HandleFormFieldKey(window, instance, typed);
+      return HandleFormFieldKey(window, instance, typed, modifiers);
     default:
       return 0;
   }

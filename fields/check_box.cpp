@@ -1,10 +1,15 @@
 #include "fields/check_box.h"
 
+#include <iterator>
+
 #include "core/editor_instance.h"
 #include "core/notifications.h"
 #include "fields/field_lookup.h"
 #include "fields/text_field_access.h"
+#include "layout/formatting_ic_cache.h"
 #include "layout/reformat_driver.h"
+#include "qdwin/windows.h"
+#include "store/font_table.h"
 #include "qd34.h"
 #include "store/text_block.h"
 
@@ -25,7 +30,44 @@ bool FindCheckBox(const CEditorInstance* instance, uint16_t field_id, uint32_t* 
 
 WCHAR& FirstChar(const FieldLocator& where) { return where.first_block->text.data()[where.first_start - 1]; }
 
+// The symbols a check box can be given, in the order they are offered.
+constexpr WCHAR kCheckedSymbols[] = {0x2611, 0x2612, 0x2613, 0x2713, 0x2714, 0x2715, 0x2716, 0x2717, 0x2718, 0x25A0,
+                                     0x25CF, 0x25C9, 0x29BF, 0x25A3, 0x25C6, 0x25C8, 0x26AB, 0x29BB, 0x2B24};
+constexpr WCHAR kUncheckedSymbols[] = {0x2610, 0x25A1, 0x2B55, 0x2B57, 0x2B58, 0x25CB, 0x25CC, 0x25C7,
+                                       0x274F, 0x2750, 0x2751, 0x2752, 0x274D, 0x2B1C, 0x26AA};
+
 }  // namespace
+
+HGLOBAL GetCheckBoxSymbols(const CEditorInstance* instance, uint16_t field_id, bool checked) {
+  uint32_t value = 0;
+  FieldLocator where{};
+  if (!FindCheckBox(instance, field_id, &value, &where)) return nullptr;
+  const WCHAR* set = checked ? kCheckedSymbols : kUncheckedSymbols;
+  const int count = checked ? static_cast<int>(std::size(kCheckedSymbols)) : static_cast<int>(std::size(kUncheckedSymbols));
+  auto* symbols = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (count + 1) * sizeof(WCHAR)));
+  if (symbols == nullptr) return nullptr;
+  int16_t font_id = 0;
+  for (const CharRun& run : where.first_block->runs) {
+    if (run.field_id == field_id) {
+      font_id = run.font_id;
+      break;
+    }
+  }
+  HDC dc = GetFormattingIC(instance);
+  HFONT font = GetFontHandle(font_id);
+  WORD glyphs[std::size(kCheckedSymbols)] = {};
+  if (dc != nullptr && font != nullptr) {
+    HGDIOBJ previous = SelectObject(dc, font);
+    if (GetGlyphIndicesW(dc, set, count, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == static_cast<DWORD>(count)) {
+      int kept = 0;
+      for (int i = 0; i < count; ++i) {
+        if (glyphs[i] != 0xFFFF) symbols[kept++] = set[i];
+      }
+    }
+    SelectObject(dc, previous);
+  }
+  return symbols;
+}
 
 int GetCheckBoxState(const CEditorInstance* instance, uint16_t field_id) {
   uint32_t value = 0;

@@ -21,4 +21,8 @@ int GetCheckBoxState(const CEditorInstance* instance, uint16_t field_id);
 // when the field is not a check box.
 bool ToggleCheckBox(HWND window, CEditorInstance* instance, uint16_t field_id);
 
+// The checked (or unchecked) symbols the check box's font can show, in their set's order,
+// zero-terminated in a fixed block the caller frees; null for a field that is not a check box.
+HGLOBAL GetCheckBoxSymbols(const CEditorInstance* instance, uint16_t field_id, bool checked);
+
 }  // namespace qd

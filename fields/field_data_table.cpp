@@ -323,3 +323,49 @@ uint16_t CountFields(const CEditorInstance* instance) {
 }
 
 }  // namespace qd
+
+namespace qd {
+
+bool MarkFieldDataState(CEditorInstance* instance, uint16_t field_id, uint16_t bits) {
+  if (instance->field_data == nullptr) return false;
+  LockedEntries table(instance);
+  FieldDataEntry* e = table.entries() != nullptr ? table.Find(field_id) : nullptr;
+  if (e != nullptr) e->state = static_cast<uint16_t>(e->state | bits);
+  return e != nullptr;
+}
+
+std::vector<ChangedField> TakeChangedFieldData(CEditorInstance* instance) {
+  std::vector<ChangedField> changed;
+  if (instance->field_data == nullptr) return changed;
+  LockedEntries table(instance);
+  if (table.entries() == nullptr) return changed;
+  for (int i = 0; i < instance->field_data_count; ++i) {
+    FieldDataEntry& e = table.entries()[i];
+    if ((e.state & kFieldChanged) == 0) continue;
+    changed.push_back({e.field_id, e.type_kind});
+    e.state = static_cast<uint16_t>(e.state & ~kFieldChanged);
+  }
+  return changed;
+}
+
+uint16_t FindFieldByTypeData(const CEditorInstance* instance, const WCHAR* name, uint32_t number) {
+  if (instance->field_data == nullptr) return 0;
+  LockedEntries table(instance);
+  if (table.entries() == nullptr) return 0;
+  const size_t length = name != nullptr ? std::char_traits<char16_t>::length(name) : 0;
+  for (int i = 0; i < instance->field_data_count; ++i) {
+    const FieldDataEntry& e = table.entries()[i];
+    if (name == nullptr) {
+      if (e.type_kind == 6 && static_cast<uint32_t>(e.type_value) == number) return e.field_id;
+      continue;
+    }
+    if (e.type_kind != 4 || e.type_data == nullptr || e.type_size != (length + 1) * sizeof(WCHAR)) continue;
+    const void* data = GlobalLock(e.type_data);
+    const bool same = data != nullptr && std::memcmp(data, name, e.type_size) == 0;
+    if (data != nullptr) GlobalUnlock(e.type_data);
+    if (same) return e.field_id;
+  }
+  return 0;
+}
+
+}  // namespace qd

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/errors.h"
 #include "qdwin/types.h"
@@ -90,6 +91,18 @@ inline bool HasTypeData(const FieldDataEntry& e) {
 }
 // Whether fields of the type carry names.
 inline bool TypeHasName(uint8_t type) { return type == 1 || type == 2 || (type >= 14 && type <= 17); }
+
+// Sets state bits (kFieldChanged) of the field's entry; false when the field has none.
+bool MarkFieldDataState(CEditorInstance* instance, uint16_t field_id, uint16_t bits);
+struct ChangedField {
+  uint16_t field_id;
+  uint8_t type_kind;
+};
+// The entries marked changed, in table order; their marks are cleared.
+std::vector<ChangedField> TakeChangedFieldData(CEditorInstance* instance);
+// With a name, the first named field (type 4) whose data is exactly that name; without, the
+// first numbered field (type 6) of the number. 0 when none.
+uint16_t FindFieldByTypeData(const CEditorInstance* instance, const WCHAR* name, uint32_t number);
 
 // The lowest id from 1 that no run carries and no entry holds.
 uint16_t FindFreeFieldId(const CEditorInstance* instance);

@@ -38,7 +38,14 @@ constexpr uint8_t kFieldExtraFormLocked = 0x04;
 constexpr uint8_t kFieldExtraOwnsTarget = 0x08;
 constexpr WCHAR kFieldPlaceholder = 0x0002;
 
+constexpr uint8_t kFieldTypeCheckBox = 14;
+constexpr uint8_t kFieldTypeDropDown = 15;
+constexpr uint8_t kFieldTypeTextForm = 16;
+// kFieldTypeDate (17) is in date_field_changes.h.
+
 inline bool IsFormFieldType(uint8_t type) { return type >= 14 && type <= 17; }
+// The form fields whose text the user types: drop-down, text and date fields.
+inline bool IsTypedFormFieldType(uint8_t type) { return type >= 15 && type <= 17; }
 
 // False when no run carries the id; the locator and the total length may be null.
 bool FindField(const CEditorInstance* instance, uint16_t field_id, FieldLocator* locator, int32_t* length);

@@ -9,11 +9,18 @@
 #include "core/message_families.h"
 #include "fields/caret_field.h"
 #include "fields/check_box.h"
+#include "fields/date_fields.h"
 #include "fields/field_edges.h"
 #include "fields/field_type.h"
 #include "fields/field_insert.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
+#include "fields/field_properties.h"
+#include "fields/field_rect.h"
+#include "fields/form_field_popup.h"
+#include "fields/field_select.h"
+#include "edit/edit_positions.h"
+#include "edit/selection.h"
 #include "fields/text_field_access.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
@@ -95,6 +102,23 @@ uint32_t InsertTyped(HWND window, CEditorInstance* instance, const InsertFieldRe
   return InsertField(window, instance, request->flags, request->text, &insertion);
 }
 
+LRESULT FormFieldPopup(HWND window, CEditorInstance* instance, uint16_t id, LPARAM lparam) {
+  if (lparam == 1) {
+    if (HoldsFieldPopup(window)) {
+      if (id == instance->caret_field_id) return 0;
+      CloseFieldPopup(window, instance, instance->caret_field_type);
+    }
+    return SelectField(window, instance, 0, id) ? 1 : 0;
+  }
+  if (HoldsFieldPopup(window)) {
+    CloseFieldPopup(window, instance, instance->caret_field_type);
+    return 1;
+  }
+  HWND owner = GetFieldPopupOwner();
+  // The owner's instance is its own to lock: it closes the pop-up in its own handler.
+  return owner != nullptr && owner != window && SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0) != 0 ? 1 : 0;
+}
+
 // Whether the message takes a field id in wParam and answers 0 for id 0.
 bool NeedsId(UINT message) {
   switch (message) {
@@ -106,6 +130,8 @@ bool NeedsId(UINT message) {
     case QDM_SELECTFIELD:
     case QDM_GETFIELDBYINDEX:
     case QDM_APPLYFIELDEDGE:
+    case QDM_GETFIELDSINRANGE:
+    case QDM_FORMFIELDPOPUP:
       return false;
     default:
       return true;
@@ -118,6 +144,13 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   const auto id = static_cast<uint16_t>(wparam);
   if (NeedsId(message) && id == 0 && message != QDM_SETFIELDTYPEDATA) return 0;
   switch (message) {
+    case QDM_GETFIELDRECT: {
+      if (instance->field_count == 0 || lparam == 0) return 0;
+      RECT rects[2] = {};
+      const uint32_t answer = GetFieldRect(window, instance, id, rects);
+      std::memcpy(reinterpret_cast<void*>(lparam), rects, sizeof(rects));
+      return Reported(window, answer);
+    }
     case QDM_APPLYFIELDEDGE: {
       if (instance->field_count == 0) return 0;
       const int changed = ApplyFieldEdgeRule(instance, static_cast<int>(wparam), false);
@@ -190,6 +223,35 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (record == nullptr) return 0;
       return Reported(window, SetFieldHostData(instance, id, record->value, record->size, record->source));
     }
+    case QDM_SELECTFIELD:
+      return SelectField(window, instance, static_cast<int>(wparam), lparam) ? 1 : 0;
+    case QDM_GETFIELDPROPERTIES:
+      return GetFieldProperties(instance, id, reinterpret_cast<FieldProperties*>(lparam)) ? 1 : 0;
+    case QDM_SETFIELDPROPERTIES:
+      return SetFieldProperties(window, instance, id, reinterpret_cast<const FieldProperties*>(lparam)) ? 1 : 0;
+    case QDM_GETFIELDSINRANGE: {
+      if (instance->field_count == 0) return 0;
+      int32_t range[2] = {0, 0};
+      if (lparam != 0) {
+        std::memcpy(range, reinterpret_cast<const void*>(lparam), sizeof(range));
+      } else {
+        SelectionRange selection;
+        (void)GetOrderedSelection(instance, &selection, 0);
+        range[0] = PositionInDocument(instance, selection.block_a, selection.offset_a);
+        range[1] = PositionInDocument(instance, selection.block_b, selection.offset_b);
+      }
+      return reinterpret_cast<LRESULT>(CollectFieldsInRange(instance, static_cast<uint32_t>(wparam), range[0], range[1]));
+    }
+    case QDM_GETFIELDNAME:
+      return reinterpret_cast<LRESULT>(GetFieldNameCopy(instance, id));
+    case QDM_SETFIELDNAME:
+      return SetFieldName(instance, id, reinterpret_cast<const WCHAR*>(lparam)) ? 1 : 0;
+    case QDM_GETCHECKBOXCHARS:
+      return reinterpret_cast<LRESULT>(GetCheckBoxSymbols(instance, id, lparam == 0));
+    case QDM_FORMFIELDPOPUP:
+      return FormFieldPopup(window, instance, id, lparam);
+    case QDM_GETDATEFORMATS:
+      return reinterpret_cast<LRESULT>(GetDateFormatList(instance, id));
     case QDM_TOGGLECHECKBOX:
       return ToggleCheckBox(window, instance, id) ? 1 : 0;
     case QDM_GETFIELDBYINDEX:

@@ -7,8 +7,10 @@
 #include "core/errors.h"
 #include "core/notifications.h"
 #include "fields/field_data_table.h"
+#include "fields/field_edges.h"
 #include "fields/field_lookup.h"
 #include "store/char_runs.h"
+#include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "qd34.h"
 #include "store/char_run.h"
@@ -50,6 +52,14 @@ ErrorCode DropEmptiedFieldAtCaret(CEditorInstance* instance) {
   if (block == nullptr || block->run_count() == 0) return kOk;
   const CharRun& run = block->Run(FindRunAtPos(block->runs.data(), instance->caret.offset, block->run_count(), 0));
   if (run.length != 0 || run.field_id == 0 || GetFieldLength(instance, run.field_id) != 0) return kOk;
+  if (IsTypedFormFieldType(run.field_type)) {
+    // An emptied drop-down, text or date field keeps its placeholder, the caret before it
+    // with the typing format inside, so that typing replaces it.
+    const WCHAR placeholder = kFieldPlaceholder;
+    const ErrorCode rc = InsertDeleteText(instance, block, instance->caret.offset, 1, &placeholder, true, 0);
+    if (rc == kOk) (void)ApplyFieldEdgeRule(instance, 4, false);
+    return rc;
+  }
   return DropEmptyFieldRun(instance, block, instance->caret.offset);
 }
 

@@ -2,18 +2,18 @@
 
 #include "core/editor_instance.h"
 #include "fields/field_data_table.h"
+#include "fields/form_fields.h"
 #include "qdwin/kernel.h"
 
 namespace qd {
 namespace {
 
 constexpr uint32_t kBehaviourReadOnly = 0x1;
-constexpr uint32_t kBehaviourFormFieldBits = 0x2000000 | 0x4000000 | 0x8000000;
 
 }  // namespace
 
-int FlushFormFieldChanges(HWND /*window*/, CEditorInstance* instance) {
-  instance->behaviour_options &= ~kBehaviourFormFieldBits;
+int FlushFormFieldChanges(HWND window, CEditorInstance* instance) {
+  FlushFormFieldNotices(window, instance);
   return 1;
 }
 

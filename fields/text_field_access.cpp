@@ -1,12 +1,17 @@
 // Text fields by id (least form, see text_field_access.h).
 #include "fields/text_field_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/editor_instance.h"
+#include "core/notifications.h"
+#include "qd34.h"
 #include "fields/field_data_table.h"
 #include "fields/field_lookup.h"
+#include "qdwin/kernel.h"
 #include "store/char_runs.h"
 #include "store/font_table.h"
 #include "store/insert_delete.h"
@@ -17,6 +22,8 @@ namespace qd {
 namespace {
 
 constexpr ErrorCode kErrorFieldText = 0x30C8;
+constexpr ErrorCode kErrorTextOfNamedField = 0xA782;
+constexpr ErrorCode kErrorCheckBoxText = 0xA78E;
 
 const CharRun* FirstRunOf(const CEditorInstance* instance, uint16_t field_id, CTextBlock** block_out) {
   for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
@@ -118,7 +125,15 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
   const CharRun model = *found;  // the runs move while the text changes
   int start = 0, length = 0;
   FieldExtent(block, field_id, &start, &length);
-  const int count = text != nullptr ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+  int count = text != nullptr ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+  if ((model.field_type == 4 || model.field_type == 6) && count > 0) return Failed(kErrorTextOfNamedField);
+  if (model.field_type == kFieldTypeCheckBox && count != 1) return Failed(kErrorCheckBoxText);
+  // An emptied drop-down, text or date field keeps the placeholder, so that it lives on.
+  static constexpr WCHAR kPlaceholderText[] = {kFieldPlaceholder, 0};
+  if (count == 0 && IsTypedFormFieldType(model.field_type)) {
+    text = kPlaceholderText;
+    count = 1;
+  }
   if (FieldShowsText(instance, field_id, text)) return 0;
   if (block->length + count - length > 0xFFFF) return Failed(kErrorFieldText);
   ErrorCode rc = kOk;
@@ -140,7 +155,50 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
     return Failed(rc);
   }
   MergeEqualRuns(block);
+  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  if (model.field_type == kFieldTypeDropDown) QueueNotification(instance, QDN_DROPDOWNFIELDCHANGED, field_id, 0);
   return 0;
+}
+
+}  // namespace qd
+
+namespace qd {
+
+HGLOBAL CollectFieldsInRange(const CEditorInstance* instance, uint32_t filter, int32_t from, int32_t to) {
+  std::vector<uint32_t> found;
+  uint16_t open = 0;
+  uint8_t open_type = 0;
+  int32_t open_start = 0, open_end = 0;
+  const auto close = [&] {
+    const bool passes = filter == 0 || FieldTypePasses(open_type, filter);
+    if (open != 0 && passes && open_start >= from && open_end <= to) {
+      found.push_back(static_cast<uint32_t>(open_type) << 16 | open);
+    }
+    open = 0;
+  };
+  int32_t block_start = 0;
+  for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
+    for (const CharRun& run : block->runs) {
+      const int32_t first = block_start + run.start - 1;
+      if (run.field_id != open) {
+        close();
+        if (run.field_id != 0) {
+          open = run.field_id;
+          open_type = run.field_type;
+          open_start = first;
+        }
+      }
+      if (open != 0) open_end = first + static_cast<int32_t>(run.length);
+    }
+    block_start += block->length;
+    if (block_start > to && open == 0) break;
+  }
+  close();
+  if (found.empty()) return nullptr;
+  const size_t bytes = (found.size() + 1) * sizeof(uint32_t);
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
+  if (block != nullptr) std::memcpy(block, found.data(), found.size() * sizeof(uint32_t));
+  return block;
 }
 
 }  // namespace qd

@@ -50,6 +50,10 @@ uint16_t FindAdjacentField(const CEditorInstance* instance, uint16_t field_id, u
 // and with request flag kTypeDataStoredBlock the stored block (the caller must not free it),
 // with kTypeDataCopy a fixed copy the caller frees; kTypeDataOnly answers the type alone.
 int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTypeData* record);
+// The fields that lie wholly within document positions from .. to and pass the type filter
+// (0: every type), as (type << 16 | id) values ended by 0 in a fixed block the caller frees;
+// null when there is none.
+HGLOBAL CollectFieldsInRange(const CEditorInstance* instance, uint32_t filter, int32_t from, int32_t to);
 // True when the field (in the block of its first run) shows exactly this text.
 bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text);
 // Replaces the field's text (in the block of its first run) keeping the field's format; the

@@ -13,8 +13,6 @@ namespace qd {
 
 bool IsFieldEditableAt(const CEditorInstance* /*instance*/) { return true; }
 
-uint32_t HandleFormFieldKey(HWND /*window*/, CEditorInstance* /*instance*/, const WCHAR* /*typed*/) { return 0; }
-
 bool IsSelectionFieldDeletable(const CEditorInstance* instance) {
   if (instance->field_count == 0 || IsSelectionEmpty(instance)) return true;
   std::vector<uint32_t> fields;
@@ -42,9 +40,5 @@ bool IsSelectionFieldDeletable(const CEditorInstance* instance) {
 bool SelectionCoversLockedFieldEnd(const CEditorInstance* /*instance*/) { return false; }
 
 bool RangeCoversLockedFieldEnd(const CEditorInstance* /*instance*/, int32_t /*position*/) { return false; }
-
-void MarkFormFieldChanged(HWND /*window*/, CEditorInstance* /*instance*/) {}
-
-void UpdateFieldHighlight(HWND /*window*/, CEditorInstance* /*instance*/, uint16_t /*old_field*/) {}
 
 }  // namespace qd

@@ -16,8 +16,9 @@ struct CEditorInstance;
 
 // Whether the field at the caret lets typed characters in.
 bool IsFieldEditableAt(const CEditorInstance* instance);
-// Tab between form fields and Space on a check box; 0 when the key is not a field's.
-uint32_t HandleFormFieldKey(HWND window, CEditorInstance* instance, const WCHAR* typed);
+// Tab between form fields and Space on a check box (modifiers QDMOD_); 0 when the key is not
+// a field's. Defined with the form fields.
+uint32_t HandleFormFieldKey(HWND window, CEditorInstance* instance, const WCHAR* typed, uint16_t modifiers);
 // Whether the selected fields may be deleted.
 bool IsSelectionFieldDeletable(const CEditorInstance* instance);
 // Whether the selection covers the locked end of a target or of a footnote reference.
@@ -25,6 +26,7 @@ bool SelectionCoversLockedFieldEnd(const CEditorInstance* instance);
 // Whether the character ending at (or starting at, forward) the document position is a
 // locked end of a target or of a footnote reference.
 bool RangeCoversLockedFieldEnd(const CEditorInstance* instance, int32_t position);
+// Marks the current field changed when it is a drop-down, text or date field.
 void MarkFormFieldChanged(HWND window, CEditorInstance* instance);
 // Repaints the old and the new current field after an edit.
 void UpdateFieldHighlight(HWND window, CEditorInstance* instance, uint16_t old_field);

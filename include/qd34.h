@@ -153,11 +153,22 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_GETFIELDTEXT 1629
 #define QDM_INSERTFIELD 1630          /* wParam: insertion flags; lParam: text or null */
 #define QDM_GETFIELDTYPEDATA 1653
-#define QDM_SELECTFIELD 1654
+#define QDM_SELECTFIELD 1654          /* wParam: 4 by name, 6 by number, else by id; lParam: name, number or id */
 #define QDM_SETFIELDTYPEDATA 1655
+#define QDM_PAGENUMBERFIELDDIALOG 1964 /* wParam: field id, high word 1 hosted */
+#define QDM_GETFIELDPROPERTIES 2001   /* lParam: FieldProperties */
+#define QDM_SETFIELDPROPERTIES 2002   /* lParam: FieldProperties */
 #define QDM_INSERTTYPEDFIELD 2003     /* lParam: InsertFieldRequest */
+#define QDM_GETFORMFIELDPOPUPINFO 2004 /* lParam: FormFieldPopupInfo */
+#define QDM_FORMFIELDPOPUP 2005       /* lParam: 1 select the field, other: close the pop-up */
 #define QDM_GETFIELDBYINDEX 2006      /* wParam: n from 1; lParam: FieldTypeFilter */
+#define QDM_GETDATEFORMATS 2007       /* answer: date pictures in a fixed block the caller frees */
 #define QDM_TOGGLECHECKBOX 2008
+#define QDM_GETCHECKBOXCHARS 2009     /* lParam: 0 checked, other unchecked; a fixed block the caller frees */
+#define QDM_GETFIELDSINRANGE 2011     /* wParam: FieldTypeFilter; lParam: two INT {start, end} or null */
+#define QDM_FORMFIELDDIALOG 2336      /* wParam: field id, high word 1 hosted */
+#define QDM_GETFIELDNAME 2352         /* answer: a BSTR the caller frees */
+#define QDM_SETFIELDNAME 2353         /* lParam: the name, null or empty removes it */
 #define QDFT_HYPERLINK 1
 #define QDFT_TARGETLINK 2
 #define QDFT_PAGENUMBER 3
@@ -181,6 +192,24 @@ typedef struct InsertFieldRequest {
   const void* data;
   SHORT width; /* twips; 0: 2000 for drop-down, text and date fields */
 } InsertFieldRequest;
+/* lParam of QDM_GETFIELDPROPERTIES (fills 2..12) and QDM_SETFIELDPROPERTIES. */
+typedef struct FieldProperties {
+  WORD size;              /* 82, not checked */
+  DWORD attributes;       /* FieldAttributeWord */
+  DWORD color;            /* highlight colour; setting: 0x80000000 unchanged */
+  BYTE percent;           /* highlight percentage; setting: 0 unchanged */
+  SHORT width;            /* twips, drop-down, text and date fields; setting: 0 unchanged */
+  WORD request;           /* setting: 1 host data, 2 type data, 4 name */
+  BYTE unused[26];
+  LONG host_value;
+  DWORD host_size;
+  const void* host_data;
+  BYTE type;
+  DWORD type_value;
+  DWORD type_size;
+  const void* type_data;
+  const WCHAR* name;      /* null or empty removes the name */
+} FieldProperties;
 #pragma pack(pop)
 
 /* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
@@ -272,13 +301,11 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDM_DELETETABLECELLS 1274
 #define QDM_DELETETABLEROWS 1258
 #define QDM_MERGETABLECELLS 1283
-#define QDM_PAGENUMBERFIELDDIALOG 1964
 #define QDM_REMOVERANGEFIELD 1977
 #define QDM_ACCEPTCHANGE 1996
 #define QDM_INSERTTOC 2016
 #define QDM_UPDATETOC 2017
 #define QDM_EDITCOMMENT 2022
-#define QDM_FORMFIELDDIALOG 2336
 #define QDM_INSERTFOOTNOTE 2339
 #define QDM_EDITFOOTNOTE 2345
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
@@ -1332,6 +1359,11 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
 static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
                   offsetof(InsertFieldRequest, data) == 23,
               "InsertFieldRequest layout");
+static_assert(sizeof(FieldProperties) == 82 && offsetof(FieldProperties, percent) == 10 &&
+                  offsetof(FieldProperties, request) == 13 && offsetof(FieldProperties, host_value) == 41 &&
+                  offsetof(FieldProperties, type) == 57 && offsetof(FieldProperties, type_data) == 66 &&
+                  offsetof(FieldProperties, name) == 74,
+              "FieldProperties layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
 static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) == 2 &&

@@ -6,6 +6,7 @@
 #include "core/notifications.h"
 #include "fields/caret_field.h"
 #include "fields/field_services.h"
+#include "fields/form_fields.h"
 #include "format/char_format_ops.h"
 #include "format/style_sheet.h"
 #include "layout/caret.h"
@@ -24,10 +25,6 @@ namespace {
 
 using namespace layout_bits;
 
-constexpr uint8_t kFieldDropDown = 15;
-constexpr uint8_t kFieldText = 16;
-constexpr uint8_t kFieldDate = 17;
-constexpr uint8_t kFieldExtraOpensPopup = 0x4;
 
 bool SelectionEmpty(const CEditorInstance* instance) {
   return instance->caret.block == instance->anchor.block && instance->caret.offset == instance->anchor.offset;
@@ -75,29 +72,11 @@ void FollowCaretField(HWND window, HDC dc, CEditorInstance* instance) {
   const uint16_t old_id = instance->caret_field_id;
   const uint8_t old_type = instance->caret_field_type;
   instance->caret_field_id = id;
+  instance->current_field_id = id;
   instance->caret_field_flags = flags;
   instance->caret_field_extra = extra;
   instance->caret_field_type = type;
-  if (id == old_id) return;
-  if (old_id != 0) {
-    QueueNotification(instance, QDN_FIELDLEFT, old_id, 0);
-    if (old_type == kFieldDropDown || old_type == kFieldDate) CloseFormFieldPopup();
-    const bool form_field = old_type == kFieldDropDown || old_type == kFieldText || old_type == kFieldDate;
-    if (form_field && (instance->behaviour_options & kBehaviourFormFieldFlushRuns) == 0 &&
-        (instance->behaviour_options & kBehaviourFormFieldsChanged) != 0) {
-      instance->behaviour_options |= kBehaviourFormFieldNotice;
-    }
-  }
-  if (id == 0) return;
-  QueueNotification(instance, QDN_FIELDENTERED, id, 0);
-  const bool may_open = (instance->layout_request_bits & kRequestOpenFieldPopup) != 0 && CanEditFormFields(instance) &&
-                        (instance->behaviour_options & kBehaviourProtected) == 0 &&
-                        (extra & kFieldExtraOpensPopup) != 0 && SelectionEmpty(instance) &&
-                        (instance->behaviour_options & kBehaviourFormFieldNotice) == 0 &&
-                        (instance->style_options & kStyleNoDisplay) == 0;
-  if (!may_open) return;
-  if (type == kFieldDropDown) OpenDropDownPopup(window, instance, dc, id);
-  if (type == kFieldDate) OpenDatePopup(window, instance, dc, id);
+  if (id != old_id) OnCurrentFieldChanged(window, dc, instance, old_id, old_type);
 }
 
 bool IsExportReason(int32_t reason) { return reason == 4 || reason == 9 || reason == 14 || reason == 15 || reason == 16; }

@@ -10,6 +10,7 @@
 #include "core/notifications.h"
 #include "core/window_dc.h"
 #include "edit/selection_ends.h"
+#include "fields/form_field_popup.h"
 #include "layout/object_windows.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -258,6 +259,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
   switch (message) {
     case WM_COMMAND: {
       const auto object = reinterpret_cast<HWND>(lparam);
+      if (ApplyDropDownChoice(window, id, static_cast<uint16_t>((wparam >> 16) & 0xFFFF), object)) return 0;
       const uint16_t object_id = GetObjectIdFromWindow(object);
       if (object_id == 0 || !IsObjectWindowOf(window, object)) return 0;
       return HandleObjectWindowCommand(window, instance, object, static_cast<UINT>((wparam >> 16) & 0xFFFF), object_id);

@@ -250,3 +250,24 @@ TEST_F(TextMetricsTest, SymbolFaceMapsItsCodesAndSynthesisesBold) {
 }
 
 }  // namespace
+
+namespace {
+
+using GlyphIndicesTest = TextDcTest;
+
+TEST_F(GlyphIndicesTest, CharactersTheFaceLacksAreMarked) {
+  Select(Font(u"Arial", -200));
+  const WCHAR text[] = {u'A', 0xE000, 0x2610};
+  WORD glyphs[3] = {};
+  ASSERT_EQ(3u, GetGlyphIndicesW(dc_, text, 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
+  EXPECT_NE(0xFFFF, glyphs[0]);
+  EXPECT_NE(0, glyphs[0]);
+  EXPECT_EQ(0xFFFF, glyphs[1]);  // private use: no face of the catalogue has it
+  ASSERT_EQ(3u, GetGlyphIndicesW(dc_, text, 3, glyphs, 0));
+  EXPECT_EQ(0, glyphs[1]);
+  Select(Font(u"DejaVu Sans", -200));
+  ASSERT_EQ(1u, GetGlyphIndicesW(dc_, text + 2, 1, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
+  EXPECT_NE(0xFFFF, glyphs[0]);  // the ballot box
+}
+
+}  // namespace

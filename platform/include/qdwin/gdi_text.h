@@ -243,7 +243,6 @@ typedef struct tagKERNINGPAIR {
 #define TT_PRIM_QSPLINE 2
 #define TT_PRIM_CSPLINE 3
 #define GDI_ERROR 0xFFFFFFFFu
-#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
 
 typedef struct tagFIXED {
   WORD fract;
@@ -332,10 +331,13 @@ QDWIN_API UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* met
 QDWIN_API int GetTextCharset(HDC dc);
 QDWIN_API DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size,
                                  LPVOID buffer, const MAT2* matrix);
-QDWIN_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags);
 
 /* ---- measuring ---- */
 QDWIN_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
+/* The selected font's glyph of each character, from its character map; a character the face
+ * lacks gives 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS, else glyph 0. GDI_ERROR on failure. */
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
+QDWIN_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags);
 QDWIN_API BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int max_extent, LPINT fit,
                                      LPINT partial_extents, LPSIZE size);
 QDWIN_API BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, LPINT widths);

@@ -138,6 +138,22 @@ QDWIN_API LANGID GetUserDefaultUILanguage(void);
 QDWIN_API int GetLocaleInfoW(LCID locale, DWORD type, LPWSTR buffer, int capacity);
 QDWIN_API BOOL IsValidLocale(LCID locale, DWORD flags);
 QDWIN_API BOOL EnumSystemLocalesW(LOCALE_ENUMPROCW callback, DWORD flags);
+
+/* Dates without time zones: FILETIME and SYSTEMTIME are the same UTC moment. */
+QDWIN_API BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* system_time);
+QDWIN_API BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, FILETIME* file_time);
+
+/* Date pictures: d dd (day), ddd dddd (weekday names), M MM MMM MMMM (month), y yy yyyy (year),
+ * g gg (era), 'quoted text'; every other character stands for itself. A null picture takes
+ * the locale's short date, or its long date with DATE_LONGDATE. The answer counts the
+ * characters with the terminator (the size needed when capacity is 0), 0 on failure. */
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+typedef BOOL(CALLBACK* DATEFMT_ENUMPROCW)(LPWSTR picture);
+QDWIN_API int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, LPWSTR buffer,
+                             int capacity);
+/* Calls back once per picture of the locale's short or long dates, until it answers FALSE. */
+QDWIN_API BOOL EnumDateFormatsW(DATEFMT_ENUMPROCW callback, LCID locale, DWORD flags);
 QDWIN_API UINT GetACP(void);
 QDWIN_API UINT GetOEMCP(void);
 QDWIN_API BOOL GetCPInfo(UINT code_page, LPCPINFO info);

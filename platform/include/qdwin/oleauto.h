@@ -56,6 +56,14 @@ typedef VARIANT VARIANTARG;
 QDWIN_API void VariantInit(VARIANT* value);
 QDWIN_API HRESULT VariantClear(VARIANT* value);
 
+/* DATE: days since 1899-12-30, the time of day as the fraction. */
+typedef double DATE;
+#define DISP_E_TYPEMISMATCH ((HRESULT)0x80020005)
+/* Reads a date the locale writes (its short and long date pictures, or yyyy-MM-dd). */
+QDWIN_API HRESULT VarDateFromStr(LPCOLESTR text, LCID locale, ULONG flags, DATE* date);
+QDWIN_API INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* system_time);
+QDWIN_API INT SystemTimeToVariantTime(const SYSTEMTIME* system_time, DATE* date);
+
 QDWIN_END_DECLS
 
 #endif

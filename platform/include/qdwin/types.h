@@ -66,6 +66,18 @@ typedef DWORD COLORREF;
 typedef DWORD LCID;
 typedef WORD LANGID;
 typedef LONG HRESULT;
+/* 100-nanosecond intervals since 1601-01-01 UTC. */
+typedef struct { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME;
+typedef struct {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek; /* 0 Sunday */
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+} SYSTEMTIME;
 
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;

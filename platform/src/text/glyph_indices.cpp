@@ -15,7 +15,8 @@ DWORD GlyphIndices(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags)
   const FontFile& file = sel.sized->File();
   for (int i = 0; i < count; ++i) {
     const uint32_t glyph = file.GlyphOf(text[i]);
-    if (glyph == 0 && (flags & GGI_MARK_NONEXISTING_GLYPHS) != 0) indices[i] = 0xFFFF;
+    const bool missing = glyph == 0 || glyph > 0xFFFE;
+    if (missing) indices[i] = (flags & GGI_MARK_NONEXISTING_GLYPHS) != 0 ? 0xFFFF : 0;
     else indices[i] = static_cast<WORD>(glyph);
   }
   return static_cast<DWORD>(count);
