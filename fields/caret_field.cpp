@@ -17,7 +17,5 @@ uint16_t GetCaretFieldId(const CEditorInstance* instance, uint8_t* flags, uint8_
 bool CanEditFormFields(const CEditorInstance* instance) { return (instance->behaviour_options & kBehaviourReadOnly) == 0; }
 void OpenDropDownPopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
 void OpenDatePopup(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/, uint16_t /*field_id*/) {}
-void NotifyCaretRangeFields(HWND /*window*/, CEditorInstance* /*instance*/, int32_t /*previous_position*/,
-                            int /*flags*/) {}
 
 }  // namespace qd

@@ -183,6 +183,55 @@ typedef struct InsertFieldRequest {
 } InsertFieldRequest;
 #pragma pack(pop)
 
+/* ---- range fields: the seven position-range lists of a window ---- */
+#define QDRF_MARKEDRANGE 0
+#define QDRF_EDITABLEREGION 1
+#define QDRF_TRACKEDCHANGE 2
+#define QDRF_TARGET 3
+#define QDRF_TOCFIELD 4
+#define QDRF_COMMENT 5
+#define QDRF_FOOTNOTE 6
+#define QDM_ADDRANGEFIELD 1976        /* lParam RangeFieldInfo: status << 16 | 1 when added */
+#define QDM_REMOVERANGEFIELD 1977     /* wParam removal mode; lParam RangeFieldInfo */
+#define QDM_SETRANGEFIELD 1978
+#define QDM_GETRANGEFIELDCOUNT 1979   /* wParam kind */
+#define QDM_GETRANGEFIELD 1980
+#define QDM_GOTORANGEFIELD 1981       /* wParam scroll mode */
+#define QDM_GETRANGEFIELDAT 1982      /* wParam kind; lParam 0 at, 1 next, 2 previous */
+#define QDM_GETREMOVEDRANGEFIELD 1995
+#define QDM_ACCEPTCHANGE 1996         /* wParam 1 accept, else reject */
+#define QDM_GETNESTEDRANGEFIELDS 2010 /* wParam 0x200: the replies */
+#define QDM_EDITCOMMENT 2022
+#define QDM_GETRANGEFIELDDISPLAY 2327 /* wParam kind */
+#define QDM_SETRANGEFIELDDISPLAY 2328 /* wParam kind; lParam display bits 1, 2, 4 */
+#pragma pack(push, 1)
+/* The public record of one range-field entry; BSTRs the control fills are the caller's. */
+typedef struct RangeFieldInfo {
+  WORD size; /* 105 */
+  INT start; /* a target's -1: the caret */
+  INT length;
+  SHORT flags;
+  DWORD color; /* 0x80000000 keeps it when setting */
+  BYTE percent;
+  INT user_value; /* -1 keeps it when setting */
+  WCHAR* name; /* BSTR */
+  DWORD index; /* 1-based, 0 when not given */
+  WORD nesting_level;
+  INT innermost;
+  INT outermost;
+  WORD kind;
+  WORD id;
+  DWORD time_low;
+  DWORD time_high;
+  DWORD extra; /* 0xFFFFFFFF keeps it when setting */
+  WCHAR* second; /* BSTR */
+  BYTE request_flags; /* 1 fill the second string, 2 no author for a new comment, 4 no name */
+  BYTE reserved1;
+  WORD parent_id;
+  BYTE reserved[34];
+} RangeFieldInfo;
+#pragma pack(pop)
+
 /* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
 #pragma pack(push, 1)
 typedef struct QDHEADERFOOTERPAGE {
@@ -348,6 +397,7 @@ typedef struct QDHEADERFOOTERPAGE {
 #define QDN_TRACKEDCHANGECREATED 1893
 #define QDN_TRACKEDCHANGEDELETED 1894
 #define QDN_TRACKEDCHANGECHANGED 1895
+#define QDN_TRACKEDCHANGESTATECHANGED 1897
 #define QDN_HEADERFOOTERCREATED 1899
 #define QDN_HEADERFOOTERDESTROYED 1900
 #define QDN_DATEFIELDCHANGED 1901
@@ -366,6 +416,7 @@ typedef struct QDHEADERFOOTERPAGE {
 #define QDN_COMMENTDELETED 1915
 #define QDN_COMMENTENTERED 1916
 #define QDN_COMMENTLEFT 1917
+#define QDN_COMMENTSTATECHANGED 1918
 #define QDN_COMMENTTEXTCHANGED 1919
 #define QDN_FIELDPROPERTIESCHANGED 1920
 #define QDN_FOOTNOTECREATED 1921
@@ -1196,6 +1247,10 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
                   offsetof(QDHEADERFOOTERPAGE, section) == 8 && offsetof(QDHEADERFOOTERPAGE, restarted) == 12 &&
                   offsetof(QDHEADERFOOTERPAGE, page_count) == 16 && offsetof(QDHEADERFOOTERPAGE, reserved) == 20,
               "QDHEADERFOOTERPAGE layout");
+static_assert(sizeof(RangeFieldInfo) == 105 && offsetof(RangeFieldInfo, name) == 21 &&
+                  offsetof(RangeFieldInfo, kind) == 43 && offsetof(RangeFieldInfo, second) == 59 &&
+                  offsetof(RangeFieldInfo, parent_id) == 69,
+              "RangeFieldInfo layout");
 static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
                   offsetof(InsertFieldRequest, data) == 23,
               "InsertFieldRequest layout");

@@ -31,7 +31,6 @@ typedef const CLSID* REFCLSID;
 typedef WORD CLIPFORMAT;
 typedef struct { LONGLONG QuadPart; } LARGE_INTEGER;
 typedef struct { ULONGLONG QuadPart; } ULARGE_INTEGER;
-typedef struct { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME;
 
 #define DVASPECT_CONTENT 1
 #define DVASPECT_THUMBNAIL 2

@@ -154,6 +154,8 @@ typedef void (*FARPROC)(void);
 
 /* Natural alignment, as on Windows; inside a record declared packed they pack too. */
 typedef struct tagPOINT { LONG x; LONG y; } POINT, *LPPOINT;
+/* 100-nanosecond intervals since 1 January 1601. */
+typedef struct _FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME;
 typedef struct tagSIZE { LONG cx; LONG cy; } SIZE, *LPSIZE;
 typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *LPRECT;
 typedef const RECT* LPCRECT;
