@@ -206,13 +206,17 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
   block = instance->caret.block;
   const uint16_t offset = instance->caret.offset;
   PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + 1));
+  const uint16_t length_before = block->length;
   const ErrorCode rc = InsertDeleteText(instance, block, offset + 1, -1, nullptr, true,
                                         flags | edit_flags::kTrackedUserEdit | edit_flags::kKeepFirstFormat);
   if (rc != kOk) {
     PlaceCaretAndAnchor(instance, block, offset);
     return EditResult(rc, kStatusRefused);
   }
-  // Changes are not tracked yet: the character is always gone.
+  if (block->length == length_before) {
+    // Marked as a tracked deletion: the character stays and the caret goes past it.
+    return EditResult(kOk, kStatusChanged);
+  }
   PlaceCaretAndAnchor(instance, block, offset);
   instance->pending_insertion_length -= 1;
   // In hosted display the host places nested windows: what follows the caret moved.
