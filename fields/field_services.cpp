@@ -7,7 +7,6 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kBehaviourReadOnly = 0x1;
 constexpr uint32_t kBehaviourFormFieldBits = 0x2000000 | 0x4000000 | 0x8000000;
 
 }  // namespace
@@ -39,12 +38,6 @@ LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void ApplyCalendarDate(HWND /*window*/, LPARAM /*notification*/) {}
 
-int IsSelectionEditable(const CEditorInstance* instance) {
-  return (instance->behaviour_options & kBehaviourReadOnly) != 0 ? 0 : 1;
-}
-
-bool CanEditFormFieldAt(const CEditorInstance* /*instance*/, uint32_t /*flags*/) { return false; }
-
-bool CanEditCurrentFormField(const CEditorInstance* /*instance*/) { return false; }
+// IsSelectionEditable, CanEditFormFieldAt and CanEditCurrentFormField: fields/edit_permissions.cpp.
 
 }  // namespace qd

@@ -56,6 +56,23 @@ typedef LRESULT (*OwnerCallback)(UINT message, WPARAM wparam, LPARAM lparam);
 typedef INT (*HyphenationCallback)(const WCHAR* word, INT fit_count, INT word_length, INT reserved1,
                                    INT reserved2, INT language);
 
+/* ---- proofing ---- */
+/* The host's checker, installed with QDM_SETCHECKCALLBACK 1: a zero-terminated phrase, the
+ * top control window and the phrase's language; answers a global block of a DWORD count and
+ * count items of 16 bytes {DWORD first, DWORD last (1-based in the text), WORD flags, 6
+ * unused}, or null. The control frees the block. */
+typedef HGLOBAL (*CheckCallback)(const WCHAR* text, HWND window, WORD language);
+/* The language callback (QDM_SETCHECKCALLBACK 3): the same items, the WORD the language. */
+typedef HGLOBAL (*LanguageCallback)(const WCHAR* text, HWND window);
+#define QDM_SETCHECKCALLBACK 1945 /* wParam 0/1 remove/set the checker, 2/3 the language callback */
+#define QDM_GETMARKCOUNT 1946     /* wParam kind mask: 1 plain, 2 ignored, 4 second kind */
+#define QDM_GETMARK 1947          /* wParam mark number; lParam two DWORD out (1-based) */
+#define QDM_REPLACEMARK 1948
+#define QDM_FINDNEXTMARK 1949     /* wParam low options (4: on to the next), high kinds; lParam position */
+#define QDM_GETMARKFLAGS 1959
+#define QDM_SETMARKFLAGS 1960     /* lParam low word bits to set, high word bits to clear */
+#define QDM_IGNOREMARK 1963
+
 /* ---- exported functions ---- */
 
 /* The version number, 3405, at any time. */
