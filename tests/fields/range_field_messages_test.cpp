@@ -319,5 +319,27 @@ TEST_F(RangeFieldTest, SettingChangesAttributesButNeverTheRange) {
   EXPECT_EQ(2, Send(QDM_GETRANGEFIELDDISPLAY, 0, 0));
 }
 
+TEST_F(RangeFieldTest, AddingAndRemovingAreUndone) {
+  SetText(u"abcdefghijkl");
+  ASSERT_EQ(1 << 16 | 1, Add(0, 2, 5, 7));
+  ASSERT_EQ(1, Count(0));
+  (void)Send(QDM_UNDO, 0, 0);
+  EXPECT_EQ(0, Count(0)) << "the addition undone";
+  (void)Send(QDM_REDO, 0, 0);
+  ASSERT_EQ(1, Count(0)) << "and done again";
+  RangeFieldInfo key = Info(0, 0, 0);
+  key.user_value = 7;
+  ASSERT_EQ(1, Send(QDM_REMOVERANGEFIELD, 0, reinterpret_cast<LPARAM>(&key)));
+  EXPECT_EQ(0, Count(0));
+  (void)Send(QDM_UNDO, 0, 0);
+  ASSERT_EQ(1, Count(0)) << "the removal undone";
+  RangeFieldInfo read = Info(0, 0, 0);
+  read.user_value = 7;
+  ASSERT_EQ(1, Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&read)));
+  EXPECT_EQ(2, +read.start);
+  EXPECT_EQ(5, +read.length);
+  EXPECT_EQ(u"abcdefghijkl", Document().substr(0, 12));
+}
+
 }  // namespace
 }  // namespace qdtest
