@@ -11,6 +11,7 @@
 #include "fields/field_notices.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
+#include "fields/tracked_changes.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
@@ -105,6 +106,8 @@ uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags
       if (piece == range.block_b) break;
     }
   }
+  // What the same author inserted and now deletes goes for real.
+  if (rc == kOk && tracked) (void)RemoveCancelledChanges(instance, start, end);
   instance->pending_insertion_length -= (end - start) - removed_blocks;
   (void)SetSelectionNoRedraw(instance, start, 0);
   const ErrorCode repair = RepairAfterDeletion(instance, instance->caret.block);

@@ -1,5 +1,8 @@
 #include "fields/tracked_changes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/editor_instance.h"
 #include "core/errors.h"
 #include "core/user_names.h"
@@ -92,6 +95,37 @@ void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset,
     }
   }
   if (tracking) (void)RecordTrackedChange(instance, p, count, edit_flags);
+}
+
+int RemoveCancelledChanges(CEditorInstance* instance, int32_t s, int32_t e) {
+  RangeFieldList* list = Changes(instance);
+  if (list == nullptr || list->entries == nullptr) return 0;
+  struct Span {
+    int32_t from, to;
+  };
+  std::vector<Span> spans;
+  for (int d = 0; d < list->count; ++d) {
+    const RangeFieldEntry& deletion = list->entries[d];
+    if ((deletion.flags & kTrackedDeletion) == 0) continue;
+    for (int i = 0; i < list->count; ++i) {
+      const RangeFieldEntry& insertion = list->entries[i];
+      if ((insertion.flags & kTrackedInsertion) == 0 || !SameAuthor(insertion.name, deletion.name) ||
+          (insertion.flags & 0x8000) != (deletion.flags & 0x8000)) {
+        continue;
+      }
+      const int32_t from = std::max({deletion.start, insertion.start, s});
+      const int32_t to = std::min({deletion.end, insertion.end, e});
+      if (from < to) spans.push_back({from, to});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  int removed = 0;
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    (void)SetSelectionNoRedraw(instance, span->from, span->to - span->from);
+    const uint32_t answer = DeleteSelectedTextUnformatted(instance, 0);
+    if ((answer >> 16) == 0 && (answer & 0xFFFF) == 2) removed += span->to - span->from;
+  }
+  return removed;
 }
 
 int AcceptTrackedChange(HWND window, CEditorInstance* instance, const RangeFieldInfo& info, bool accept) {

@@ -19,6 +19,9 @@ constexpr uint32_t kEditTrackAfterFirst = 0x20000000;  // the insertion's change
 int RecordTrackedChange(CEditorInstance* instance, int32_t position, int count, uint32_t edit_flags);
 // After a tracked insertion: cuts the text out of changes it must not join and records it.
 void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset, int count, uint32_t edit_flags);
+// After a tracked deletion of s..e: the parts that the same author had inserted are deleted
+// for real instead of staying as deletions. The characters removed.
+int RemoveCancelledChanges(CEditorInstance* instance, int32_t s, int32_t e);
 // QDM_ACCEPTCHANGE: 1 when something was done; failures are thrown (0xA053, 0xA054, 0x3055).
 int AcceptTrackedChange(HWND window, CEditorInstance* instance, const RangeFieldInfo& info, bool accept);
 

@@ -166,5 +166,16 @@ TEST_F(TrackedChangesTest, AResizedChangeIsReportedOnce) {
   EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECHANGED)) << "the length did not change";
 }
 
+TEST_F(TrackedChangesTest, DeletingASelectionDropsTheUsersOwnInsertion) {
+  SetText(u"abcdef");
+  Tracking(true);
+  PlaceCaret(2);
+  Type(u"XY");  // Ann's insertion [2,4)
+  Select(6, 1);  // "bXYcd"
+  (void)Send(WM_CLEAR, 0);
+  EXPECT_EQ(u"abcdef", Document().substr(0, 6)) << "the own insertion went, the rest stays";
+  EXPECT_EQ((std::vector<Change>{{1, 4, 0x2000}}), Changes());
+}
+
 }  // namespace
 }  // namespace qdtest
