@@ -379,6 +379,8 @@ int MergeRangeFields(RangeFieldList* list, CEditorInstance* instance, uint16_t n
     while (b < list->count) {
       RangeFieldEntry& first = list->entries[a];
       RangeFieldEntry& later = list->entries[b];
+      // Entries are in start order: none further on can touch this one.
+      if (later.start > first.end) break;
       const bool joins = first.end >= later.start && first.user_value == later.user_value &&
                          SameText(first.name, later.name) && SameText(first.second, later.second) &&
                          (!tracked || (first.flags & kChangeKindBits) == (later.flags & kChangeKindBits)) &&
