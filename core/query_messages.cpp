@@ -19,6 +19,8 @@
 #include "core/selection_format_queries.h"
 #include "core/user_names.h"
 #include "core/window_helpers.h"
+#include "fields/edit_permissions.h"
+#include "fields/typing_field_services.h"
 #include "format/char_format_ops.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
@@ -236,9 +238,11 @@ LRESULT OnDpiChangedBeforeParent(HWND window, CEditorInstance* instance) {
 }
 
 LRESULT GetEditPermissions(WPARAM wparam, const CEditorInstance* instance) {
-  // The selection's own permissions come from the fields code; without fields they are the
-  // allowed operations.
-  return wparam <= 2 ? instance->allowed_operations : 0;
+  if (wparam == 0) return instance->allowed_operations;
+  if (wparam == 1) return GetSelectionPermissions(instance);
+  // 2: and whether the caret's text field refuses being typed over.
+  if (wparam == 2) return GetSelectionPermissions(instance) | (IsFieldEditableAt(instance) ? 0 : 0x0010);
+  return 0;
 }
 
 bool HandleViewQuery(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,

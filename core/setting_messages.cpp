@@ -242,6 +242,7 @@ LRESULT SetBehaviourOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
   uint32_t changed2 = ApplyOptionRequests(SecondBehaviourOptionRules(), second_requests, &second);
   changed2 |= ApplySecondValue(second_requests, &second);
   instance->behaviour_options2 = second;
+  instance->track_changes = (second & kSecondTrackChanges) != 0 ? 1 : 0;
 
   if (changed & 0x20000) InvalidateInParent(window, nullptr, false);
   if ((changed2 & kSecondTrackChanges) && (second & kSecondTrackChanges)) {

@@ -97,4 +97,23 @@ bool IsCurrentUserName(const CEditorInstance* instance, const WCHAR* name) {
   return name && CompareWideText(current.Buffer(), name) == 0;
 }
 
+bool ReadCurrentUserNameOf(const CEditorInstance* instance, CWideString& name) {
+  HWND top_control = instance->top_control_window;
+  return top_control ? ReadTopControlUserName(top_control, instance, name) : ReadCurrentUserName(instance, name);
+}
+
+bool IsListedUserName(const CEditorInstance* instance, const WCHAR* name) {
+  if (name == nullptr) return false;
+  const SaveStringPool* list = UserNameList(instance);
+  if (HWND top_control = instance->top_control_window) {
+    LockedInstance top(top_control);
+    if (top) list = UserNameList(top.get());
+  }
+  if (list == nullptr) return false;
+  for (uint16_t i = 0; i < list->count; ++i) {
+    if (CompareWideText(list->entries[i].text, name) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace qd

@@ -24,6 +24,11 @@ int GetCurrentUserName(HWND window, CWideString& name);
 // With an empty list: true for a null or empty name. Otherwise true when the name equals the
 // first name of the list.
 bool IsCurrentUserName(const CEditorInstance* instance, const WCHAR* name);
+// The current user's name from an instance (its top control's list, else its own); false
+// when the list is empty.
+bool ReadCurrentUserNameOf(const CEditorInstance* instance, CWideString& name);
+// Whether the name is any entry of the top control's user-name list (exact comparison).
+bool IsListedUserName(const CEditorInstance* instance, const WCHAR* name);
 
 // Replaces the window's list by the count consecutive zero-terminated names (equal names share
 // one entry); the caret and the control are redrawn. 1, or 0 when the names are missing or

@@ -11,6 +11,7 @@
 #include "fields/field_notices.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
+#include "fields/tracked_changes.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
@@ -106,6 +107,8 @@ uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags
       if (piece == range.block_b) break;
     }
   }
+  // What the same author inserted and now deletes goes for real.
+  if (rc == kOk && tracked) (void)RemoveCancelledChanges(instance, start, end);
   instance->pending_insertion_length -= (end - start) - removed_blocks;
   (void)SetSelectionNoRedraw(instance, start, 0);
   const ErrorCode repair = RepairAfterDeletion(instance, instance->caret.block);
@@ -208,13 +211,17 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
   block = instance->caret.block;
   const uint16_t offset = instance->caret.offset;
   PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + 1));
+  const uint16_t length_before = block->length;
   const ErrorCode rc = InsertDeleteText(instance, block, offset + 1, -1, nullptr, true,
                                         flags | edit_flags::kTrackedUserEdit | edit_flags::kKeepFirstFormat);
   if (rc != kOk) {
     PlaceCaretAndAnchor(instance, block, offset);
     return EditResult(rc, kStatusRefused);
   }
-  // Changes are not tracked yet: the character is always gone.
+  if (block->length == length_before) {
+    // Marked as a tracked deletion: the character stays and the caret goes past it.
+    return EditResult(kOk, kStatusChanged);
+  }
   PlaceCaretAndAnchor(instance, block, offset);
   instance->pending_insertion_length -= 1;
   // In hosted display the host places nested windows: what follows the caret moved.

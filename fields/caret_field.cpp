@@ -30,7 +30,5 @@ void OpenDropDownPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t 
 void OpenDatePopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id) {
   (void)OpenFieldPopup(window, instance, dc, field_id, kFieldTypeDate);
 }
-void NotifyCaretRangeFields(HWND /*window*/, CEditorInstance* /*instance*/, int32_t /*previous_position*/,
-                            int /*flags*/) {}
 
 }  // namespace qd

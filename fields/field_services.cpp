@@ -6,11 +6,6 @@
 #include "qdwin/kernel.h"
 
 namespace qd {
-namespace {
-
-constexpr uint32_t kBehaviourReadOnly = 0x1;
-
-}  // namespace
 
 int FlushFormFieldChanges(HWND window, CEditorInstance* instance) {
   FlushFormFieldNotices(window, instance);
@@ -39,12 +34,6 @@ LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void ApplyCalendarDate(HWND /*window*/, LPARAM /*notification*/) {}
 
-int IsSelectionEditable(const CEditorInstance* instance) {
-  return (instance->behaviour_options & kBehaviourReadOnly) != 0 ? 0 : 1;
-}
-
-bool CanEditFormFieldAt(const CEditorInstance* /*instance*/, uint32_t /*flags*/) { return false; }
-
-bool CanEditCurrentFormField(const CEditorInstance* /*instance*/) { return false; }
+// IsSelectionEditable, CanEditFormFieldAt and CanEditCurrentFormField: fields/edit_permissions.cpp.
 
 }  // namespace qd

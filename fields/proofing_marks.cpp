@@ -1,9 +1,111 @@
-// Proofing marks of a block: lookup and removal; the recheck is a least form.
+// Proofing marks of a block: lookup, removal and the re-check of edited phrases.
 #include "fields/proofing_marks.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
 #include "store/text_block.h"
 
 namespace qd {
+namespace {
+
+constexpr uint8_t kFieldNotChecked = 0x01;
+constexpr uint16_t kFootnoteReference = 0x80;
+constexpr uint32_t kItemSize = 16;
+
+bool IsPhraseBreak(WCHAR c) { return c == 10 || c == 11 || c == 12 || c == 14; }
+bool IsSentenceEnd(WCHAR c) { return c == u'.' || c == u'!' || c == u'?'; }
+bool IsBlank(WCHAR c) { return c == u' ' || c == 9; }
+
+// 0-based offset where the phrase holding the offset begins.
+int PhraseStart(const CTextBlock* block, int offset) {
+  const WCHAR* text = block->chars();
+  int at = std::min<int>(offset, block->length);
+  while (at > 0) {
+    const WCHAR before = text[at - 1];
+    if (IsPhraseBreak(before)) break;
+    if (at >= 2 && IsBlank(before) && IsSentenceEnd(text[at - 2])) break;
+    --at;
+  }
+  return at;
+}
+
+// 0-based offset just behind the phrase holding the offset.
+int PhraseEnd(const CTextBlock* block, int offset) {
+  const WCHAR* text = block->chars();
+  int at = std::max(offset, 0);
+  while (at < block->length) {
+    const WCHAR c = text[at];
+    if (IsPhraseBreak(c)) break;
+    if (IsSentenceEnd(c) && (at + 1 >= block->length || IsBlank(text[at + 1]))) return at + 1;
+    ++at;
+  }
+  return at;
+}
+
+bool IsChecked(const CharRun& run) {
+  const bool field = run.field_id != 0 && (run.field_extra & kFieldNotChecked) != 0;
+  return !field && (run.effects & kFootnoteReference) == 0;
+}
+
+// Inserts marks in start order; error 0x3F40 above 65535 at once.
+ErrorCode InsertMarks(CTextBlock* block, const std::vector<ProofingMark>& added) {
+  if (added.empty()) return kOk;
+  GrowableArray<ProofingMark>& marks = block->proofing_marks;
+  if (added.size() + marks.count > 0xFFFF) return kErrorMarksInsert;
+  std::vector<ProofingMark> all(marks.items, marks.items + marks.count);
+  all.insert(all.end(), added.begin(), added.end());
+  std::stable_sort(all.begin(), all.end(), [](const ProofingMark& a, const ProofingMark& b) { return a.start < b.start; });
+  const ErrorCode rc = marks.Resize(static_cast<uint16_t>(all.size()));
+  if (rc != kOk) return rc;
+  std::memcpy(static_cast<void*>(marks.items), all.data(), sizeof(ProofingMark) * all.size());
+  return kOk;
+}
+
+// One piece of one language: 0-based offsets from..to (exclusive).
+ErrorCode CheckTextRange(CTextBlock* block, int from, int to, CEditorInstance* instance, uint16_t language,
+                         std::vector<ProofingMark>* added) {
+  const int length = to - from;
+  if (length < 2) return kOk;
+  std::vector<WCHAR> text(block->chars() + from, block->chars() + to);
+  text.push_back(0);
+  auto checker = reinterpret_cast<CheckCallback>(instance->check_callback);
+  HGLOBAL answer = checker(text.data(), instance->top_control_window, language);
+  if (answer == nullptr) return kOk;
+  ErrorCode rc = kOk;
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(answer));
+  const SIZE_T size = bytes != nullptr ? GlobalSize(answer) : 0;
+  uint32_t count = 0;
+  if (size >= sizeof(count)) std::memcpy(&count, bytes, sizeof(count));
+  // A count the block cannot hold counts as items outside the text.
+  if (bytes == nullptr || size < sizeof(count) || (size - sizeof(count)) / kItemSize < count) rc = kErrorCheckItemOutside;
+  std::vector<ProofingMark> marks;
+  for (uint32_t i = 0; rc == kOk && i < count; ++i) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    uint16_t flags = 0;
+    const uint8_t* item = bytes + sizeof(count) + i * kItemSize;
+    std::memcpy(&first, item, 4);
+    std::memcpy(&last, item + 4, 4);
+    std::memcpy(&flags, item + 8, 2);
+    if (first < 1 || last < first || last > static_cast<uint32_t>(length)) {
+      rc = kErrorCheckItemOutside;
+      break;
+    }
+    marks.push_back({static_cast<uint16_t>(from + static_cast<int>(first)), static_cast<uint16_t>(from + static_cast<int>(last)),
+                     flags});
+  }
+  if (bytes != nullptr) GlobalUnlock(answer);
+  GlobalFree(answer);
+  if (rc == kOk) added->insert(added->end(), marks.begin(), marks.end());
+  return rc;
+}
+
+}  // namespace
 
 int FindMarkAtPos(const ProofingMark* marks, int position, int count, bool* inside) {
   int found = 0;
@@ -30,8 +132,59 @@ ErrorCode RemoveMarksInRange(CTextBlock* block, int from, int to, bool shift) {
   return marks.Remove(kept, static_cast<uint16_t>(marks.count - kept));
 }
 
-ErrorCode RecheckAfterEdit(CTextBlock* /*block*/, int /*offset*/, int /*count*/, CEditorInstance* /*instance*/) {
-  return kOk;
+ErrorCode RecheckAfterEdit(CTextBlock* block, int offset, int count, CEditorInstance* instance) {
+  if (instance->check_callback == nullptr || instance->top_control_window == nullptr || block == nullptr) return kOk;
+  const int edit_end = std::clamp(offset, 0, static_cast<int>(block->length));
+  const int edit_start = count > 0 ? std::max(edit_end - count, 0) : edit_end;
+  const int from = PhraseStart(block, edit_start);
+  const int to = PhraseEnd(block, edit_end);
+  // Ignored marks outside the edited characters keep their flag when they come back.
+  std::vector<ProofingMark> ignored;
+  GrowableArray<ProofingMark>& marks = block->proofing_marks;
+  for (uint16_t i = 0; i < marks.count; ++i) {
+    const ProofingMark& m = marks[i];
+    const bool in_front = m.start > from && m.end <= edit_start;
+    const bool behind = m.start > edit_end && m.end <= to;
+    if ((m.flags & kProofingIgnored) != 0 && (in_front || behind)) ignored.push_back(m);
+  }
+  if (marks.count > 0 && RemoveMarksInRange(block, from, to, false) != kOk) return 0x1F42;
+  std::vector<ProofingMark> added;
+  ErrorCode rc = kOk;
+  int piece_start = -1;
+  uint16_t piece_language = 0;
+  auto flush = [&](int end) {
+    if (piece_start >= 0 && rc == kOk) rc = CheckTextRange(block, piece_start, end, instance, piece_language, &added);
+    piece_start = -1;
+  };
+  for (uint16_t k = 1; k <= block->run_count() && rc == kOk; ++k) {
+    const CharRun& run = block->Run(k);
+    const int run_from = std::max<int>(run.start - 1, from);
+    const int run_to = std::min<int>(run.start - 1 + run.length, to);
+    if (run.length == 0 || run_to <= run_from) continue;
+    if (!IsChecked(run)) {
+      flush(run_from);
+      continue;
+    }
+    if (piece_start >= 0 && run.language != piece_language) flush(run_from);
+    if (piece_start < 0) {
+      piece_start = run_from;
+      piece_language = run.language;
+    }
+  }
+  flush(to);
+  for (ProofingMark& m : added) {
+    for (const ProofingMark& old : ignored) {
+      if (old.start == m.start && old.end == m.end) m.flags |= kProofingIgnored;
+    }
+  }
+  if (rc == kOk) rc = InsertMarks(block, added);
+  return rc;
+}
+
+void ClearAllMarks(CEditorInstance* instance) {
+  for (CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    if (b->proofing_marks.count > 0) (void)b->proofing_marks.Remove(0, b->proofing_marks.count);
+  }
 }
 
 }  // namespace qd

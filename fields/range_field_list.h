@@ -1,18 +1,31 @@
-// RangeFieldList: one of the seven per-window lists of position ranges, by kind.
+// RangeFieldList: one of the seven per-window lists of position ranges, by kind, and its
+// RangeFieldEntry. Positions are 0-based document positions; an entry covers start up to,
+// not including, end (end too in an end-inclusive list).
 //
-// Least form of the fields subsystem: the entries' positions and the behaviour bits that the
-// text store's edit shift reads. Entries are 0-based document positions.
+// Entries are plain records so that the arrays can be moved as bytes: an entry owns its two
+// strings (new[], null for none) and whoever drops an entry frees them (FreeRangeFieldStrings).
 #pragma once
 
 #include <cstdint>
+
+#include "qdwin/types.h"
 
 namespace qd {
 
 struct RangeFieldEntry {
   int32_t start;
   int32_t end;
-  uint32_t flags;
+  uint32_t flags;             // the low 16 bits are the entry's flag word
   int32_t remembered_length;  // -1 when none
+  COLORREF colour;
+  uint8_t percentage;
+  int32_t user_value;
+  WCHAR* name;  // owned; the region's user, the author, or a free text
+  uint16_t id;
+  uint32_t time_low;  // FILETIME of the creation, UTC
+  uint32_t time_high;
+  WCHAR* second;  // owned; a comment's text, a target's name
+  uint32_t extra;
 };
 
 struct RangeFieldList {
@@ -30,14 +43,29 @@ struct RangeFieldList {
   // Entries removed during the current message, freed after it (owned, new[]).
   RangeFieldEntry* removed;
   uint16_t removed_count;
+  uint16_t removed_capacity;
+  int32_t in_use;  // raised while an operation holds a pointer into the entries
+  uint8_t* id_map;  // one bit per id (id - 1), owned
+  uint16_t id_map_length;
+  uint8_t* id_snapshot;  // the id map before a bulk change, owned
+  uint16_t id_snapshot_length;
+  bool marked_for_purge;  // an edit kept an emptied entry alive
 };
 
+constexpr uint32_t kRangeNests = 0x1;
+constexpr uint32_t kRangeNestsAndMerges = 0x2;
+constexpr uint32_t kRangeOverlapFreely = 0x4;
 constexpr uint32_t kRangeEndInclusive = 0x8;
 constexpr uint32_t kRangePositionOnly = 0x10;
-constexpr uint32_t kRangeDropDeletedText = 0x40;
+constexpr uint32_t kRangeReplies = 0x20;
+constexpr uint32_t kRangeDropDeletedText = 0x40;  // typed over: an entry survives empty
 constexpr uint32_t kRangeInsertAtStartMoves = 0x80;
 constexpr int kTrackedChangeKind = 2;
 
 inline uint32_t RangeBehaviour(const RangeFieldList& list) { return list.kind_and_behaviour & 0xFFFF; }
+inline int RangeKind(const RangeFieldList& list) { return static_cast<int>(list.kind_and_behaviour >> 16); }
+
+// Frees the entry's strings and forgets them.
+void FreeRangeFieldStrings(RangeFieldEntry* entry);
 
 }  // namespace qd

@@ -1,9 +1,9 @@
 #include "fields/range_field_lists.h"
 
-#include <algorithm>
 #include <new>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 
 namespace qd {
@@ -32,12 +32,23 @@ RangeFieldList* NewList(int kind) {
 }
 
 void FreeList(RangeFieldList* list) {
+  ClearRangeFieldList(list, nullptr);
+  ClearRemovedRangeFields(list);
   delete[] list->entries;
   delete[] list->removed;
+  delete[] list->id_map;
+  delete[] list->id_snapshot;
   delete list;
 }
 
 }  // namespace
+
+void FreeRangeFieldStrings(RangeFieldEntry* entry) {
+  delete[] entry->name;
+  delete[] entry->second;
+  entry->name = nullptr;
+  entry->second = nullptr;
+}
 
 bool CreateRangeFieldLists(CEditorInstance* instance) {
   for (int kind = 0; kind < kRangeFieldListCount; ++kind) {
@@ -59,33 +70,23 @@ void FreeRangeFieldLists(CEditorInstance* instance) {
 
 void ClearRemovedRangeFields(CEditorInstance* instance) {
   for (RangeFieldList* list : instance->range_fields) {
-    if (!list) continue;
-    delete[] list->removed;
-    list->removed = nullptr;
-    list->removed_count = 0;
+    if (list) ClearRemovedRangeFields(list);
   }
 }
 
 ErrorCode AddRangeField(CEditorInstance* instance, int kind, int32_t start, int32_t end, uint32_t flags) {
   if (kind < 0 || kind >= kRangeFieldListCount || instance->range_fields[kind] == nullptr) return kErrorRangeFieldList;
-  RangeFieldList* list = instance->range_fields[kind];
-  if (list->count == UINT16_MAX) return kErrorRangeFieldMemory;
-  if (list->count == list->capacity) {
-    const uint32_t capacity = list->capacity < 2 ? 2u : std::min<uint32_t>(2u * list->capacity, UINT16_MAX);
-    auto* grown = new (std::nothrow) RangeFieldEntry[capacity];
-    if (grown == nullptr) return kErrorRangeFieldMemory;
-    std::copy(list->entries, list->entries + list->count, grown);
-    delete[] list->entries;
-    list->entries = grown;
-    list->capacity = static_cast<uint16_t>(capacity);
-  }
-  // Entries stay in start order; an equal start goes behind the ones already there.
-  uint16_t at = list->count;
-  while (at > 0 && list->entries[at - 1].start > start) --at;
-  std::copy_backward(list->entries + at, list->entries + list->count, list->entries + list->count + 1);
-  list->entries[at] = RangeFieldEntry{start, end, flags, -1};
-  ++list->count;
-  return kOk;
+  RangeFieldInfo info{};
+  info.size = sizeof(info);
+  info.kind = static_cast<WORD>(kind);
+  info.start = start;
+  info.length = end - start;
+  info.flags = static_cast<SHORT>(flags);
+  info.color = 0x80000000;
+  info.request_flags = 2;
+  ErrorCode error = kOk;
+  (void)AddRangeField(instance->range_fields[kind], nullptr, instance, &info, false, &error);
+  return error;
 }
 
 }  // namespace qd

@@ -20,8 +20,8 @@ void FreeRangeFieldLists(CEditorInstance* instance);
 void ClearRemovedRangeFields(CEditorInstance* instance);
 constexpr ErrorCode kErrorRangeFieldList = 0x3350;
 constexpr ErrorCode kErrorRangeFieldMemory = 0x1351;
-// Least form: adds an entry of 0-based document positions to the kind's list, in start
-// order (names and texts are not kept yet).
+// Adds an entry of 0-based document positions to the kind's list without window, repaint or
+// overlap statuses of its own (a refused range is dropped): the reader's and the tests' road.
 [[nodiscard]] ErrorCode AddRangeField(CEditorInstance* instance, int kind, int32_t start, int32_t end,
                                       uint32_t flags);
 

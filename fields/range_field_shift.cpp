@@ -1,22 +1,41 @@
-// Range-field positions after edits; least form of the fields subsystem.
+// Range-field positions after edits.
 #include "fields/range_field_shift.h"
 
+#include <algorithm>
+
 #include "core/editor_instance.h"
+#include "core/notifications.h"
+#include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
+#include "qd34.h"
 
 namespace qd {
 namespace {
 
 constexpr ErrorCode kRangeFieldNoItems = 0x3057;
+constexpr uint32_t kEditTyped = 0x10;
+constexpr uint32_t kEditIntoEntryStart = 0x800;
+constexpr uint32_t kEditOutsideEntryEnd = 0x1000;
+constexpr uint32_t kFlagLockedEnd = 0x40;
+
+// Text inserted at an entry's start goes before the entry unless the edit asks to go into
+// it; a list whose starts always move ignores that wish. A target keeps its place (text goes
+// after it), and an emptied entry that survived being typed over takes the typed text.
+bool StartMovesAtStart(const RangeFieldList& list, const RangeFieldEntry& entry, uint32_t edit_flags) {
+  const uint32_t behaviour = RangeBehaviour(list);
+  if ((behaviour & kRangePositionOnly) != 0) return false;
+  if ((behaviour & kRangeInsertAtStartMoves) != 0) return true;
+  if (entry.start == entry.end && (behaviour & kRangeEndInclusive) != 0) return false;
+  return (edit_flags & kEditIntoEntryStart) == 0;
+}
 
 void ShiftForInsertion(RangeFieldList* list, int n, int32_t p, uint32_t edit_flags) {
   const uint32_t behaviour = RangeBehaviour(*list);
   for (int i = 0; i < list->count; ++i) {
     RangeFieldEntry& entry = list->entries[i];
-    const bool start_moves =
-        entry.start > p || (entry.start == p && ((edit_flags & 0x800) != 0 || (behaviour & kRangeInsertAtStartMoves) != 0));
+    const bool start_moves = entry.start > p || (entry.start == p && StartMovesAtStart(*list, entry, edit_flags));
     const bool end_moves = entry.end > p || (entry.end == p && (behaviour & kRangeEndInclusive) != 0 &&
-                                             (edit_flags & 0x1000) == 0);
+                                             (edit_flags & kEditOutsideEntryEnd) == 0);
     if (start_moves) entry.start += n;
     if ((behaviour & kRangePositionOnly) != 0) {
       entry.end = entry.start;
@@ -26,35 +45,121 @@ void ShiftForInsertion(RangeFieldList* list, int n, int32_t p, uint32_t edit_fla
   }
 }
 
-void ShiftForDeletion(RangeFieldList* list, int m, int32_t p, uint32_t edit_flags) {
-  const int32_t from = p - m;
-  const bool drop_deleted_text =
-      (edit_flags & 0x10) != 0 && (RangeBehaviour(*list) & kRangeDropDeletedText) != 0;
-  int kept = 0;
+void ShiftForDeletion(RangeFieldList* list, int m, int32_t p) {
+  const int32_t s = p - m;
+  auto clip = [&](int32_t value) { return value <= s ? value : (value >= p ? value - m : s); };
   for (int i = 0; i < list->count; ++i) {
-    RangeFieldEntry entry = list->entries[i];
-    const bool covered = entry.start >= from && entry.end <= p && (entry.start > from || entry.end < p);
-    if (covered && (drop_deleted_text || entry.start < entry.end)) continue;
-    auto clip = [&](int32_t value) { return value <= from ? value : (value >= p ? value - m : from); };
+    RangeFieldEntry& entry = list->entries[i];
+    if (entry.end <= s) continue;
     entry.start = clip(entry.start);
     entry.end = clip(entry.end);
-    list->entries[kept++] = entry;
   }
-  list->count = static_cast<uint16_t>(kept);
+}
+
+// Keeps every entry inside the text of the given length, ends not before starts.
+void ClampEntries(RangeFieldList* list, int32_t length) {
+  for (int i = 0; i < list->count; ++i) {
+    RangeFieldEntry& entry = list->entries[i];
+    entry.start = std::clamp(entry.start, 0, std::max(length, 0));
+    entry.end = std::clamp(entry.end, entry.start, std::max(length, 0));
+  }
 }
 
 }  // namespace
 
-ErrorCode ShiftRangeFieldsForEdit(RangeFieldList* list, CEditorInstance* /*instance*/, int count,
-                                  int32_t position, uint32_t edit_flags) {
+ErrorCode ShiftRangeFieldsForEdit(RangeFieldList* list, CEditorInstance* instance, int count, int32_t position,
+                                  uint32_t edit_flags) {
   if (list == nullptr || list->count == 0) return kOk;
-  if (list->entries == nullptr) return 0x1087;
+  if (list->entries == nullptr) return kErrorRangeShift;
   if (count > 0) {
     ShiftForInsertion(list, count, position, edit_flags);
-  } else if (count < 0) {
-    ShiftForDeletion(list, -count, position, edit_flags);
+    return kOk;
   }
+  if (count == 0) return kOk;
+  const bool keep_exact = (edit_flags & kEditTyped) != 0 && (RangeBehaviour(*list) & kRangeDropDeletedText) != 0;
+  const ErrorCode removed = RemoveRangeFieldsInSpan(list, instance, position + count, position, keep_exact);
+  ShiftForDeletion(list, -count, position);
+  if (removed == kOk) return kOk;
+  // The text is already shorter: no entry may point past it.
+  if (instance != nullptr) ClampEntries(list, instance->document_length + count);
+  return kErrorRangeShift;
+}
+
+ErrorCode RemoveRangeFieldsInSpan(RangeFieldList* list, CEditorInstance* instance, int32_t s, int32_t e,
+                                  bool keep_exact) {
+  if (list->count == 0) return kOk;
+  if (list->entries == nullptr) return kErrorRangeSpanRemove;
+  const bool position_only = (RangeBehaviour(*list) & kRangePositionOnly) != 0;
+  ErrorCode result = kOk;
+  int i = 0;
+  while (i < list->count && list->entries[i].start <= e) {
+    const RangeFieldEntry& entry = list->entries[i];
+    bool goes = false;
+    if (position_only) {
+      goes = entry.start > s && entry.start <= e;
+    } else if (entry.start >= s && entry.end <= e) {
+      goes = true;
+      if (keep_exact && entry.start == s && entry.end == e) {
+        goes = false;
+        list->marked_for_purge = true;
+      }
+    }
+    if (!goes) {
+      ++i;
+      continue;
+    }
+    if (RemoveRangeFieldEntry(list, instance, i + 1) != kOk) {
+      result = kErrorRangeSpanRemove;
+      ++i;
+    }
+  }
+  return result;
+}
+
+ErrorCode CutRangeFieldSpan(RangeFieldList* list, CEditorInstance* instance, int index, int32_t s, int32_t e) {
+  if (index < 1 || index > list->count || list->entries == nullptr) return kOk;
+  RangeFieldEntry& entry = list->entries[index - 1];
+  const int32_t a = entry.start;
+  const int32_t b = entry.end;
+  if (!(s < b && a < e)) return kOk;
+  if (a < s && e >= b) {
+    entry.end = s;
+    return kOk;
+  }
+  if (a >= s && e < b) {
+    entry.start = e;
+    return kOk;
+  }
+  if (a >= s && e >= b) return RemoveRangeFieldEntry(list, instance, index);
+  // Split: the part behind the span becomes an entry of its own.
+  RangeFieldInfo info{};
+  info.size = sizeof(info);
+  info.kind = static_cast<WORD>(RangeKind(*list));
+  info.start = e;
+  info.length = b - e;
+  info.flags = static_cast<SHORT>(entry.flags);
+  info.color = entry.colour;
+  info.percent = entry.percentage;
+  info.user_value = entry.user_value;
+  info.name = entry.name;
+  info.time_low = entry.time_low;
+  info.time_high = entry.time_high;
+  info.request_flags = 2;
+  entry.end = s;
+  ErrorCode error = kOk;
+  const uint32_t answer = AddRangeField(list, nullptr, instance, &info, false, &error);
+  if (error != kOk) return error;
+  (void)answer;
   return kOk;
+}
+
+bool RangeCoversLockedFieldEnd(const RangeFieldList* list, int32_t s, int32_t e) {
+  if (list == nullptr || list->entries == nullptr) return false;
+  for (int i = 0; i < list->count; ++i) {
+    const RangeFieldEntry& entry = list->entries[i];
+    if ((entry.flags & kFlagLockedEnd) != 0 && entry.end > s && entry.end <= e) return true;
+  }
+  return false;
 }
 
 ErrorCode RememberRangeFieldLengths(RangeFieldList* list) {
@@ -64,18 +169,16 @@ ErrorCode RememberRangeFieldLengths(RangeFieldList* list) {
   return kOk;
 }
 
-void NotifyTrackedChangeResized(RangeFieldList* list, CEditorInstance* /*instance*/) {
+void NotifyTrackedChangeResized(RangeFieldList* list, CEditorInstance* instance) {
   if (list == nullptr || list->entries == nullptr) return;
-  // Least form: the notification road for tracked changes is not built; forget the lengths.
-  for (int i = 0; i < list->count; ++i) list->entries[i].remembered_length = -1;
+  for (int i = 0; i < list->count; ++i) {
+    RangeFieldEntry& entry = list->entries[i];
+    const int32_t length = entry.end - entry.start;
+    if (entry.remembered_length != -1 && entry.remembered_length != length && instance != nullptr) {
+      QueueNotification(instance, QDN_TRACKEDCHANGECHANGED, entry.id, 0);
+    }
+    entry.remembered_length = -1;
+  }
 }
-
-int RecordTrackedChange(CEditorInstance* /*instance*/, int32_t /*position*/, int /*count*/,
-                        uint32_t /*edit_flags*/) {
-  return 0;
-}
-
-void TrackInsertedText(CEditorInstance* /*instance*/, CTextBlock* /*block*/, int /*offset*/,
-                       int /*count*/, uint32_t /*edit_flags*/) {}
 
 }  // namespace qd

@@ -1,15 +1,25 @@
 #include "fields/typing_field_services.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/editor_instance.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
+#include "edit/selection_positions.h"
 #include "fields/field_lookup.h"
 #include "fields/field_notices.h"
+#include "fields/range_field_shift.h"
 
 namespace qd {
+namespace {
+
+// The lists whose entries may carry a locked end.
+constexpr int kLockedTargetKind = 3;
+constexpr int kLockedFootnoteKind = 6;
+
+}  // namespace
 
 bool IsFieldEditableAt(const CEditorInstance* /*instance*/) { return true; }
 
@@ -37,8 +47,19 @@ bool IsSelectionFieldDeletable(const CEditorInstance* instance) {
   return true;
 }
 
-bool SelectionCoversLockedFieldEnd(const CEditorInstance* /*instance*/) { return false; }
+bool SelectionCoversLockedFieldEnd(const CEditorInstance* instance) {
+  SelectionPositions selection{};
+  GetSelectionPositions(instance, &selection);
+  if (selection.caret == selection.anchor) return false;
+  const int32_t s = std::min(selection.caret, selection.anchor);
+  const int32_t e = std::max(selection.caret, selection.anchor);
+  return RangeCoversLockedFieldEnd(instance->range_fields[kLockedTargetKind], s, e) ||
+         RangeCoversLockedFieldEnd(instance->range_fields[kLockedFootnoteKind], s, e);
+}
 
-bool RangeCoversLockedFieldEnd(const CEditorInstance* /*instance*/, int32_t /*position*/) { return false; }
+bool RangeCoversLockedFieldEnd(const CEditorInstance* instance, int32_t position) {
+  return RangeCoversLockedFieldEnd(instance->range_fields[kLockedTargetKind], position - 1, position) ||
+         RangeCoversLockedFieldEnd(instance->range_fields[kLockedFootnoteKind], position - 1, position);
+}
 
 }  // namespace qd

@@ -56,6 +56,23 @@ typedef LRESULT (*OwnerCallback)(UINT message, WPARAM wparam, LPARAM lparam);
 typedef INT (*HyphenationCallback)(const WCHAR* word, INT fit_count, INT word_length, INT reserved1,
                                    INT reserved2, INT language);
 
+/* ---- proofing ---- */
+/* The host's checker, installed with QDM_SETCHECKCALLBACK 1: a zero-terminated phrase, the
+ * top control window and the phrase's language; answers a global block of a DWORD count and
+ * count items of 16 bytes {DWORD first, DWORD last (1-based in the text), WORD flags, 6
+ * unused}, or null. The control frees the block. */
+typedef HGLOBAL (*CheckCallback)(const WCHAR* text, HWND window, WORD language);
+/* The language callback (QDM_SETCHECKCALLBACK 3): the same items, the WORD the language. */
+typedef HGLOBAL (*LanguageCallback)(const WCHAR* text, HWND window);
+#define QDM_SETCHECKCALLBACK 1945 /* wParam 0/1 remove/set the checker, 2/3 the language callback */
+#define QDM_GETMARKCOUNT 1946     /* wParam kind mask: 1 plain, 2 ignored, 4 second kind */
+#define QDM_GETMARK 1947          /* wParam mark number; lParam two DWORD out (1-based) */
+#define QDM_REPLACEMARK 1948
+#define QDM_FINDNEXTMARK 1949     /* wParam low options (4: on to the next), high kinds; lParam position */
+#define QDM_GETMARKFLAGS 1959
+#define QDM_SETMARKFLAGS 1960     /* lParam low word bits to set, high word bits to clear */
+#define QDM_IGNOREMARK 1963
+
 /* ---- exported functions ---- */
 
 /* The version number, 3405, at any time. */
@@ -210,6 +227,55 @@ typedef struct FieldProperties {
   const void* type_data;
   const WCHAR* name;      /* null or empty removes the name */
 } FieldProperties;
+#pragma pack(pop)
+
+/* ---- range fields: the seven position-range lists of a window ---- */
+#define QDRF_MARKEDRANGE 0
+#define QDRF_EDITABLEREGION 1
+#define QDRF_TRACKEDCHANGE 2
+#define QDRF_TARGET 3
+#define QDRF_TOCFIELD 4
+#define QDRF_COMMENT 5
+#define QDRF_FOOTNOTE 6
+#define QDM_ADDRANGEFIELD 1976        /* lParam RangeFieldInfo: status << 16 | 1 when added */
+#define QDM_REMOVERANGEFIELD 1977     /* wParam removal mode; lParam RangeFieldInfo */
+#define QDM_SETRANGEFIELD 1978
+#define QDM_GETRANGEFIELDCOUNT 1979   /* wParam kind */
+#define QDM_GETRANGEFIELD 1980
+#define QDM_GOTORANGEFIELD 1981       /* wParam scroll mode */
+#define QDM_GETRANGEFIELDAT 1982      /* wParam kind; lParam 0 at, 1 next, 2 previous */
+#define QDM_GETREMOVEDRANGEFIELD 1995
+#define QDM_ACCEPTCHANGE 1996         /* wParam 1 accept, else reject */
+#define QDM_GETNESTEDRANGEFIELDS 2010 /* wParam 0x200: the replies */
+#define QDM_EDITCOMMENT 2022
+#define QDM_GETRANGEFIELDDISPLAY 2327 /* wParam kind */
+#define QDM_SETRANGEFIELDDISPLAY 2328 /* wParam kind; lParam display bits 1, 2, 4 */
+#pragma pack(push, 1)
+/* The public record of one range-field entry; BSTRs the control fills are the caller's. */
+typedef struct RangeFieldInfo {
+  WORD size; /* 105 */
+  INT start; /* a target's -1: the caret */
+  INT length;
+  SHORT flags;
+  DWORD color; /* 0x80000000 keeps it when setting */
+  BYTE percent;
+  INT user_value; /* -1 keeps it when setting */
+  WCHAR* name; /* BSTR */
+  DWORD index; /* 1-based, 0 when not given */
+  WORD nesting_level;
+  INT innermost;
+  INT outermost;
+  WORD kind;
+  WORD id;
+  DWORD time_low;
+  DWORD time_high;
+  DWORD extra; /* 0xFFFFFFFF keeps it when setting */
+  WCHAR* second; /* BSTR */
+  BYTE request_flags; /* 1 fill the second string, 2 no author for a new comment, 4 no name */
+  BYTE reserved1;
+  WORD parent_id;
+  BYTE reserved[34];
+} RangeFieldInfo;
 #pragma pack(pop)
 
 /* The record QDM_GETHEADERFOOTERPAGE fills (cleared first): the active header/footer's page. */
@@ -458,6 +524,7 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDN_TRACKEDCHANGECREATED 1893
 #define QDN_TRACKEDCHANGEDELETED 1894
 #define QDN_TRACKEDCHANGECHANGED 1895
+#define QDN_TRACKEDCHANGESTATECHANGED 1897
 #define QDN_HEADERFOOTERCREATED 1899
 #define QDN_HEADERFOOTERDESTROYED 1900
 #define QDN_DATEFIELDCHANGED 1901
@@ -476,6 +543,7 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDN_COMMENTDELETED 1915
 #define QDN_COMMENTENTERED 1916
 #define QDN_COMMENTLEFT 1917
+#define QDN_COMMENTSTATECHANGED 1918
 #define QDN_COMMENTTEXTCHANGED 1919
 #define QDN_FIELDPROPERTIESCHANGED 1920
 #define QDN_FOOTNOTECREATED 1921
@@ -1356,6 +1424,10 @@ static_assert(sizeof(QDHEADERFOOTERPAGE) == 52 && offsetof(QDHEADERFOOTERPAGE, p
                   offsetof(QDHEADERFOOTERPAGE, section) == 8 && offsetof(QDHEADERFOOTERPAGE, restarted) == 12 &&
                   offsetof(QDHEADERFOOTERPAGE, page_count) == 16 && offsetof(QDHEADERFOOTERPAGE, reserved) == 20,
               "QDHEADERFOOTERPAGE layout");
+static_assert(sizeof(RangeFieldInfo) == 105 && offsetof(RangeFieldInfo, name) == 21 &&
+                  offsetof(RangeFieldInfo, kind) == 43 && offsetof(RangeFieldInfo, second) == 59 &&
+                  offsetof(RangeFieldInfo, parent_id) == 69,
+              "RangeFieldInfo layout");
 static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
                   offsetof(InsertFieldRequest, data) == 23,
               "InsertFieldRequest layout");

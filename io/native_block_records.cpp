@@ -13,6 +13,7 @@
 #include "format/style_loading.h"
 #include "io/native_checker.h"
 #include "io/native_font_record.h"
+#include "io/native_range_records.h"
 #include "io/native_run_records.h"
 #include "io/native_table_reader.h"
 #include "io/section_list.h"
@@ -306,6 +307,7 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
     const SectionList* list = GetSectionList(context.instance);
     if (list != nullptr && list->count == 1) Keep(&first, ApplySingleSection(context, block));
   }
+  Keep(&first, ReadPieceRangeFields(context, block, record, offset, options));
   if (context.extent != nullptr) {
     auto* extent = reinterpret_cast<ExtentsRecord*>(context.extent);
     if (CheckTextFitsPage(context.window, context.instance, context.dc, nullptr, extent)) {

@@ -17,6 +17,7 @@
 #include "format/style_sheet.h"
 #include "io/native_font_record.h"
 #include "io/native_paragraph_record.h"
+#include "io/native_range_records.h"
 #include "io/native_records.h"
 #include "io/native_table_writer.h"
 #include "io/section_list.h"
@@ -71,6 +72,7 @@ struct BlockRecordPlan {
   TableRecordPlan tables;
   uint64_t field_bytes = 0;
   uint64_t second_field_bytes = 0;
+  RangeRecordPlan ranges;  // range-field records, kinds 0 to 5
   SaveStringPool pool;
   uint16_t flags = piece_flag::kAlwaysWritten;
   uint16_t flags2 = piece_flag2::kAlwaysWritten;
@@ -95,6 +97,7 @@ struct BlockRecordPlan {
     second_field_data.clear();
     tables.Reset();
     field_bytes = second_field_bytes = 0;
+    ranges.Reset();
     FreeStringPool(&pool);
     flags = piece_flag::kAlwaysWritten;
     flags2 = piece_flag2::kAlwaysWritten;
@@ -370,6 +373,7 @@ void Settle(BlockRecordPlan* plan) {
   if (plan->flags & piece_flag::kSections) n += 2 + plan->sections.size() * sizeof(PieceSectionRecord);
   if (plan->flags & piece_flag::kStrings) n += 2 + uint64_t{plan->string_bytes};
   if (plan->flags2 & piece_flag2::kSecondFieldData) n += 2 + plan->second_field_bytes;
+  for (int kind = 0; kind < kPieceRangeKinds; ++kind) n += RangeRecordBlockBytes(plan->ranges, kind);
   n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
   n += TableRecordBytes(plan->tables);
   plan->length = n;
@@ -476,15 +480,20 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
       left -= bytes;
     }
   }
-  // The inline object extensions are empty.
+  // The inline object extensions are empty; the cell formats and tables, then the ranges of
+  // kinds 0 to 2, come before flags2 and its blocks.
   WriteTableBlocks(plan.tables, w);
+  for (int kind = 0; kind < 3; ++kind) WriteRangeRecordBlock(plan.ranges, kind, w);
   w->Put(plan.flags2);
   WriteGridCellExtensions(plan.tables, w);
   if (plan.flags2 & piece_flag2::kSecondFieldData) {
     w->Put(static_cast<uint16_t>(plan.second_field_data.size()));
     if (!WriteFieldData(plan.second_field_data, w)) *data_missing = true;
   }
+  WriteRangeRecordBlock(plan.ranges, 3, w);
   for (const ParagraphFormatExtension& e : format_extensions) w->Put(e);
+  WriteRangeRecordBlock(plan.ranges, 4, w);
+  WriteRangeRecordBlock(plan.ranges, 5, w);
 }
 
 }  // namespace
@@ -504,6 +513,13 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     rc = PlanFieldData(instance, &plan);
   }
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
+  if (rc == kOk && last >= first) {
+    const int32_t a = GetBlockStartPos(instance, block) + static_cast<int32_t>(first) - 1;
+    const int32_t b = a + static_cast<int32_t>(last - first + 1);
+    const bool before_next = last == block->length && block->next != nullptr;
+    rc = PlanRangeFieldRecords(instance, a, b, before_next, options, &plan.pool, &plan.ranges);
+    if (rc == kOk) SetRangeFieldBlockFlags(plan.ranges, &plan.flags, &plan.flags2);
+  }
   if (rc != kOk) return rc;
   if (byte_offsets != nullptr) {
     ToBytePositions(byte_offsets, &plan);

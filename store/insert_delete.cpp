@@ -8,6 +8,7 @@
 #include "fields/proofing_marks.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
+#include "fields/tracked_changes.h"
 #include "objects/object_anchor_edit.h"
 #include "qdwin/kernel.h"
 #include "store/block_position_cache.h"
@@ -102,10 +103,13 @@ ErrorCode InsertDeleteText(CEditorInstance* instance, CTextBlock* block, int pos
   bool reached_lengths = false;
   if (count < 0) {
     const int m = -count;
-    const bool recorded = instance->track_changes != 0 && (flags & edit_flags::kTrackedUserEdit) != 0 &&
-                          TracksChanges(instance) &&
-                          RecordTrackedChange(instance, GetBlockStartPos(instance, block) + position, count, flags) != 0;
-    if (!recorded) {
+    const int recorded = instance->track_changes != 0 && (flags & edit_flags::kTrackedUserEdit) != 0 &&
+                                 TracksChanges(instance)
+                             ? RecordTrackedChange(instance, GetBlockStartPos(instance, block) + position, count, flags)
+                             : 0;
+    // A deletion that should have been kept as a tracked change must not go unrecorded.
+    if (recorded < 0) return err::kTrackedDeletion;
+    if (recorded == 0) {
       const uint16_t paragraphs_before = block->paragraph_count();
       const ErrorCode rc = DeleteCharacters(block, position, m);
       if (rc != kOk) return rc;

@@ -33,6 +33,7 @@ constexpr ErrorCode kParagraphMarks = 0x1084;
 constexpr ErrorCode kTextLockDelete = 0x2085;
 constexpr ErrorCode kTextRange = 0x2086;  // QDERR_TEXT_RANGE
 constexpr ErrorCode kSectionShift = 0x1087;
+constexpr ErrorCode kTrackedDeletion = 0x1088;  // a tracked deletion could not be recorded
 
 // Runs.
 constexpr ErrorCode kRunGrow = 0x1040;

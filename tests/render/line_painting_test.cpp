@@ -229,7 +229,7 @@ TEST_F(LinePainting, CommentAtTheCaretIsHighlightedInRed) {
       qd::RangeFieldList* comments = instance->range_fields[5];
       ASSERT_NE(comments, nullptr);
       delete[] comments->entries;
-      comments->entries = new qd::RangeFieldEntry[1]{{2, 5, 0, -1}};
+      comments->entries = new qd::RangeFieldEntry[1]{{2, 5, 0x408, -1}};  // list display, automatic colour
       comments->count = 1;
       comments->capacity = 1;
       instance->caret.block = block;

@@ -284,6 +284,8 @@ QDWIN_API int MulDiv(int number, int numerator, int denominator);
 QDWIN_API DWORD GetTickCount(void);
 QDWIN_API ULONGLONG GetTickCount64(void);
 QDWIN_API void Sleep(DWORD milliseconds);
+/* The current time in UTC. */
+QDWIN_API void GetSystemTimeAsFileTime(FILETIME* time);
 QDWIN_API DWORD GetCurrentThreadId(void);
 QDWIN_API DWORD GetCurrentProcessId(void);
 

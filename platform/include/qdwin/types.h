@@ -67,7 +67,7 @@ typedef DWORD LCID;
 typedef WORD LANGID;
 typedef LONG HRESULT;
 /* 100-nanosecond intervals since 1601-01-01 UTC. */
-typedef struct { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME;
+typedef struct _FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME;
 typedef struct {
   WORD wYear;
   WORD wMonth;

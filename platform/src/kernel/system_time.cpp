@@ -1,4 +1,7 @@
-// FILETIME and SYSTEMTIME, both UTC: no time zone is applied either way.
+// FILETIME and SYSTEMTIME, both UTC: no time zone is applied either way; and the wall clock as
+// a FILETIME.
+#include <time.h>
+
 #include "kernel/civil_days.h"
 #include "qdwin/kernel.h"
 
@@ -59,4 +62,15 @@ QDWIN_API BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, FILETIME* fil
   file_time->dwLowDateTime = static_cast<DWORD>(ticks);
   file_time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
   return TRUE;
+}
+
+QDWIN_API void GetSystemTimeAsFileTime(FILETIME* time) {
+  if (time == nullptr) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto ticks = (static_cast<uint64_t>(now.tv_sec) + static_cast<uint64_t>(kEpochDays) * 86400) *
+                         static_cast<uint64_t>(kTicksPerSecond) +
+                     static_cast<uint64_t>(now.tv_nsec) / 100;
+  time->dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
 }

@@ -1,0 +1,26 @@
+// What protection and editable regions allow at the selection: the region checks, the
+// form-field exception, copying, and the public permission word.
+#pragma once
+
+#include <cstdint>
+
+namespace qd {
+
+struct CEditorInstance;
+
+// Region checks: 1 text, 2 paragraphs, 4 the table of the cell.
+constexpr int kRegionCheckText = 1;
+constexpr int kRegionCheckParagraphs = 2;
+constexpr int kRegionCheckCell = 4;
+
+// The checks among `checks` that pass for the positions a and b (either order).
+int CheckEditableRegions(const CEditorInstance* instance, int32_t a, int32_t b, int checks);
+// 1 when the text from start to end may be edited; (-1, -1) asks about the document as a
+// whole without regard to regions.
+int IsRangeEditable(const CEditorInstance* instance, int32_t start, int32_t end);
+// 0 when read-only, or protected without the copy permission.
+int CanCopySelection(const CEditorInstance* instance);
+// The public permission word of the selection (QDM_GETEDITPERMISSIONS 1).
+uint16_t GetSelectionPermissions(const CEditorInstance* instance);
+
+}  // namespace qd

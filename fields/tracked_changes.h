@@ -1,0 +1,28 @@
+// Tracked changes: user edits recorded as insertions and deletions of the current user while
+// tracking is on, and accepting or rejecting them.
+#pragma once
+
+#include <cstdint>
+
+#include "qd34.h"
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+struct CTextBlock;
+
+constexpr uint32_t kEditTrackAfterFirst = 0x20000000;  // the insertion's change starts one later
+
+// 1 recorded (or already recorded), 0 nothing recorded: the text is to change for real; -1
+// the change could not be recorded, so the edit must be refused.
+int RecordTrackedChange(CEditorInstance* instance, int32_t position, int count, uint32_t edit_flags);
+// After a tracked insertion: cuts the text out of changes it must not join and records it.
+void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset, int count, uint32_t edit_flags);
+// After a tracked deletion of s..e: the parts that the same author had inserted are deleted
+// for real instead of staying as deletions. The characters removed.
+int RemoveCancelledChanges(CEditorInstance* instance, int32_t s, int32_t e);
+// QDM_ACCEPTCHANGE: 1 when something was done; failures are thrown (0xA053, 0xA054, 0x3055).
+int AcceptTrackedChange(HWND window, CEditorInstance* instance, const RangeFieldInfo& info, bool accept);
+
+}  // namespace qd

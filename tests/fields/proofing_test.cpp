@@ -1,0 +1,109 @@
+// The host's checker as a host installs it: which phrases it is given with which language,
+// the marks it answers, counting, finding, ignoring and removing them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edit/typing_fixture.h"
+#include "qdwin/windows.h"
+
+namespace qdtest {
+namespace {
+
+struct Call {
+  std::u16string text;
+  WORD language;
+};
+std::vector<Call> calls;
+bool answer_outside = false;
+
+// Marks every "bad" of the phrase.
+HGLOBAL Checker(const WCHAR* text, HWND /*window*/, WORD language) {
+  const std::u16string phrase(text);
+  calls.push_back({phrase, language});
+  std::vector<uint32_t> items;
+  for (size_t at = phrase.find(u"bad"); at != std::u16string::npos; at = phrase.find(u"bad", at + 1)) {
+    items.push_back(static_cast<uint32_t>(at + 1));
+    items.push_back(static_cast<uint32_t>(at + 3));
+  }
+  if (answer_outside) items = {1, static_cast<uint32_t>(phrase.size() + 1)};
+  const uint32_t count = static_cast<uint32_t>(items.size() / 2);
+  HGLOBAL block = GlobalAlloc(GPTR, 4 + 16 * count);
+  auto* bytes = static_cast<uint8_t*>(static_cast<void*>(block));
+  std::memcpy(bytes, &count, 4);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::memcpy(bytes + 4 + 16 * i, &items[2 * i], 4);
+    std::memcpy(bytes + 8 + 16 * i, &items[2 * i + 1], 4);
+  }
+  return block;
+}
+
+class ProofingTest : public TypingTest {
+ protected:
+  void SetUp() override {
+    TypingTest::SetUp();
+    (void)Send(QDM_SETHOSTMODE, 0, 0);  // the checker is called with the top control window
+    calls.clear();
+    answer_outside = false;
+  }
+  LRESULT Install() { return Send(QDM_SETCHECKCALLBACK, 1, reinterpret_cast<LPARAM>(&Checker)); }
+  std::pair<DWORD, DWORD> Mark(WPARAM n) {
+    DWORD range[2] = {};
+    (void)Send(QDM_GETMARK, n, reinterpret_cast<LPARAM>(range));
+    return {range[0], range[1]};
+  }
+};
+
+TEST_F(ProofingTest, PhrasesGoToTheCheckerWithTheirLanguage) {
+  SetText(u"A bad day. x. Good bad words here.");
+  Select(14, 18);  // "Good"
+  ASSERT_EQ(2, Send(QDM_SETTEXTLANGUAGE, 0x0407, 0));
+  ASSERT_EQ(1, Install());
+  std::vector<std::u16string> texts;
+  for (const Call& c : calls) texts.push_back(c.text);
+  EXPECT_EQ((std::vector<std::u16string>{u"A bad day. x. ", u"Good", u" bad words here."}), texts)
+      << "the one-character phrase is not passed; a language change splits the sentence";
+  ASSERT_EQ(3u, calls.size());
+  EXPECT_EQ(0x0407, calls[1].language);
+  EXPECT_NE(0x0407, calls[2].language);
+  EXPECT_EQ(2, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(std::make_pair(DWORD{3}, DWORD{5}), Mark(1)) << "1-based document indexes";
+  EXPECT_EQ(std::make_pair(DWORD{20}, DWORD{22}), Mark(2));
+  EXPECT_EQ(1, Send(QDM_GETMARK, 1, 0) & 0xFFFF);
+  EXPECT_EQ(0, Send(QDM_GETMARK, 3, 0)) << "no such mark";
+}
+
+TEST_F(ProofingTest, CountingFindingIgnoringAndRemovingMarks) {
+  SetText(u"bad one bad two bad three.");
+  ASSERT_EQ(1, Install());
+  ASSERT_EQ(3, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(1, Send(QDM_IGNOREMARK, 2, 0));
+  EXPECT_EQ(1, Send(QDM_GETMARKCOUNT, 2, 0)) << "ignored marks only";
+  EXPECT_EQ(2, Send(QDM_GETMARKCOUNT, 1, 0));
+  EXPECT_EQ(1, Send(QDM_GETMARKFLAGS, 2, 0));
+  EXPECT_EQ(2, Send(QDM_FINDNEXTMARK, 0, 9)) << "the mark containing the position";
+  EXPECT_EQ(0, Send(QDM_FINDNEXTMARK, 0, 25)) << "none there";
+  EXPECT_EQ(1, Send(QDM_FINDNEXTMARK, 4, 25)) << "behind the last mark the search wraps";
+  EXPECT_EQ(3, Send(QDM_FINDNEXTMARK, 4 | 1 << 16, 9)) << "on to the next plain mark";
+  // An edit in the sentence keeps the ignored mark's flag.
+  PlaceCaret(26);
+  Type(u"x");
+  EXPECT_EQ(3, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(1, Send(QDM_GETMARKCOUNT, 2, 0));
+  EXPECT_EQ(1, Send(QDM_SETCHECKCALLBACK, 0, 0));
+  EXPECT_EQ(0, Send(QDM_GETMARKCOUNT, 0, 0));
+}
+
+TEST_F(ProofingTest, AnItemOutsideThePhraseAddsNoMarks) {
+  SetText(u"bad words here.");
+  answer_outside = true;
+  ASSERT_EQ(1, Install());
+  EXPECT_EQ(0, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_NE(0u, TakeError());
+}
+
+}  // namespace
+}  // namespace qdtest

@@ -1,0 +1,191 @@
+// The range-field records of the native format: which entries a piece holds and how they are
+// cut to it, the string pool, saving and loading every kind, and pasting.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/save_string_pool.h"
+#include "edit/typing_fixture.h"
+#include "io/native_range_records.h"
+#include "qdwin/oleauto.h"
+#include "qdwin/test.h"
+#include "qdwin/windows.h"
+
+namespace qdtest {
+namespace {
+
+class RangeFieldRecordsTest : public TypingTest {
+ protected:
+  void TearDown() override {
+    QdTestResetClipboard();
+    TypingTest::TearDown();
+  }
+  static RangeFieldInfo Info(int kind, int32_t start, int32_t length) {
+    RangeFieldInfo info{};
+    info.size = sizeof(info);
+    info.kind = static_cast<WORD>(kind);
+    info.start = start;
+    info.length = length;
+    return info;
+  }
+  LRESULT Add(HWND window, RangeFieldInfo info) {
+    return SendMessageW(window, QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  // One line per entry of every kind: start, end, flags, id, name and second string.
+  static std::string Entries(HWND window) {
+    std::string out;
+    for (int kind = 0; kind < 6; ++kind) {
+      const auto count = static_cast<int>(SendMessageW(window, QDM_GETRANGEFIELDCOUNT, kind, 0));
+      for (int i = 1; i <= count; ++i) {
+        RangeFieldInfo info = Info(kind, 0, 0);
+        info.index = static_cast<DWORD>(i);
+        info.request_flags = 1;
+        if (SendMessageW(window, QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
+        WCHAR* name = info.name;
+        WCHAR* second = info.second;
+        const int32_t start = info.start;
+        const int32_t length = info.length;
+        out += std::to_string(kind) + ":" + std::to_string(start) + "+" + std::to_string(length) + " f" +
+               std::to_string(static_cast<uint16_t>(info.flags)) + " #" + std::to_string(info.id) + " " +
+               Utf8(name) + "/" + Utf8(second) + "\n";
+        SysFreeString(name);
+        SysFreeString(second);
+      }
+    }
+    return out;
+  }
+  static std::string Utf8(const WCHAR* text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) out += static_cast<char>(*text);
+    return out;
+  }
+  static std::vector<uint8_t> Image(HWND window) {
+    auto block = reinterpret_cast<HGLOBAL>(SendMessageW(window, QDM_SAVENATIVE, 0, 0));
+    std::vector<uint8_t> bytes;
+    if (block == nullptr) return bytes;
+    const auto* at = static_cast<const uint8_t*>(GlobalLock(block));
+    bytes.assign(at, at + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return bytes;
+  }
+  static bool Load(HWND window, const std::vector<uint8_t>& image) {
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+    std::memcpy(block, image.data(), image.size());
+    const LRESULT end = SendMessageW(window, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(block));
+    GlobalFree(block);
+    return end != 0;
+  }
+};
+
+TEST_F(RangeFieldRecordsTest, TwoCommentsOfOneAuthorShareThePooledName) {
+  (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(u"Ann\0"));
+  SetText(u"abcdefghijkl");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, Info(5, 0, 3)));
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, Info(5, 5, 3)));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    qd::SaveStringPool pool;
+    qd::RangeRecordPlan plan;
+    ASSERT_EQ(qd::kOk, qd::PlanRangeFieldRecords(instance, 0, 13, false, 0x404, &pool, &plan));
+    EXPECT_EQ(2, plan.counts[5]);
+    EXPECT_EQ(1, pool.count);
+    ASSERT_EQ(2u * 47, plan.bytes[5].size());
+    EXPECT_EQ(1, plan.bytes[5][17]) << "the first record's author id";
+    EXPECT_EQ(1, plan.bytes[5][47 + 17]) << "the second record's author id";
+    qd::FreeStringPool(&pool);
+  });
+}
+
+TEST_F(RangeFieldRecordsTest, AnEntryAcrossPiecesIsStoredCutInEach) {
+  SetText(std::u16string(200, u'x'));
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, Info(1, 90, 30)));
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, Info(0, 0, 100)));  // touches the second piece only at its start
+  RangeFieldInfo target = Info(3, 100, 0);
+  target.second = const_cast<WCHAR*>(u"t");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, target));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    auto read32 = [](const std::vector<uint8_t>& b, size_t at) {
+      int32_t v = 0;
+      std::memcpy(&v, b.data() + at, 4);
+      return v;
+    };
+    auto read16 = [](const std::vector<uint8_t>& b, size_t at) {
+      uint16_t v = 0;
+      std::memcpy(&v, b.data() + at, 2);
+      return v;
+    };
+    qd::SaveStringPool pool;
+    qd::RangeRecordPlan plan;
+    ASSERT_EQ(qd::kOk, qd::PlanRangeFieldRecords(instance, 0, 100, false, 0x404, &pool, &plan));
+    ASSERT_EQ(1, plan.counts[1]);
+    EXPECT_EQ(90, read32(plan.bytes[1], 0));
+    EXPECT_EQ(100, read32(plan.bytes[1], 4));
+    EXPECT_EQ(0x800, read16(plan.bytes[1], 8) & 0x800);
+    EXPECT_EQ(1, plan.counts[3]) << "a target at the piece's end belongs to it";
+    ASSERT_EQ(qd::kOk, qd::PlanRangeFieldRecords(instance, 100, 201, false, 0x404, &pool, &plan));
+    ASSERT_EQ(1, plan.counts[1]);
+    EXPECT_EQ(0, read32(plan.bytes[1], 0));
+    EXPECT_EQ(20, read32(plan.bytes[1], 4));
+    EXPECT_EQ(0x800, read16(plan.bytes[1], 8) & 0x800);
+    EXPECT_EQ(0, plan.counts[0]) << "a marked range that only touches the start is not written";
+    ASSERT_EQ(qd::kOk, qd::PlanRangeFieldRecords(instance, 0, 100, false, 0x80004 & ~0x4, &pool, &plan));
+    EXPECT_EQ(0, plan.counts[0]) << "marked ranges only with option 4";
+    EXPECT_EQ(0, plan.counts[1]) << "no regions with option 0x80000";
+    qd::FreeStringPool(&pool);
+  });
+}
+
+TEST_F(RangeFieldRecordsTest, EveryKindSurvivesSavingAndLoading) {
+  (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(u"Ann\0"));
+  SetText(u"one two three four five six seven");
+  RangeFieldInfo marked = Info(0, 0, 3);
+  marked.user_value = 42;
+  marked.second = const_cast<WCHAR*>(u"note");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, marked));
+  RangeFieldInfo region = Info(1, 4, 3);
+  region.name = const_cast<WCHAR*>(u"Bob");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, region));
+  RangeFieldInfo target = Info(3, 8, 0);
+  target.second = const_cast<WCHAR*>(u"here");
+  target.id = 5;
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, target));
+  RangeFieldInfo comment = Info(5, 14, 4);
+  comment.second = const_cast<WCHAR*>(u"said");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, comment));
+  (void)Send(QDM_SETBEHAVIOROPTIONS, 0, 0x40);
+  PlaceCaret(20);
+  Type(u"X");
+  const std::string before = Entries(editor_);
+  ASSERT_NE(before.find("2:20+1"), std::string::npos) << before;
+  const std::vector<uint8_t> image = Image(editor_);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(static_cast<size_t>(Send(QDM_GETNATIVESIZE, 0, 0)), image.size());
+  HWND second = Create();
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(Load(second, image)) << std::hex << TakeError();
+  EXPECT_EQ(before, Entries(second));
+  EXPECT_EQ(image, Image(second)) << "saved again byte for byte";
+  DestroyWindow(second);
+}
+
+TEST_F(RangeFieldRecordsTest, APastedTargetTakesAFreeId) {
+  SetText(u"abcdefgh");
+  RangeFieldInfo target = Info(3, 2, 0);
+  target.id = 5;
+  target.second = const_cast<WCHAR*>(u"mark");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, target));
+  Select(4, 0);
+  ASSERT_EQ(1, Send(WM_COPY, 1, 0));
+  PlaceCaret(8);
+  ASSERT_EQ(2, Send(WM_PASTE, 1, 0));
+  EXPECT_EQ(2, Send(QDM_GETRANGEFIELDCOUNT, 3, 0));
+  const std::string entries = Entries(editor_);
+  EXPECT_NE(entries.find("3:2+0 f132 #5 /mark"), std::string::npos) << entries;
+  EXPECT_NE(entries.find("3:10+0 f132 #1 /mark"), std::string::npos) << entries;
+}
+
+}  // namespace
+}  // namespace qdtest
