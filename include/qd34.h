@@ -367,11 +367,8 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDM_DELETETABLECELLS 1274
 #define QDM_DELETETABLEROWS 1258
 #define QDM_MERGETABLECELLS 1283
-#define QDM_REMOVERANGEFIELD 1977
-#define QDM_ACCEPTCHANGE 1996
 #define QDM_INSERTTOC 2016
 #define QDM_UPDATETOC 2017
-#define QDM_EDITCOMMENT 2022
 #define QDM_INSERTFOOTNOTE 2339
 #define QDM_EDITFOOTNOTE 2345
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
@@ -798,8 +795,6 @@ typedef struct QDCELLTEXT {
 #define QDM_PARAGRAPHFROMPOINT 1913
 #define QDM_PARAGRAPHFROMCHAR 1914
 #define QDM_GETPARAGRAPHRANGE 1915     /* lParam four INT out */
-#define QDM_GETLISTNUMBER 1916
-#define QDM_GETLISTNUMBERTEXT 1917
 #define QDM_GETFONTOPTIONS 1924
 #define QDM_SETFONTOPTIONS 1925
 #define QDM_GETVIEWCOLORS 1934         /* wParam INT count; lParam INT array out */
@@ -1256,7 +1251,6 @@ static_assert(sizeof(QDIMAGEINFO) == 28 && offsetof(QDIMAGEINFO, scale) == 24, "
 #define QDMOD_ALT 0x800
 #define QDM_TYPETEXT 1365      /* wParam modifiers, lParam zero-terminated text: typed as WM_CHAR */
 #define QDM_INSERTSYMBOL 1972  /* wParam low word character (0 opens the symbol dialog), lParam face name or null */
-#define QDM_CLEARDOCUMENT 1214
 #define QDM_UNDO 2032             /* 1 when a step was undone (also when that failed), 0 when none */
 #define QDM_REDO 2040             /* 1 when a step was redone */
 #define QDM_UNDOGROUP 1874        /* wParam QDUG_ bits; lParam group name or null (with QDUG_BEGIN) */
