@@ -14,6 +14,7 @@
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_activation.h"
 #include "objects/object_anchoring.h"
 #include "objects/object_attributes.h"
 #include "objects/object_insertion.h"
@@ -234,9 +235,13 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       return changed ? 2 : 0;
     }
     case QDON_SELECTED:
+    case 0x904: {
       if (r.state & kObjectPending) return 0;
-      SelectObject(window, instance, id);
+      WindowDc dc(window);
+      SelectObject(window, instance, dc.get(), id);
       return 0;
+    }
+    case 0x901: EndObjectSelection(window, instance, nullptr); return 0;
     case QDON_TRACKSTART: instance->object_tracking = true; return 0;
     case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:
@@ -246,7 +251,10 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       return 0;
     case 0x900: QueueNotification(instance, QDN_OBJECTCLICKED, id, 1); return 0;
     case QDON_DBLCLK:
-    case 0x903: QueueNotification(instance, QDN_OBJECTDBLCLK, id, 1); return 0;
+    case 0x903:
+      QueueNotification(instance, QDN_OBJECTDBLCLK, id, 1);
+      if (GetObjectKind(r) == kKindDrawing) (void)ActivateObjectByMessage(window, instance, id, true);
+      return 0;
     case QDON_RCLICKED:
     case 0x905: QueueNotification(instance, QDN_OBJECTRCLICKED, id, 1); return 0;
     default: return 0;
@@ -271,6 +279,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_SCALEOBJECT:
     case QDM_RESIZEOBJECT:
     case QDM_SCALEOBJECTPROPORTIONAL: return MoveOrSizeByMessage(window, message, wparam, lparam, instance);
+    case QDM_ACTIVATEOBJECT: return ActivateObjectByMessage(window, instance, ResolveId(instance, wparam), lparam == 1);
     case QDM_ISOBJECTWINDOW: return IsObjectWindow(reinterpret_cast<HWND>(wparam)) ? 1 : 0;
     case QDM_GETNEXTOBJECT:
       return FindNextObject(id, window, static_cast<uint32_t>(lparam & 0xFFFF), static_cast<uint32_t>((lparam >> 16) & 0xFFFF));
