@@ -200,5 +200,20 @@ TEST_F(ObjectSelection, TheBehindTextOptionHandsTheMouseToObjectsBehindTheText) 
   EXPECT_NE(Hit(w, 40, 8), 11);
 }
 
+
+TEST_F(ObjectSelection, GoingBackToTheTextEndsTheObjectSelection) {
+  Type(u"Some text");
+  const LRESULT id = InsertNamed(QDOBJ_BARCODE, Request(1, 3000, 1500, 1500, 1500));
+  Click(WindowOf(id), POINT{30, 3});
+  ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0), id);
+  Log() = qdtest::HostLog{};
+  Select(2, 2);
+  EXPECT_EQ(Send(QDM_GETSELECTEDOBJECT, 0), 0);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTDESELECTED), 1);
+  // Tab types again once the selection ended.
+  Tab();
+  EXPECT_NE(RawText().find(u'\t'), std::u16string::npos);
+}
+
 }  // namespace
 }  // namespace objects_test
