@@ -119,7 +119,19 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_LOADNATIVEMEMORY 2027 /* lParam the start of a global block holding the image */
 #define QDM_SAVEOLDNATIVE 2029  /* wParam file handle: the 8-bit flavour written there */
 #define QDM_SETNOTIFYCALLBACK 1888
-#define QDM_ACTIVATETEXTFRAME 1889
+#define QDM_ACTIVATETEXTFRAME 1889  /* lParam frame id; 0 leaves the active frame */
+/* Text frames, wParam the frame's id (0 the selected object). */
+#define QDM_SETCURRENTTEXTFRAME 1878      /* lParam frame id; 0 none; -1 the editor itself */
+#define QDM_GETTEXTFRAMEBACKCOLOR 1879
+#define QDM_SETTEXTFRAMEBACKCOLOR 1880    /* lParam COLORREF; 0x50000000 the owner's background */
+#define QDM_GETTEXTFRAMEBORDERWIDTH 1881  /* lParam WORD out: twips, 0 without border */
+#define QDM_SETTEXTFRAMEBORDERWIDTH 1882  /* lParam twips; 0 switches the border off */
+#define QDM_GETTEXTFRAMEMARGINS 1883      /* lParam RECT out: twips */
+#define QDM_SETTEXTFRAMEMARGINS 1884      /* lParam RECT */
+#define QDM_GETTEXTFRAMEBORDERCOLOR 2329
+#define QDM_SETTEXTFRAMEBORDERCOLOR 2330
+#define QDM_GETTEXTFRAMEOPTIONS 2331      /* 64 double border, else 32 */
+#define QDM_SETTEXTFRAMEOPTIONS 2332      /* lParam 0x40 double border */
 #define QDM_SETPROTECTION 1993
 #define QDM_GETOBJECTWINDOW 1999
 #define QDM_GETHEADERFOOTERWINDOW 2000
@@ -312,6 +324,8 @@ typedef struct QDHEADERFOOTERPAGE {
 #define QDN_AUTOSIZEHEIGHT 1850
 #define QDN_AUTOSIZEWIDTH 1851
 #define QDN_WIDTHDECREASED 1852
+#define QDN_TEXTFRAMEACTIVATED 1853
+#define QDN_TEXTFRAMEDEACTIVATED 1854
 #define QDN_OBJECTSELECTED 1857
 #define QDN_OBJECTDESELECTED 1858
 #define QDN_CARETPAGECHANGED 1859

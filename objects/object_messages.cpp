@@ -24,6 +24,7 @@
 #include "objects/object_watcher.h"
 #include "objects/ole_module.h"
 #include "objects/selected_object.h"
+#include "objects/text_frame_notices.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 
@@ -268,7 +269,10 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
       const auto object = reinterpret_cast<HWND>(lparam);
       const uint16_t object_id = GetObjectIdFromWindow(object);
       if (object_id == 0 || !IsObjectWindowOf(window, object)) return 0;
-      return HandleObjectWindowCommand(window, instance, object, static_cast<UINT>((wparam >> 16) & 0xFFFF), object_id);
+      const auto code = static_cast<UINT>((wparam >> 16) & 0xFFFF);
+      const LRESULT answer = HandleObjectWindowCommand(window, instance, object, code, object_id);
+      if (GetDlgCtrlID(object) != kTextFrameObjectId) return answer;
+      return HandleTextFrameNotice(window, instance, object, code, static_cast<uint16_t>(wparam & 0xFFFF), object_id);
     }
     case QDM_DELETEOBJECT: return DeleteByMessage(window, wparam, instance);
     case QDM_GETOBJECTATTRIBUTES:
