@@ -9,6 +9,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
+#include "dialogs/open_dialog.h"
 #include "edit/selection_ends.h"
 #include "layout/object_windows.h"
 #include "layout/reformat_driver.h"
@@ -17,6 +18,7 @@
 #include "objects/object_activation.h"
 #include "objects/object_anchoring.h"
 #include "objects/object_attributes.h"
+#include "objects/object_dialog_record.h"
 #include "objects/object_insertion.h"
 #include "objects/object_lifetime.h"
 #include "objects/object_list.h"
@@ -33,6 +35,7 @@ namespace qd {
 namespace {
 
 constexpr int32_t kMinimumDrawnSize = 150;
+constexpr uint32_t kBehaviourDialogRuns = 0x100;
 constexpr int32_t kDefaultDrawnSize = 1134;
 
 uint16_t ResolveId(const CEditorInstance* instance, WPARAM wparam) {
@@ -150,6 +153,43 @@ LRESULT MoveOrSizeByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   if (changed == 0) return 0;
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   return 2;
+}
+
+LRESULT ApplyDialogByMessage(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const auto* record = reinterpret_cast<const ObjectDialogRecord*>(lparam);
+  if (record == nullptr) return 0;
+  WindowDc dc(window);
+  const uint32_t result = ApplyObjectDialogRecord(window, dc.get(), instance, ResolveId(instance, wparam), *record);
+  if ((result >> 16) != 0) {
+    ReportError(window, static_cast<ErrorCode>(result >> 16), 1);
+    return 0;
+  }
+  if (result == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  return static_cast<LRESULT>(result);
+}
+
+// The dialog runs modally or hosted; a modal OK applies the record.
+LRESULT AttributesDialog(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const uint16_t id = ResolveId(instance, wparam);
+  const bool hosted = ((wparam >> 16) & 0xFFFF) == 1;
+  ObjectDialogRecord record{};
+  if (id == 0 || !GetObjectDialogRecord(window, instance, id, static_cast<uint32_t>(lparam & 0xFFFF), &record, true)) {
+    return 0;
+  }
+  const HWND focus = GetFocus();
+  FillDialogHeader(window, instance, hosted, 0, reinterpret_cast<DialogHeader*>(record.header));
+  instance->behaviour_options |= kBehaviourDialogRuns;
+  const LRESULT result = OpenDialog(instance, QDDLG_OBJECTATTRIBUTES, 0, &record);
+  instance->behaviour_options &= ~kBehaviourDialogRuns;
+  if (hosted) return result;
+  if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
+  if (result == 2) {
+    WindowDc dc(window);
+    const uint32_t applied = ApplyObjectDialogRecord(window, dc.get(), instance, id, record);
+    if (applied == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  FreeObjectDialogRecord(&record);
+  return result;
 }
 
 LRESULT DeleteByMessage(HWND window, WPARAM wparam, CEditorInstance* instance) {
@@ -283,6 +323,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_SCALEOBJECT:
     case QDM_RESIZEOBJECT:
     case QDM_SCALEOBJECTPROPORTIONAL: return MoveOrSizeByMessage(window, message, wparam, lparam, instance);
+    case QDM_APPLYOBJECTDIALOG: return ApplyDialogByMessage(window, wparam, lparam, instance);
+    case QDM_OBJECTATTRIBUTESDIALOG: return AttributesDialog(window, wparam, lparam, instance);
     case QDM_ACTIVATEOBJECT: return ActivateObjectByMessage(window, instance, ResolveId(instance, wparam), lparam == 1);
     case QDM_ISOBJECTWINDOW: return IsObjectWindow(reinterpret_cast<HWND>(wparam)) ? 1 : 0;
     case QDM_GETNEXTOBJECT:
