@@ -1,6 +1,8 @@
 // Switching all object windows of an editor (see object_window_switching.h).
 #include "objects/object_window_switching.h"
 
+#include <vector>
+
 #include "core/editor_instance.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
@@ -11,21 +13,29 @@ namespace qd {
 
 namespace {
 
-void EnableAll(HWND owner, BOOL enable) {
-  for (uint16_t id = FindNextObject(0, owner, 0, 0); id != 0; id = FindNextObject(id, owner, 0, 0)) {
-    ObjectRecord r{};
-    if (GetObjectEntry(id, &r) && r.window != nullptr) EnableWindow(r.window, enable);
+// The owner's live object windows, in list order; `pick` may narrow them.
+template <typename Pick>
+std::vector<HWND> WindowsOf(HWND owner, Pick pick) {
+  std::vector<HWND> windows;
+  ObjectList* list = Objects();
+  if (list == nullptr) return windows;
+  for (const ObjectListEntry& e : list->entries()) {
+    if (e.owner == owner && IsLive(e) && e.window != nullptr && pick(e)) windows.push_back(e.window);
   }
+  return windows;
+}
+
+void EnableAll(HWND owner, BOOL enable) {
+  for (HWND window : WindowsOf(owner, [](const ObjectListEntry&) { return true; })) EnableWindow(window, enable);
 }
 
 ErrorCode SwitchBehindText(HWND owner, const CEditorInstance* instance, bool on) {
-  for (uint16_t id = FindNextObject(0, owner, 0, 0); id != 0; id = FindNextObject(id, owner, 0, 0)) {
-    ObjectRecord r{};
-    if (GetObjectEntry(id, &r) == 0 || r.window == nullptr || r.mode != kObjectPositioned || r.z_order >= 0) continue;
+  const auto behind = [](const ObjectListEntry& e) { return e.mode == kObjectPositioned && e.z_order < 0; };
+  for (HWND window : WindowsOf(owner, behind)) {
     ErrorCode rc = kOk;
-    const uint32_t watch = ReadObjectWatcherData(r.window, 2, instance->host_mode, &rc);
+    const uint32_t watch = ReadObjectWatcherData(window, 2, instance->host_mode, &rc);
     if (rc != kOk) return rc;
-    rc = WriteObjectWatcherData(r.window, 2, on ? watch | kWatchBehindText : watch & ~kWatchBehindText,
+    rc = WriteObjectWatcherData(window, 2, on ? watch | kWatchBehindText : watch & ~kWatchBehindText,
                                 instance->host_mode);
     if (rc != kOk) return rc;
   }

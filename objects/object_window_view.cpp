@@ -2,6 +2,7 @@
 #include "objects/object_window_view.h"
 
 #include <limits>
+#include <vector>
 
 #include "core/editor_instance.h"
 #include "core/owner_road.h"
@@ -67,7 +68,14 @@ RECT GetObjectRect(const ObjectRecord& r, const CEditorInstance* instance, HDC d
 }
 
 void ZoomObjectWindows(HWND owner, CEditorInstance* instance, HDC dc, int zoom) {
-  for (uint16_t id = FindNextObject(0, owner, 0, 0); id != 0; id = FindNextObject(id, owner, 0, 0)) {
+  ObjectList* list = Objects();
+  if (list == nullptr) return;
+  // The ids first: the host hears of drawings and may change the list meanwhile.
+  std::vector<uint16_t> ids;
+  for (const ObjectListEntry& e : list->entries()) {
+    if (e.owner == owner && IsLive(e)) ids.push_back(e.id);
+  }
+  for (const uint16_t id : ids) {
     ObjectRecord r{};
     if (GetObjectEntry(id, &r) == 0 || r.window == nullptr) continue;
     switch (GetObjectKind(r)) {
@@ -83,27 +91,38 @@ void ZoomObjectWindows(HWND owner, CEditorInstance* instance, HDC dc, int zoom) 
 }
 
 void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
-  if (instance->object_count == 0) return;
+  ObjectList* list = Objects();
+  if (instance->object_count == 0 || list == nullptr) return;
   HDC own = dc != nullptr ? nullptr : GetDC(owner);
   HDC use = dc != nullptr ? dc : own;
   MappingState saved{};
   SaveMapping(use, &saved);
   (void)SetTwipsMapping(use, instance->scroll_x, Zoom(instance), 2, instance);
-  for (uint16_t id = FindNextObject(0, owner, 0, 0); id != 0; id = FindNextObject(id, owner, 0, 0)) {
-    ObjectRecord r{};
-    if (GetObjectEntry(id, &r) == 0 || r.window == nullptr || GetParent(r.window) != owner) continue;
-    RECT target = GetObjectRect(r, instance, use, kObjectRectDevice);
+  // One walk of the list: the targets first, the moves after, so that nothing a move sets
+  // off can change the list under the walk.
+  struct Move {
+    HWND window;
+    POINT to;
+  };
+  std::vector<Move> moves;
+  for (const ObjectListEntry& e : list->entries()) {
+    if (e.owner != owner || !IsLive(e) || e.window == nullptr) continue;
+    RECT target = GetObjectRect(e, instance, use, kObjectRectDevice);
     ClampRectToRange(&target, kScreenLimit, kScreenLimit);
-    RECT now{};
-    GetWindowRect(r.window, &now);
-    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&now), 2);
-    if (now.left == target.left && now.top == target.top) continue;
-    UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
-    if (!IsWindowVisible(r.window)) how |= SWP_NOREDRAW;
-    SetWindowPos(r.window, nullptr, target.left, target.top, 0, 0, how);
+    moves.push_back({e.window, POINT{target.left, target.top}});
   }
   RestoreMapping(use, saved);
   if (own != nullptr) ReleaseDC(owner, own);
+  for (const Move& m : moves) {
+    if (GetParent(m.window) != owner) continue;
+    RECT now{};
+    GetWindowRect(m.window, &now);
+    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == m.to.x && now.top == m.to.y) continue;
+    UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+    if (!IsWindowVisible(m.window)) how |= SWP_NOREDRAW;
+    SetWindowPos(m.window, nullptr, m.to.x, m.to.y, 0, 0, how);
+  }
 }
 
 void ReparentObjectWindow(HWND window, HWND parent) {
