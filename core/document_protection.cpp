@@ -9,6 +9,7 @@
 #include "io/password_services.h"
 #include "layout/update_area.h"
 #include "objects/object_protection.h"
+#include "objects/object_window_switching.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_windows.h"
@@ -215,6 +216,9 @@ int ChangeProtection(HWND window, CEditorInstance* instance, Change change) {
   const uint32_t new_state = instance->behaviour_options & kProtectionBits;
   if (old_state != new_state) {
     QueueNotification(instance, QDN_PROTECTIONCHANGED, 0, 0);
+    // A read-only document's objects take no mouse at all.
+    if ((new_state & kBehaviourReadOnly) && !(old_state & kBehaviourReadOnly)) DisableObjectWindows(window);
+    if ((old_state & kBehaviourReadOnly) && !(new_state & kBehaviourReadOnly)) EnableObjectWindows(window);
     // Objects outside editable text stay where they are while the regions are in force.
     if ((new_state & kBehaviourProtected) && (instance->allowed_operations & kRegionsInForce)) {
       (void)LockObjectWindows(window, instance);

@@ -27,6 +27,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
+#include "objects/object_window_switching.h"
 #include "qd34.h"
 #include "render/visual_theme.h"
 #include "qdwin/windows.h"
@@ -64,6 +65,7 @@ constexpr uint32_t kSecondTopNotice = 0x10000;
 constexpr uint32_t kSecondValueMask = 0x18;
 constexpr uint32_t kSecondValueClear = 0x1000;
 constexpr uint32_t kSecondRepaintHidden = 0x4000;
+constexpr uint32_t kSecondObjectsBehindTakeMouse = 0x4;
 constexpr uint16_t kNotifyTopOption = 1898;
 
 constexpr uint16_t kStateAutoSizeBits = 0x3F00;
@@ -252,6 +254,11 @@ LRESULT SetBehaviourOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
     QueueNotification(instance, kNotifyTopOption, 0, 0);
   }
   if (changed2 & kBehaviour2ThickBorder) RecomputeFrame(window, true);
+  // Objects behind the text take the mouse like those in front while the option is on.
+  if (changed2 & kSecondObjectsBehindTakeMouse) {
+    (void)((second & kSecondObjectsBehindTakeMouse) ? ClearBehindTextWatcherFlag(window, instance)
+                                                    : SetBehindTextWatcherFlag(window, instance));
+  }
   if (changed & kBehaviourLayoutOptions) {
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReasonAll);
   } else if ((changed & kBehaviourRedrawOptions) || (changed2 & kSecondRedraw)) {

@@ -32,6 +32,8 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_activation.h"
+#include "objects/selected_object.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "store/char_runs.h"
@@ -170,6 +172,9 @@ uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstan
   if (IsReadOnly(instance)) return 0;
   FocusUnlessFocused(window, instance);
   if (!IsFocusedWindow(window, instance)) return 0;
+  // A press in the text ends the object selection and an in-place activation.
+  if (instance->behaviour_options & selection_bits::kBehaviourObjectIsSelected) EndObjectSelection(window, instance, nullptr);
+  (void)DeactivateObject(window, instance);
   (void)SetControlCapture(window, instance);
   CaretGoalX() = kNoCaretGoalX;
   if (BeginDragDelay(window, instance, wparam, lparam)) return 0;

@@ -14,6 +14,7 @@
 #include "edit/selection_extension.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
+#include "objects/selected_object.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -72,9 +73,9 @@ int SetSelectionRange(HWND window, CEditorInstance* instance, HDC dc, int32_t ca
   if (instance->first_block == nullptr) return 1;
   // 1.
   const bool whole = (caret_position == 0 && anchor_position == -1) || (caret_position == -1 && anchor_position == 0);
-  // 2. An object selection ends, and a pending paragraph re-check runs, once their subsystems
-  // exist; the re-check bit stays set for them.
+  // 2. A pending paragraph re-check runs once its subsystem exists; the bit stays set for it.
   if ((flags & kSetSelectionKeepCapture) == 0 && HasMouseCapture(instance)) ReleaseControlCapture(window, instance);
+  if (instance->selected_object_window != nullptr) EndObjectSelection(window, instance, dc);
   // 3.
   const int32_t length = DocumentLength(instance);
   caret_position = Clamp(caret_position, length);

@@ -136,7 +136,19 @@ QD_EXPORT LRESULT QD_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 #define QDM_LOADNATIVEMEMORY 2027 /* lParam the start of a global block holding the image */
 #define QDM_SAVEOLDNATIVE 2029  /* wParam file handle: the 8-bit flavour written there */
 #define QDM_SETNOTIFYCALLBACK 1888
-#define QDM_ACTIVATETEXTFRAME 1889
+#define QDM_ACTIVATETEXTFRAME 1889  /* lParam frame id; 0 leaves the active frame */
+/* Text frames, wParam the frame's id (0 the selected object). */
+#define QDM_SETCURRENTTEXTFRAME 1878      /* lParam frame id; 0 none; -1 the editor itself */
+#define QDM_GETTEXTFRAMEBACKCOLOR 1879
+#define QDM_SETTEXTFRAMEBACKCOLOR 1880    /* lParam COLORREF; 0x50000000 the owner's background */
+#define QDM_GETTEXTFRAMEBORDERWIDTH 1881  /* lParam WORD out: twips, 0 without border */
+#define QDM_SETTEXTFRAMEBORDERWIDTH 1882  /* lParam twips; 0 switches the border off */
+#define QDM_GETTEXTFRAMEMARGINS 1883      /* lParam RECT out: twips */
+#define QDM_SETTEXTFRAMEMARGINS 1884      /* lParam RECT */
+#define QDM_GETTEXTFRAMEBORDERCOLOR 2329
+#define QDM_SETTEXTFRAMEBORDERCOLOR 2330
+#define QDM_GETTEXTFRAMEOPTIONS 2331      /* 64 double border, else 32 */
+#define QDM_SETTEXTFRAMEOPTIONS 2332      /* lParam 0x40 double border */
 #define QDM_SETPROTECTION 1993
 #define QDM_GETOBJECTWINDOW 1999
 #define QDM_GETHEADERFOOTERWINDOW 2000
@@ -485,6 +497,8 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDN_AUTOSIZEHEIGHT 1850
 #define QDN_AUTOSIZEWIDTH 1851
 #define QDN_WIDTHDECREASED 1852
+#define QDN_TEXTFRAMEACTIVATED 1853
+#define QDN_TEXTFRAMEDEACTIVATED 1854
 #define QDN_OBJECTSELECTED 1857
 #define QDN_OBJECTDESELECTED 1858
 #define QDN_CARETPAGECHANGED 1859
@@ -1084,7 +1098,7 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDM_MOVEOBJECT 1251
 #define QDM_SCALEOBJECT 1252
 #define QDM_RESIZEOBJECT 1253
-#define QDM_APPLYOBJECTDIALOG 1359
+#define QDM_APPLYOBJECTDIALOG 1359        /* wParam id; lParam ObjectDialogRecord: 2 changed, 1 not */
 #define QDM_INSERTOBJECT 1639             /* wParam kind; lParam the older 62-byte record */
 #define QDM_GETOBJECTATTRIBUTES 1640
 #define QDM_SETOBJECTATTRIBUTES 1641
@@ -1156,6 +1170,8 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 /* Owner messages of host-drawn objects (charts, barcodes, drawings). */
 #define QDN_DRAWOBJECT 2074
 #define QDN_OBJECTDESTROYED 2075          /* value id | kind << 16; answer 1 keeps an adopted window */
+#define QDN_GETHOSTOBJECTATTRIBUTES 2078  /* wParam id; lParam HostObjectAttributes to fill */
+#define QDN_SETHOSTOBJECTATTRIBUTES 2079  /* wParam id; lParam HostObjectAttributes; nonzero: changed */
 #define QDN_LOADOBJECTDATA 2084
 #define QDN_CREATEOBJECTWINDOW 2085
 #define QDN_GETDRAWINGEXTENT 2090
@@ -1170,6 +1186,8 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDERR_DELETE_FAILED 0x3B14
 #define QDERR_OBJECT_MESSAGE_FAILED 0x3B15
 #define QDERR_UNKNOWN_OBJECT 0x3B19
+#define QDERR_OBJECT_GONE 0x3B1A          /* the dialog's object is no longer there */
+#define QDERR_APPLY_FAILED 0x3B1B
 #define QDERR_OBJECT_DATA_REFUSED 0x3B2C
 #define QDERR_LIST_INDEX 0x3E52
 #define QDERR_LIST_EMPTY 0x3E53
@@ -1233,6 +1251,87 @@ typedef struct QDIMAGEINFO {
   WORD scale;        /* percent, both directions */
   WORD options;      /* image option bits (0x4B31) */
 } QDIMAGEINFO;
+
+/* The attributes a host keeps for a barcode or drawing (118 bytes), asked for with
+ * QDN_GETHOSTOBJECTATTRIBUTES (2078) and handed back with QDN_SETHOSTOBJECTATTRIBUTES
+ * (2079). The fields are the host's; the control carries them to and from the dialog. */
+typedef struct HostObjectAttributes {
+  WORD size;              /* 118 */
+  WORD id;
+  WORD kind;              /* 8 barcode, 9 drawing */
+  DWORD barcode_value;    /* at 6 */
+  DWORD colour;           /* at 10, barcode and drawing */
+  WORD opacity;           /* 0..255 */
+  WORD barcode_type;      /* at 16 */
+  WORD barcode_option;    /* at 18 */
+  WORD option;            /* at 20, barcode and drawing */
+  WCHAR* barcode_text;    /* BSTR; the control frees the copy it is given */
+  HGLOBAL barcode_data;   /* read only; freed with the dialog record */
+  WORD drawing_width;     /* at 38 */
+  DWORD drawing_colour;   /* at 40 */
+  WORD drawing_style;     /* at 44 */
+  BYTE zero[72];
+} HostObjectAttributes;
+
+/* The object attributes dialog's record (1288 bytes): filled from an object and applied to it
+ * with QDM_APPLYOBJECTDIALOG (1359), wParam the object's id. */
+typedef struct ObjectDialogRecord {
+  BYTE header[40];          /* the dialog header; the start page at 36 */
+  WORD id;
+  WORD type;                /* the object window's control id */
+  WORD insertion_mode;
+  WORD anchoring;           /* 0 as a character, 1 paragraph-anchored, 2 fixed */
+  INT page;                 /* 1 outside the page view */
+  INT page_count;
+  INT x;                    /* twips, relative to the reference area */
+  INT y;
+  INT x_offset;             /* from the anchor line */
+  INT y_offset;
+  INT area_width;
+  INT area_height;
+  INT alignment;            /* 2 left, 4 right, 8 centred, 0 none */
+  INT width;                /* twips, unscaled */
+  INT height;
+  WORD horizontal_scale;
+  WORD vertical_scale;
+  INT distances[4];         /* left, top, right, bottom */
+  INT movable;
+  INT sizeable;
+  WORD saving_style;        /* 0 image data, 1 a reference to the source, 2 exported to a file */
+  BYTE padding1[6];
+  HGLOBAL export_formats;   /* pairs of strings, freed with the record */
+  HGLOBAL module_formats;
+  WORD image_type;
+  WORD save_format;
+  WORD image_type_high;
+  WCHAR image_path[260];
+  WCHAR file_name[260];
+  WORD save_quality;
+  WORD image_resolution;
+  WORD save_resolution;
+  DWORD back_colour;        /* text frames (0x40000000 automatic); barcode and drawing: colour */
+  WORD border_width;        /* text frames; drawing: drawing_width */
+  BYTE padding2[2];
+  RECT margins;
+  INT content_extent[2];
+  INT z_order;
+  WORD transparency;        /* 0..255 */
+  BYTE padding3[2];
+  DWORD barcode_value;
+  WORD barcode_type;
+  WORD barcode_option;
+  WORD option;
+  BYTE padding4[2];
+  WCHAR* barcode_text;      /* freed with the record */
+  HGLOBAL barcode_data;     /* freed with the record */
+  DWORD border_colour;      /* text frames; drawing: drawing_colour */
+  WORD drawing_style;
+  BYTE double_border;       /* text frames: 2 double, 1 single */
+  BYTE padding5;
+  WORD object_bits;
+  BYTE padding6[6];
+  HGLOBAL description;      /* fixed memory, freed with the record */
+} ObjectDialogRecord;
 #pragma pack(pop)
 #ifdef __cplusplus
 static_assert(sizeof(ObjectInsertRequest) == 92 && offsetof(ObjectInsertRequest, flags) == 44 &&
@@ -1240,6 +1339,23 @@ static_assert(sizeof(ObjectInsertRequest) == 92 && offsetof(ObjectInsertRequest,
                   offsetof(ObjectInsertRequest, z_order) == 74 && offsetof(ObjectInsertRequest, image_option) == 82,
               "ObjectInsertRequest layout");
 static_assert(sizeof(QDIMAGEINFO) == 28 && offsetof(QDIMAGEINFO, scale) == 24, "QDIMAGEINFO layout");
+static_assert(sizeof(HostObjectAttributes) == 118 && offsetof(HostObjectAttributes, opacity) == 14 &&
+                  offsetof(HostObjectAttributes, barcode_text) == 22 &&
+                  offsetof(HostObjectAttributes, drawing_width) == 38 &&
+                  offsetof(HostObjectAttributes, drawing_style) == 44,
+              "HostObjectAttributes layout");
+static_assert(sizeof(ObjectDialogRecord) == 1288 && offsetof(ObjectDialogRecord, id) == 40 &&
+                  offsetof(ObjectDialogRecord, distances) == 96 && offsetof(ObjectDialogRecord, saving_style) == 120 &&
+                  offsetof(ObjectDialogRecord, export_formats) == 128 &&
+                  offsetof(ObjectDialogRecord, image_path) == 150 && offsetof(ObjectDialogRecord, file_name) == 670 &&
+                  offsetof(ObjectDialogRecord, save_quality) == 1190 &&
+                  offsetof(ObjectDialogRecord, back_colour) == 1196 && offsetof(ObjectDialogRecord, margins) == 1204 &&
+                  offsetof(ObjectDialogRecord, z_order) == 1228 && offsetof(ObjectDialogRecord, barcode_value) == 1236 &&
+                  offsetof(ObjectDialogRecord, barcode_text) == 1248 &&
+                  offsetof(ObjectDialogRecord, border_colour) == 1264 &&
+                  offsetof(ObjectDialogRecord, double_border) == 1270 &&
+                  offsetof(ObjectDialogRecord, object_bits) == 1272 && offsetof(ObjectDialogRecord, description) == 1280,
+              "ObjectDialogRecord layout");
 #endif
 
 /* ---- typing and deleting ----

@@ -22,6 +22,7 @@
 #include "objects/object_list.h"
 #include "objects/object_watcher.h"
 #include "objects/object_zorder.h"
+#include "objects/text_frame_creation.h"
 #include "qdwin/user.h"
 #include "store/text_block.h"
 
@@ -96,8 +97,11 @@ ErrorCode CreateWindowOfKind(HWND owner, CEditorInstance* instance, uintptr_t ki
       *created = rc == kOk;
       return rc;
     }
-    case kKindTextFrame:
-      return QDERR_INSERT_FAILED;  // text frames come with their own issue
+    case kKindTextFrame: {
+      const ErrorCode rc = CreateTextFrameWindow(owner, instance, request, record, 1);
+      *created = rc == kOk;
+      return rc;
+    }
     case kKindChart:
     case kKindBarcode:
     case kKindDrawing: {

@@ -159,8 +159,6 @@ void BroadcastToTextFrames(HWND window, CEditorInstance* /*instance*/, UINT mess
   }
 }
 
-void SelectNextObject(HWND /*window*/, CEditorInstance* /*instance*/) {}
-
 void ReleaseOleDocument(HWND window) { ReleaseOleModuleDocument(window); }
 
 }  // namespace qd

@@ -29,7 +29,8 @@ HWND GetObjectWindow(uint16_t object_id);
 // Whether the window is one of the editor window's embedded object windows.
 bool IsObjectWindowOf(HWND editor, HWND window);
 void BroadcastToTextFrames(HWND window, CEditorInstance* instance, UINT message, WPARAM wparam, LPARAM lparam);
-// Selects the object after the selected one (Tab while an object is selected).
+// Selects the object after the selected one, wrapping (Tab in object-selection mode; in
+// selected_object.cpp).
 void SelectNextObject(HWND window, CEditorInstance* instance);
 // Releases the OLE document of window slot 8 through the OLE object module.
 void ReleaseOleDocument(HWND window);

@@ -106,6 +106,7 @@ void ObjectList::Clear() {
   entries_ = nullptr;
   count_ = capacity_ = 0;
   positioned_stale_ = true;
+  window_ids_.clear();
   cached_owner = nullptr;
   cached_highest = cached_lowest = 0;
 }
@@ -126,8 +127,20 @@ ObjectListEntry* ObjectList::Find(uint16_t id) {
 
 ObjectListEntry* ObjectList::FindWindow(HWND window) {
   if (window == nullptr) return nullptr;
+  const auto hint = window_ids_.find(window);
+  if (hint != window_ids_.end()) {
+    ObjectListEntry* e = Find(hint->second);
+    if (e != nullptr && e->window == window) return e;
+    window_ids_.erase(hint);
+  }
   for (ObjectListEntry& e : entries()) {
-    if (e.window == window) return &e;
+    if (e.window != window) continue;
+    try {
+      window_ids_[window] = e.id;
+    } catch (const std::bad_alloc&) {
+      // Only the hint is lost.
+    }
+    return &e;
   }
   return nullptr;
 }

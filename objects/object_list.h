@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/errors.h"
@@ -56,6 +57,9 @@ class ObjectList {
   uint16_t capacity_ = 0;
   std::vector<uint16_t> positioned_;
   bool positioned_stale_ = true;
+  // Window to id, a hint checked against the entry: every message to an object window looks
+  // its entry up, and a scan of ten thousand entries per message made moving them quadratic.
+  std::unordered_map<HWND, uint16_t> window_ids_;
 };
 
 // Tells the process's list that an entry's mode changed in place.

@@ -9,14 +9,17 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
+#include "dialogs/open_dialog.h"
 #include "edit/selection_ends.h"
 #include "fields/form_field_popup.h"
 #include "layout/object_windows.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_activation.h"
 #include "objects/object_anchoring.h"
 #include "objects/object_attributes.h"
+#include "objects/object_dialog_record.h"
 #include "objects/object_insertion.h"
 #include "objects/object_lifetime.h"
 #include "objects/object_list.h"
@@ -24,6 +27,7 @@
 #include "objects/object_watcher.h"
 #include "objects/ole_module.h"
 #include "objects/selected_object.h"
+#include "objects/text_frame_notices.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 
@@ -32,6 +36,7 @@ namespace qd {
 namespace {
 
 constexpr int32_t kMinimumDrawnSize = 150;
+constexpr uint32_t kBehaviourDialogRuns = 0x100;
 constexpr int32_t kDefaultDrawnSize = 1134;
 
 uint16_t ResolveId(const CEditorInstance* instance, WPARAM wparam) {
@@ -151,6 +156,43 @@ LRESULT MoveOrSizeByMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return 2;
 }
 
+LRESULT ApplyDialogByMessage(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const auto* record = reinterpret_cast<const ObjectDialogRecord*>(lparam);
+  if (record == nullptr) return 0;
+  WindowDc dc(window);
+  const uint32_t result = ApplyObjectDialogRecord(window, dc.get(), instance, ResolveId(instance, wparam), *record);
+  if ((result >> 16) != 0) {
+    ReportError(window, static_cast<ErrorCode>(result >> 16), 1);
+    return 0;
+  }
+  if (result == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  return static_cast<LRESULT>(result);
+}
+
+// The dialog runs modally or hosted; a modal OK applies the record.
+LRESULT AttributesDialog(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const uint16_t id = ResolveId(instance, wparam);
+  const bool hosted = ((wparam >> 16) & 0xFFFF) == 1;
+  ObjectDialogRecord record{};
+  if (id == 0 || !GetObjectDialogRecord(window, instance, id, static_cast<uint32_t>(lparam & 0xFFFF), &record, true)) {
+    return 0;
+  }
+  const HWND focus = GetFocus();
+  FillDialogHeader(window, instance, hosted, 0, reinterpret_cast<DialogHeader*>(record.header));
+  instance->behaviour_options |= kBehaviourDialogRuns;
+  const LRESULT result = OpenDialog(instance, QDDLG_OBJECTATTRIBUTES, 0, &record);
+  instance->behaviour_options &= ~kBehaviourDialogRuns;
+  if (hosted) return result;
+  if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
+  if (result == 2) {
+    WindowDc dc(window);
+    const uint32_t applied = ApplyObjectDialogRecord(window, dc.get(), instance, id, record);
+    if (applied == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  FreeObjectDialogRecord(&record);
+  return result;
+}
+
 LRESULT DeleteByMessage(HWND window, WPARAM wparam, CEditorInstance* instance) {
   const uint16_t id = ResolveId(instance, wparam);
   if (id == 0) return 0;
@@ -235,9 +277,13 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       return changed ? 2 : 0;
     }
     case QDON_SELECTED:
+    case 0x904: {
       if (r.state & kObjectPending) return 0;
-      SelectObject(window, instance, id);
+      WindowDc dc(window);
+      SelectObject(window, instance, dc.get(), id);
       return 0;
+    }
+    case 0x901: EndObjectSelection(window, instance, nullptr); return 0;
     case QDON_TRACKSTART: instance->object_tracking = true; return 0;
     case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:
@@ -247,7 +293,10 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       return 0;
     case 0x900: QueueNotification(instance, QDN_OBJECTCLICKED, id, 1); return 0;
     case QDON_DBLCLK:
-    case 0x903: QueueNotification(instance, QDN_OBJECTDBLCLK, id, 1); return 0;
+    case 0x903:
+      QueueNotification(instance, QDN_OBJECTDBLCLK, id, 1);
+      if (GetObjectKind(r) == kKindDrawing) (void)ActivateObjectByMessage(window, instance, id, true);
+      return 0;
     case QDON_RCLICKED:
     case 0x905: QueueNotification(instance, QDN_OBJECTRCLICKED, id, 1); return 0;
     default: return 0;
@@ -262,7 +311,10 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
       if (ApplyDropDownChoice(window, id, static_cast<uint16_t>((wparam >> 16) & 0xFFFF), object)) return 0;
       const uint16_t object_id = GetObjectIdFromWindow(object);
       if (object_id == 0 || !IsObjectWindowOf(window, object)) return 0;
-      return HandleObjectWindowCommand(window, instance, object, static_cast<UINT>((wparam >> 16) & 0xFFFF), object_id);
+      const auto code = static_cast<UINT>((wparam >> 16) & 0xFFFF);
+      const LRESULT answer = HandleObjectWindowCommand(window, instance, object, code, object_id);
+      if (GetDlgCtrlID(object) != kTextFrameObjectId) return answer;
+      return HandleTextFrameNotice(window, instance, object, code, static_cast<uint16_t>(wparam & 0xFFFF), object_id);
     }
     case QDM_DELETEOBJECT: return DeleteByMessage(window, wparam, instance);
     case QDM_GETOBJECTATTRIBUTES:
@@ -273,6 +325,9 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_SCALEOBJECT:
     case QDM_RESIZEOBJECT:
     case QDM_SCALEOBJECTPROPORTIONAL: return MoveOrSizeByMessage(window, message, wparam, lparam, instance);
+    case QDM_APPLYOBJECTDIALOG: return ApplyDialogByMessage(window, wparam, lparam, instance);
+    case QDM_OBJECTATTRIBUTESDIALOG: return AttributesDialog(window, wparam, lparam, instance);
+    case QDM_ACTIVATEOBJECT: return ActivateObjectByMessage(window, instance, ResolveId(instance, wparam), lparam == 1);
     case QDM_ISOBJECTWINDOW: return IsObjectWindow(reinterpret_cast<HWND>(wparam)) ? 1 : 0;
     case QDM_GETNEXTOBJECT:
       return FindNextObject(id, window, static_cast<uint32_t>(lparam & 0xFFFF), static_cast<uint32_t>((lparam >> 16) & 0xFFFF));

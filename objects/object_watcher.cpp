@@ -18,6 +18,9 @@ constexpr uintptr_t kInternalWatcher = 2;
 ObjectListEntry* LiveEntryOf(HWND window) {
   ObjectList* list = Objects();
   if (list == nullptr) return nullptr;
+  ObjectListEntry* found = list->FindWindow(window);
+  if (found != nullptr && (found->state & kObjectDeleted) == 0) return found;
+  // A deleted entry may still hold the window while a live one took it over.
   for (ObjectListEntry& e : list->entries()) {
     if (e.window == window && (e.state & kObjectDeleted) == 0) return &e;
   }

@@ -32,7 +32,7 @@ constexpr uint32_t kWatchMovable = 0x10000000;
 constexpr uint32_t kWatchSizeable = 0x20000000;
 constexpr uint32_t kWatchSelectable = 0x40000000;
 // Second behaviour word: objects behind the text take the mouse like those in front.
-constexpr uint32_t kKeepObjectsInFront = 0x8;
+constexpr uint32_t kKeepObjectsInFront = 0x4;
 
 // Answers 2 (internal watcher); the error 0 unless the window is no object window.
 uintptr_t CreateObjectWatcher(HWND window, uintptr_t procedure, uint32_t data, uint16_t host_mode, ErrorCode* error);

@@ -1,10 +1,138 @@
-// Object windows and text frames following the view (least form, see object_window_view.h).
+// Object windows following the view (see object_window_view.h).
 #include "objects/object_window_view.h"
+
+#include <limits>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "core/owner_road.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
+#include "objects/object_list.h"
+#include "objects/object_record.h"
+#include "qd34.h"
+#include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
+#include "qdwin/user.h"
 
 namespace qd {
 
-void ZoomObjectWindows(HWND /*owner*/, CEditorInstance* /*instance*/, HDC /*dc*/, int /*zoom*/) {}
+namespace {
 
-void PlaceViewChildWindows(HWND /*owner*/, CEditorInstance* /*instance*/, HDC /*dc*/) {}
+constexpr int32_t kScreenLimit = 32000;
+constexpr WPARAM kDrawingNoticeBits = 0x90000;
+
+int32_t Saturate(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+int Zoom(const CEditorInstance* instance) { return instance->zoom != 0 ? instance->zoom : 100; }
+
+void SizeForZoom(HWND window, const ObjectRecord& r, HDC dc, const CEditorInstance* instance, int zoom) {
+  const int dpi_x = GetEffectiveDpi(dc, instance, LOGPIXELSX);
+  const int dpi_y = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  const int w = MulDiv(r.width, dpi_x * zoom, 144000);
+  const int h = TwipsToPixels(r.height, dpi_y, zoom);
+  SetWindowPos(window, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+RECT GetObjectRect(const ObjectRecord& r, const CEditorInstance* instance, HDC dc, uint32_t flags) {
+  RECT rect{r.x, r.y, Saturate(int64_t{r.x} + ScaledWidth(r)), Saturate(int64_t{r.y} + ScaledHeight(r))};
+  if (flags & kObjectRectDistances) {
+    rect.left -= r.distance_left;
+    rect.top -= r.distance_top;
+    rect.right += r.distance_right;
+    rect.bottom += r.distance_bottom;
+  }
+  if (flags & (kObjectRectPixelsY | kObjectRectDevice)) {
+    const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+    const int zoom = Zoom(instance);
+    const int32_t scroll = TwipsToPixels(instance->scroll_y, dpi, zoom);
+    rect.top = Saturate(int64_t{TwipsToPixels(rect.top, dpi, zoom)} - scroll);
+    rect.bottom = Saturate(int64_t{TwipsToPixels(rect.bottom, dpi, zoom)} - scroll);
+    if ((flags & kObjectRectDevice) && dc != nullptr) {
+      POINT p[2] = {{rect.left, 0}, {rect.right, 0}};
+      LPtoDP(dc, p, 2);
+      rect.left = p[0].x;
+      rect.right = p[1].x;
+    }
+  } else if (flags & kObjectRectLessScroll) {
+    rect.top = Saturate(int64_t{rect.top} - instance->scroll_y);
+    rect.bottom = Saturate(int64_t{rect.bottom} - instance->scroll_y);
+  }
+  return rect;
+}
+
+void ZoomObjectWindows(HWND owner, CEditorInstance* instance, HDC dc, int zoom) {
+  ObjectList* list = Objects();
+  if (list == nullptr) return;
+  // The ids first: the host hears of drawings and may change the list meanwhile.
+  std::vector<uint16_t> ids;
+  for (const ObjectListEntry& e : list->entries()) {
+    if (e.owner == owner && IsLive(e)) ids.push_back(e.id);
+  }
+  for (const uint16_t id : ids) {
+    ObjectRecord r{};
+    if (GetObjectEntry(id, &r) == 0 || r.window == nullptr) continue;
+    switch (GetObjectKind(r)) {
+      case kKindChart:
+      case kKindBarcode: SizeForZoom(r.window, r, dc, instance, zoom); break;
+      case kKindDrawing:
+        (void)NotifyOwner(instance, QDN_ZOOMDRAWING, id | kDrawingNoticeBits, zoom);
+        if (instance->host_mode == 3 || instance->host_mode == 4) SizeForZoom(r.window, r, dc, instance, zoom);
+        break;
+      default: SendMessageW(r.window, QDM_SETZOOM, static_cast<WPARAM>(zoom), 0); break;
+    }
+  }
+}
+
+void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
+  ObjectList* list = Objects();
+  if (instance->object_count == 0 || list == nullptr) return;
+  HDC own = dc != nullptr ? nullptr : GetDC(owner);
+  HDC use = dc != nullptr ? dc : own;
+  MappingState saved{};
+  SaveMapping(use, &saved);
+  (void)SetTwipsMapping(use, instance->scroll_x, Zoom(instance), 2, instance);
+  // One walk of the list: the targets first, the moves after, so that nothing a move sets
+  // off can change the list under the walk.
+  struct Move {
+    HWND window;
+    POINT to;
+  };
+  std::vector<Move> moves;
+  for (const ObjectListEntry& e : list->entries()) {
+    if (e.owner != owner || !IsLive(e) || e.window == nullptr) continue;
+    RECT target = GetObjectRect(e, instance, use, kObjectRectDevice);
+    ClampRectToRange(&target, kScreenLimit, kScreenLimit);
+    moves.push_back({e.window, POINT{target.left, target.top}});
+  }
+  RestoreMapping(use, saved);
+  if (own != nullptr) ReleaseDC(owner, own);
+  for (const Move& m : moves) {
+    if (GetParent(m.window) != owner) continue;
+    RECT now{};
+    GetWindowRect(m.window, &now);
+    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == m.to.x && now.top == m.to.y) continue;
+    UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+    if (!IsWindowVisible(m.window)) how |= SWP_NOREDRAW;
+    SetWindowPos(m.window, nullptr, m.to.x, m.to.y, 0, 0, how);
+  }
+}
+
+void ReparentObjectWindow(HWND window, HWND parent) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  SetParent(window, parent);
+  UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+  if (!IsWindowVisible(window)) how |= SWP_NOREDRAW;
+  SetWindowPos(window, nullptr, r.left, r.top, 0, 0, how);
+}
 
 }  // namespace qd

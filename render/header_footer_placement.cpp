@@ -12,6 +12,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
+#include "objects/object_window_switching.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_page_numbers.h"
 #include "render/header_footer_windows.h"
@@ -175,6 +176,7 @@ int Activate(HWND window, CEditorInstance* instance, const Target& t) {
   (void)RedrawControl(window, nullptr, instance);
   if (!(instance->host_mode != 0 && instance->top_control_window != nullptr)) ShowWindow(t.window, SW_SHOW);
   instance->active_header_footer = t.window;
+  DisableObjectWindows(window);
   instance->active_header_footer_page = static_cast<uint32_t>(t.page);
   instance->active_header_footer_section = t.section;
   if (GetFocus() == window) SetFocus(t.window);
@@ -267,6 +269,7 @@ int DeactivateHeaderFooter(HWND window, CEditorInstance* instance, bool redraw) 
   QueueNotificationEx(instance, QDN_HEADERFOOTERDEACTIVATED, static_cast<uint16_t>(kind_bit),
                       static_cast<int32_t>(undo_wparam), 0);
   instance->active_header_footer = nullptr;
+  EnableObjectWindows(window);
   instance->state_bits &= static_cast<uint16_t>(~kStateEditorGrey);
   instance->active_header_footer_page = 0;
   instance->active_header_footer_section = 0;
