@@ -20,6 +20,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
+#include "store/block_tops.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -101,7 +102,7 @@ void FillPlace(HWND owner, const CEditorInstance* instance, const ObjectRecord& 
     ErrorCode error = kOk;
     SectionGeometry at{};
     const CTextBlock* block = GetSectionGeometryAtY(instance, r.y, &line, &at, &error);
-    const int32_t line_top = block ? block->top + block->Line(static_cast<uint32_t>(line)).top : r.y;
+    const int32_t line_top = block ? BlockTop(instance, block) + block->Line(static_cast<uint32_t>(line)).top : r.y;
     d->x_offset = r.x - (block ? at.column_left : 0) - r.distance_left;
     d->y_offset = r.y - line_top - r.distance_top;
   }
