@@ -15,6 +15,7 @@
 #include "objects/object_attributes.h"
 #include "objects/object_list.h"
 #include "qd34.h"
+#include "qdwin/commdlg.h"
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
@@ -157,6 +158,16 @@ void DeleteSignature(HWND window, CEditorInstance* instance) {
   Send(window, QDM_SETOBJECTATTRIBUTESEX, 0, Ptr(&request));
 }
 
+// Removes or accepts the range field of this kind and id; every info built here is zeroed with
+// its size field 105.
+void SendRangeField(HWND window, UINT message, WPARAM wparam, WORD kind, WORD id) {
+  RangeFieldInfo info{};
+  info.size = sizeof(RangeFieldInfo);
+  info.kind = kind;
+  info.id = id;
+  Send(window, message, wparam, Ptr(&info));
+}
+
 // A host's file name that does not fit the buffer is refused, not cut.
 bool AskHostForImage(CEditorInstance* instance, const WCHAR* filters, WCHAR* name, INT* filter_index) {
   ImageFileNameRequest request{};
@@ -193,8 +204,24 @@ void InsertImageFromFile(HWND window, CEditorInstance* instance, bool signature)
       GlobalUnlock(filters);
       GlobalFree(filters);
     }
+  } else {
+    HGLOBAL filters = GetImageFilterString(0);
+    const auto* list = filters != nullptr ? static_cast<const WCHAR*>(GlobalLock(filters)) : nullptr;
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = window;
+    request.lpstrFilter = list;
+    request.nFilterIndex = 1;
+    request.lpstrFile = name;
+    request.nMaxFile = kFileNameCapacity;
+    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    chosen = GetOpenFileNameW(&request) != FALSE && name[0] != 0;
+    if (chosen) filter_index = static_cast<INT>(request.nFilterIndex);
+    if (filters != nullptr) {
+      GlobalUnlock(filters);
+      GlobalFree(filters);
+    }
   }
-  // The open-file dialog comes with the common file dialogs; without it no file is chosen.
   if (chosen && IsWindow(window)) {
     ObjectInsertRequest request{};
     if (instance->selected_object_window == nullptr) {
@@ -315,9 +342,23 @@ void ExecuteContextCommand(HWND window, CEditorInstance* instance, UINT id) {
     case mc::kEditFootnote:
       if (r.footnote_id != 0) Send(window, QDM_EDITFOOTNOTE, r.footnote_id, 0);
       break;
-    // Removing or accepting a range field (64, 66, 67, 68, 71, 79) needs the field's id at
-    // the caret, which the range-field lists give once they carry ids; until then the
-    // record holds none and, as for any missing value, nothing is sent.
+    case mc::kDeleteToc:
+      if (r.toc_id != 0) SendRangeField(window, QDM_REMOVERANGEFIELD, 1, QDRF_TOCFIELD, r.toc_id);
+      break;
+    case mc::kAcceptChange:
+    case mc::kRejectChange:
+      if (r.change_id != 0) {
+        SendRangeField(window, QDM_ACCEPTCHANGE, id == mc::kAcceptChange ? 1 : 0, QDRF_TRACKEDCHANGE, r.change_id);
+      }
+      break;
+    case mc::kDeleteComment:
+      if (r.comment_id != 0) SendRangeField(window, QDM_REMOVERANGEFIELD, 2, QDRF_COMMENT, r.comment_id);
+      break;
+    case mc::kDeleteFootnote:
+      if (r.footnote_id != 0) SendRangeField(window, QDM_REMOVERANGEFIELD, 1, QDRF_FOOTNOTE, r.footnote_id);
+      break;
+    // Commenting a change (68) sends the change's position range to the comment editor, which
+    // comes with the comment pop-up; until then it sends nothing.
     default: break;
   }
 }

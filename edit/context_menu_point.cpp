@@ -6,6 +6,9 @@
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
 #include "fields/field_lookup.h"
+#include "fields/field_services.h"
+#include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
@@ -63,6 +66,43 @@ uint32_t TextBits(HWND window, CEditorInstance* instance, HDC dc, POINT client, 
   return bits;
 }
 
+// The proofing mark (of kinds 1 and 4) covering the selection's start, and for a selection its
+// end too when it is the same mark; 0 when none.
+int32_t ProofingMarkOfSelection(HWND window, CEditorInstance* instance) {
+  const WPARAM kinds = static_cast<WPARAM>(5) << 16;
+  SelectionRange range;
+  (void)GetOrderedSelection(instance, &range, 0);
+  const int32_t start = PositionInDocument(instance, range.block_a, range.offset_a);
+  const int32_t end = PositionInDocument(instance, range.block_b, range.offset_b);
+  const auto first = static_cast<int32_t>(SendMessageW(window, QDM_FINDNEXTMARK, kinds, start));
+  if (first == 0 || end <= start) return first;
+  const auto last = static_cast<int32_t>(SendMessageW(window, QDM_FINDNEXTMARK, kinds, end - 1));
+  return last == first ? first : 0;
+}
+
+struct CaretRangeFields {
+  uint16_t toc = 0, change = 0, comment = 0, footnote = 0;
+};
+
+// The range fields at the caret, each looked for only in a list that has entries.
+uint32_t RangeFieldBits(const CEditorInstance* instance, CaretRangeFields* ids) {
+  const int32_t caret = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+  auto list = [instance](int kind) -> const RangeFieldList* {
+    const RangeFieldList* l = instance->range_fields[kind];
+    return l != nullptr && l->count > 0 ? l : nullptr;
+  };
+  uint32_t bits = 0;
+  if (const RangeFieldList* l = list(QDRF_TOCFIELD)) ids->toc = FindRangeFieldIdAtPos(*l, caret, 0);
+  if (const RangeFieldList* l = list(QDRF_TRACKEDCHANGE)) ids->change = FindRangeFieldInSpan(*l, caret, 0, 0);
+  if (const RangeFieldList* l = list(QDRF_COMMENT)) ids->comment = FindRangeFieldInSpan(*l, caret, 0, 0);
+  if (const RangeFieldList* l = list(QDRF_FOOTNOTE)) ids->footnote = FindRangeFieldIdAtPos(*l, caret, 0);
+  if (ids->toc != 0) bits |= QDCTX_TOC;
+  if (ids->change != 0) bits |= QDCTX_TRACKEDCHANGE;
+  if (ids->comment != 0) bits |= QDCTX_COMMENT;
+  if (ids->footnote != 0) bits |= QDCTX_FOOTNOTE;
+  return bits;
+}
+
 }  // namespace
 
 uint16_t ContextWindowKind(HWND window, const CEditorInstance* instance) {
@@ -99,7 +139,19 @@ uint32_t ClassifyPointForMenu(HWND window, CEditorInstance* instance, HDC dc, PO
       bits = TextBits(window, instance, dc, client, test_selection, &field_id);
     }
   }
+  int32_t mark = 0;
+  if ((bits & (QDCTX_ONSELECTION | QDCTX_OUTSIDESELECTION)) != 0 && IsSelectionEditable(instance)) {
+    mark = ProofingMarkOfSelection(window, instance);
+    if (mark != 0) bits |= QDCTX_PROOFINGMARK;
+  }
+  CaretRangeFields ids;
+  if (bits & QDCTX_OUTSIDESELECTION) bits |= RangeFieldBits(instance, &ids);
   if (record != nullptr) {
+    record->proofing_mark = mark;
+    record->toc_id = ids.toc;
+    record->change_id = ids.change;
+    record->comment_id = ids.comment;
+    record->footnote_id = ids.footnote;
     record->section = section;
     record->field_id = field_id;
     record->context_bits = bits;

@@ -1,8 +1,6 @@
 // ClassifyPointForMenu: what lies under a client point, as the context bits of the menus
 // (QDCTX_*), filling a ContextMenuRecord from its section number on when one is given.
-//
-// Proofing marks and the range fields at the caret (tables of contents, tracked changes,
-// comments, footnotes) join once their lists carry ids.
+
 #pragma once
 
 #include <cstdint>

@@ -29,6 +29,8 @@ struct Sent {
   UINT message;
   WPARAM wparam;
   LPARAM lparam;
+  WORD range_kind;  // of a RangeFieldInfo the message carries
+  WORD range_id;
 };
 
 struct World {
@@ -49,7 +51,15 @@ INT OnNotice(NotificationRecord* record) {
 }
 
 void Spy(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void*) {
-  if (W().spying) W().sent.push_back({hwnd, message, wparam, lparam});
+  if (!W().spying) return;
+  Sent sent{hwnd, message, wparam, lparam, 0, 0};
+  if ((message == QDM_ACCEPTCHANGE || message == QDM_REMOVERANGEFIELD) && lparam != 0) {
+    RangeFieldInfo info{};
+    std::memcpy(&info, reinterpret_cast<const void*>(lparam), sizeof info);
+    sent.range_kind = info.kind;
+    sent.range_id = info.id;
+  }
+  W().sent.push_back(sent);
 }
 
 class ContextMenuTest : public ::testing::Test {
@@ -363,6 +373,70 @@ TEST_F(ContextMenuTest, SelectionPopUpsFollowAMouseSelectionAndAContextMenuReque
   const WORD second = record.kind;
   EXPECT_EQ(second, 2);
   EXPECT_EQ(QdTestMenuTrackCount(), 0u);
+}
+
+TEST_F(ContextMenuTest, TheHeaderZoneOfAPageWithoutHeaderOffersInsertHeader) {
+  ASSERT_EQ(SendMessageW(window_, QDM_SETVIEWMODE, 0x0103, 0), 1);
+  QdTestPump();
+  POINT client{};
+  {
+    qd::LockedInstance instance(window_);
+    qd::SectionGeometry g{};
+    int32_t line = 0;
+    qd::ErrorCode error = qd::kOk;
+    ASSERT_NE(qd::GetSectionGeometryAtY(instance.get(), 0, &line, &g, &error), nullptr);
+    ASSERT_GT(g.text_top - g.page_top, 300);
+    client.x = qd::TwipsToPixels(g.page_left + 1440 - instance->scroll_x, 96, instance->zoom);
+    client.y = qd::TwipsToPixels((g.page_top + g.text_top) / 2 - instance->scroll_y, 96, instance->zoom);
+  }
+  POINT screen = client;
+  ClientToScreen(window_, &screen);
+  QdTestQueueMenuCommand(28);
+  W().spying = true;
+  RequestAt(screen);
+  W().spying = false;
+  ASSERT_EQ(QdTestMenuTrackCount(), 1u);
+  EXPECT_EQ(LastContextBits(), static_cast<UINT>(QDCTX_NOHEADER | QDCTX_HEADERFOOTERZONE));
+  const std::vector<UINT> menu{28, 34, 0, 25, 33};  // Insert Header, Format..., Page Margins, Page Frames
+  EXPECT_EQ(TopIds(), menu);
+  const auto added = SentTo(window_, QDM_ADDHEADERFOOTER, QDM_ADDHEADERFOOTER);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].wparam, 0u);
+  EXPECT_EQ(added[0].lparam, 0x10000);
+  qd::LockedInstance instance(window_);
+  EXPECT_NE(instance->active_header_footer, nullptr);  // the new header is being edited
+}
+
+
+TEST_F(ContextMenuTest, InATrackedChangeTheTextMenuEndsWithTheChangeItems) {
+  RangeFieldInfo change{};
+  change.size = sizeof(change);
+  change.kind = QDRF_TRACKEDCHANGE;
+  change.start = 2;
+  change.length = 6;
+  change.flags = 0x1000;  // an insertion
+  ASSERT_EQ(SendMessageW(window_, QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&change)) & 0xFFFF, 1);
+  Select(4, 4);
+  QdTestQueueMenuCommand(66);
+  W().spying = true;
+  RequestAt(ScreenOf(4));
+  W().spying = false;
+  ASSERT_EQ(QdTestMenuTrackCount(), 1u);
+  EXPECT_EQ(LastContextBits() & QDCTX_TRACKEDCHANGE, static_cast<UINT>(QDCTX_TRACKEDCHANGE));
+  // Cut, Copy, Paste, a separator, then the change's items: no formatting items.
+  const std::vector<UINT> menu{1, 2, 3, 0, 66, 67, 68};
+  EXPECT_EQ(TopIds(), menu);
+  const auto accepted = SentTo(window_, QDM_ACCEPTCHANGE, QDM_ACCEPTCHANGE);
+  ASSERT_EQ(accepted.size(), 1u);
+  EXPECT_EQ(accepted[0].wparam, 1u);
+  EXPECT_EQ(accepted[0].range_kind, QDRF_TRACKEDCHANGE);
+  unsigned char raw[48] = {};
+  ASSERT_EQ(SendMessageW(window_, QDM_GETPOPUPSTATE, 0, reinterpret_cast<LPARAM>(raw)), 1);
+  ContextMenuRecord record{};
+  std::memcpy(&record, raw, sizeof record);
+  const WORD change_id = record.change_id;
+  EXPECT_NE(change_id, 0);
+  EXPECT_EQ(accepted[0].range_id, change_id);
 }
 
 }  // namespace
