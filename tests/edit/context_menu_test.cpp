@@ -409,13 +409,13 @@ TEST_F(ContextMenuTest, TheHeaderZoneOfAPageWithoutHeaderOffersInsertHeader) {
 
 
 TEST_F(ContextMenuTest, InATrackedChangeTheTextMenuEndsWithTheChangeItems) {
-  RangeFieldInfo change{};
-  change.size = sizeof(change);
-  change.kind = QDRF_TRACKEDCHANGE;
-  change.start = 2;
-  change.length = 6;
-  change.flags = 0x1000;  // an insertion
-  ASSERT_EQ(SendMessageW(window_, QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&change)) & 0xFFFF, 1);
+  // The user types with change tracking on: the typed text is a tracked insertion.
+  const std::u16string user(u"Ann\0", 4);
+  SendMessageW(window_, QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(user.c_str()));
+  SendMessageW(window_, QDM_SETBEHAVIOROPTIONS, 0, 0x40);
+  Select(2, 2);
+  for (WCHAR c : std::u16string(u"xyzw")) SendMessageW(window_, WM_CHAR, c, 0);
+  ASSERT_EQ(SendMessageW(window_, QDM_GETRANGEFIELDCOUNT, QDRF_TRACKEDCHANGE, 0), 1);
   Select(4, 4);
   QdTestQueueMenuCommand(66);
   W().spying = true;
