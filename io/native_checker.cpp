@@ -47,10 +47,22 @@ bool AllowedChar(uint16_t c) {
 // Sixteen UTF-16 units in one vector (GCC and Clang vector extensions).
 using UnitVector = uint16_t __attribute__((vector_size(32)));
 using LaneWords = uint64_t __attribute__((vector_size(32)));
-// The same units at any even address: loads of it are unaligned vector loads straight from
-// the image (a byte copy into a vector array went through the stack and stalled each load).
-using LooseUnitVector = uint16_t __attribute__((vector_size(32), aligned(2), may_alias));
 constexpr uint32_t kStretchUnits = 64;
+
+// The image holds text at any even address. GCC loads a vector type whose alignment is lowered
+// to 2 straight from the image, where a byte copy goes through the stack and stalls every
+// load; Clang takes such a type's vector alignment for granted, and compiles the copy well.
+#if defined(__clang__)
+inline void LoadStretch(const uint8_t* at, UnitVector* v) {
+  for (int k = 0; k < 4; ++k) std::memcpy(&v[k], at + k * sizeof(UnitVector), sizeof(UnitVector));
+}
+#else
+using LooseUnitVector = uint16_t __attribute__((vector_size(32), aligned(2), may_alias));
+inline void LoadStretch(const uint8_t* at, UnitVector* v) {
+  const auto* loose = reinterpret_cast<const LooseUnitVector*>(at);
+  for (int k = 0; k < 4; ++k) v[k] = loose[k];
+}
+#endif
 
 bool ScanUnits(const PieceView& piece, uint32_t from, uint32_t to, uint32_t* marks, uint32_t* placeholders,
                uint32_t* bad) {
@@ -90,8 +102,9 @@ __attribute__((target_clones("avx2", "default"))) uint32_t ScanWideStretches(con
   UnitVector placeholder_lanes{};
   uint32_t s = 0;
   for (; s < stretches; ++s) {
-    const auto* at = reinterpret_cast<const LooseUnitVector*>(text + size_t{s} * kStretchUnits * 2);
-    const UnitVector v[4] = {at[0], at[1], at[2], at[3]};
+    const uint8_t* at = text + size_t{s} * kStretchUnits * 2;
+    UnitVector v[4];
+    LoadStretch(at, v);
     const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
     const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
     const UnitVector low = low01 < low23 ? low01 : low23;
