@@ -167,19 +167,15 @@ bool Store(HWND page, const Page& p) {
 INT_PTR CALLBACK FontTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
   Page p{};
   const bool has = PageOf(page, &p);
-  INT_PTR handled = FALSE;
-  if (has && (message == WM_PRINT || message == kHostViewSvg) &&
-      PassHostedDialogMessage(page, message, wparam, lparam, static_cast<UINT>(p.header->resolution), &handled)) {
-    return handled;
+  INT_PTR answer = FALSE;
+  if (AnswerCommonPageMessage(page, message, wparam, lparam, has, has ? static_cast<UINT>(p.header->resolution) : 0,
+                              &answer)) {
+    return answer;
   }
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);  // the descriptor is the host's while the page is created
       return TRUE;
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr) return FALSE;

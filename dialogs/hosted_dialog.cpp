@@ -471,4 +471,19 @@ bool PassHostedDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
   return true;
 }
 
+bool AnswerCommonPageMessage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, bool has_record,
+                             UINT resolution, INT_PTR* answer) {
+  switch (message) {
+    case WM_PRINT:
+    case kHostViewSvg:
+      return has_record && PassHostedDialogMessage(page, message, wparam, lparam, resolution, answer);
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      *answer = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace qd

@@ -60,5 +60,10 @@ UINT PictureResolution(HWND dialog, UINT resolution);
 // stores the answer; true when handled.
 bool PassHostedDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, UINT resolution,
                              INT_PTR* handled);
+// What every page of a tabbed text-format dialog answers alike: the picture messages of a
+// hosted page (only with its record, at the record's resolution) and the window colour as
+// the background of the page and its buttons and texts. True when answered.
+bool AnswerCommonPageMessage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, bool has_record,
+                             UINT resolution, INT_PTR* answer);
 
 }  // namespace qd

@@ -262,19 +262,15 @@ bool Command(HWND page, const Page& p, int id, UINT code) {
 INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
   Page p{};
   const bool has = PageOf(page, &p);
-  INT_PTR handled = FALSE;
-  if (has && (message == WM_PRINT || message == kHostViewSvg) &&
-      PassHostedDialogMessage(page, message, wparam, lparam, static_cast<UINT>(p.header->resolution), &handled)) {
-    return handled;
+  INT_PTR answer = FALSE;
+  if (AnswerCommonPageMessage(page, message, wparam, lparam, has, has ? static_cast<UINT>(p.header->resolution) : 0,
+                              &answer)) {
+    return answer;
   }
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);  // the descriptor is the host's while the page is created
       return TRUE;
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr || item->CtlID < 240 || item->CtlID > 242) return FALSE;

@@ -12,12 +12,9 @@
 #include "tables/table_store.h"
 
 namespace qd {
-namespace {
-
-// The 1-based line holding the 0-based offset; 0 when none.
-int32_t LineAt(const CTextBlock* block, int offset) {
+int32_t LineHolding(const CTextBlock* block, int offset, int32_t limit) {
   int32_t lo = 1;
-  int32_t hi = block->line_count;
+  int32_t hi = std::min(limit, block->line_count);
   int32_t found = 0;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
@@ -31,6 +28,8 @@ int32_t LineAt(const CTextBlock* block, int offset) {
   return found;
 }
 
+namespace {
+
 struct Extent {
   int32_t top = INT32_MAX;
   int32_t bottom = INT32_MIN;
@@ -40,8 +39,8 @@ struct Extent {
 // Widens the extent by the lines of one cell's text; false when it has none.
 bool MeasureCell(const CTextBlock* block, const CellRecord& cell, int32_t column, Extent* extent) {
   if (IsPlaceholder(cell)) return true;
-  const int32_t first = LineAt(block, cell.first - 1);
-  const int32_t last = LineAt(block, cell.last - 1);
+  const int32_t first = LineHolding(block, cell.first - 1, block->line_count);
+  const int32_t last = LineHolding(block, cell.last - 1, block->line_count);
   if (first == 0 || last < first) return false;
   const LineEntry& high = block->Line(static_cast<uint32_t>(FindHighestLine(block, first, last)));
   const int32_t high_top = high.top;
@@ -108,7 +107,7 @@ int32_t FindRowEndLine(const CTextBlock* block, int32_t line) {
   const int offset = block->Line(static_cast<uint32_t>(line)).first_char;
   const int end = GetRowEndPos(block, offset, false);
   if (end == offset) return line;
-  const int32_t holder = LineAt(block, end - 1);
+  const int32_t holder = LineHolding(block, end - 1, block->line_count);
   return std::max(holder, line);
 }
 

@@ -19,6 +19,9 @@ struct CTextBlock;
 bool GetRowContentExtent(const CTextBlock* block, int index, bool whole_row, int32_t column, int32_t* top,
                          int32_t* bottom);
 
+// The 1-based line holding the 0-based offset among lines 1..limit; 0 when none.
+int32_t LineHolding(const CTextBlock* block, int offset, int32_t limit);
+
 // The line that holds the end of the row of the line's first character; the line itself when
 // that comes later, or when the line is not in a table.
 int32_t FindRowEndLine(const CTextBlock* block, int32_t line);

@@ -15,6 +15,7 @@
 #include "tables/cell_navigation.h"
 #include "tables/table_line_bits.h"
 #include "tables/table_parts.h"
+#include "tables/row_extent.h"
 #include "tables/table_rows.h"
 #include "tables/table_store.h"
 
@@ -22,23 +23,6 @@ namespace qd {
 namespace {
 
 int32_t Bottom(const LineEntry& line) { return line.top + line.height; }
-
-// The 1-based line holding the 0-based offset among lines 1..limit; 0 when none.
-int32_t LineHolding(const CTextBlock* block, int offset, int32_t limit) {
-  int32_t lo = 1;
-  int32_t hi = std::min(limit, block->line_count);
-  int32_t found = 0;
-  while (lo <= hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (block->Line(static_cast<uint32_t>(mid)).first_char <= offset) {
-      found = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return found;
-}
 
 // Placed later: on a later page, then a later column, then ending lower (the alignment
 // shift taken off).

@@ -108,7 +108,7 @@ class FileDialogTest : public ::testing::Test {
     if (dialog_ != nullptr) dialog_->Release();
     QdTestResetFileDialogs();
     CoUninitialize();
-    std::remove("shell_dialog_exists.txt");
+    if (!touched_.empty()) std::remove(touched_.c_str());
   }
   void Create(const CLSID& clsid) {
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
@@ -129,12 +129,15 @@ class FileDialogTest : public ::testing::Test {
     item->Release();
     return out;
   }
-  static void TouchFile() {
-    FILE* file = std::fopen("shell_dialog_exists.txt", "w");
+  // Each test touches a file of its own name (ctest runs tests side by side in one folder).
+  void TouchFile(const char* name) {
+    touched_ = name;
+    FILE* file = std::fopen(name, "w");
     std::fputs("x", file);
     std::fclose(file);
   }
   IFileDialog* dialog_ = nullptr;
+  std::string touched_;
 };
 
 TEST_F(FileDialogTest, CreationAnswersTheDialogClassesOnly) {
@@ -285,7 +288,7 @@ TEST_F(FileDialogTest, EventsFollowTheUsersActions) {
 }
 
 TEST_F(FileDialogTest, FileOkCanRefuseAndOverwriteIsAsked) {
-  TouchFile();
+  TouchFile("shell_dialog_exists.txt");
   Create(CLSID_FileSaveDialog);
   Handler handler;
   handler.file_ok = S_FALSE;
@@ -341,7 +344,7 @@ TEST_F(FileDialogTest, QISearchFindsInterfacesByOffset) {
 }
 
 TEST_F(FileDialogTest, OldOpenDialogFillsTheRequest) {
-  TouchFile();
+  TouchFile("shell_opener_exists.txt");
   WCHAR file[64] = u"start.txt";
   WCHAR title[32] = {};
   OPENFILENAMEW request{};
@@ -355,10 +358,10 @@ TEST_F(FileDialogTest, OldOpenDialogFillsTheRequest) {
   request.Flags = OFN_FILEMUSTEXIST;
   QdTestFileDialogSelectType(2);
   QdTestFileDialogChoose(u"missing.txt");  // refused: must exist
-  QdTestFileDialogChoose(u"./shell_dialog_exists.txt");
+  QdTestFileDialogChoose(u"./shell_opener_exists.txt");
   ASSERT_TRUE(GetOpenFileNameW(&request));
-  EXPECT_EQ(std::u16string(file), u"./shell_dialog_exists.txt");
-  EXPECT_EQ(std::u16string(title), u"shell_dialog_exists.txt");
+  EXPECT_EQ(std::u16string(file), u"./shell_opener_exists.txt");
+  EXPECT_EQ(std::u16string(title), u"shell_opener_exists.txt");
   EXPECT_EQ(request.nFileOffset, 2);
   EXPECT_EQ(request.nFileExtension, 22);
   EXPECT_EQ(request.nFilterIndex, 2u);
@@ -376,7 +379,7 @@ TEST_F(FileDialogTest, OldOpenDialogFillsTheRequest) {
   WCHAR small[4] = {};
   request.lpstrFile = small;
   request.nMaxFile = 4;
-  QdTestFileDialogChoose(u"./shell_dialog_exists.txt");
+  QdTestFileDialogChoose(u"./shell_opener_exists.txt");
   EXPECT_FALSE(GetOpenFileNameW(&request));
   EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
   EXPECT_EQ(small[0], 26);
