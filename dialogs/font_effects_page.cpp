@@ -209,9 +209,6 @@ INT_PTR CALLBACK FontTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
         return TRUE;
       }
       return FALSE;
-    case WM_DESTROY:
-      (void)HandleHostedDialogMessage(page, WM_DESTROY, 0, 0, 0);
-      return FALSE;
     default:
       return FALSE;
   }

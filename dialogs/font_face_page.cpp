@@ -370,9 +370,6 @@ INT_PTR CALLBACK SelectFontDlg(HWND page, UINT message, WPARAM wparam, LPARAM lp
         return TRUE;
       }
       return Command(page, p, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
-    case WM_DESTROY:
-      (void)HandleHostedDialogMessage(page, WM_DESTROY, 0, 0, 0);
-      return FALSE;
     default:
       return FALSE;
   }

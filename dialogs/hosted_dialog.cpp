@@ -482,6 +482,10 @@ bool AnswerCommonPageMessage(HWND page, UINT message, WPARAM wparam, LPARAM lpar
     case WM_CTLCOLORSTATIC:
       *answer = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
       return true;
+    case WM_DESTROY:
+      (void)HandleHostedDialogMessage(page, WM_DESTROY, 0, 0, 0);
+      *answer = FALSE;
+      return true;
     default: return false;
   }
 }

@@ -61,8 +61,8 @@ UINT PictureResolution(HWND dialog, UINT resolution);
 bool PassHostedDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, UINT resolution,
                              INT_PTR* handled);
 // What every page of a tabbed text-format dialog answers alike: the picture messages of a
-// hosted page (only with its record, at the record's resolution) and the window colour as
-// the background of the page and its buttons and texts. True when answered.
+// hosted page (only with its record, at the record's resolution), the window colour as the
+// background of the page and its buttons and texts, and the destroy step. True when answered.
 bool AnswerCommonPageMessage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, bool has_record,
                              UINT resolution, INT_PTR* answer);
 

@@ -356,9 +356,6 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
       }
       return Command(page, p, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
     }
-    case WM_DESTROY:
-      (void)HandleHostedDialogMessage(page, WM_DESTROY, 0, 0, 0);
-      return FALSE;
     default:
       return FALSE;
   }

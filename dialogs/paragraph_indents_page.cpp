@@ -300,9 +300,6 @@ INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
       }
       return Command(page, p, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
     }
-    case WM_DESTROY:
-      (void)HandleHostedDialogMessage(page, WM_DESTROY, 0, 0, 0);
-      return FALSE;
     default:
       return FALSE;
   }
