@@ -10,6 +10,7 @@
 #include "core/instance_access.h"
 #include "core/module_startup.h"
 #include "core/module_state.h"
+#include "edit/popup_records.h"
 #include "format/section_geometry.h"
 #include "layout/units.h"
 #include "qd34.h"
@@ -437,6 +438,60 @@ TEST_F(ContextMenuTest, InATrackedChangeTheTextMenuEndsWithTheChangeItems) {
   const WORD change_id = record.change_id;
   EXPECT_NE(change_id, 0);
   EXPECT_EQ(accepted[0].range_id, change_id);
+}
+
+TEST_F(ContextMenuTest, CommandsWithRecordValuesSendThem) {
+  W().context_answer = 1;  // the request only fills the record
+  RequestAt(ScreenOf(4));
+  // The values a later subsystem finds at the caret, set in the record as it would leave them.
+  ContextMenuRecord& record = qd::LastContextMenu();
+  record.toc_id = 5;
+  record.footnote_id = 7;
+  record.comment_id = 9;
+  record.field_id = 11;
+  record.section = 2;
+  struct Case {
+    UINT command;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;  // -1: a RangeFieldInfo, checked by kind and id
+    WORD kind, id;
+  } cases[] = {
+      {63, QDM_UPDATETOC, 5, 0, 0, 0},  // an update, not a removal
+      {62, QDM_INSERTTOC, 0, 0, 0, 0},
+      {64, QDM_REMOVERANGEFIELD, 1, -1, QDRF_TOCFIELD, 5},
+      {78, QDM_EDITFOOTNOTE, 7, 0, 0, 0},
+      {79, QDM_REMOVERANGEFIELD, 1, -1, QDRF_FOOTNOTE, 7},
+      {70, QDM_EDITCOMMENT, 9, 0, 0, 0},
+      {72, QDM_EDITCOMMENT, 9 | 0x2000000, 0, 0, 0},
+      {71, QDM_REMOVERANGEFIELD, 2, -1, QDRF_COMMENT, 9},
+      {30, QDM_PAGENUMBERFIELDDIALOG, 11, 0, 0, 0},
+      {31, QDM_DELETEFIELD, 11, 1, 0, 0},
+      {76, QDM_FORMFIELDDIALOG, 11, 0, 0, 0},
+      {35, QDM_REMOVEHEADERFOOTER, 2, 3, 0, 0},
+      {36, QDM_REMOVEHEADERFOOTER, 2, 12, 0, 0},
+      {25, QDM_PAGESETUPDIALOG, 0, 2, 0, 0},
+      {33, QDM_PAGESETUPDIALOG, 3, 2, 0, 0},
+      {34, QDM_PAGESETUPDIALOG, 1, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    W().sent.clear();
+    W().spying = true;
+    SendMessageW(window_, QDM_MENUCOMMAND, c.command, 0);
+    W().spying = false;
+    const auto seen = SentTo(window_, c.message, c.message);
+    ASSERT_FALSE(seen.empty()) << "command " << c.command;
+    EXPECT_EQ(seen[0].wparam, c.wparam) << "command " << c.command;
+    if (c.lparam == -1) {
+      EXPECT_EQ(seen[0].range_kind, c.kind) << "command " << c.command;
+      EXPECT_EQ(seen[0].range_id, c.id) << "command " << c.command;
+    } else {
+      EXPECT_EQ(seen[0].lparam, c.lparam) << "command " << c.command;
+    }
+    if (c.command == 63) {
+      EXPECT_TRUE(SentTo(window_, QDM_REMOVERANGEFIELD, QDM_REMOVERANGEFIELD).empty());
+    }
+  }
 }
 
 }  // namespace
