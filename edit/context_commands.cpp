@@ -19,6 +19,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
+#include "layout/update_area.h"
 #include "render/header_footer_placement.h"
 
 namespace qd {
@@ -31,7 +32,6 @@ constexpr uint32_t kFlagCharacterNoWrap = 0x400;
 constexpr uint32_t kFlagReportInsertion = 0x2000;
 constexpr uint32_t kFlagHeaderFooterObject = 0x20000;
 constexpr uint32_t kFlagSignature = 0x80000;
-constexpr uint32_t kStyleNoDisplay = 0x80;
 constexpr uint16_t kHostModeOne = 1;
 constexpr uint16_t kHostModeFour = 4;
 constexpr uint16_t kWindowKindHeaderFooter = 4;

@@ -13,7 +13,9 @@
 #include "edit/context_menus.h"
 #include "edit/edit_positions.h"
 #include "edit/popup_records.h"
+#include "edit/selection_bits.h"
 #include "edit/selection_popup.h"
+#include "fields/edit_permissions.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "qd34.h"
@@ -23,9 +25,7 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kBehaviourReadOnly = 0x1;
 constexpr uint32_t kBehaviourDefaultContextMenu = 0x800;
-constexpr uint32_t kBehaviourObjectSelected = 0x8000;
 constexpr uint32_t kBehaviourBuiltInContextMenu = 0x80000;
 
 bool IsKeyboardRequest(POINT p) { return p.x == -1 && p.y == -1; }
@@ -70,7 +70,7 @@ void OpenContextMenu(HWND window, CEditorInstance* instance, HWND source, POINT 
     HDC dc = GetDC(window);
     bits = ClassifyPointForMenu(window, instance, dc, client, !keyboard, &record);
     ReleaseDC(window, dc);
-  } else if (instance->behaviour_options & kBehaviourObjectSelected) {
+  } else if (instance->behaviour_options & selection_bits::kBehaviourObjectIsSelected) {
     bits = QDCTX_OBJECT;
     record.context_bits = bits;
     record.window_kind = 0;
@@ -84,7 +84,7 @@ void OpenContextMenu(HWND window, CEditorInstance* instance, HWND source, POINT 
 
 LRESULT OnContextMenu(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   if (!IsFocusedWindow(window, instance) ||
-      (instance->behaviour_options & (kBehaviourReadOnly | kBehaviourDefaultContextMenu)) != 0) {
+      (instance->behaviour_options & (selection_bits::kBehaviourReadOnlyControl | kBehaviourDefaultContextMenu)) != 0) {
     return DefWindowProcW(window, WM_CONTEXTMENU, wparam, lparam);
   }
   const POINT screen{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
@@ -94,7 +94,7 @@ LRESULT OnContextMenu(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance
   }
   if ((instance->behaviour_options2 & kOptionPopupOnContextMenu) != 0 && !IsKeyboardRequest(screen) &&
       screen.x != -1 && screen.y != -1) {
-    const auto permissions = static_cast<uint32_t>(SendMessageW(window, QDM_GETEDITPERMISSIONS, 1, 0));
+    const uint32_t permissions = GetSelectionPermissions(instance);
     if ((permissions & (kPermissionStyles | kPermissionCharacter)) != 0) {
       POINT client = screen;
       ScreenToClient(window, &client);

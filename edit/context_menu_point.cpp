@@ -5,12 +5,14 @@
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
+#include "fields/field_insert.h"
 #include "fields/field_lookup.h"
 #include "fields/field_services.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_record.h"
 #include "layout/units.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -21,9 +23,6 @@
 namespace qd {
 namespace {
 
-constexpr int kControlIdTextFrame = 0x8007;
-constexpr int kControlIdFirstHeaderFooter = 0x800A;
-constexpr int kControlIdLastHeaderFooter = 0x800F;
 constexpr int kControlIdFootnoteEditor = 0x8019;
 
 bool InPageView(const CEditorInstance* instance) { return (instance->view_mode & kViewPage) != 0; }
@@ -108,8 +107,8 @@ uint32_t RangeFieldBits(const CEditorInstance* instance, CaretRangeFields* ids) 
 uint16_t ContextWindowKind(HWND window, const CEditorInstance* instance) {
   if (window == instance->top_control_window) return 1;
   const int id = GetDlgCtrlID(window);
-  if (id == kControlIdTextFrame) return 2;
-  if (id >= kControlIdFirstHeaderFooter && id <= kControlIdLastHeaderFooter) return 4;
+  if (id == kTextFrameObjectId) return 2;
+  if (IsHeaderFooterWindow(window)) return 4;
   if (id == kControlIdFootnoteEditor) return 8;
   return 0;
 }

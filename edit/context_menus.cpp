@@ -8,6 +8,7 @@
 #include "edit/context_commands.h"
 #include "edit/popup_records.h"
 #include "exchange/paste_codes.h"
+#include "fields/edit_permissions.h"
 #include "objects/object_attributes.h"
 #include "qd34.h"
 #include "qdwin/controls.h"
@@ -20,13 +21,6 @@ namespace {
 namespace mc = menu_command;
 
 constexpr uint32_t kBehaviourRightToLeft = 0x100000;
-constexpr uint32_t kPermissionStyles = 0x2;
-constexpr uint32_t kPermissionCopy = 0x4;
-constexpr uint32_t kPermissionNotEditable = 0x10;
-constexpr uint32_t kPermissionCharacter = 0x100;
-constexpr uint32_t kPermissionParagraph = 0x200;
-constexpr uint32_t kPermissionTables = 0x400;
-constexpr uint32_t kPermissionFormFilling = 0x800;
 constexpr int kControlIdImage = 0x8000;
 constexpr int kControlIdSignature = 0x8018;
 constexpr uint16_t kHostModeOne = 1;
@@ -295,7 +289,7 @@ void ShowContextMenu(HWND window, CEditorInstance* instance, uint32_t bits, POIN
   s.window = window;
   s.instance = instance;
   s.bits = bits;
-  s.permissions = static_cast<uint32_t>(SendMessageW(window, QDM_GETEDITPERMISSIONS, 1, 0));
+  s.permissions = GetSelectionPermissions(instance);
   s.editable = !Has(s.permissions, kPermissionNotEditable);
   s.copy = Has(s.permissions, kPermissionCopy);
   s.empty_selection = !Has(bits, QDCTX_ONSELECTION);

@@ -25,6 +25,7 @@
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_popup.h"
+#include "fields/edit_permissions.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/default_font.h"
@@ -188,7 +189,7 @@ uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance
   ReleaseControlCapture(window, instance);
   // The host may offer a pop-up over what the mouse just selected.
   if ((instance->behaviour_options2 & kOptionPopupAfterMouseSelection) != 0 && captured && !IsSelectionEmpty(instance)) {
-    const auto permissions = static_cast<uint32_t>(SendMessageW(window, QDM_GETEDITPERMISSIONS, 1, 0));
+    const uint32_t permissions = GetSelectionPermissions(instance);
     if ((permissions & (kPermissionStyles | kPermissionCharacter)) != 0) {
       const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
       NotifySelectionPopup(window, instance, window, point, kPopupAfterMouseSelection);

@@ -10,12 +10,9 @@ namespace qd {
 
 struct CEditorInstance;
 
-// The instance's option bits (behaviour_options2) that ask for the notice, and the
-// permission bits that allow it.
+// The instance's option bits (behaviour_options2) that ask for the notice.
 constexpr uint32_t kOptionPopupAfterMouseSelection = 0x8;
 constexpr uint32_t kOptionPopupOnContextMenu = 0x10;
-constexpr uint32_t kPermissionStyles = 0x2;
-constexpr uint32_t kPermissionCharacter = 0x100;
 
 constexpr WORD kPopupAfterMouseSelection = 1;
 constexpr WORD kPopupOnContextMenu = 2;

@@ -23,4 +23,13 @@ int CanCopySelection(const CEditorInstance* instance);
 // The public permission word of the selection (QDM_GETEDITPERMISSIONS 1).
 uint16_t GetSelectionPermissions(const CEditorInstance* instance);
 
+// Bits of the permission word that the menus and pop-ups read.
+constexpr uint32_t kPermissionStyles = 0x0002;
+constexpr uint32_t kPermissionCopy = 0x0004;
+constexpr uint32_t kPermissionNotEditable = 0x0010;
+constexpr uint32_t kPermissionCharacter = 0x0100;
+constexpr uint32_t kPermissionParagraph = 0x0200;
+constexpr uint32_t kPermissionTables = 0x0400;
+constexpr uint32_t kPermissionFormFilling = 0x0800;
+
 }  // namespace qd
