@@ -381,6 +381,22 @@ static_assert(sizeof(ImageFileNameRequest) == 102 && offsetof(ImageFileNameReque
 #define QDM_MERGETABLECELLS 1283
 #define QDM_INSERTTOC 2016
 #define QDM_UPDATETOC 2017
+#pragma pack(push, 1)
+/* lParam of QDM_INSERTTOC; also built from the table of contents dialog. */
+typedef struct TocSettings {
+  WORD size;         /* 54 */
+  WORD first_level;  /* 1 to 10 */
+  WORD last_level;   /* 1 to 10 */
+  BYTE leader;       /* 0 none, 1 dots, 2 middle dots, 3 hyphens, 4 underscores */
+  WORD options;      /* 1 links, 2 page numbers, 4 page numbers at a right tab */
+  SHORT entry_flags; /* display bits of the field; 1 from the dialog */
+  DWORD color;
+  BYTE percent;      /* 60 from the dialog */
+  WORD id;           /* out: the new table's id */
+  WCHAR* title;      /* BSTR; none or empty: no title line */
+  BYTE reserved[28];
+} TocSettings;
+#pragma pack(pop)
 #define QDM_INSERTFOOTNOTE 2339
 #define QDM_EDITFOOTNOTE 2345
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
@@ -1538,6 +1554,10 @@ static_assert(sizeof(RangeFieldInfo) == 105 && offsetof(RangeFieldInfo, name) ==
                   offsetof(RangeFieldInfo, kind) == 43 && offsetof(RangeFieldInfo, second) == 59 &&
                   offsetof(RangeFieldInfo, parent_id) == 69,
               "RangeFieldInfo layout");
+static_assert(sizeof(TocSettings) == 54 && offsetof(TocSettings, options) == 7 &&
+                  offsetof(TocSettings, color) == 11 && offsetof(TocSettings, id) == 16 &&
+                  offsetof(TocSettings, title) == 18,
+              "TocSettings layout");
 static_assert(sizeof(InsertFieldRequest) == 33 && offsetof(InsertFieldRequest, flags) == 10 &&
                   offsetof(InsertFieldRequest, data) == 23,
               "InsertFieldRequest layout");
