@@ -386,7 +386,9 @@ ErrorCode InsertDocumentAtSelection(HWND window, CEditorInstance* instance, Load
                                     uint16_t format, uint32_t* count, bool* refused) {
   *count = 0;
   *refused = false;
-  if (format == kFormatXml) return request_error::kFilterModuleMissing;
+  // An XML document is bound to its own DOM: there is no element to take it in, so nothing
+  // goes in and the host hears so.
+  if (format == kFormatXml) return request_error::kBadLoadRequest;
   if (!IsPlainText(format) && !IsNative(format) && !IsFilterFormat(format)) return kOk;  // nothing to insert
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);

@@ -1,9 +1,6 @@
 // The LoadSaveRequest of QDM_LOAD and QDM_SAVE as the handlers see it: a copy of the host's
 // record taken at the start (the host's memory is read once, whole) and written back with
 // the out fields at the end, and the checks every request passes first.
-//
-// Branches that need a part not built here answer with an error, never with success: the
-// XML editing state (30400).
 #pragma once
 
 #include <cstdint>

@@ -5,19 +5,27 @@
 
 #include "core/editor_instance.h"
 #include "core/notifications.h"
+#include "core/record_initializers.h"
 #include "core/window_dc.h"
 #include "edit/deleting.h"
+#include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
+#include "exchange/transfer_insert.h"
+#include "format/section_format.h"
+#include "format/section_ops.h"
 #include "format/style_application.h"
 #include "format/style_sheet.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
+#include "io/filter_bridge.h"
+#include "io/filter_settings.h"
 #include "layout/twips_mapping.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "tables/cell_navigation.h"
 #include "xml/xml_document_state.h"
 #include "xml/xml_dom_queries.h"
 #include "xml/xml_element_lookup.h"
@@ -31,6 +39,25 @@ constexpr uint32_t kNoPlaceholders = 1;
 constexpr uint32_t kCaretAtStart = 2;
 constexpr uint32_t kDeleteKeepTables = 0x20;
 constexpr uint32_t kDeleteAtDocumentEnd = 0x40;
+constexpr uint32_t kInsertElementOptions = 0x208001;
+constexpr uint32_t kBackgroundNone = 0x60000000;
+constexpr uint32_t kBackgroundUndefined = 0x80000000;
+
+// The module's image, freed on every road out.
+class HeldImage {
+ public:
+  HeldImage() = default;
+  HeldImage(const HeldImage&) = delete;
+  HeldImage& operator=(const HeldImage&) = delete;
+  ~HeldImage() {
+    if (image_ != nullptr) GlobalFree(image_);
+  }
+  HGLOBAL get() const { return image_; }
+  HGLOBAL* out() { return &image_; }
+
+ private:
+  HGLOBAL image_ = nullptr;
+};
 
 IXMLDOMDocument* Dom(CEditorInstance* instance) { return BoundXmlState(instance)->document; }
 
@@ -182,51 +209,63 @@ VARIANT NodeVariant(IXMLDOMNode* node) {
   return v;
 }
 
-// The texts of the subtree's text nodes in elements, with their elements' names.
-void CollectTexts(IXMLDOMNode* node, std::vector<std::u16string>* texts, std::vector<std::u16string>* names) {
-  WalkDom(node, [&](IXMLDOMNode* at) -> int {
-    if (!IsElementText(at)) return 0;
-    VARIANT value{};
-    (void)at->get_nodeValue(&value);
-    texts->emplace_back(value.bstrVal != nullptr ? value.bstrVal : u"", SysStringLen(value.bstrVal));
-    VariantClear(&value);
-    ComPtr<IXMLDOMNode> parent;
-    at->get_parentNode(parent.out());
-    Bstr name;
-    parent->get_nodeName(name.out());
-    names->emplace_back(name.get() != nullptr ? name.get() : u"", name.length());
-    return 0;
-  });
+// The filter module turns the fragment into a native image of the element's text with its
+// styles; the page and background it is given are the document's.
+ErrorCode ConvertFragment(HWND window, CEditorInstance* instance, IXMLDOMNode* fragment, HGLOBAL* image) {
+  XmlDocumentState* state = BoundXmlState(instance);
+  DocumentSettings settings;
+  InitFilterSettings(&settings);
+  SectionValues common{};
+  if (GetCommonSectionFormat(instance, kAllSections, &common, nullptr, nullptr, false) == kOk) {
+    settings.page_width = PageWidth(common.format);
+    settings.page_height = PageHeight(common.format);
+    for (int i = 0; i < 4; ++i) settings.page_margins[i] = static_cast<uint16_t>(common.format.margins[i]);
+  }
+  settings.page_color = instance->background_color == kBackgroundNone ? kBackgroundUndefined : instance->background_color;
+  fragment->AddRef();
+  state->fragment = fragment;
+  int32_t size = 0;
+  ErrorCode rc = kOk;
+  *image = CallFilterModule(window, instance, kFilterFormatXml, nullptr, FilterSource{}, &settings, true, &size, &rc);
+  state->fragment->Release();
+  state->fragment = nullptr;
+  if (*image == nullptr && rc == kOk) rc = xml_op_error::kNoImage;
+  return rc;
 }
 
-// The inserted element's texts go in as paragraphs after the entry of text node `before`
-// (at the document start when 0), each with its element's style.
-ErrorCode InsertXmlElementText(HWND window, CEditorInstance* instance, uint32_t before,
-                               const std::vector<std::u16string>& texts, const std::vector<std::u16string>& names) {
+// The converted element goes in as paragraphs of its own: a mark opens an empty paragraph
+// after the entry of text node `before` (at the document start when 0), the paragraph
+// takes the element's style and the image is inserted at its start.
+ErrorCode InsertXmlElementText(HWND window, CEditorInstance* instance, uint32_t before, HGLOBAL image,
+                               StyleNode* style) {
   CTextBlock* block = instance->first_block;
   uint16_t offset = 0;
-  std::u16string chars;
-  if (before == 0) {
-    for (const auto& t : texts) chars += t + u"\n";
-  } else {
+  if (before != 0) {
     uint16_t start = 0;
     block = FindXmlElementByNumber(instance, before, &start, &offset);
     if (block == nullptr) return xml_error::kTextGone;
-    for (const auto& t : texts) chars += u"\n" + t;
   }
-  ErrorCode rc = InsertDeleteText(instance, block, offset, static_cast<int>(chars.size()), chars.c_str(), true, 0);
+  const uint32_t in_cell = block->cell_count() > 0 && GetCellAtPos(offset, block) != 0 ? edit_flags::kCellBoundsLater : 0;
+  ErrorCode rc = InsertDeleteText(instance, block, offset, 1, u"\n", true, in_cell);
   if (rc != kOk) return rc;
-  rc = LoadXmlIntoDocument(instance->xml_state, instance, false);
-  if (rc != kOk) return rc;
-  SheetLock sheet(instance->style_sheet);
-  for (size_t i = 0; sheet.get() != nullptr && i < names.size(); ++i) {
-    StyleNode* style = FindStyleByName(sheet.get()->paragraph_root, names[i].c_str());
-    if (style == nullptr) continue;
+  // At the document start the empty paragraph is the one the mark ends; elsewhere the one
+  // after it.
+  PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(before == 0 ? 0 : offset + 1));
+  {
     ErrorCode applied = kOk;
-    (void)ApplyStyle(window, instance, style, static_cast<int32_t>(before + 1 + i), &applied);
+    (void)ApplyStyle(window, instance, style, static_cast<int32_t>(before + 1), &applied);
     if (applied != kOk) return applied;
   }
-  return kOk;
+  WindowDc dc(window);
+  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, instance->zoom, 2, instance);
+  TransferSource source;
+  source.native_image = image;
+  uint32_t count = 0;
+  uint16_t object_id = 0;
+  const uint32_t result =
+      InsertTransferData(window, dc.get(), QDM_INSERTDATA, source, instance, kInsertElementOptions, &count, &object_id);
+  if ((result >> 16) != 0) return static_cast<ErrorCode>(result >> 16);
+  return (result & 0xFFFF) == kStatusChanged ? kOk : xml_op_error::kNoImage;
 }
 
 LRESULT Answer(ErrorCode rc, ErrorCode* error) {
@@ -402,7 +441,11 @@ LRESULT InsertXmlElement(HWND window, CEditorInstance* instance, const QDXMLELEM
   if (rc != kOk) return Answer(rc, error);
   ComPtr<IXMLDOMNode> inserted;
   (void)fragment->get_firstChild(inserted.out());
-  if (!inserted || FAILED(place.parent->insertBefore(fragment.get(), NodeVariant(place.reference.get()), nullptr))) {
+  if (!inserted) return Answer(xml_op_error::kInsertFailed, error);
+  HeldImage image;
+  rc = ConvertFragment(window, instance, fragment.get(), image.out());
+  if (rc != kOk) return Answer(rc, error);
+  if (FAILED(place.parent->insertBefore(fragment.get(), NodeVariant(place.reference.get()), nullptr))) {
     return Answer(xml_op_error::kInsertFailed, error);
   }
   if (!ValidateXmlDocument(state)) {
@@ -416,9 +459,8 @@ LRESULT InsertXmlElement(HWND window, CEditorInstance* instance, const QDXMLELEM
     return Answer(xml_error::kStatusInvalid, error);
   }
   const uint32_t before = CountTextNodesBefore(document, inserted.get());
-  std::vector<std::u16string> texts, names;
-  CollectTexts(inserted.get(), &texts, &names);
-  rc = InsertXmlElementText(window, instance, before, texts, names);
+  rc = InsertXmlElementText(window, instance, before, image.get(), target.style);
+  if (rc == kOk) rc = LoadXmlIntoDocument(state, instance, false);
   if (rc != kOk) {
     CloseXmlDocument(instance, false);
     Relayout(window, instance);

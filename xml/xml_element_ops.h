@@ -45,6 +45,8 @@ inline constexpr ErrorCode kNoAnchorParent = 0x3C07;
 inline constexpr ErrorCode kParentIsStyle = 0x1C08;
 inline constexpr ErrorCode kNoParentElements = 0xC09;
 inline constexpr ErrorCode kNoParentNode = 0x3C0A;
+// The filter module gave no image, or the text took none of it.
+inline constexpr ErrorCode kNoImage = 0xA058;
 }  // namespace xml_op_error
 
 // What a request names, looked up in the style sheet.

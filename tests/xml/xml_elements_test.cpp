@@ -67,6 +67,7 @@ TEST_F(XmlElements, PlacementFollowsTheCaretAndTheNumber) {
     Log() = HostLog{};
     EXPECT_EQ(Insert(Request(u"para", c.number, nullptr, 0, c.placement), u"new"), 2) << c.caret << " " << c.placement;
     EXPECT_EQ(Plain(), c.text) << c.caret << " " << c.placement;
+    EXPECT_EQ(ParagraphStyles(), u"title,para,para,para,h,b,f,note") << c.caret << " " << c.placement;
     EXPECT_GE(Notified(QDN_CONTENTCHANGED), 1);
     const std::u16string plain = Plain();
     const auto at = static_cast<DWORD>(plain.find(u"new"));
@@ -81,6 +82,7 @@ TEST_F(XmlElements, PlacementFollowsTheCaretAndTheNumber) {
 TEST_F(XmlElements, ACompositeElementTakesOneLinePerLeafThenPlaceholders) {
   EXPECT_EQ(Insert(Request(u"sec", 1, nullptr, 0, 2), u"a\nb"), 2);
   EXPECT_EQ(Plain(), u"T\nAB\nC\nH\nB\nF\na\nb\n[f]\nN");
+  EXPECT_EQ(ParagraphStyles(), u"title,para,para,h,b,f,h,b,f,note") << "each paragraph takes its element's style";
   EXPECT_EQ(ElementText(u"sec", 2), u"a\nb\n[f]");
   // Without placeholders an empty leaf still gets an (empty) text node and paragraph.
   EXPECT_EQ(Insert(Request(u"sec", 2, nullptr, 0, 2, 1), u"c"), 2);
@@ -107,6 +109,29 @@ TEST_F(XmlElements, ANameWithoutElementsNeedsAParent) {
   EXPECT_EQ(Plain(), u"T\nAB\nC\nH\nB\nF\nN");
   EXPECT_EQ(SaveXml(), before);
   EXPECT_EQ(Insert(Request(u"note", 0, u"doc", 1), u"second"), 1) << "note? holds one";
+  EXPECT_EQ(SaveXml(), before);
+}
+
+TEST_F(XmlElements, AFailedConversionLeavesTheDomAndTheTextAsTheyWere) {
+  const std::string before = SaveXml();
+  EXPECT_EQ(Insert(Request(u"para", 1, nullptr, 0, 2), u"unconvertible"), 0);
+  EXPECT_EQ(TakeError(), PublicError(0x740 | 7)) << "the filter module's status";
+  EXPECT_EQ(Plain(), u"T\nAB\nC\nH\nB\nF\nN");
+  EXPECT_EQ(SaveXml(), before);
+  EXPECT_EQ(Xml(QDM_XMLISACTIVE), 1) << "nothing changed, so the binding stays";
+}
+
+TEST_F(XmlElements, AnXmlFileIsNotInsertedIntoAnotherDocument) {
+  const std::string before = SaveXml();
+  LoadSaveRequest request{};
+  request.caller_version = 3405;
+  request.file = UINT64_MAX;
+  request.format = 12;
+  request.flags = QDLS_INSERT;
+  request.memory = reinterpret_cast<ULONGLONG>(kXmlDoc);
+  EXPECT_EQ(SendMessageW(editor_, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request)), 0);
+  EXPECT_EQ(TakeError(), PublicError(44224));
+  EXPECT_EQ(Plain(), u"T\nAB\nC\nH\nB\nF\nN");
   EXPECT_EQ(SaveXml(), before);
 }
 

@@ -2,6 +2,7 @@
 // para+, note?) with the texts T, AB, C and N.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -104,6 +105,19 @@ class XmlEditorTest : public OneEditorTest {
     std::u16string out;
     for (char16_t c : text) {
       if (c != u'\r') out.push_back(c);
+    }
+    return out;
+  }
+  // The paragraphs' style names, one per paragraph, joined by commas.
+  std::u16string ParagraphStyles() {
+    std::u16string out;
+    const std::u16string plain = Plain();
+    const size_t paragraphs = static_cast<size_t>(std::count(plain.begin(), plain.end(), u'\n')) + 1;
+    for (size_t n = 1; n <= paragraphs; ++n) {
+      auto name = reinterpret_cast<BSTR>(SendMessageW(editor_, QDM_GETPARASTYLENAME, n, 0));
+      if (n > 1) out += u",";
+      out += name != nullptr ? std::u16string(name, SysStringLen(name)) : u"<null>";
+      SysFreeString(name);
     }
     return out;
   }

@@ -4,7 +4,8 @@
 // style per element name, each style under the style of the element it was first seen in.
 // XML flags come from a processing instruction <?qd34-flags name=value ...?> and go into
 // the reserved byte (258) of the image's style records; a name there that no element has
-// yet becomes a style under the root element's.
+// yet becomes a style under the root element's. A fragment whose first text is
+// "unconvertible" is refused with status 7.
 #include <cstring>
 #include <map>
 #include <string>
@@ -213,6 +214,8 @@ QD_EXPORT uint16_t QD_Import(HGLOBAL source, HANDLE file, const void* memory, ui
   IXMLDOMDocument* own = nullptr;
   if (fragment != nullptr) {
     Walk(fragment, u"", &collected);
+    // Lets the tests see a conversion fail.
+    if (!collected.texts.empty() && collected.texts.front() == u"unconvertible") return kNoText;
   } else {
     if (doc == nullptr) {
       CoInitialize(nullptr);
