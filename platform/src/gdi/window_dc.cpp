@@ -56,8 +56,11 @@ Region VisibleRegion(HWND hwnd, const RECT& area, bool clip_children) {
     if (!Shown(w)) return Region();
     HWND parent = GetAncestor(w, GA_PARENT);
     const bool top_level = !parent || parent == desktop;
-    if (top_level || (GetWindowLongW(w, GWL_STYLE) & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(w, area, region);
+    // The cheap clip first: a window outside its parent's client area (an object scrolled
+    // far away, say) never walks its many siblings.
     if (!top_level) region.Intersect(ScreenRect(ClientOnScreen(parent)));
+    if (region.Empty()) return region;
+    if (top_level || (GetWindowLongW(w, GWL_STYLE) & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(w, area, region);
   }
   if (clip_children) {
     POINT origin{0, 0};
