@@ -74,10 +74,15 @@ int32_t MoveContents(HWND window, HDC dc, CEditorInstance* instance, const Axis&
                                        : TwipsToPixels(old_position - position, dpi, Zoom(instance));
   const bool near = !axis.vertical || std::abs(int64_t{position} - old_position) < page;
   if ((instance->style_options & kStylePaintsOwnBackground) != 0 && !no_blit && near) {
+    // Only the children in view move with the pixels; the object windows out of view are
+    // placed afterwards, and most of them stay parked where they are.
+    RECT client{};
+    GetClientRect(window, &client);
+    const UINT how = SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN;
     if (axis.vertical) {
-      ScrollWindow(window, 0, pixels, nullptr, nullptr);
+      ScrollWindowEx(window, 0, pixels, &client, nullptr, nullptr, nullptr, how);
     } else {
-      ScrollWindow(window, pixels, 0, nullptr, nullptr);
+      ScrollWindowEx(window, pixels, 0, &client, nullptr, nullptr, nullptr, how);
     }
     StorePosition(instance, axis, position);
     RenewMapping(dc, instance);

@@ -113,12 +113,15 @@ void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
   }
   RestoreMapping(use, saved);
   if (own != nullptr) ReleaseDC(owner, own);
+  // Compared on the screen: most windows stand where they belong, and their parent is only
+  // asked for when one has to move.
+  POINT origin{0, 0};
+  ClientToScreen(owner, &origin);
   for (const Move& m : moves) {
-    if (GetParent(m.window) != owner) continue;
     RECT now{};
-    GetWindowRect(m.window, &now);
-    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&now), 2);
-    if (now.left == m.to.x && now.top == m.to.y) continue;
+    if (!GetWindowRect(m.window, &now)) continue;
+    if (now.left - origin.x == m.to.x && now.top - origin.y == m.to.y) continue;
+    if (GetParent(m.window) != owner) continue;
     UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
     if (!IsWindowVisible(m.window)) how |= SWP_NOREDRAW;
     SetWindowPos(m.window, nullptr, m.to.x, m.to.y, 0, 0, how);

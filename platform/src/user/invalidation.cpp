@@ -195,10 +195,22 @@ RECT ExposedBy(const RECT& area, const RECT& moved) {
   return exposed;
 }
 
-void ScrollChildren(Window* window, const RECT* scroll, int dx, int dy) {
-  for (WindowRef& child : ChildrenOf(window)) {
+// The children a scroll moves: all of them, or those meeting the scrolled rectangle. They
+// are picked under the lock, so that a window with many children out of the rectangle
+// holds none of them.
+std::vector<WindowRef> ChildrenToScroll(Window* window, const RECT* scroll) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  std::vector<WindowRef> children;
+  for (Window* child = window->first_child; child; child = child->next) {
     RECT overlap;
-    if (!child.alive() || (scroll && !IntersectRect(&overlap, scroll, &child->window_rect))) continue;
+    if (scroll == nullptr || IntersectRect(&overlap, scroll, &child->window_rect)) children.emplace_back(child);
+  }
+  return children;
+}
+
+void ScrollChildren(Window* window, const RECT* scroll, int dx, int dy) {
+  for (WindowRef& child : ChildrenToScroll(window, scroll)) {
+    if (!child.alive()) continue;
     SetPosition(child.get(), nullptr, child->window_rect.left + dx, child->window_rect.top + dy, 0, 0,
                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
