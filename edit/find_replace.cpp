@@ -14,6 +14,7 @@
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
+#include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
@@ -34,8 +35,12 @@ bool IsPlainChar(WCHAR c) { return c >= 0x20 || c == 9; }
 // A replacement of replace all is laid out in one pass, the match going without a pass of its
 // own, where the match and the replacement are plain characters of one paragraph of plain
 // text: the pass after the insertion then starts and ends where the deletion's would have.
+// A window that sizes itself keeps both passes: its pass may grow it by the pending insertion,
+// which one pass counts net of the match. (Replace all lays out without painting, so no pass
+// of it trims an insertion whose caret falls outside the window.)
 bool LaysOutInOnePass(const CEditorInstance* instance, const WCHAR* text) {
   if (instance->track_changes != 0 || instance->field_count > 0) return false;
+  if ((instance->style_options & layout_bits::kStyleAutoSize) != 0) return false;
   const CTextBlock* block = instance->caret.block;
   if (block == nullptr || block != instance->anchor.block || block->cell_count() > 0) return false;
   const int from = std::min<int>(instance->caret.offset, instance->anchor.offset);
@@ -94,7 +99,8 @@ LRESULT ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* te
 LRESULT ReplaceInWindow(HWND window, const FindDialogRecord* record) {
   LockedInstance instance(window);
   if (!instance || IsSelectionEmpty(instance.get())) return 0;
-  return ReplaceSelection(window, instance.get(), record->replace_with, (record->options & kFindReplaceAllRunning) != 0);
+  const bool replace_all = (record->options & kFindReplaceAllRunning) != 0;
+  return ReplaceSelection(window, instance.get(), record->replace_with, replace_all);
 }
 
 int SearchOnForward(HWND window, FindDialogRecord* record) {
