@@ -141,13 +141,19 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
   return result;
 }
 
-uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags) {
-  if (IsSelectionEmpty(instance)) return kStatusUnchanged;
+namespace {
+
+// What DeleteSelectionForInsert answers before anything goes: false with *status set, or true
+// when the selection may be deleted.
+bool MayDeleteForInsert(CEditorInstance* instance, uint32_t flags, uint32_t* status) {
+  *status = kStatusUnchanged;
+  if (IsSelectionEmpty(instance)) return false;
   const bool fields_refuse = (flags & delete_flags::kAskFieldDeletion) != 0 && !IsSelectionFieldDeletable(instance);
   if (fields_refuse || !IsSelectionInOneCell(instance) || SelectionCoversLockedFieldEnd(instance) ||
       !IsXmlSelectionEditable(instance)) {
     BeepForRefusal(instance);
-    return kStatusRefused;
+    *status = kStatusRefused;
+    return false;
   }
   if ((flags & delete_flags::kDespiteKeepSelection) == 0 && (instance->style_options & style_bits::kKeepSelection)) {
     // The selection stays; the insertion goes in at the caret.
@@ -156,8 +162,22 @@ uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32
     anchor.offset = instance->caret.offset;
     anchor.cell = instance->caret.cell;
     instance->anchor = anchor;
-    return kStatusUnchanged;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+uint32_t DeleteSelectionForInsertUnformatted(CEditorInstance* instance, uint32_t flags) {
+  uint32_t status = 0;
+  if (!MayDeleteForInsert(instance, flags, &status)) return status;
+  return DeleteSelectedTextUnformatted(instance, flags);
+}
+
+uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags) {
+  uint32_t status = 0;
+  if (!MayDeleteForInsert(instance, flags, &status)) return status;
   instance->layout_request_bits |= kRequestOpenFieldPopup;
   instance->style_options |= style_bits::kLayoutChangeRunning;
   const uint32_t result = DeleteSelectedText(window, nullptr, instance, flags);

@@ -40,6 +40,9 @@ uint32_t DeleteSelectedText(HWND window, HDC dc, CEditorInstance* instance, uint
 uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags);
 // 0 refused, 1 empty selection (or the selection kept and collapsed), 2 deleted.
 uint32_t DeleteSelectionForInsert(HWND window, CEditorInstance* instance, uint32_t flags);
+// The same checks and deletion without its pass, for a caller whose pass after the insertion
+// lays out both changes; the pending length keeps what the deletion took (negative).
+uint32_t DeleteSelectionForInsertUnformatted(CEditorInstance* instance, uint32_t flags);
 // 0 nothing deleted, 2 deleted, 3 a tracked cell-end deletion the host declined.
 uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flags);
 int CanDeleteForward(CEditorInstance* instance);

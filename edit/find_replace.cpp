@@ -1,5 +1,7 @@
 #include "edit/find_replace.h"
 
+#include <algorithm>
+
 #include "core/instance_access.h"
 #include "core/notifications.h"
 #include "edit/deleting.h"
@@ -12,10 +14,12 @@
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
 #include "fields/field_services.h"
+#include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
 #include "qdwin/user.h"
+#include "store/text_block.h"
 
 namespace qd {
 namespace {
@@ -26,10 +30,77 @@ constexpr uint32_t kStyleReplaceAllQuiet = kStyleNotificationsOff | kStyleNoDisp
 constexpr uint32_t kStyleInsertEpilogue = 0x40;
 constexpr uint32_t kBehaviourNoWaitCursor = 0x2;
 
+bool IsPlainChar(WCHAR c) { return c >= 0x20 || c == 9; }
+
+// A replacement of replace all is laid out in one pass, the match going without a pass of its
+// own, where the match and the replacement are plain characters of one paragraph of plain
+// text: the pass after the insertion then starts and ends where the deletion's would have.
+// A window that sizes itself keeps both passes: its pass may grow it by the pending insertion,
+// which one pass counts net of the match. (Replace all lays out without painting, so no pass
+// of it trims an insertion whose caret falls outside the window.)
+bool LaysOutInOnePass(const CEditorInstance* instance, const WCHAR* text) {
+  if (instance->track_changes != 0 || instance->field_count > 0) return false;
+  if ((instance->style_options & layout_bits::kStyleAutoSize) != 0) return false;
+  const CTextBlock* block = instance->caret.block;
+  if (block == nullptr || block != instance->anchor.block || block->cell_count() > 0) return false;
+  const int from = std::min<int>(instance->caret.offset, instance->anchor.offset);
+  const int to = std::max<int>(instance->caret.offset, instance->anchor.offset);
+  const WCHAR* chars = block->chars();
+  if (chars == nullptr || to > block->length) return false;
+  for (int at = from; at < to; ++at) {
+    if (!IsPlainChar(chars[at])) return false;
+  }
+  for (const WCHAR* c = text; c != nullptr && *c != 0; ++c) {
+    if (!IsPlainChar(*c)) return false;
+  }
+  return true;
+}
+
+LRESULT ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* text, bool replace_all) {
+  if (IsSelectionEmpty(instance)) return 1;
+  // Refused before anything goes: a replacement that cannot be inserted must not delete
+  // the match.
+  SelectionPositions selection{};
+  GetSelectionPositions(instance, &selection);
+  const int32_t selected = selection.caret > selection.anchor ? selection.caret - selection.anchor
+                                                               : selection.anchor - selection.caret;
+  const int32_t added = text != nullptr ? CountInsertableChars(text) : 0;
+  const bool too_long =
+      instance->max_length != 0 && instance->document_length - selected + added > instance->max_length;
+  if (!IsSelectionEditable(instance) || too_long) {
+    BeepForRefusal(instance);
+    return 0;
+  }
+  const bool one_pass = replace_all && instance->pending_insertion_length == 0 && LaysOutInOnePass(instance, text);
+  const uint32_t deleted = one_pass ? DeleteSelectionForInsertUnformatted(instance, kDeleteForReplace)
+                                    : DeleteSelectionForInsert(window, instance, kDeleteForReplace);
+  ErrorCode error = ErrorOf(deleted);
+  if (StatusOf(deleted) == 0) {
+    ReportError(window, error);
+    return 0;
+  }
+  uint32_t status = StatusOf(deleted);
+  if (error == kOk && text != nullptr && text[0] != 0) {
+    int32_t count = 0;
+    const uint32_t inserted = InsertPlainText(window, instance, text, kPlainTextWide, 0, kInsertForReplace, &count);
+    error = ErrorOf(inserted);
+    if (StatusOf(inserted) == kStatusChanged) status = kStatusChanged;
+  }
+  if (status == kStatusChanged) {
+    instance->layout_request_bits |= kRequestScrollCaretIntoView | kRequestFromPreviousParagraph;
+    if (!(instance->style_options & kStyleInsertEpilogue)) instance->layout_request_bits |= kRequestSettleCaret;
+    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  }
+  ReportError(window, error);
+  return status;
+}
+
 LRESULT ReplaceInWindow(HWND window, const FindDialogRecord* record) {
   LockedInstance instance(window);
   if (!instance || IsSelectionEmpty(instance.get())) return 0;
-  return ReplaceSelectionForFind(window, instance.get(), record->replace_with);
+  const bool replace_all = (record->options & kFindReplaceAllRunning) != 0;
+  return ReplaceSelection(window, instance.get(), record->replace_with, replace_all);
 }
 
 int SearchOnForward(HWND window, FindDialogRecord* record) {
@@ -53,41 +124,7 @@ int SearchOnBackward(HWND window, FindDialogRecord* record) {
 }  // namespace
 
 LRESULT ReplaceSelectionForFind(HWND window, CEditorInstance* instance, const WCHAR* text) {
-  if (IsSelectionEmpty(instance)) return 1;
-  // Refused before anything goes: a replacement that cannot be inserted must not delete
-  // the match.
-  SelectionPositions selection{};
-  GetSelectionPositions(instance, &selection);
-  const int32_t selected = selection.caret > selection.anchor ? selection.caret - selection.anchor
-                                                               : selection.anchor - selection.caret;
-  const int32_t added = text != nullptr ? CountInsertableChars(text) : 0;
-  const bool too_long =
-      instance->max_length != 0 && instance->document_length - selected + added > instance->max_length;
-  if (!IsSelectionEditable(instance) || too_long) {
-    BeepForRefusal(instance);
-    return 0;
-  }
-  const uint32_t deleted = DeleteSelectionForInsert(window, instance, kDeleteForReplace);
-  ErrorCode error = ErrorOf(deleted);
-  if (StatusOf(deleted) == 0) {
-    ReportError(window, error);
-    return 0;
-  }
-  uint32_t status = StatusOf(deleted);
-  if (error == kOk && text != nullptr && text[0] != 0) {
-    int32_t count = 0;
-    const uint32_t inserted = InsertPlainText(window, instance, text, kPlainTextWide, 0, kInsertForReplace, &count);
-    error = ErrorOf(inserted);
-    if (StatusOf(inserted) == kStatusChanged) status = kStatusChanged;
-  }
-  if (status == kStatusChanged) {
-    instance->layout_request_bits |= kRequestScrollCaretIntoView | kRequestFromPreviousParagraph;
-    if (!(instance->style_options & kStyleInsertEpilogue)) instance->layout_request_bits |= kRequestSettleCaret;
-    (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
-    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
-  }
-  ReportError(window, error);
-  return status;
+  return ReplaceSelection(window, instance, text, false);
 }
 
 int ReplaceAndFindNext(HWND window, FindDialogRecord* record, LRESULT* replaced) {

@@ -8,6 +8,7 @@
 #include "io/native_block_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -116,6 +117,10 @@ struct CachedFont {
 struct BlockWriteCache::State {
   std::vector<CachedFont> fonts;
   BlockRecordPlan plan;
+  // The last block written and its document start: pieces come in document order, and a
+  // lookup per piece would walk the blocks before it each time.
+  const CTextBlock* block = nullptr;
+  int32_t block_start = 0;
 };
 
 BlockWriteCache::BlockWriteCache() : state_(std::make_unique<State>()) {}
@@ -514,7 +519,20 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
   }
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
   if (rc == kOk && last >= first) {
-    const int32_t a = GetBlockStartPos(instance, block) + static_cast<int32_t>(first) - 1;
+    int32_t start = 0;
+    if (shared != nullptr && shared->block == block) {
+      start = shared->block_start;
+    } else if (shared != nullptr && shared->block != nullptr && shared->block == block->prev) {
+      start = shared->block_start + shared->block->length;
+    } else {
+      start = GetBlockStartPos(instance, block);
+    }
+    assert(start == GetBlockStartPos(instance, block));
+    if (shared != nullptr) {
+      shared->block = block;
+      shared->block_start = start;
+    }
+    const int32_t a = start + static_cast<int32_t>(first) - 1;
     const int32_t b = a + static_cast<int32_t>(last - first + 1);
     const bool before_next = last == block->length && block->next != nullptr;
     rc = PlanRangeFieldRecords(instance, a, b, before_next, options, &plan.pool, &plan.ranges);

@@ -46,7 +46,8 @@ ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* bloc
   const size_t units = wide ? n : narrow.size();
   const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
   size_t at = 0;
-  ErrorCode rc = GrowNativeImage(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
+  // Every byte of the piece head is written here: a whole document's text is not zeroed first.
+  ErrorCode rc = GrowNativeImageToFill(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
   {
     ImageLock lock(image->handle);
@@ -56,6 +57,7 @@ ErrorCode AppendSelectionPiece(CEditorInstance* instance, const CTextBlock* bloc
     std::memcpy(out, &header, sizeof(header));
     if (wide && n > 0) std::memcpy(out + 4, block->chars() + from, size_t{n} * 2);
     if (!wide && units > 0) std::memcpy(out + 4, narrow.data(), units);
+    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, block, uint32_t{from} + 1, to, options | (wide ? 0u : save_option::kOlderNative),

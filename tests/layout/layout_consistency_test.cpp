@@ -326,6 +326,7 @@ class LayoutConsistency : public layout_test::EditorWindowTest {
   // What a variant sets up once the text is in (its format applies to that text).
   virtual void AfterText() {}
   void RunSeededEdits(uint32_t seed);
+  void RunReplaceAll();
   void Select(int32_t caret, int32_t anchor) {
     const INT pair[2] = {caret, anchor};
     SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
@@ -536,6 +537,50 @@ TEST_F(LayoutConsistency, SeededEditsLayOutLikeAFreshLayout) {
 
 // The same edits in page view, the mode taken before the text, on pages short enough that
 // the text runs over several of them: every edit repaginates like a fresh layout.
+// Replace all lays each replacement out in one pass after its insertion. Replacements that
+// lengthen and shorten lines, several to a paragraph, in a text held in several blocks, and
+// one that only deletes, must leave the layout a fresh layout gives.
+void LayoutConsistency::RunReplaceAll() {
+  Dice dice(11);
+  std::u16string text;
+  for (int p = 0; p < 300; ++p) {
+    std::u16string paragraph = Words(dice, 25 + dice.Below(40));
+    for (int planted = dice.Below(4); planted > 0; --planted) {
+      size_t at = dice.Below(static_cast<int>(paragraph.size()));
+      while (at > 0 && paragraph[at - 1] != u' ') --at;
+      paragraph.insert(at, u"zebra ");
+    }
+    text += paragraph + u"\n";
+  }
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  WithInstance([](qd::CEditorInstance* instance) { ASSERT_GT(instance->block_count, 3); });
+  ASSERT_EQ(CompareWithFresh(), "") << "loaded";
+  struct Step {
+    const char16_t* what;
+    const char16_t* with;
+  };
+  const Step steps[] = {{u"zebra", u"striped horse of the plains"},
+                        {u"striped horse of the plains", u"zb"},
+                        {u"zb", u"zebra"},
+                        {u"zebra ", u""}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(::testing::Message() << "replacement " << i + 1);
+    const int32_t before = DocumentLength();
+    std::u16string both = step.what;
+    both += u'\0';
+    both += step.with;
+    ASSERT_EQ(1, SendMessageW(window_, QDM_FINDTEXT, 0x100001, reinterpret_cast<LPARAM>(both.c_str())));
+    EXPECT_NE(DocumentLength(), before);
+    EXPECT_EQ(CompareWithFresh(), "");
+    EXPECT_EQ(CheckStore(), "");
+  }
+}
+
+TEST_F(LayoutConsistency, ReplaceAllLaysOutLikeAFreshLayout) { RunReplaceAll(); }
+
 class PageViewConsistency : public LayoutConsistency {
  protected:
   void SetUp() override {
@@ -562,6 +607,11 @@ class PageViewConsistency : public LayoutConsistency {
 TEST_F(PageViewConsistency, OnePassOverEveryBlockLeavesEachBlockWhereTheOneBeforeEnds) {
   AfterText();
   ResizeEveryBlock(this);
+}
+
+TEST_F(PageViewConsistency, ReplaceAllRepaginatesLikeAFreshLayout) {
+  RunReplaceAll();
+  EXPECT_GT(LastPage(), 20);
 }
 
 TEST_F(PageViewConsistency, SeededEditsRepaginateLikeAFreshLayout) {
