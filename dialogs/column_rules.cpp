@@ -53,11 +53,23 @@ CountChange ChangeColumnCount(SectionFormat** slot, ColumnPreset preset, int n, 
   SectionFormat* record = *slot;
   uint32_t kind = record->flags & (kColumnsEqual | kColumnsOneByOne);
   switch (preset) {
-    case ColumnPreset::kOne: n = 1; kind = kColumnsEqual; break;
-    case ColumnPreset::kTwo: n = 2; kind = kColumnsEqual; break;
-    case ColumnPreset::kThree: n = 3; kind = kColumnsEqual; break;
+    case ColumnPreset::kOne:
+      n = 1;
+      kind = kColumnsEqual;
+      break;
+    case ColumnPreset::kTwo:
+      n = 2;
+      kind = kColumnsEqual;
+      break;
+    case ColumnPreset::kThree:
+      n = 3;
+      kind = kColumnsEqual;
+      break;
     case ColumnPreset::kLeft:
-    case ColumnPreset::kRight: n = 2; kind = kColumnsOneByOne; break;
+    case ColumnPreset::kRight:
+      n = 2;
+      kind = kColumnsOneByOne;
+      break;
     case ColumnPreset::kNone:
       if (n <= 0) n = record->columns;
       break;

@@ -54,9 +54,10 @@ int32_t PresetOf(const SectionFormat& e, int32_t shown) {
 }
 
 void ShowEqualBox(HWND page, const SectionFormat& e) {
-  CheckDlgButton(page, kEqualColumns, (e.flags & kColumnsEqual) != 0      ? BST_CHECKED
-                                      : (e.flags & kColumnsOneByOne) != 0 ? BST_UNCHECKED
-                                                                          : BST_INDETERMINATE);
+  CheckDlgButton(page, kEqualColumns,
+                 (e.flags & kColumnsEqual) != 0      ? BST_CHECKED
+                 : (e.flags & kColumnsOneByOne) != 0 ? BST_UNCHECKED
+                                                     : BST_INDETERMINATE);
 }
 
 void RefreshFields(HWND page, const SetupPage& p) {
@@ -70,18 +71,16 @@ void RefreshFields(HWND page, const SetupPage& p) {
   for (int i = 0; i < kVisible; ++i) {
     const int column = first + i;  // from 1
     std::u16string number;
-    for (int rest = column; column <= n && rest > 0; rest /= 10) number.insert(number.begin(), static_cast<char16_t>(u'0' + rest % 10));
+    for (int rest = column; column <= n && rest > 0; rest /= 10)
+      number.insert(number.begin(), static_cast<char16_t>(u'0' + rest % 10));
     SetDlgItemTextW(page, kNumberLabel1 + i, number.c_str());
-    const int32_t width = v != nullptr && column <= n ? v[column - 1] : n > 0 ? (tw - (n - 1) * sp) / n : 0;
-    const int32_t gap = v != nullptr && column < n ? v[n + column - 1] : sp;
     const bool has_width = column <= n, has_gap = column < n;
+    // One column is the text width; fields of columns that do not exist stay empty.
+    const int32_t width = !has_width ? kMixedLength : n == 1 ? tw : v != nullptr ? v[column - 1] : kMixedLength;
+    const int32_t gap = has_gap && v != nullptr ? v[n + column - 1] : kMixedLength;
     const int32_t mixed_width = n > 0 ? (tw - (n - 1) * sp) / n : 0;
-    ShowSetupLength(page, p, kColumnWidth1 + i, kWidthUpDown1 + i, has_width && n > 1 ? width : kMixedLength,
-                    mixed_width, height);
-    ShowSetupLength(page, p, kColumnGap1 + i, kGapUpDown1 + i, has_gap && n > 1 ? gap : kMixedLength, sp, height);
-    if (n == 1 && i == 0) {
-      ShowSetupLength(page, p, kColumnWidth1, kWidthUpDown1, tw, tw, height);
-    }
+    ShowSetupLength(page, p, kColumnWidth1 + i, kWidthUpDown1 + i, width, mixed_width, height);
+    ShowSetupLength(page, p, kColumnGap1 + i, kGapUpDown1 + i, gap, sp, height);
     const bool width_on = n > 1 && has_width && (!equal || i == 0);
     const bool gap_on = n > 1 && has_gap && (!equal || i == 0);
     EnableWindow(GetDlgItem(page, kColumnWidth1 + i), width_on ? TRUE : FALSE);
@@ -117,7 +116,9 @@ void RefreshPage(HWND page, const SetupPage& p, unsigned parts) {
 
 void Load(HWND page, const SetupPage& p) {
   SectionFormat& e = p.edited();
-  if (e.text_width != kMixedLength && (e.flags & kColumnsEqual) != 0) SetEqualColumnValues(&e, TextWidth(p), Spacing(p));
+  if (e.text_width != kMixedLength && (e.flags & kColumnsEqual) != 0) {
+    SetEqualColumnValues(&e, TextWidth(p), Spacing(p));
+  }
   p.data->column_preset = 0;
   RefreshPage(page, p, kAll);
   const int16_t line = e.separator_width;
@@ -141,12 +142,18 @@ void Start(HWND page, const SetupPage& p) {
 
 ColumnPreset PresetFor(int id) {
   switch (id) {
-    case kColumnsOne: return ColumnPreset::kOne;
-    case kColumnsTwo: return ColumnPreset::kTwo;
-    case kColumnsThree: return ColumnPreset::kThree;
-    case kColumnsLeft: return ColumnPreset::kLeft;
-    case kColumnsRight: return ColumnPreset::kRight;
-    default: return ColumnPreset::kNone;
+    case kColumnsOne:
+      return ColumnPreset::kOne;
+    case kColumnsTwo:
+      return ColumnPreset::kTwo;
+    case kColumnsThree:
+      return ColumnPreset::kThree;
+    case kColumnsLeft:
+      return ColumnPreset::kLeft;
+    case kColumnsRight:
+      return ColumnPreset::kRight;
+    default:
+      return ColumnPreset::kNone;
   }
 }
 
@@ -196,9 +203,10 @@ void FieldLeft(HWND page, const SetupPage& p, int field) {
   const bool width = field < kColumnGap1;
   const int index = p.data->first_column - 1 + (field - (width ? kColumnWidth1 : kColumnGap1));
   const int32_t tw = TextWidth(p);
-  if ((e.flags & kColumnsEqual) != 0) {
-    if (width) SetEqualColumnWidth(&e, value, tw);
-    else SetEqualColumnGap(&e, value, tw);
+  if ((e.flags & kColumnsEqual) != 0 && width) {
+    SetEqualColumnWidth(&e, value, tw);
+  } else if ((e.flags & kColumnsEqual) != 0) {
+    SetEqualColumnGap(&e, value, tw);
   } else if (width) {
     SetColumnWidthAt(&e, index, value, tw);
   } else {
@@ -211,15 +219,30 @@ void Scrolled(HWND page, const SetupPage& p, WPARAM wparam) {
   const int n = p.edited().columns;
   int first = p.data->first_column;
   switch (LOWORD(wparam)) {
-    case SB_LINEUP: first -= 1; break;
-    case SB_LINEDOWN: first += 1; break;
-    case SB_PAGEUP: first -= kVisible; break;
-    case SB_PAGEDOWN: first += kVisible; break;
+    case SB_LINEUP:
+      first -= 1;
+      break;
+    case SB_LINEDOWN:
+      first += 1;
+      break;
+    case SB_PAGEUP:
+      first -= kVisible;
+      break;
+    case SB_PAGEDOWN:
+      first += kVisible;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: first = static_cast<int>(HIWORD(wparam)); break;
-    case SB_TOP: first = 1; break;
-    case SB_BOTTOM: first = n - 2; break;
-    default: return;
+    case SB_THUMBPOSITION:
+      first = static_cast<int>(HIWORD(wparam));
+      break;
+    case SB_TOP:
+      first = 1;
+      break;
+    case SB_BOTTOM:
+      first = n - 2;
+      break;
+    default:
+      return;
   }
   first = std::clamp(first, 1, std::max(1, n - 2));
   p.data->first_column = first;
@@ -354,7 +377,7 @@ INT_PTR CALLBACK SectTab3Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);
-      return TRUE;
+      return FALSE;  // the host places the focus: a picture button must not act on its own
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
       if (!has || measure == nullptr || measure->CtlID != static_cast<UINT>(kColumnLineColour)) return FALSE;

@@ -66,7 +66,10 @@ void EnableSurround(HWND page, bool on) {
 }
 
 void SetCheck(HWND page, int box, uint32_t flags, uint32_t set, uint32_t clear) {
-  CheckDlgButton(page, box, (flags & set) != 0 ? BST_CHECKED : (flags & clear) != 0 ? BST_UNCHECKED : BST_INDETERMINATE);
+  CheckDlgButton(page, box,
+                 (flags & set) != 0     ? BST_CHECKED
+                 : (flags & clear) != 0 ? BST_UNCHECKED
+                                        : BST_INDETERMINATE);
 }
 
 void Load(HWND page, const SetupPage& p) {
@@ -110,7 +113,8 @@ void Load(HWND page, const SetupPage& p) {
       f.current_width = f.widths[kLeft];
       f.current_colour = f.colours[kLeft];
       break;
-    default: break;
+    default:
+      break;
   }
   ShowPreset(page, p);
   ShowWidth(page, p, range_side);
@@ -124,9 +128,9 @@ void Load(HWND page, const SetupPage& p) {
   SelectCombo(page, kPageFrameMeasure, (b & kMeasureEdge) != 0 ? 0 : (b & kMeasureText) != 0 ? 1 : -1);
   SelectCombo(page, kPageFramePages,
               (b & kNotFirstOnly) != 0 && (b & kNotOmitFirst) != 0 ? 0
-              : (b & kFirstOnly) != 0                               ? 1
-              : (b & kOmitFirst) != 0                               ? 2
-                                                                    : -1);
+              : (b & kFirstOnly) != 0                              ? 1
+              : (b & kOmitFirst) != 0                              ? 2
+                                                                   : -1);
   EnableSurround(page, (b & kMeasureText) != 0);
   SetCheck(page, kPageFrameHeader, b, kHeaderIn, kHeaderOut);
   SetCheck(page, kPageFrameFooter, b, kFooterIn, kFooterOut);
@@ -200,7 +204,8 @@ void MeasureChosen(HWND page, const SetupPage& p) {
   if (chosen < 0) return;
   const bool text = chosen == 1;
   EnableSurround(page, text);
-  for (int field : kDistanceFields) WriteMeasureField(page, field, text ? kFromText : kFromEdge, p.unit, true, kFineScale);
+  for (int field : kDistanceFields)
+    WriteMeasureField(page, field, text ? kFromText : kFromEdge, p.unit, true, kFineScale);
 }
 
 bool Store(HWND page, const SetupPage& p) {
@@ -246,7 +251,8 @@ bool Store(HWND page, const SetupPage& p) {
 COLORREF ComboColour(HWND page) {
   const auto index = SendDlgItemMessageW(page, kPageFrameColour, CB_GETCURSEL, 0, 0);
   if (index < 0) return kMixedColor;
-  return static_cast<COLORREF>(SendDlgItemMessageW(page, kPageFrameColour, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  return static_cast<COLORREF>(
+      SendDlgItemMessageW(page, kPageFrameColour, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
 bool Command(HWND page, const SetupPage& p, int id, UINT code) {
@@ -282,7 +288,8 @@ bool Command(HWND page, const SetupPage& p, int id, UINT code) {
     case kPageFrameBox:
       if (code == BN_CLICKED) PresetClicked(page, p, id);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -324,7 +331,7 @@ INT_PTR CALLBACK SectTab4Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);
-      return TRUE;
+      return FALSE;  // the host places the focus: a picture button must not act on its own
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
       if (!has || measure == nullptr || measure->CtlID != static_cast<UINT>(kPageFrameColour)) return FALSE;

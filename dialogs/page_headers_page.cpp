@@ -28,7 +28,9 @@ int32_t* Distances(SectionFormat& r) { return &r.header_distance; }
 const int32_t* Distances(const SectionFormat& r) { return &r.header_distance; }
 
 void ShowEvenBox(HWND page, int box, uint32_t flags, uint32_t checked, uint32_t unchecked) {
-  const UINT state = (flags & checked) != 0 ? BST_CHECKED : (flags & unchecked) != 0 ? BST_UNCHECKED : BST_INDETERMINATE;
+  const UINT state = (flags & checked) != 0     ? BST_CHECKED
+                     : (flags & unchecked) != 0 ? BST_UNCHECKED
+                                                : BST_INDETERMINATE;
   CheckDlgButton(page, box, state);
 }
 
@@ -84,10 +86,17 @@ bool Store(HWND page, const SetupPage& p) {
   uint32_t bits = 0;
   for (int kind = 0; kind < 4; ++kind) {
     switch (ComboSelection(page, kKindBoxes[kind])) {
-      case kEntryNone: bits |= NoneBit(kind); break;
-      case kEntryContinued: bits |= ContinuedBit(kind); break;
-      case kEntryOwn: bits |= OwnBit(kind); break;
-      default: break;  // mixed: each section keeps its own
+      case kEntryNone:
+        bits |= NoneBit(kind);
+        break;
+      case kEntryContinued:
+        bits |= ContinuedBit(kind);
+        break;
+      case kEntryOwn:
+        bits |= OwnBit(kind);
+        break;
+      default:
+        break;  // mixed: each section keeps its own
     }
   }
   bits |= EvenBits(page, kEvenHeaders, kHeaderKind, kEvenHeaderOwn, kEvenHeaderContinued, kEvenHeaderNone);
@@ -115,7 +124,7 @@ INT_PTR CALLBACK SectTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);
-      return TRUE;
+      return FALSE;  // the host places the focus: a picture button must not act on its own
     case WM_COMMAND: {
       if (!has || HIWORD(wparam) != CBN_SELCHANGE) return FALSE;
       const int id = LOWORD(wparam);

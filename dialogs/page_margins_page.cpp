@@ -96,7 +96,8 @@ void MatchPaper(HWND page, const SetupPage& p, int32_t width, int32_t height) {
   int chosen = n;
   if (static_cast<int>(sizes.size()) == n) {
     for (int i = 0; i < n; ++i) {
-      if (std::abs(sizes[static_cast<size_t>(i)].x - across) <= 1 && std::abs(sizes[static_cast<size_t>(i)].y - down) <= 1) {
+      if (std::abs(sizes[static_cast<size_t>(i)].x - across) <= 1 &&
+          std::abs(sizes[static_cast<size_t>(i)].y - down) <= 1) {
         chosen = i;
         break;
       }
@@ -113,9 +114,7 @@ void ShowOrientation(HWND page, const SetupPage& p, int32_t orientation) {
 void Load(HWND page, const SetupPage& p) {
   const SectionFormat& e = p.edited();
   const SectionFormat& ref = p.reference();
-  if ((e.flags & kNewPage) != 0) SelectCombo(page, kSectionStartBox, 1);
-  else if ((e.flags & kSamePage) != 0) SelectCombo(page, kSectionStartBox, 0);
-  else SelectCombo(page, kSectionStartBox, -1);
+  SelectCombo(page, kSectionStartBox, (e.flags & kNewPage) != 0 ? 1 : (e.flags & kSamePage) != 0 ? 0 : -1);
   const int32_t height = ref.text_height, width = ref.text_width;
   ShowSetupLength(page, p, kSetupTop, kTopUpDown, e.margins[1], ref.margins[1], height);
   ShowSetupLength(page, p, kSetupBottom, kBottomUpDown, e.margins[3], ref.margins[3], height);
@@ -123,7 +122,10 @@ void Load(HWND page, const SetupPage& p) {
   ShowSetupLength(page, p, kSetupRight, kRightUpDown, e.margins[2], ref.margins[2], width);
   ShowSetupLength(page, p, kSetupWidth, kWidthUpDown, e.text_width, ref.text_width, kLargestPageSize);
   ShowSetupLength(page, p, kSetupHeight, kHeightUpDown, e.text_height, ref.text_height, kLargestPageSize);
-  ShowOrientation(page, p, (e.flags & kPortraitFlag) != 0 ? kPortraitButton : (e.flags & kLandscapeFlag) != 0 ? kLandscapeButton : 0);
+  ShowOrientation(page, p,
+                  (e.flags & kPortraitFlag) != 0    ? kPortraitButton
+                  : (e.flags & kLandscapeFlag) != 0 ? kLandscapeButton
+                                                    : 0);
   MatchPaper(page, p, e.text_width, e.text_height);
 }
 
@@ -236,7 +238,8 @@ bool Command(HWND page, const SetupPage& p, int id, UINT code) {
       // The buttons act when they take the focus, by a click or by the keyboard.
       if (code == BN_SETFOCUS) OrientationChosen(page, p, id);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -262,7 +265,7 @@ INT_PTR CALLBACK SectTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_INITDIALOG:
       if (has) Start(page, p);
-      return TRUE;
+      return FALSE;  // the host places the focus: a picture button must not act on its own
     case WM_COMMAND:
       if (!has) return FALSE;
       return Command(page, p, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;

@@ -21,8 +21,8 @@ struct PageSetupDialogBlock {
 };
 
 std::array<SectionFormat**, 6> Blocks(PageSetupDialogRecord* r) {
-  return {&r->edited[0], &r->edited[1], &r->reference[0], &r->reference[1], &r->margin_reference[0],
-          &r->margin_reference[1]};
+  return {&r->edited[0],    &r->edited[1],           &r->reference[0],
+          &r->reference[1], &r->margin_reference[0], &r->margin_reference[1]};
 }
 
 }  // namespace
@@ -40,7 +40,8 @@ LRESULT OpenPageSetupDialog(CEditorInstance* /*instance*/, PageSetupDialogRecord
   d.unit = values->unit;
   d.page_count = kPageCount;
   d.caption_id = kCaption;
-  d.current_page = values->header.first_page >= 0 && values->header.first_page < kPageCount ? values->header.first_page : 0;
+  d.current_page =
+      values->header.first_page >= 0 && values->header.first_page < kPageCount ? values->header.first_page : 0;
   for (int i = 0; i < kPageCount; ++i) {
     d.template_ids[i] = static_cast<int32_t>(kPageSetupFirstTemplate) + i;
     d.tab_caption_ids[i] = kTabCaptions[i];
@@ -66,7 +67,6 @@ LRESULT OpenPageSetupDialog(CEditorInstance* /*instance*/, PageSetupDialogRecord
       RunModalDialog(TabbedDlg, kTabbedTemplate, header.language, header.string_module, header.owner, &d);
   // OK or Cancel, the caller gets the record back: an edited block may have moved.
   std::memcpy(static_cast<void*>(values), &data.record, sizeof(PageSetupDialogRecord));
-  values->header = header;
   values->header.first_page = d.current_page;
   GlobalFree(memory);
   if (ended < 0) return kDialogFailed;

@@ -54,12 +54,12 @@ constexpr int ScopeSlot(int32_t scope) { return scope == kScopeSection ? 0 : 1; 
 // The pages' data block: the record copy and the working state of the pages.
 struct PageSetupPageData {
   PageSetupDialogRecord record;
-  uint16_t selector;     // the sections the section scope stands for
-  int32_t orientation;   // the orientation button shown as chosen: 211, 212 or 0
-  int32_t paper_count;   // paper formats in the list, "Custom size" not counted
-  int32_t column_preset; // 213 to 217, or 0
-  int32_t first_column;  // the first visible column, from 1
-  int32_t frame_preset;  // 207 to 210, or 0
+  uint16_t selector;      // the sections the section scope stands for
+  int32_t orientation;    // the orientation button shown as chosen: 211, 212 or 0
+  int32_t paper_count;    // paper formats in the list, "Custom size" not counted
+  int32_t column_preset;  // 213 to 217, or 0
+  int32_t first_column;   // the first visible column, from 1
+  int32_t frame_preset;   // 207 to 210, or 0
   BorderPreviewState frame;
   CHOOSECOLORW request;  // of the Other buttons
   HWND choosers[2];      // nested hosted choosers: column line, frame line

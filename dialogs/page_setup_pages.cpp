@@ -46,6 +46,11 @@ void AddSetupStrings(HWND page, int combo, UINT first, int count, const DialogHe
 
 void StartSetupPage(HWND page, const SetupPage& p, const int* host_ids, int host_count, UINT host_base,
                     const int* unit_labels, int label_count, int scope_box) {
+  // Into the host's page rectangle, above the tab control, so that clicks reach the page.
+  if (const TabbedDialogDescriptor* d = DescriptorOfPage(page); d != nullptr && GetParent(page) != nullptr) {
+    const RECT& area = d->page_area;
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOACTIVATE);
+  }
   if (p.header->language == kHostTextLanguage) {
     SetDialogTextsFromHost(reinterpret_cast<DialogTextCallback>(p.header->string_module), page, host_ids, host_count,
                            host_base, false);

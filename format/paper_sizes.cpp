@@ -187,6 +187,11 @@ void GetFormattingDevicePrinter(const CEditorInstance* instance, WCHAR* name, WC
   }
   string[kDeviceNameLength] = 0;
   (void)ParseDeviceString(string, name, nullptr, port);
+  if (name[0] == 0 && device == kDeviceDefaultPrinter) {
+    // No "device" entry names one: the system's default printer (the built-in PDF printer).
+    DWORD size = kDeviceNameCapacity;
+    if (GetDefaultPrinterW(name, &size) == FALSE) name[0] = 0;
+  }
 }
 
 HGLOBAL GetFormattingDevicePaperList(const CEditorInstance* instance) {

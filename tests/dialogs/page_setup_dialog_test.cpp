@@ -1,14 +1,16 @@
 // The page setup dialog opened through QDM_PAGESETUPDIALOG, modal and hosted: the value record
 // and its scopes, and the margins and paper page (paper list and matching, orientation,
 // the checks of OK).
+#include "dialogs/page_setup_dialog.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dialog_test_support.h"
 #include "dialogs/dialog_units.h"
-#include "dialogs/page_setup_dialog.h"
 #include "qd34.h"
+#include "qdwin/gdi.h"
 
 namespace dialogtest {
 namespace {
@@ -79,7 +81,9 @@ class PageSetupDialog : public DialogTest {
     qd::PageSetupDialogRecord& r = Data(page)->record;
     return *r.edited[qd::ScopeSlot(r.scope)];
   }
-  static int Selection(HWND page, int list) { return static_cast<int>(SendDlgItemMessageW(page, list, CB_GETCURSEL, 0, 0)); }
+  static int Selection(HWND page, int list) {
+    return static_cast<int>(SendDlgItemMessageW(page, list, CB_GETCURSEL, 0, 0));
+  }
   static std::u16string Item(HWND page, int list, int index) {
     WCHAR text[128] = {};
     SendDlgItemMessageW(page, list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
@@ -107,6 +111,7 @@ class PageSetupDialog : public DialogTest {
 };
 
 TEST_F(PageSetupDialog, TheDisplayListsTheBuiltInPapersAndMatchesTheFirstOfEqualSizes) {
+  Send(QDM_SETFORMATTINGDEVICE, 1, 0);
   const struct {
     const char* name;
     int32_t width, height;
@@ -137,6 +142,25 @@ TEST_F(PageSetupDialog, TheDisplayListsTheBuiltInPapersAndMatchesTheFirstOfEqual
   Run(0, [](HWND page) { EXPECT_EQ(Item(page, qd::kPaperList, 105), u"Custom size"); });
 }
 
+TEST_F(PageSetupDialog, APrinterListsItsOwnPapersAndSizes) {
+  Send(QDM_SETFORMATTINGDEVICE, 2, 0);  // the default printer: no profile names one, the PDF printer stands
+  Run(0, [](HWND page) {
+    const qd::PageSetupDialogRecord& r = Data(page)->record;
+    ASSERT_NE(r.device[0], 0);
+    const int n = DeviceCapabilitiesW(r.device, r.port, DC_PAPERNAMES, nullptr, nullptr);
+    ASSERT_GT(n, 0);
+    std::vector<WCHAR> names(static_cast<size_t>(n) * 64);
+    ASSERT_EQ(DeviceCapabilitiesW(r.device, r.port, DC_PAPERNAMES, names.data(), nullptr), n);
+    EXPECT_EQ(Data(page)->paper_count, n);
+    EXPECT_EQ(SendDlgItemMessageW(page, qd::kPaperList, CB_GETCOUNT, 0, 0), n + 1);
+    EXPECT_EQ(Item(page, qd::kPaperList, 0), std::u16string(names.data()));
+    EXPECT_EQ(Item(page, qd::kPaperList, n), u"Custom size");
+    const int s = Selection(page, qd::kPaperList);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(Item(page, qd::kPaperList, s), u"A4") << "the default page among the printer's papers";
+  });
+}
+
 TEST_F(PageSetupDialog, DifferingWidthsSelectNoPaperAndConfirmingKeepsEachWidth) {
   TwoSections();
   SetPageSize(12240, -1, 2);
@@ -164,6 +188,10 @@ TEST_F(PageSetupDialog, TheOrientationTurnsTheMarginsAndSwapsTheSize) {
       return all;
     };
     EXPECT_EQ(shown(), u"1.00 2.00 3.00 4.00 ");
+    INT low = -1, high = -1;
+    SendDlgItemMessageW(page, 45, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 5780) << "the width steps up to 32767 twips (57.80 cm)";
     SetFocus(GetDlgItem(page, qd::kLandscapeButton));
     EXPECT_EQ(shown(), u"3.00 4.00 2.00 1.00 ");
     EXPECT_EQ(Field(page, qd::kSetupWidth), u"29.70");
@@ -275,6 +303,24 @@ TEST_F(PageSetupDialog, AHostedSectionOkAppliesToTheSectionItWasOpenedFor) {
   EXPECT_EQ(sent, 1);
   EXPECT_EQ(PageWidthOf(1), 11906);
   EXPECT_EQ(PageWidthOf(2), 14173);
+}
+
+TEST_F(PageSetupDialog, EveryHostedPageDrawsItsPicture) {
+  const char* titles[] = {"Margins", "Distance from Page Edge", "Width and Spacing", "Distance"};
+  for (int first = 0; first < 4; ++first) {
+    HWND host = OpenHosted(first);
+    ASSERT_TRUE(IsWindow(host));
+    auto block = reinterpret_cast<HGLOBAL>(SendMessageW(host, QDM_GETVIEWSVG, 0, 0));
+    ASSERT_NE(block, nullptr) << first;
+    const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
+    std::string svg;
+    for (const WCHAR* c = text; *c != 0; ++c) svg.push_back(static_cast<char>(*c < 128 ? *c : '?'));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << first;
+    EXPECT_NE(svg.find(titles[first]), std::string::npos) << first;
+    DestroyWindow(host);
+  }
 }
 
 TEST_F(PageSetupDialog, ModalWholeDocumentOkChangesEverySection) {

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/page_setup_dialog.h"
 #include "qd34.h"
+#include "qdwin/test_kernel.h"
 
 namespace dialogtest {
 namespace {
@@ -70,8 +71,8 @@ class SetupPages : public DialogTest {
     }
   }
   std::vector<qd::SectionFormat**> Slots() {
-    return {&record_.edited[0], &record_.edited[1], &record_.reference[0], &record_.reference[1],
-            &record_.margin_reference[0], &record_.margin_reference[1]};
+    return {&record_.edited[0],    &record_.edited[1],           &record_.reference[0],
+            &record_.reference[1], &record_.margin_reference[0], &record_.margin_reference[1]};
   }
   void FreeBlocks() {
     for (auto** slot : Slots()) {
@@ -100,7 +101,9 @@ class SetupPages : public DialogTest {
   static qd::PageSetupPageData* Data(HWND page) {
     return static_cast<qd::PageSetupPageData*>(qd::DescriptorOfPage(page)->page_data);
   }
-  static int Selection(HWND page, int list) { return static_cast<int>(SendDlgItemMessageW(page, list, CB_GETCURSEL, 0, 0)); }
+  static int Selection(HWND page, int list) {
+    return static_cast<int>(SendDlgItemMessageW(page, list, CB_GETCURSEL, 0, 0));
+  }
   static std::u16string Item(HWND page, int list, int index) {
     WCHAR text[128] = {};
     SendDlgItemMessageW(page, list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
@@ -131,6 +134,24 @@ class SetupPages : public DialogTest {
   std::vector<int32_t> columns_;
   int32_t smallest_ = 300;
 };
+
+TEST_F(SetupPages, ConfirmedValuesStayWithTheirScope) {
+  SeparatorScope point(u'.');
+  MakeBlocks();
+  record_.unit = qd::kUnitInches;
+  EXPECT_EQ(Run(0,
+                [](HWND page) {
+                  SetDlgItemTextW(page, qd::kSetupWidth, u"10");  // 14400 twips
+                  EXPECT_EQ(SendMessageW(page, WM_COMMAND, IDOK, 0), 0) << "the host leaving the page";
+                  Choose(page, qd::kMarginsScope, 1);
+                  EXPECT_EQ(Field(page, qd::kSetupWidth), u"8.250") << "the section's own width";
+                  EXPECT_TRUE(Ok(page));
+                }),
+            qd::kDialogConfirmed);
+  EXPECT_EQ(record_.scope, qd::kScopeSection);
+  EXPECT_EQ(record_.edited[1]->text_width, 14400) << "confirmed for the whole document";
+  EXPECT_EQ(record_.edited[0]->text_width, 11880);
+}
 
 // ---- headers and footers ----
 
@@ -261,6 +282,20 @@ TEST_F(SetupPages, ATypedCountTooManyForTheWidthIsKeptAndReported) {
   EXPECT_EQ(qd::ColumnBlockBytes(12), 196u);
   EXPECT_EQ(Columns()[0], 200);
   EXPECT_EQ(Columns()[12], 600);
+}
+
+TEST_F(SetupPages, ABlockThatCannotGrowKeepsTheCountAndSaysNothing) {
+  Run(2, [](HWND page) {
+    HWND count = GetDlgItem(page, qd::kColumnCount);
+    SetFocus(count);
+    QdTestFailAllocations(1, FALSE);
+    SetWindowTextW(count, u"4");
+    QdTestFailAllocations(0, FALSE);
+    EXPECT_EQ(Data(page)->record.edited[1]->columns, 1);
+    EXPECT_EQ(QdTestMessageBoxCount(), 0u);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, qd::kColumnScroll)));
+  });
+  EXPECT_EQ(Document().columns, 1);
 }
 
 TEST_F(SetupPages, TypedWidthsShareTheRestAndGapsTakeFromTheNextColumn) {
@@ -394,6 +429,58 @@ TEST_F(SetupPages, MeasuringFromTheTextSetsSmallDistancesAndTheSurroundBoxes) {
   });
   for (int side = 0; side < 4; ++side) EXPECT_EQ(Document().border_distances[side], 454) << side;
   EXPECT_EQ(Document().border_flags & 0x180018u, 0x100008u);
+}
+
+}  // namespace
+}  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+// A press and release at the middle of the window's area, times the given fractions of it.
+void ClickAt(HWND window, int x_eighths, int y_eighths) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int x = r.left + (r.right - r.left) * x_eighths / 8, y = r.top + (r.bottom - r.top) * y_eighths / 8;
+  QdTestMouseButtonDown(VK_LBUTTON, x, y);
+  QdTestMouseButtonUp(VK_LBUTTON, x, y);
+  QdTestPump();
+}
+
+TEST_F(SetupPages, ClicksReachThePreviewThroughItsStaticAndThePicturesByTheirFocus) {
+  Run(3, [](HWND page) {
+    ClickAt(GetDlgItem(page, qd::kPageFramePreview), 4, 1);
+    EXPECT_EQ(Data(page)->frame_preset, qd::kPageFrameTopOnly) << "the top side was clicked";
+    EXPECT_EQ(Data(page)->frame.widths[1], 15);
+    StartSpy();
+    QdTestKeyDown(VK_SHIFT, 0);
+    ClickAt(GetDlgItem(page, qd::kPageFramePreview), 4, 7);
+    QdTestKeyUp(VK_SHIFT, 0);
+    StopSpy();
+    bool shifted = false;
+    for (const SeenMessage& m : Seen())
+      shifted |= m.window == page && m.message == WM_LBUTTONDOWN && (m.wparam & MK_SHIFT) != 0;
+    EXPECT_TRUE(shifted) << "the page gets the press with the keys held";
+    EXPECT_EQ(Data(page)->frame_preset, 0) << "top and bottom: no preset";
+  });
+  QdTestResetInput();
+  Run(0, [](HWND page) {
+    ClickAt(GetDlgItem(page, qd::kLandscapeButton), 4, 4);
+    EXPECT_EQ(Data(page)->orientation, qd::kLandscapeButton);
+    EXPECT_EQ(Data(page)->record.edited[1]->flags & 0xC0000000u, 0x40000000u);
+  });
+  QdTestResetInput();
+  format_.columns = 6;
+  columns_.assign(11, 500);
+  MakeBlocks();
+  Run(2, [](HWND page) {
+    HWND bar = GetDlgItem(page, qd::kColumnScroll);
+    ClickAt(bar, 4, 5);  // below the thumb: a page down
+    EXPECT_EQ(Data(page)->first_column, 4);
+    ClickAt(bar, 4, 0);  // the upper arrow: a line up
+    EXPECT_EQ(Data(page)->first_column, 3);
+  });
+  QdTestResetInput();
 }
 
 }  // namespace
