@@ -34,7 +34,7 @@ int32_t TwipsToTenths(int32_t twips) { return MulDiv(twips, 254, 1440); }
 std::vector<POINT> PaperSizes(const PageSetupDialogRecord& r) {
   std::vector<POINT> sizes;
   if (r.device[0] == 0) {
-    const BuiltInPaper* papers = BuiltInPapers();
+    const BuiltInPaper* papers = BuiltInPaperSizes();
     for (int i = 0; i < kBuiltInPaperCount; ++i) sizes.push_back(POINT{papers[i].width, papers[i].height});
     return sizes;
   }
@@ -67,7 +67,7 @@ void FillPaperList(HWND page, const SetupPage& p) {
       }
     }
   } else {
-    const BuiltInPaper* papers = BuiltInPapers();
+    const BuiltInPaper* papers = BuiltInPaperSizes();
     for (int i = 0; i < kBuiltInPaperCount; ++i) {
       SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(papers[i].name));
     }

@@ -13,7 +13,7 @@ namespace qd {
 namespace {
 
 // Standard sizes in tenths of a millimetre, in the order the paper list gives them.
-const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
+const BuiltInPaper kBuiltInPaperSizes[kBuiltInPaperCount] = {
     {u"Letter", 2159, 2794},
     {u"Tabloid", 2794, 4318},
     {u"Ledger", 4318, 2794},
@@ -137,16 +137,16 @@ HGLOBAL BuiltInPaperList() {
   if (block == nullptr) return nullptr;
   auto* entries = static_cast<PaperEntry*>(block);
   for (int i = 0; i < kBuiltInPaperCount; ++i) {
-    entries[i].width = TenthsMillimetreToTwips(kBuiltInPapers[i].width);
-    entries[i].height = TenthsMillimetreToTwips(kBuiltInPapers[i].height);
-    CopyName(entries[i].name, kBuiltInPapers[i].name);
+    entries[i].width = TenthsMillimetreToTwips(kBuiltInPaperSizes[i].width);
+    entries[i].height = TenthsMillimetreToTwips(kBuiltInPaperSizes[i].height);
+    CopyName(entries[i].name, kBuiltInPaperSizes[i].name);
   }
   return block;
 }
 
 }  // namespace
 
-const BuiltInPaper* BuiltInPapers() { return kBuiltInPapers; }
+const BuiltInPaper* BuiltInPaperSizes() { return kBuiltInPaperSizes; }
 
 int32_t TenthsMillimetreToTwips(int32_t value) { return MulDiv(value, 1440, 254); }
 

@@ -30,7 +30,7 @@ struct BuiltInPaper {
   int32_t width;   // tenths of a millimetre
   int32_t height;
 };
-const BuiltInPaper* BuiltInPapers();
+const BuiltInPaper* BuiltInPaperSizes();
 
 // The DeviceCapabilitiesW road; tests hand in their own.
 using PaperCapabilityQuery = int (*)(const WCHAR* device, const WCHAR* port, WORD capability, WCHAR* output);

@@ -2,6 +2,7 @@
 // and its scopes, and the margins and paper page (paper list and matching, orientation,
 // the checks of OK).
 #include "dialogs/page_setup_dialog.h"
+#include "format/paper_sizes.h"
 
 #include <functional>
 #include <string>
@@ -109,6 +110,23 @@ class PageSetupDialog : public DialogTest {
     return size[0];
   }
 };
+
+TEST(BuiltInPaperSizes, RowsHoldTheirSizesInTenthsOfAMillimetre) {
+  const struct {
+    int index;
+    const char16_t* name;
+    int32_t width, height;
+  } rows[] = {{0, u"Letter", 2159, 2794},          {18, u"Envelope #10", 1047, 2413},
+              {20, u"Envelope #12", 1206, 2794},   {36, u"6 3/4 Envelope", 920, 1651},
+              {48, u"A4 Extra", 2354, 3223},       {85, u"12x11", 3049, 2795},
+              {104, u"PRC Envelope #9 Rotated", 3240, 2290}};
+  const qd::BuiltInPaper* papers = qd::BuiltInPaperSizes();
+  for (const auto& row : rows) {
+    EXPECT_EQ(std::u16string(papers[row.index].name), row.name) << row.index;
+    EXPECT_EQ(papers[row.index].width, row.width) << row.index;
+    EXPECT_EQ(papers[row.index].height, row.height) << row.index;
+  }
+}
 
 TEST_F(PageSetupDialog, TheDisplayListsTheBuiltInPapersAndMatchesTheFirstOfEqualSizes) {
   Send(QDM_SETFORMATTINGDEVICE, 1, 0);
