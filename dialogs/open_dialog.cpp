@@ -11,6 +11,7 @@
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/font_dialog.h"
+#include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "qdwin/windows.h"
@@ -151,7 +152,7 @@ LRESULT OpenTabsDialog(CEditorInstance* instance, TabsDialogValues* values) {
 
 }  // namespace
 
-LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* values) {
+LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* values) {
   if (values == nullptr) return kDialogFailed;
   const Runs runs = HowKindRuns(kind);
   const bool hosted = static_cast<const DialogHeader*>(values)->hosted != 0;
@@ -164,6 +165,8 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
     case QDDLG_PARAGRAPH:
       return OpenParagraphDialog(instance, static_cast<ParagraphAttributes*>(values), DialogUnitOf(instance));
     case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));
+    case QDDLG_PAGESETUP:  // reserved: the sections a hosted section-scope OK applies to
+      return OpenPageSetupDialog(instance, static_cast<PageSetupDialogRecord*>(values), static_cast<uint16_t>(reserved));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

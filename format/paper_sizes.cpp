@@ -13,7 +13,7 @@ namespace qd {
 namespace {
 
 // Standard sizes in tenths of a millimetre, in the order the paper list gives them.
-const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
+const BuiltInPaper kBuiltInPaperSizes[kBuiltInPaperCount] = {
     {u"Letter", 2159, 2794},
     {u"Tabloid", 2794, 4318},
     {u"Ledger", 4318, 2794},
@@ -32,9 +32,9 @@ const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
     {u"11x17", 2794, 4318},
     {u"Note", 2159, 2794},
     {u"Envelope #9", 984, 2254},
-    {u"Envelope #10", 1048, 2413},
+    {u"Envelope #10", 1047, 2413},
     {u"Envelope #11", 1143, 2635},
-    {u"Envelope #12", 1207, 2794},
+    {u"Envelope #12", 1206, 2794},
     {u"Envelope #14", 1270, 2921},
     {u"C size sheet", 4318, 5588},
     {u"D size sheet", 5588, 8636},
@@ -50,7 +50,7 @@ const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
     {u"Envelope B6", 1760, 1250},
     {u"Envelope", 1100, 2300},
     {u"Envelope Monarch", 984, 1905},
-    {u"6 3/4 Envelope", 921, 1651},
+    {u"6 3/4 Envelope", 920, 1651},
     {u"US Std Fanfold", 3778, 2794},
     {u"German Std Fanfold", 2159, 3048},
     {u"German Legal Fanfold", 2159, 3302},
@@ -62,7 +62,7 @@ const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
     {u"Envelope Invite", 2200, 2200},
     {u"Letter Extra", 2413, 3048},
     {u"Legal Extra", 2413, 3810},
-    {u"A4 Extra", 2355, 3223},
+    {u"A4 Extra", 2354, 3223},
     {u"Letter Transverse", 2159, 2794},
     {u"A4 Transverse", 2100, 2970},
     {u"Letter Extra Transverse", 2413, 3048},
@@ -99,7 +99,7 @@ const BuiltInPaper kBuiltInPapers[kBuiltInPaperCount] = {
     {u"Japan Envelope Chou #4 Rotated", 2050, 900},
     {u"B6 (JIS)", 1280, 1820},
     {u"B6 (JIS) Rotated", 1820, 1280},
-    {u"12x11", 3048, 2794},
+    {u"12x11", 3049, 2795},
     {u"Japan Envelope You #4", 1050, 2350},
     {u"Japan Envelope You #4 Rotated", 2350, 1050},
     {u"PRC Envelope #1", 1020, 1650},
@@ -137,16 +137,16 @@ HGLOBAL BuiltInPaperList() {
   if (block == nullptr) return nullptr;
   auto* entries = static_cast<PaperEntry*>(block);
   for (int i = 0; i < kBuiltInPaperCount; ++i) {
-    entries[i].width = TenthsMillimetreToTwips(kBuiltInPapers[i].width);
-    entries[i].height = TenthsMillimetreToTwips(kBuiltInPapers[i].height);
-    CopyName(entries[i].name, kBuiltInPapers[i].name);
+    entries[i].width = TenthsMillimetreToTwips(kBuiltInPaperSizes[i].width);
+    entries[i].height = TenthsMillimetreToTwips(kBuiltInPaperSizes[i].height);
+    CopyName(entries[i].name, kBuiltInPaperSizes[i].name);
   }
   return block;
 }
 
 }  // namespace
 
-const BuiltInPaper* BuiltInPapers() { return kBuiltInPapers; }
+const BuiltInPaper* BuiltInPaperSizes() { return kBuiltInPaperSizes; }
 
 int32_t TenthsMillimetreToTwips(int32_t value) { return MulDiv(value, 1440, 254); }
 
@@ -174,9 +174,11 @@ HGLOBAL GetPaperList(const WCHAR* device, const WCHAR* port, PaperCapabilityQuer
   return block;
 }
 
-HGLOBAL GetFormattingDevicePaperList(const CEditorInstance* instance) {
+void GetFormattingDevicePrinter(const CEditorInstance* instance, WCHAR* name, WCHAR* port) {
+  name[0] = 0;
+  port[0] = 0;
   const uint16_t device = NormalizeDeviceValue(instance->formatting_device);
-  if (device == kDeviceDisplay) return GetPaperList(nullptr, nullptr);
+  if (device == kDeviceDisplay) return;
   WCHAR string[kDeviceNameCapacity] = {};
   if (device == kDeviceDefaultPrinter) {
     (void)GetDefaultPrinterString(string, kDeviceNameCapacity);
@@ -184,9 +186,19 @@ HGLOBAL GetFormattingDevicePaperList(const CEditorInstance* instance) {
     (void)GetDeviceAtomName(device, string, kDeviceNameCapacity);
   }
   string[kDeviceNameLength] = 0;
+  (void)ParseDeviceString(string, name, nullptr, port);
+  if (name[0] == 0 && device == kDeviceDefaultPrinter) {
+    // No "device" entry names one: the system's default printer (the built-in PDF printer).
+    DWORD size = kDeviceNameCapacity;
+    if (GetDefaultPrinterW(name, &size) == FALSE) name[0] = 0;
+  }
+}
+
+HGLOBAL GetFormattingDevicePaperList(const CEditorInstance* instance) {
+  if (NormalizeDeviceValue(instance->formatting_device) == kDeviceDisplay) return GetPaperList(nullptr, nullptr);
   WCHAR name[kDeviceNameCapacity] = {};
   WCHAR port[kDeviceNameCapacity] = {};
-  (void)ParseDeviceString(string, name, nullptr, port);
+  GetFormattingDevicePrinter(instance, name, port);
   if (name[0] == 0) return nullptr;  // no printer behind the value: no papers to list
   return GetPaperList(name, port);
 }

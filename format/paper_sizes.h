@@ -30,7 +30,7 @@ struct BuiltInPaper {
   int32_t width;   // tenths of a millimetre
   int32_t height;
 };
-const BuiltInPaper* BuiltInPapers();
+const BuiltInPaper* BuiltInPaperSizes();
 
 // The DeviceCapabilitiesW road; tests hand in their own.
 using PaperCapabilityQuery = int (*)(const WCHAR* device, const WCHAR* port, WORD capability, WCHAR* output);
@@ -45,6 +45,9 @@ int32_t TenthsMillimetreToTwips(int32_t value);
                                    PaperCapabilityQuery query = QueryPrinterCapability);
 
 struct CEditorInstance;
+// The printer name and port of the window's formatting device; both empty for the display.
+// Each buffer holds 256 characters.
+void GetFormattingDevicePrinter(const CEditorInstance* instance, WCHAR* name, WCHAR* port);
 // The list for the window's formatting device (display, default printer or named printer).
 [[nodiscard]] HGLOBAL GetFormattingDevicePaperList(const CEditorInstance* instance);
 

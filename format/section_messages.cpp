@@ -6,13 +6,17 @@
 // builds a change record in which every other field is "unchanged". Every failure is
 // reported and answers 0; a refused change leaves every section as it was.
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/message_families.h"
+#include "core/module_state.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
 #include "dialogs/open_dialog.h"
+#include "dialogs/page_setup_dialog.h"
 #include "format/paper_sizes.h"
 #include "format/section_geometry.h"
 #include "format/section_ops.h"
@@ -270,87 +274,102 @@ LRESULT CurrentSection(const CEditorInstance* instance) {
 
 // ---- the page setup dialog ----
 
-#pragma pack(push, 1)
-// The values the page setup dialog receives: the paper list and six section records, each
-// in a global block of its own (the column values behind the record).
-struct PageSetupValues {
-  DialogHeader header;
-  HGLOBAL papers;
-  HGLOBAL records[6];  // selected, its minimum, its maximum; document, its minimum, its maximum
-  int32_t more_than_one_section;
-  int32_t minimum_width;
-  int32_t minimum_height;
-};
-#pragma pack(pop)
-
-HGLOBAL RecordBlock(const SectionFormat& format, const std::vector<int32_t>& columns) {
-  const SIZE_T size = sizeof(SectionFormat) + columns.size() * sizeof(int32_t);
-  HGLOBAL block = GlobalAlloc(GPTR, size);
+// A section record in a fixed global block of its own, the column values behind it.
+SectionFormat* RecordBlock(const SectionValues& values) {
+  const SIZE_T size = sizeof(SectionFormat) + values.columns.size() * sizeof(int32_t);
+  auto* block = static_cast<SectionFormat*>(GlobalAlloc(GPTR, size));
   if (block == nullptr) ThrowError(0x1E19);
-  std::memcpy(block, &format, sizeof(format));
-  if (!columns.empty()) std::memcpy(static_cast<char*>(block) + sizeof(format), columns.data(), columns.size() * sizeof(int32_t));
+  std::memcpy(static_cast<void*>(block), &values.format, sizeof(SectionFormat));
+  block->column_array = nullptr;
+  if (!values.columns.empty()) std::memcpy(block + 1, values.columns.data(), values.columns.size() * sizeof(int32_t));
   return block;
 }
 
-// Frees the dialog's blocks however the dialog ends.
+// Frees the dialog's six blocks however the dialog ends; a hosted dialog took them over and
+// left the record's pointers null.
 struct PageSetupBlocks {
-  PageSetupValues* values;
+  PageSetupDialogRecord* values;
   ~PageSetupBlocks() {
-    if (values->papers != nullptr) GlobalFree(values->papers);
-    for (HGLOBAL& block : values->records) {
-      if (block != nullptr) GlobalFree(block);
+    for (SectionFormat** pair : {values->edited, values->reference, values->margin_reference}) {
+      for (int slot = 0; slot < 2; ++slot) {
+        if (pair[slot] != nullptr) GlobalFree(GlobalHandle(pair[slot]));
+        pair[slot] = nullptr;
+      }
     }
   }
 };
 
-void ReadDialogRecords(const CEditorInstance* instance, uint16_t selector, PageSetupValues* values) {
-  const uint16_t selectors[2] = {selector, kAllSections};
-  for (int i = 0; i < 2; ++i) {
-    SectionValues answer{};
-    SectionFormat minimum{}, maximum{};
-    ThrowIfError(GetCommonSectionFormat(instance, selectors[i], &answer, &minimum, &maximum, false));
-    if (answer.format.columns > 1) {
-      answer.columns.assign(static_cast<size_t>(ColumnArrayLength(answer.format.columns)), 0);
-      ThrowIfError(GetCommonSectionFormat(instance, selectors[i], &answer, nullptr, nullptr, false));
-    }
-    values->records[i * 3] = RecordBlock(answer.format, answer.columns);
-    values->records[i * 3 + 1] = RecordBlock(minimum, {});
-    values->records[i * 3 + 2] = RecordBlock(maximum, {});
+// The common format of the sections, mixed values where they differ, with the column values.
+SectionValues CommonWithColumns(const CEditorInstance* instance, uint16_t selector) {
+  SectionValues answer{};
+  ThrowIfError(GetCommonSectionFormat(instance, selector, &answer, nullptr, nullptr, false));
+  if (answer.format.columns > 1) {
+    answer.columns.assign(static_cast<size_t>(ColumnArrayLength(answer.format.columns)), 0);
+    ThrowIfError(GetCommonSectionFormat(instance, selector, &answer, nullptr, nullptr, false));
   }
+  return answer;
+}
+
+// The format of the first section the selector names: never mixed.
+SectionValues FirstSectionOf(const CEditorInstance* instance, uint16_t selector) {
+  const std::vector<SectionEntryPlace> places = CollectSectionEntries(instance, selector, true);
+  if (places.empty()) ThrowError(kErrorCommonSection);
+  SectionValues answer{};
+  const SectionEntry& entry = places.front().block->sections[static_cast<uint16_t>(places.front().index - 1)];
+  ThrowIfError(MergeSectionFormat(entry, true, false, &answer, nullptr, nullptr));
+  answer.format.column_array = nullptr;
+  return answer;
+}
+
+void ReadDialogRecords(const CEditorInstance* instance, uint16_t selector, PageSetupDialogRecord* values) {
+  const uint16_t selectors[2] = {selector, kAllSections};  // the slots: section scope, whole document
+  for (int slot = 0; slot < 2; ++slot) {
+    values->edited[slot] = RecordBlock(CommonWithColumns(instance, selectors[slot]));
+    const SectionValues first = FirstSectionOf(instance, selectors[slot]);
+    values->reference[slot] = RecordBlock(first);
+    values->margin_reference[slot] = RecordBlock(first);
+  }
+}
+
+int32_t DialogUnit(const CEditorInstance* instance) {
+  return instance->dialog_unit != 0 ? instance->dialog_unit : GetModuleState().measurement_system;
 }
 
 LRESULT PageSetupDialog(HWND window, CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
   const bool hosted = Hi(wparam) == 1;
   const bool reopen_last = Lo(wparam) == kLastShownPage;
   const uint16_t selector = lparam == 0 ? kSelectedSections : static_cast<uint16_t>(lparam);
-  PageSetupValues values{};
-  PageSetupBlocks blocks{&values};
-  FillDialogHeader(window, instance, hosted, reopen_last ? g_last_page_setup_page : Lo(wparam), &values.header);
-  values.papers = GetFormattingDevicePaperList(instance);
-  ReadDialogRecords(instance, selector, &values);
-  values.more_than_one_section = CountSections(instance) > 1 ? 1 : 0;
+  auto values = std::make_unique<PageSetupDialogRecord>();
+  PageSetupBlocks blocks{values.get()};
+  FillDialogHeader(window, instance, hosted, reopen_last ? g_last_page_setup_page : Lo(wparam), &values->header);
+  values->unit = DialogUnit(instance);
+  const bool several = CountSections(instance) > 1;
+  values->scope = several ? kScopeSection : kScopeDocument;
+  ReadDialogRecords(instance, selector, values.get());
   const ContentExtent minimum = GetContentExtent(instance);
-  values.minimum_width = minimum.width;
-  values.minimum_height = minimum.height;
+  values->smallest_text_width = minimum.width;
+  values->smallest_text_height = minimum.height;
+  GetFormattingDevicePrinter(instance, values->device, values->port);
   HWND focus = GetFocus();
   instance->behaviour_options |= kBehaviourDialogOpen;
-  const LRESULT result = OpenDialog(instance, QDDLG_PAGESETUP, 0, &values);
+  const LRESULT result = OpenDialog(instance, QDDLG_PAGESETUP, selector, values.get());
   instance->behaviour_options &= ~kBehaviourDialogOpen;
   if (!hosted && focus != nullptr && IsWindowVisible(focus)) SetFocus(focus);
-  if (reopen_last) g_last_page_setup_page = values.header.first_page;
+  if (reopen_last) g_last_page_setup_page = values->header.first_page;
   if (hosted || result != kDialogConfirmed) return result;
-  const bool several = values.more_than_one_section != 0;
-  const void* chosen = several ? values.records[0] : values.records[3];
-  AttachUndoData(window, QDM_PAGESETUPDIALOG, several ? selector : kAllSections, chosen, instance);
+  // The scope the user chose decides: the whole document applies to every section.
+  const bool section = values->scope == kScopeSection;
+  const uint16_t target = section ? selector : kAllSections;
+  const SectionFormat* chosen = values->edited[ScopeSlot(values->scope)];
+  AttachUndoData(window, QDM_PAGESETUPDIALOG, target, chosen, instance);
   SectionValues record;
   std::memcpy(static_cast<void*>(&record.format), chosen, sizeof(SectionFormat));
   record.format.column_array = nullptr;
   if (record.format.columns > 1) {
-    CopyColumnArray(&record, reinterpret_cast<const int32_t*>(static_cast<const char*>(chosen) + sizeof(SectionFormat)),
-                    record.format.columns);
+    CopyColumnArray(&record, reinterpret_cast<const int32_t*>(chosen + 1), record.format.columns);
   }
   int changed = 0;
-  ThrowIfError(ApplySectionRecord(window, instance, several ? selector : kAllSections, record, &changed));
+  ThrowIfError(ApplySectionRecord(window, instance, target, record, &changed));
   return result;
 }
 

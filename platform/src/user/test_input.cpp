@@ -126,6 +126,13 @@ void InjectMouse(MouseEvent event, UINT button, int x, int y) {
     target = WindowAtScreenPoint(p);
     if (!target) return;
     hit = SendTo(target, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    // A transparent child (a static) lets the press through to the window beneath it, its
+    // parent, which gets it with the keys held like any other.
+    while (hit == HTTRANSPARENT && (target->style & WS_CHILD) != 0 && target->parent != nullptr &&
+           !target->parent->IsDesktop()) {
+      target = target->parent;
+      hit = SendTo(target, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    }
   }
   WindowRef hold(target);
   UINT client_message = event == MouseEvent::Move ? WM_MOUSEMOVE
