@@ -419,7 +419,7 @@ INT_PTR CALLBACK FormFieldAttrDlg(HWND dialog, UINT message, WPARAM wparam, LPAR
   }
 }
 
-LRESULT OpenFormFieldDialog(FormFieldDialogValues* values) {
+LRESULT StartFormFieldDialog(FormFieldDialogValues* values) {
   const DialogHeader& h = values->header;
   const UINT id = FormFieldTemplate(values->type);
   if (h.hosted == 0) {

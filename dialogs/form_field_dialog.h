@@ -64,6 +64,6 @@ INT_PTR CALLBACK FormFieldAttrDlg(HWND dialog, UINT message, WPARAM wparam, LPAR
 void EndFormFieldDialog(HWND dialog, int result);
 // Frees the six blocks the record owns and clears their fields.
 void FreeFormFieldBlocks(FormFieldDialogValues* values);
-LRESULT OpenFormFieldDialog(FormFieldDialogValues* values);
+LRESULT StartFormFieldDialog(FormFieldDialogValues* values);
 
 }  // namespace qd

@@ -179,7 +179,7 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
       return OpenConfirmPasswordDialog(static_cast<ConfirmPasswordDialogValues*>(values));
     case QDDLG_FINDREPLACE: return OpenFindReplaceDialog(static_cast<FindReplaceDialogValues*>(values));
     case QDDLG_TOCINSERT: return OpenTocDialog(static_cast<TocDialogValues*>(values));
-    case QDDLG_FORMFIELD: return OpenFormFieldDialog(static_cast<FormFieldDialogValues*>(values));
+    case QDDLG_FORMFIELD: return StartFormFieldDialog(static_cast<FormFieldDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

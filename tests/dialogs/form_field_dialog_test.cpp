@@ -308,3 +308,49 @@ TEST_F(FormFieldDialog, HostedOkAppliesOnceAndEveryBlockIsFreedOnce) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class FormFieldRoad : public DialogTest {
+ protected:
+  LRESULT InsertDropDown() {
+    InsertFieldRequest request{};
+    request.size = sizeof(request);
+    request.type = QDFT_DROPDOWN;
+    request.data = u"red\0green\0";
+    request.data_size = 22;
+    request.text = u"red";
+    return Send(QDM_INSERTTYPEDFIELD, 0, reinterpret_cast<LPARAM>(&request));
+  }
+  std::u16string NameOf(WPARAM id) {
+    BSTR name = reinterpret_cast<BSTR>(Send(QDM_GETFIELDNAME, id, 0));
+    std::u16string text = name != nullptr ? name : u"(none)";
+    SysFreeString(name);
+    return text;
+  }
+};
+
+TEST_F(FormFieldRoad, TheEditorAppliesAModalOkAndAHostedDialogAppliesItself) {
+  const LRESULT id = InsertDropDown();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Send(QDM_FORMFIELDDIALOG, 0), 0) << "no field";
+  Script() = [](HWND dialog) {
+    EXPECT_EQ(SendDlgItemMessageW(dialog, qd::kFormFieldItems, CB_GETCOUNT, 0, 0), 2);
+    SetDlgItemTextW(dialog, qd::kFormFieldDescription, u"Colour");
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(Send(QDM_FORMFIELDDIALOG, static_cast<WPARAM>(id)), 2);
+  EXPECT_EQ(NameOf(static_cast<WPARAM>(id)), u"Colour");
+
+  auto dialog = reinterpret_cast<HWND>(Send(QDM_FORMFIELDDIALOG, MAKEWPARAM(id, 1)));
+  ASSERT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, qd::kFormFieldDescription)), u"Colour");
+  SetDlgItemTextW(dialog, qd::kFormFieldDescription, u"Hue");
+  SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(NameOf(static_cast<WPARAM>(id)), u"Hue");
+}
+
+}  // namespace
+}  // namespace dialogtest
