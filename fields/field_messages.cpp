@@ -19,6 +19,7 @@
 #include "fields/field_rect.h"
 #include "fields/form_field_dialog_opener.h"
 #include "fields/form_field_popup.h"
+#include "fields/page_number_dialog_opener.h"
 #include "fields/field_select.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
@@ -253,6 +254,8 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return FormFieldPopup(window, instance, id, lparam);
     case QDM_FORMFIELDDIALOG:
       return OpenFormFieldDialog(window, instance, id, HIWORD(wparam) == 1);
+    case QDM_PAGENUMBERFIELDDIALOG:
+      return OpenPageNumberFieldDialog(window, instance, id, HIWORD(wparam) == 1);
     case QDM_GETDATEFORMATS:
       return reinterpret_cast<LRESULT>(GetDateFormatList(instance, id));
     case QDM_TOGGLECHECKBOX:

@@ -185,3 +185,66 @@ TEST_F(PageNumberDialog, AHostedRefusalGoesToTheHost) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class PageNumberRoad : public DialogTest {
+ protected:
+  // A header in page view with one page-number field; null when none could be made.
+  HWND HeaderWithField(LRESULT* id) {
+    if (Send(QDM_SETVIEWMODE, 0x0103) != 1) return nullptr;
+    SendMessageW(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"text"));
+    if (Send(QDM_ADDHEADERFOOTER, 0, 0x1) != 2 || Send(QDM_ACTIVATEHEADERFOOTER, 1, 0x1) != 2) return nullptr;
+    HWND header = nullptr;
+    for (int control = 32778; control <= 32783 && header == nullptr; ++control) header = GetDlgItem(editor_, control);
+    if (header == nullptr) return nullptr;
+    InsertFieldRequest request{};
+    request.size = sizeof(request);
+    request.type = 3;
+    request.value = (4u << 16) | 1;
+    request.text = u"1";
+    *id = SendMessageW(header, QDM_INSERTTYPEDFIELD, 0, reinterpret_cast<LPARAM>(&request));
+    return header;
+  }
+  static uint32_t TypeValue(HWND header, WPARAM id, uint8_t* type) {
+    qd::FieldTypeData data{};
+    SendMessageW(header, QDM_GETFIELDTYPEDATA, id, reinterpret_cast<LPARAM>(&data));
+    *type = data.field_type;
+    const HGLOBAL block = data.data;
+    if (block != nullptr) GlobalFree(block);
+    return data.type_value;
+  }
+};
+
+TEST_F(PageNumberRoad, AModalOkSetsTheFieldAndTheSectionNumbering) {
+  LRESULT id = 0;
+  HWND header = HeaderWithField(&id);
+  ASSERT_NE(header, nullptr);
+  ASSERT_GT(id, 0);
+  Script() = [](HWND dialog) {
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, qd::kPageNumberFormats)), u"a,b,c, ...");
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(SendMessageW(header, QDM_PAGENUMBERFIELDDIALOG, static_cast<WPARAM>(id), 0), 1);
+  Script() = [](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, qd::kPageNumberStartAt), BM_CLICK, 0, 0);
+    SetDlgItemTextW(dialog, qd::kPageNumberStart, u"5");
+    SendDlgItemMessageW(dialog, qd::kPageNumberFormats, CB_SETCURSEL, 0, 0);
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(SendMessageW(header, QDM_PAGENUMBERFIELDDIALOG, static_cast<WPARAM>(id), 0), 2);
+  uint8_t type = 0;
+  EXPECT_EQ(TypeValue(header, static_cast<WPARAM>(id), &type), (3u << 16) | 5);
+  EXPECT_EQ(type, 3);
+  auto dialog = reinterpret_cast<HWND>(SendMessageW(header, QDM_PAGENUMBERFIELDDIALOG, MAKEWPARAM(id, 1), 0));
+  ASSERT_TRUE(IsWindow(dialog));
+  SendMessageW(GetDlgItem(dialog, qd::kPageNumberShowCount), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(TypeValue(header, static_cast<WPARAM>(id), &type), 3u << 16);
+  EXPECT_EQ(type, 9) << "the hosted dialog applied the page count";
+}
+
+}  // namespace
+}  // namespace dialogtest
