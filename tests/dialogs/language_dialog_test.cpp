@@ -193,3 +193,29 @@ TEST_F(LanguageDialog, TheEditorAppliesAModalPickAndNotAnUnknownLanguage) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class LanguageDialogSvg : public DialogTest {};
+
+TEST_F(LanguageDialogSvg, TheHostedPictureHoldsTheSelectedName) {
+  qd::LanguageDialogValues values{};
+  values.language = 0x0407;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) { qd::FillDialogHeader(editor_, instance, true, 0, &values.header); });
+  auto dialog = reinterpret_cast<HWND>(qd::OpenDialog(nullptr, qd::QDDLG_LANGUAGE, 0, &values));
+  ASSERT_TRUE(IsWindow(dialog));
+  WCHAR name[80] = {};
+  GetLocaleInfoW(0x0407, LOCALE_SLANGUAGE, name, 80);
+  auto block = reinterpret_cast<HGLOBAL>(SendMessageW(dialog, QDM_GETVIEWSVG, 0, 0));
+  ASSERT_NE(block, nullptr);
+  const std::string svg = ToUtf8(std::u16string(static_cast<const WCHAR*>(GlobalLock(block))));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  const std::string wanted = ToUtf8(std::u16string(name)).substr(0, 6);
+  EXPECT_NE(svg.find(wanted), std::string::npos) << wanted;
+  DestroyWindow(dialog);
+}
+
+}  // namespace
+}  // namespace dialogtest

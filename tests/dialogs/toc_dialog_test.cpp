@@ -134,6 +134,20 @@ TEST_F(TocDialog, AnEditedTableHasNoLeaderListAndKeepsItsLeader) {
   EXPECT_EQ(Run([](HWND dialog) { Click(dialog, IDCANCEL); }), qd::kDialogCancelled);
 }
 
+TEST_F(TocDialog, GermanTextsComeFromTheGermanTemplateAndStrings) {
+  Send(QDM_SETRESOURCELANGUAGE, 49, 0);
+  std::u16string caption, level, leader;
+  Run([&](HWND dialog) {
+    caption = TextOf(dialog);
+    level = Item(dialog, qd::kTocFirstLevel, 0);
+    leader = Item(dialog, qd::kTocLeader, 0);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(caption, u"Inhaltsverzeichnis");
+  EXPECT_EQ(level, u"Ebene 1");
+  EXPECT_EQ(leader, u"Ohne");
+}
+
 TEST_F(TocDialog, AHostedEditedTableSendsItsRangeField) {
   values_.id = 9;
   HWND dialog = Hosted();
