@@ -10,10 +10,17 @@
 #include "core/module_state.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/document_part_dialog.h"
+#include "dialogs/find_replace_dialog.h"
 #include "dialogs/font_dialog.h"
+#include "dialogs/form_field_dialog.h"
+#include "dialogs/language_dialog.h"
+#include "dialogs/page_number_dialog.h"
 #include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
+#include "dialogs/password_dialogs.h"
 #include "dialogs/tabs_dialog.h"
+#include "dialogs/toc_dialog.h"
 #include "qdwin/windows.h"
 
 namespace qd {
@@ -167,6 +174,15 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* valu
     case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));
     case QDDLG_PAGESETUP:  // reserved: the sections a hosted section-scope OK applies to
       return OpenPageSetupDialog(instance, static_cast<PageSetupDialogRecord*>(values), static_cast<uint16_t>(reserved));
+    case QDDLG_LANGUAGE: return OpenLanguageDialog(static_cast<LanguageDialogValues*>(values));
+    case QDDLG_PAGENUMBER: return OpenPageNumberDialog(static_cast<PageNumberDialogValues*>(values));
+    case QDDLG_DOCPARTSELECTION: return OpenDocumentPartDialog(static_cast<DocumentPartDialogValues*>(values));
+    case QDDLG_NEWPASSWORD: return OpenNewPasswordDialog(static_cast<NewPasswordDialogValues*>(values));
+    case QDDLG_CONFIRMPASSWORD:
+      return OpenConfirmPasswordDialog(static_cast<ConfirmPasswordDialogValues*>(values));
+    case QDDLG_FINDREPLACE: return OpenFindReplaceDialog(static_cast<FindReplaceDialogValues*>(values));
+    case QDDLG_TOCINSERT: return OpenTocDialog(static_cast<TocDialogValues*>(values));
+    case QDDLG_FORMFIELD: return StartFormFieldDialog(static_cast<FormFieldDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

@@ -6,6 +6,8 @@
 
 #include "core/behaviour_bits.h"
 #include "core/errors.h"
+#include "dialogs/dialog_helpers.h"
+#include "dialogs/find_replace_dialog.h"
 #include "dialogs/open_dialog.h"
 #include "edit/dialog_keyboard_hook.h"
 #include "edit/find_target.h"
@@ -22,15 +24,6 @@ constexpr uint16_t kUnicodeTextWithBreaks = 8;
 constexpr uint32_t kTextCutAtFields = 0x10000;
 constexpr uint32_t kBehaviourDialogOpen = 0x100;
 constexpr uint16_t kHostModeOwnerDraws = 4;
-
-#pragma pack(push, 1)
-// The find dialog's value record: the common header, then the record the dialog edits.
-struct FindDialogValues {
-  DialogHeader header;
-  FindReplaceFields* record;
-};
-static_assert(sizeof(FindDialogValues) == 48);
-#pragma pack(pop)
 
 ModelessDialog ModelessKind(FindDialogKind kind) {
   return kind == FindDialogKind::kFind ? ModelessDialog::kFind : ModelessDialog::kReplace;
@@ -97,9 +90,10 @@ LRESULT OpenFindDialog(HWND window, CEditorInstance* instance, FindDialogKind ki
   record->fr.flags = kFindDialogStartFlags;
   record->start_position = -1;
   record->found_position = -1;
-  FindDialogValues values{};
-  const bool hosted = (instance->behaviour_options & kBehaviourHostedDisplay) != 0;
-  FillDialogHeader(window, instance, hosted, 0, &values.header);
+  FindReplaceDialogValues values{};
+  // A modeless dialog is always made the hosted way; it is placed beside its owner below
+  // unless the host shows it.
+  FillDialogHeader(window, instance, true, 0, &values.header);
   values.record = &record->fr;
   instance->behaviour_options |= kBehaviourDialogOpen;
   const LRESULT opened = OpenDialog(instance, QDDLG_FINDREPLACE, 0, &values);
@@ -113,8 +107,11 @@ LRESULT OpenFindDialog(HWND window, CEditorInstance* instance, FindDialogKind ki
   record->dialog = dialog;
   SetFindRecord(kind, record);
   SetModelessDialog(ModelessKind(kind), dialog);
-  // Placing the dialog beside its owner comes with the dialogs; the hook is needed now.
-  if (PlacesDialogs(instance)) InstallDialogHook(window);
+  if (PlacesDialogs(instance)) {
+    PlaceDialogBesideOwner(dialog, window);
+    ShowWindow(dialog, SW_SHOWNA);
+    InstallDialogHook(window);
+  }
   return opened;
 }
 

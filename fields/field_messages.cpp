@@ -17,7 +17,9 @@
 #include "fields/field_lookup.h"
 #include "fields/field_properties.h"
 #include "fields/field_rect.h"
+#include "fields/form_field_dialog_opener.h"
 #include "fields/form_field_popup.h"
+#include "fields/page_number_dialog_opener.h"
 #include "fields/field_select.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
@@ -250,6 +252,10 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return reinterpret_cast<LRESULT>(GetCheckBoxSymbols(instance, id, lparam == 0));
     case QDM_FORMFIELDPOPUP:
       return FormFieldPopup(window, instance, id, lparam);
+    case QDM_FORMFIELDDIALOG:
+      return OpenFormFieldDialog(window, instance, id, HIWORD(wparam) == 1);
+    case QDM_PAGENUMBERFIELDDIALOG:
+      return OpenPageNumberFieldDialog(window, instance, id, HIWORD(wparam) == 1);
     case QDM_GETDATEFORMATS:
       return reinterpret_cast<LRESULT>(GetDateFormatList(instance, id));
     case QDM_TOGGLECHECKBOX:

@@ -13,6 +13,7 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/owner_road.h"
+#include "dialogs/language_dialog.h"
 #include "dialogs/open_dialog.h"
 #include "format/format_change.h"
 #include "format/char_format_ops.h"
@@ -48,18 +49,6 @@ constexpr uint16_t kLastShownPage = 255;
 // the editor thread inside the message road's critical section.
 int32_t g_last_font_dialog_page = 0;
 
-#pragma pack(push, 1)
-struct LanguageDialogValues {
-  DialogHeader header;
-  uint16_t language;
-  int32_t has_language_callback;
-  HBITMAP bitmaps[2];
-  HGLOBAL lists[2];  // the owner's language lists, fixed blocks of 32-bit ids ended by 0
-  int32_t opener_button;
-  int32_t opener_result;
-  HWND opener_window;
-};
-#pragma pack(pop)
 
 bool FormatsWordAtCaret(UINT message) {
   switch (message) {
@@ -266,6 +255,8 @@ LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hoste
   LanguageDialogExtras extras(window, instance, &values);
   const LRESULT result = RunDialog(instance, QDDLG_LANGUAGE, hosted, &values);
   if (hosted && result != 0) extras.HandOver();
+  // A language left unknown is no change (0xFFFF would open the dialog again).
+  if (!hosted && result == kDialogConfirmed && values.language == kLanguageMixed) return kDialogCancelled;
   if (!hosted && result == kDialogConfirmed) {
     CharFormatRecord record;
     (void)InitCharFormatRecord(&record);

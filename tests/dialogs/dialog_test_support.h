@@ -77,6 +77,12 @@ class DialogTest : public qdtest::OneEditorTest {
   static void StopSpy() { QdTestSetMessageSpy(nullptr, nullptr); }
 };
 
+// A field of a packed record by value (a reference to it may be misaligned).
+template <typename T>
+T Held(T value) {
+  return value;
+}
+
 inline std::u16string TextOf(HWND window) {
   WCHAR text[256] = {};
   GetWindowTextW(window, text, 256);

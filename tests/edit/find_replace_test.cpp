@@ -257,12 +257,16 @@ TEST_F(FindReplaceTest, ReplaceReplacesTheSelectionAndFindsTheNext) {
   EXPECT_EQ(u"y1 z2 z3", Document());
 }
 
-TEST_F(FindReplaceTest, DialogsCannotOpenYetAndLeaveNoRecord) {
+TEST_F(FindReplaceTest, DialogsOpenOnceAndEndTheirRecordsWhenClosed) {
   SetText(u"hello");
   Select(0, 5);
   (void)TakeError();
-  EXPECT_EQ(0, Send(QDM_FINDDIALOG, 0, 0));
-  EXPECT_EQ(0, Send(QDM_REPLACEDIALOG, 0, 0));
+  for (const UINT message : {QDM_FINDDIALOG, QDM_REPLACEDIALOG}) {
+    auto dialog = reinterpret_cast<HWND>(Send(message, 0, 0));
+    ASSERT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(reinterpret_cast<HWND>(Send(message, 0, 0)), dialog);
+    DestroyWindow(dialog);
+  }
   EXPECT_EQ(0u, TakeError());
   // A dialog's end frees nothing the host owns.
   FindDialogRecord* record = DialogRecord(u"hello", u"", qd::FR_DIALOGTERM);

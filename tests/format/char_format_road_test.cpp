@@ -362,8 +362,8 @@ TEST_F(CharFormatRoad, TheLanguageDialogAsksTheOwnerForItsListsInHostModes) {
     if (c.host_mode != 0) SendMessageW(editor, QDM_SETHOSTMODE, c.host_mode, 0);
     OwnerRequests().clear();
     Select(editor, 0, 4);
-    // No dialog window exists yet: the road answers its failure and the lists go back.
-    EXPECT_EQ(SendMessageW(editor, QDM_SETTEXTLANGUAGE, 0xFFFF, 0), 0);
+    // The modal dialog ends unanswered (cancelled): the lists go back to the road, which frees them.
+    EXPECT_EQ(SendMessageW(editor, QDM_SETTEXTLANGUAGE, 0xFFFF, 0), 1);
     EXPECT_EQ(OwnerRequests(), c.requests) << "host mode " << c.host_mode;
     DestroyWindow(editor);
   }

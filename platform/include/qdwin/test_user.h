@@ -62,6 +62,8 @@ QDWIN_API HWND QdTestLastMessageBoxOwner(void);
 QDWIN_API void QdTestSetMessageBoxAnswer(int answer);
 /* Forgets the boxes and beeps recorded so far (the answer stays). */
 QDWIN_API void QdTestResetMessageBoxes(void);
+/* Makes GetSystemMetrics answer the value for the metric (0: the usual answer again). */
+QDWIN_API void QdTestSetSystemMetric(int index, int value);
 QDWIN_API UINT QdTestBeepCount(void);
 QDWIN_API UINT QdTestLastBeep(void);
 

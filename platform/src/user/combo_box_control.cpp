@@ -188,6 +188,25 @@ UINT ListMessageFor(UINT message) {
   }
 }
 
+// A fixed-height owner-drawn box asks its parent once for the selection field's height
+// (item -1) and once for the items' (0); the request starts at the font's height, which a
+// parent that does not answer leaves. The answer itself carries nothing.
+void MeasureFixedItems(HWND hwnd, ComboState* state) {
+  HWND parent = GetParent(hwnd);
+  if (parent == nullptr) return;
+  for (const int item : {-1, 0}) {
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_COMBOBOX;
+    measure.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    measure.itemID = static_cast<UINT>(item);
+    measure.itemHeight = static_cast<UINT>(FontHeight(hwnd));
+    SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    const int height = std::max(1, static_cast<int>(measure.itemHeight));
+    if (item == -1) state->field_height = height + 6;
+    else SendMessageW(state->list, LB_SETITEMHEIGHT, 0, height);
+  }
+}
+
 void Create(HWND hwnd, ComboState* state, const CREATESTRUCTW* create) {
   state->dropped_height = create->cy;
   const DWORD style = create->style;
@@ -211,6 +230,7 @@ void Create(HWND hwnd, ComboState* state, const CREATESTRUCTW* create) {
     state->edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd,
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), create->hInstance, nullptr);
   }
+  if ((style & CBS_OWNERDRAWFIXED) != 0) MeasureFixedItems(hwnd, state);
   Layout(hwnd, state);
 }
 
@@ -421,6 +441,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       if (state->edit != nullptr) SendMessageW(state->edit, WM_SETFONT, wparam, lparam);
       if (state->list != nullptr) SendMessageW(state->list, WM_SETFONT, wparam, lparam);
       state->field_height = 0;
+      if ((Style(hwnd) & CBS_OWNERDRAWFIXED) != 0) MeasureFixedItems(hwnd, state);
       Layout(hwnd, state);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);

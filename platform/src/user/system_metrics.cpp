@@ -3,6 +3,8 @@
 #include "user/system_metrics.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "qdwin/kernel.h"
 
@@ -123,16 +125,38 @@ BOOL Answer(void* out, T value) {
   return TRUE;
 }
 
+// Test overrides of GetSystemMetrics, by metric; guarded by their mutex.
+std::mutex& OverrideMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<int, int>& Overrides() {
+  static std::map<int, int> overrides;
+  return overrides;
+}
+int MetricOverride(int index) {
+  std::lock_guard<std::mutex> guard(OverrideMutex());
+  const auto found = Overrides().find(index);
+  return found != Overrides().end() ? found->second : 0;
+}
+
 }  // namespace
 }  // namespace qdwin::user
 
 using namespace qdwin::user;
 
 QDWIN_API int GetSystemMetrics(int index) {
+  if (const int set = MetricOverride(index); set != 0) return set;
   for (const Metric& m : kMetrics) {
     if (m.index == index) return m.value;
   }
   return 0;
+}
+
+QDWIN_API void QdTestSetSystemMetric(int index, int value) {
+  std::lock_guard<std::mutex> guard(OverrideMutex());
+  if (value == 0) Overrides().erase(index);
+  else Overrides()[index] = value;
 }
 
 QDWIN_API DWORD GetSysColor(int index) {
