@@ -1393,6 +1393,8 @@ static_assert(sizeof(ObjectDialogRecord) == 1288 && offsetof(ObjectDialogRecord,
 #define QDM_GETUNDOKINDS 2031     /* low word the kind to undo, high word the kind to redo */
 #define QDM_CLEARUNDO 2039
 #define QDM_UNDOREPLACETEXT 1361  /* wParam native image, lParam low word object id or 0 */
+#define QDM_UNDORESTOREOBJECT 1371  /* lParam a native image holding one object */
+#define QDM_UNDOOBJECTDATA 1372     /* wParam object id, lParam its data */
 #define QDUG_BEGIN 0x1
 #define QDUG_END 0x2
 #define QDUG_SUSPEND 0x4

@@ -1,5 +1,5 @@
 // The replay message that redoes what no ordinary message expresses: QDM_UNDOREPLACETEXT
-// replaces the selection by a native image. Objects come with their subsystem.
+// replaces the selection by a native image, QDM_UNDORESTOREOBJECT brings objects back.
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
@@ -11,6 +11,7 @@
 #include "layout/twips_mapping.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "undo/object_undo.h"
 
 namespace qd {
 namespace {
@@ -42,10 +43,14 @@ LRESULT ReplaceText(HWND window, WPARAM wparam, CEditorInstance* instance, Error
 
 }  // namespace
 
-LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM /*lparam*/,
+LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                 CEditorInstance* instance) {
   ErrorCode error = kOk;
-  const LRESULT result = message == QDM_UNDOREPLACETEXT ? ReplaceText(window, wparam, instance, &error) : 0;
+  LRESULT result = 0;
+  if (message == QDM_UNDOREPLACETEXT) result = ReplaceText(window, wparam, instance, &error);
+  if (message == QDM_UNDORESTOREOBJECT) {
+    result = RestoreObjectFromImage(window, instance, reinterpret_cast<HGLOBAL>(lparam), &error);
+  }
   ReportError(window, error);
   return result;
 }

@@ -244,8 +244,9 @@ TEST_F(ObjectRecords, AChartKeepsItsHostDataOrBecomesItsPicture) {
   ObjectInsertRequest r = Request(1, 500, 700, 2000, 1000);
   const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, r));
   ASSERT_NE(chart, 0);
+  const int asked = Owner().Count(QDN_SAVEOBJECTDATA);  // the undo record's image asked too
   const std::vector<uint8_t> image = Save();
-  EXPECT_EQ(Owner().Count(QDN_SAVEOBJECTDATA), 1);
+  EXPECT_EQ(Owner().Count(QDN_SAVEOBJECTDATA), asked + 1);
   const uint32_t at = U32(image, 10);
   EXPECT_EQ(U16(image, at + 4), 0x8009);
   EXPECT_EQ(U32(image, at + 22), Host().data.size() + 44);
@@ -262,6 +263,38 @@ TEST_F(ObjectRecords, AChartKeepsItsHostDataOrBecomesItsPicture) {
   EXPECT_EQ(Send(QDM_GETOBJECTKIND, Ids()[0]), QDOBJ_IMAGE) << "the picture behind the host's data";
   const RECT stored = StoredRect(Ids()[0]);
   EXPECT_EQ(stored.right - stored.left, 2000);
+}
+
+TEST_F(ObjectRecords, AnObjectOnThePageIsUndoneAndRedone) {
+  const uint16_t id = InsertImage(1, 1200, 800, 1000, 500);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 19u) << "an image inserted";
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  ASSERT_EQ(Ids().size(), 1u);
+  const RECT r = StoredRect(Ids()[0]);
+  EXPECT_EQ(r.left, 1200);
+  EXPECT_EQ(r.top, 800);
+  EXPECT_EQ(r.right - r.left, 1000);
+  EXPECT_EQ(r.bottom - r.top, 500);
+}
+
+TEST_F(ObjectRecords, ADeletedChartComesBackFromItsImage) {
+  const uint32_t words[3] = {1, 12, 0};
+  Host().data.assign(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 12);
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 700, 900, 2000, 1000, QDOF_NOT_MOVABLE)));
+  ASSERT_NE(chart, 0);
+  ASSERT_EQ(Send(QDM_DELETEOBJECT, chart), 2);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 48u) << "a chart deleted";
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  ASSERT_EQ(Ids().size(), 1u);
+  EXPECT_EQ(Send(QDM_GETOBJECTKIND, Ids()[0]), QDOBJ_CHART);
+  EXPECT_EQ(Host().loaded, Host().data);
+  const RECT r = StoredRect(Ids()[0]);
+  EXPECT_EQ(r.left, 700);
+  EXPECT_EQ(r.top, 900);
 }
 
 }  // namespace
