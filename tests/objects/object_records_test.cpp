@@ -297,5 +297,20 @@ TEST_F(ObjectRecords, ADeletedChartComesBackFromItsImage) {
   EXPECT_EQ(r.top, 900);
 }
 
+TEST_F(ObjectRecords, ObjectDataGoesBackToTheHost) {
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 700, 900, 2000, 1000)));
+  ASSERT_NE(chart, 0);
+  Host().data = {1, 2, 3, 4};
+  EXPECT_EQ(Send(QDM_UNDOOBJECTDATA, chart, reinterpret_cast<LPARAM>(Host().data.data())), 1);
+  EXPECT_EQ(Host().loaded, Host().data);
+  ASSERT_EQ(Owner().Count(QDN_LOADOBJECTDATA), 1);
+  for (const OwnerMessage& m : Owner().messages) {
+    if (m.message == QDN_LOADOBJECTDATA) {
+      EXPECT_EQ(m.wparam, static_cast<WPARAM>(QDOBJ_CHART) << 16 | chart);
+    }
+  }
+  EXPECT_EQ(Send(QDM_UNDOOBJECTDATA, 999, reinterpret_cast<LPARAM>(Host().data.data())), 0) << "no such object";
+}
+
 }  // namespace
 }  // namespace objects_test
