@@ -1188,6 +1188,8 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDN_OBJECTDESTROYED 2075          /* value id | kind << 16; answer 1 keeps an adopted window */
 #define QDN_GETHOSTOBJECTATTRIBUTES 2078  /* wParam id; lParam HostObjectAttributes to fill */
 #define QDN_SETHOSTOBJECTATTRIBUTES 2079  /* wParam id; lParam HostObjectAttributes; nonzero: changed */
+#define QDN_SAVEOBJECTDATA 2082          /* wParam kind << 16 | id; lParam the buffer to fill */
+#define QDN_OBJECTCLIPBOARDSIZE 2083      /* wParam kind << 16 | id: the byte size of the host's data */
 #define QDN_LOADOBJECTDATA 2084
 #define QDN_CREATEOBJECTWINDOW 2085
 #define QDN_GETDRAWINGEXTENT 2090
@@ -1391,6 +1393,8 @@ static_assert(sizeof(ObjectDialogRecord) == 1288 && offsetof(ObjectDialogRecord,
 #define QDM_GETUNDOKINDS 2031     /* low word the kind to undo, high word the kind to redo */
 #define QDM_CLEARUNDO 2039
 #define QDM_UNDOREPLACETEXT 1361  /* wParam native image, lParam low word object id or 0 */
+#define QDM_UNDORESTOREOBJECT 1371  /* lParam a native image holding one object */
+#define QDM_UNDOOBJECTDATA 1372     /* wParam object id, lParam its data */
 #define QDUG_BEGIN 0x1
 #define QDUG_END 0x2
 #define QDUG_SUSPEND 0x4

@@ -90,7 +90,7 @@ LRESULT LoadSaveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
       break;
     case QDM_GETNATIVESIZE: {
       uint64_t bytes = 0;
-      error = GetNativeDocumentSize(instance, &bytes);
+      error = GetNativeDocumentSize(instance, &bytes, window);
       result = error == kOk ? static_cast<LRESULT>(bytes) : 0;
       break;
     }

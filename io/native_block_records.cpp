@@ -13,6 +13,7 @@
 #include "format/style_loading.h"
 #include "io/native_checker.h"
 #include "io/native_font_record.h"
+#include "io/native_object_reader.h"
 #include "io/native_range_records.h"
 #include "io/native_run_records.h"
 #include "io/native_table_reader.h"
@@ -269,9 +270,6 @@ ErrorCode ApplySingleSection(const NativeReadContext& context, CTextBlock* block
 uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
                           uint16_t offset, uint32_t options) {
   const PieceBlocks& b = record.blocks;
-  // Objects are not read yet: a record that holds them is refused rather than read without
-  // them.
-  if (b.head.inline_objects != 0 || b.anchored_object_count != 0) return read_error::kNotRead;
   ErrorCode tables = kOk;
   if (b.head.tables != 0 || ((b.head.flags & piece_flag::kTables) != 0 && b.table_count != 0)) {
     tables = ApplyTableRecords(context, block, offset, record, options);
@@ -308,6 +306,8 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
     if (list != nullptr && list->count == 1) Keep(&first, ApplySingleSection(context, block));
   }
   Keep(&first, ReadPieceRangeFields(context, block, record, offset, options));
+  if (first == kOk) first = ReadInTextObjectRecords(context, block, offset, record);
+  if (first == kOk && b.anchored_object_count != 0) first = ReadPositionedObjectRecords(context, block, offset, record);
   if (context.extent != nullptr) {
     auto* extent = reinterpret_cast<ExtentsRecord*>(context.extent);
     if (CheckTextFitsPage(context.window, context.instance, context.dc, nullptr, extent)) {

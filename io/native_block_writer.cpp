@@ -17,6 +17,7 @@
 #include "format/paragraph_format.h"
 #include "format/style_sheet.h"
 #include "io/native_font_record.h"
+#include "io/native_object_writer.h"
 #include "io/native_paragraph_record.h"
 #include "io/native_range_records.h"
 #include "io/native_records.h"
@@ -74,6 +75,7 @@ struct BlockRecordPlan {
   uint64_t field_bytes = 0;
   uint64_t second_field_bytes = 0;
   RangeRecordPlan ranges;  // range-field records, kinds 0 to 5
+  ObjectRecordPlan objects;
   SaveStringPool pool;
   uint16_t flags = piece_flag::kAlwaysWritten;
   uint16_t flags2 = piece_flag2::kAlwaysWritten;
@@ -99,6 +101,7 @@ struct BlockRecordPlan {
     tables.Reset();
     field_bytes = second_field_bytes = 0;
     ranges.Reset();
+    objects.Reset();
     FreeStringPool(&pool);
     flags = piece_flag::kAlwaysWritten;
     flags2 = piece_flag2::kAlwaysWritten;
@@ -367,6 +370,7 @@ void Settle(BlockRecordPlan* plan) {
   const uint64_t nf = plan->fonts.size();
   const uint64_t np = plan->paragraphs.size();
   const uint64_t npf = plan->formats.size();
+  if (plan->objects.anchored_count > 0) plan->flags |= piece_flag::kAnchoredObjects;
   if (plan->pool.count > 0) plan->flags |= piece_flag::kStrings;
   plan->flags |= TableFlags(plan->tables);
   plan->flags2 |= TableFlags2(plan->tables);
@@ -380,6 +384,8 @@ void Settle(BlockRecordPlan* plan) {
   if (plan->flags2 & piece_flag2::kSecondFieldData) n += 2 + plan->second_field_bytes;
   for (int kind = 0; kind < kPieceRangeKinds; ++kind) n += RangeRecordBlockBytes(plan->ranges, kind);
   n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
+  n += plan->objects.inline_records.size() + plan->objects.extensions.size() * sizeof(InlineObjectExtension);
+  if (plan->flags & piece_flag::kAnchoredObjects) n += 2 + plan->objects.anchored_records.size();
   n += TableRecordBytes(plan->tables);
   plan->length = n;
 }
@@ -414,6 +420,7 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   head.fonts = static_cast<uint16_t>(plan.fonts.size());
   head.paragraphs = static_cast<uint16_t>(plan.paragraphs.size());
   head.paragraph_formats = static_cast<uint16_t>(plan.formats.size());
+  head.inline_objects = plan.objects.inline_count;
   head.tables = BaseTableCount(plan.tables);
   head.cell_formats = static_cast<uint16_t>(plan.tables.formats.size());
   head.field_data = static_cast<uint16_t>(plan.field_data.size());
@@ -437,7 +444,7 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
     PackParagraphFormat(plan.formats[i], &plan.pool, &record, &lists[i], &format_extensions[i]);
     w->Put(record);
   }
-  // Inline objects: none yet.
+  w->PutBytes(plan.objects.inline_records.data(), plan.objects.inline_records.size());
   WriteBaseTableRecords(plan.tables, w);
   if (!WriteFieldData(plan.field_data, w)) *data_missing = true;
   for (const PackedFont& f : plan.fonts) w->Put(f.extension);
@@ -465,6 +472,10 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
     w->Put(e);
   }
   WriteNestedTableBlock(plan.tables, w);
+  if (plan.flags & piece_flag::kAnchoredObjects) {
+    w->Put(plan.objects.anchored_count);
+    w->PutBytes(plan.objects.anchored_records.data(), plan.objects.anchored_records.size());
+  }
   if (plan.flags & piece_flag::kSections) {
     w->Put(static_cast<uint16_t>(plan.sections.size()));
     for (const PlacedSpan& s : plan.sections) w->Put(PieceSectionRecord{s.index, s.start, s.end, {}});
@@ -485,8 +496,9 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
       left -= bytes;
     }
   }
-  // The inline object extensions are empty; the cell formats and tables, then the ranges of
-  // kinds 0 to 2, come before flags2 and its blocks.
+  // The inline object extensions, the cell formats and tables, then the ranges of kinds 0 to
+  // 2, come before flags2 and its blocks.
+  for (const InlineObjectExtension& e : plan.objects.extensions) w->Put(e);
   WriteTableBlocks(plan.tables, w);
   for (int kind = 0; kind < 3; ++kind) WriteRangeRecordBlock(plan.ranges, kind, w);
   w->Put(plan.flags2);
@@ -518,6 +530,9 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     rc = PlanFieldData(instance, &plan);
   }
   if (rc == kOk && (options & save_option::kSections) != 0) rc = PlanSections(instance, *block, range, &plan);
+  if (rc == kOk && last >= first) {
+    rc = PlanObjectRecords(instance, *block, first, last, options, nullptr, &plan.pool, &plan.objects);
+  }
   if (rc == kOk && last >= first) {
     int32_t start = 0;
     if (shared != nullptr && shared->block == block) {

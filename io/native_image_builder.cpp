@@ -9,6 +9,7 @@
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
 #include "io/native_block_writer.h"
+#include "io/native_object_writer.h"
 #include "io/native_records.h"
 #include "io/native_trailer_writer.h"
 #include "io/section_list.h"
@@ -153,8 +154,19 @@ ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t 
   return rc;
 }
 
-ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size) {
+ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size, HWND owner) {
   *size = sizeof(NativeHeader);
+  if (owner != nullptr) {
+    NativeImage objects;
+    uint16_t count = 0;
+    const ErrorCode rc = WriteEmbeddedObjects(instance, owner, 0, nullptr, 0, &objects, &count);
+    *size += objects.size;
+    FreeNativeImage(&objects);
+    if (rc != kOk) {
+      *size = 0;
+      return rc;
+    }
+  }
   BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     uint32_t record = 0;

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "io/native_image_buffer.h"
+#include "qdwin/types.h"
 
 namespace qd {
 
@@ -33,7 +34,7 @@ constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
 [[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
                                            NativeImage* image);
 // The byte size of the document's complete native image, trailer included, as a format-10
-// save writes it.
-[[nodiscard]] ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size);
+// save writes it; with the owner window, its positioned objects' records included.
+[[nodiscard]] ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size, HWND owner = nullptr);
 
 }  // namespace qd

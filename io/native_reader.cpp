@@ -16,11 +16,13 @@
 #include "io/native_block_records.h"
 #include "io/native_byte_positions.h"
 #include "io/native_document_part.h"
+#include "io/native_object_reader.h"
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
 #include "io/native_style_table.h"
 #include "io/section_list.h"
+#include "objects/object_zorder.h"
 #include "qdwin/kernel.h"
 #include "render/header_footer_windows.h"
 #include "store/char_runs.h"
@@ -43,11 +45,11 @@ bool HasRecordCodePage(uint16_t version) { return version >= 430; }
 bool HasDocumentPart(uint16_t version) { return version >= 610; }
 bool HasStyleTable(uint16_t version) { return version >= 900; }
 
-// A block may hold no control character but these (the object placeholder 1 comes only with
-// its object, which this reader does not read). Comparisons only, so that the check over a
+// A block may hold no control character but these (the object placeholder 1 is matched with
+// its record by the checker and the object step). Comparisons only, so that the check over a
 // whole piece vectorises.
 inline uint32_t IsStorableChar(WCHAR c) {
-  return static_cast<uint32_t>((c >= 32) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
+  return static_cast<uint32_t>((c >= 32) | (c == 1) | (c == 2) | (c == 9) | (c == 10) | (c == 11) | (c == 12) | (c == 14) |
                                (c == 31));
 }
 
@@ -258,8 +260,6 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (rc == kOk && (context.version < kNativeOldestVersion || context.version > kNativeNewestVersion)) {
     rc = read_error::kVersion;
   }
-  // Document-level objects are not read yet: refused before anything is read, not dropped.
-  if (rc == kOk && object_count != 0) rc = read_error::kNotRead;
   if (rc == kOk && piece_offset != 0) {
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
@@ -286,6 +286,15 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
       rc = InsertTextBlock(instance, block, 0, block, 0, 0);
       if (rc == kOk) block = block->next;
     }
+  }
+  if (rc == kOk && object_count != 0) {
+    // The positioned objects' records follow the pieces, where the header says.
+    if (object_offset != 0) {
+      if (object_offset > source->size - start) rc = kErrorReadMemory;
+      else source->position = start + object_offset;
+    }
+    if (rc == kOk) rc = ReadEmbeddedObjects(context, source, object_count, context.version);
+    if (rc == kOk) NormalizeZOrders(window);
   }
   if (rc == kOk && HasDocumentPart(context.version)) rc = ReadDocumentTrailer(window, instance, source, settings);
   if (rc == kOk && context.styles != nullptr && sheet.get() != nullptr &&

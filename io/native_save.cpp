@@ -8,6 +8,8 @@
 #include "io/native_block_writer.h"
 #include "io/native_checker.h"
 #include "io/native_image_builder.h"
+#include "io/native_object_writer.h"
+#include "io/native_records.h"
 #include "io/native_trailer_writer.h"
 #include "qdwin/kernel.h"
 #include "store/char_runs.h"
@@ -18,13 +20,33 @@ namespace {
 constexpr uint32_t kBuildOptions = save_option::kWholeDocument | save_option::kStyleNumbers;
 constexpr DWORD kMaxWrite = 0x40000000;
 
-ErrorCode BuildCheckedImage(CEditorInstance* instance, uint16_t format, uint32_t options,
-                            const DocumentSettings* settings, NativeImage* image) {
+// The positioned objects' records behind the pieces, counted and located by the header.
+ErrorCode AppendEmbeddedObjects(HWND window, CEditorInstance* instance, uint32_t options,
+                                const ExportOptions* export_options, NativeImage* image) {
+  if (window == nullptr) return kOk;
+  if (export_options != nullptr && (export_options->capability_d & kExportNoPositionedObjects) != 0) return kOk;
+  const size_t at = image->size;
+  uint16_t count = 0;
+  const ErrorCode rc = WriteEmbeddedObjects(instance, window, options, export_options, 0, image, &count);
+  if (rc != kOk || count == 0) return rc;
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  NativeHeader header;
+  std::memcpy(&header, lock.data(), sizeof(header));
+  header.object_count = count;
+  header.object_offset = static_cast<uint32_t>(at);
+  std::memcpy(lock.data(), &header, sizeof(header));
+  return kOk;
+}
+
+ErrorCode BuildCheckedImage(HWND window, CEditorInstance* instance, uint16_t format, uint32_t options,
+                            const ExportOptions* export_options, const DocumentSettings* settings,
+                            NativeImage* image) {
   uint64_t trailer = 0;
   ErrorCode rc = MeasureDocumentSettings(instance, options | save_option::kDocumentSettings, &trailer);
   if (rc != kOk) return rc;
   rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer));
-  // Positioned objects get their records with the object subsystem; none are written yet.
+  if (rc == kOk) rc = AppendEmbeddedObjects(window, instance, options, export_options, image);
   // Header and footer contents take the pieces' layout from the format.
   const uint32_t trailer_options =
       options | save_option::kDocumentSettings | (format == kFormatOlderNative ? save_option::kOlderNative : 0u);
@@ -56,14 +78,14 @@ ErrorCode WriteImageToFile(HANDLE file, const uint8_t* bytes, size_t size) {
   return kOk;
 }
 
-LRESULT SaveNativeDocument(HWND /*window*/, CEditorInstance* instance, uint16_t format, HANDLE file,
-                           uint8_t* destination, const ExportOptions* /*export_options*/, uint32_t options,
+LRESULT SaveNativeDocument(HWND window, CEditorInstance* instance, uint16_t format, HANDLE file,
+                           uint8_t* destination, const ExportOptions* export_options, uint32_t options,
                            size_t* size, ErrorCode* error, const DocumentSettings* settings) {
   *size = 0;
   *error = kOk;
   (void)RemoveEmptyRuns(instance, false);
   NativeImage image;
-  *error = BuildCheckedImage(instance, format, options, settings, &image);
+  *error = BuildCheckedImage(window, instance, format, options, export_options, settings, &image);
   if (*error != kOk) return 0;
   if (file == INVALID_HANDLE_VALUE && destination == nullptr) {
     *size = image.size;

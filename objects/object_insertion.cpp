@@ -1,6 +1,8 @@
 // Inserting and deleting embedded objects.
 #include "objects/object_insertion.h"
 
+#include <cstring>
+
 #include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 #include "core/notifications.h"
@@ -156,6 +158,46 @@ void ApplyOwnerZoom(CEditorInstance* instance, uint16_t id, const ObjectRecord& 
   }
 }
 
+// A native image handed to a window: the message wants the start of a global block.
+LRESULT LoadNativeInto(HWND window, const void* data, uint32_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
+  if (block == nullptr) return 0;
+  std::memcpy(GlobalLock(block), data, size);
+  GlobalUnlock(block);
+  const LRESULT answer = SendMessageW(window, QDM_LOADNATIVEMEMORY, 0, reinterpret_cast<LPARAM>(GlobalLock(block)));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return answer;
+}
+
+// The stored data of a loaded or pasted object goes to whoever keeps it: a text frame reads
+// its content, the host takes a chart's, barcode's or drawing's, an adopted window its own.
+ErrorCode HandOverObjectData(CEditorInstance* instance, uint16_t id, uintptr_t kind, const ObjectInsertRequest& request,
+                             int context) {
+  if ((context != kInsertWhileLoading && context != kInsertPasted) || request.data == nullptr ||
+      request.data_length == 0 || kind == kKindImage || kind == kKindSignature) {
+    return kOk;
+  }
+  ObjectRecord record{};
+  if (GetObjectEntry(id, &record) == 0 || record.window == nullptr) return kOk;
+  if (kind == kKindTextFrame) {
+    return LoadNativeInto(record.window, request.data, request.data_length) != 0 ? kOk
+                                                                                 : static_cast<ErrorCode>(QDERR_OBJECT_DATA_REFUSED);
+  }
+  const int object_kind = GetObjectKind(record);
+  if (object_kind == kKindChart || object_kind == kKindBarcode || object_kind == kKindDrawing) {
+    const WPARAM which = static_cast<WPARAM>(object_kind) << 16 | id;
+    if (object_kind == kKindDrawing) {
+      RECT extent{0, 0, record.width, record.height};
+      (void)NotifyOwner(instance, QDN_SETDRAWINGEXTENT, 0x90000 | id, reinterpret_cast<LPARAM>(&extent));
+    }
+    (void)NotifyOwner(instance, QDN_LOADOBJECTDATA, which, reinterpret_cast<LPARAM>(request.data));
+    return kOk;
+  }
+  return LoadNativeInto(record.window, request.data, request.data_length) != 0 ? kOk
+                                                                               : static_cast<ErrorCode>(QDERR_OBJECT_DATA_REFUSED);
+}
+
 // The steps from the entry on; the error of the first that fails.
 ErrorCode PlaceNewObject(HWND owner, CEditorInstance* instance, uint16_t id, const ObjectInsertRequest& request,
                          int context, int dpi) {
@@ -260,6 +302,7 @@ uint32_t InsertObject(HWND owner, uint16_t wanted_id, CEditorInstance* instance,
     }
     if (rc == kOk && wanted_id != 0 && id != wanted_id) rc = QDERR_ID_MISMATCH;
   }
+  if (rc == kOk) rc = HandOverObjectData(instance, id, kind, r, context);
   if (rc == kOk) rc = PlaceNewObject(owner, instance, id, r, context, dpi);
   if (earlier_pending != 0 && GetObjectEntry(earlier_pending, &record) != 0) {
     (void)DestroyObjectWindow(earlier_pending);

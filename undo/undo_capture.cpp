@@ -13,6 +13,7 @@
 #include "undo/range_field_undo.h"
 #include "undo/flat_copies.h"
 #include "undo/ime_undo.h"
+#include "undo/object_undo.h"
 #include "undo/style_undo.h"
 #include "undo/table_undo.h"
 #include "undo/undo_blocks.h"
@@ -374,6 +375,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     default:
       break;
   }
+  if (IsObjectUndoMessage(message)) return CaptureObjectUndo(window, message, wparam, lparam, instance, record, error);
   if (IsTableUndoMessage(message)) return CaptureTableUndo(message, wparam, lparam, instance, record, error);
   if (IsFieldUndoMessage(message)) return CaptureFieldUndo(message, wparam, lparam, instance, record, error);
   if (IsRangeFieldUndoMessage(message)) return CaptureRangeFieldUndo(message, wparam, lparam, instance, record, error);

@@ -14,6 +14,7 @@
 #include "store/text_block.h"
 #include "undo/header_footer_undo.h"
 #include "undo/ime_undo.h"
+#include "undo/object_undo.h"
 #include "undo/paste_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_capture.h"
@@ -274,6 +275,7 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
           if (remove) RemoveUndoRecordsFrom(list, list->position);
         }
         if (message == WM_IME_ENDCOMPOSITION) error = CompleteImeRecord(instance, list, records.get());
+        if (message == QDM_INSERTOBJECTEX) error = CompleteObjectInsertRecord(window, instance, result, &top);
       } else if (message == WM_IME_STARTCOMPOSITION) {
         CompleteImeStartRecord(instance, list, records.get());
       }

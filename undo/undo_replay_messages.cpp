@@ -1,7 +1,9 @@
 // The replay message that redoes what no ordinary message expresses: QDM_UNDOREPLACETEXT
-// replaces the selection by a native image. Objects come with their subsystem.
+// replaces the selection by a native image, QDM_UNDORESTOREOBJECT brings objects back,
+// QDM_UNDOOBJECTDATA their data.
 #include "core/message_families.h"
 #include "core/notifications.h"
+#include "core/owner_road.h"
 #include "core/window_dc.h"
 #include "edit/deleting.h"
 #include "io/native_image_buffer.h"
@@ -9,8 +11,12 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_list.h"
+#include "objects/object_record.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
+#include "qdwin/user.h"
+#include "undo/object_undo.h"
 
 namespace qd {
 namespace {
@@ -40,12 +46,30 @@ LRESULT ReplaceText(HWND window, WPARAM wparam, CEditorInstance* instance, Error
   return static_cast<LRESULT>(result & 0xFFFF);
 }
 
+// An object's data back where it lives: the host keeps a chart's, barcode's or drawing's,
+// any other window reads its own native image.
+LRESULT RestoreObjectData(CEditorInstance* instance, WPARAM wparam, LPARAM lparam) {
+  const auto id = static_cast<uint16_t>(wparam & 0xFFFF);
+  ObjectRecord record{};
+  if (id == 0 || lparam == 0 || GetObjectEntry(id, &record) == 0 || record.window == nullptr) return 0;
+  const int kind = GetObjectKind(record);
+  if (kind == kKindChart || kind == kKindBarcode || kind == kKindDrawing) {
+    return NotifyOwner(instance, QDN_LOADOBJECTDATA, static_cast<WPARAM>(kind) << 16 | id, lparam) != 0 ? 1 : 0;
+  }
+  return SendMessageW(record.window, QDM_LOADNATIVEMEMORY, 0, lparam) != 0 ? 1 : 0;
+}
+
 }  // namespace
 
-LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM /*lparam*/,
+LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                 CEditorInstance* instance) {
   ErrorCode error = kOk;
-  const LRESULT result = message == QDM_UNDOREPLACETEXT ? ReplaceText(window, wparam, instance, &error) : 0;
+  LRESULT result = 0;
+  if (message == QDM_UNDOREPLACETEXT) result = ReplaceText(window, wparam, instance, &error);
+  if (message == QDM_UNDOOBJECTDATA) result = RestoreObjectData(instance, wparam, lparam);
+  if (message == QDM_UNDORESTOREOBJECT) {
+    result = RestoreObjectFromImage(window, instance, reinterpret_cast<HGLOBAL>(lparam), &error);
+  }
   ReportError(window, error);
   return result;
 }

@@ -97,7 +97,7 @@ TEST_F(PieceTarget, APieceThatWouldPassTheBlockLimitInsertsNothing) {
 // go in between paragraph marks.
 TEST_F(PieceTarget, EveryControlIsCheckedWhereverItFalls) {
   for (const uint16_t c : {0, 1, 3, 13, 27, 2, 9, 11, 12, 14, 31}) {
-    const bool allowed = c == 2 || c == 9 || c == 11 || c == 12 || c == 14 || c == 31;
+    const bool allowed = c == 1 || c == 2 || c == 9 || c == 11 || c == 12 || c == 14 || c == 31;
     for (const int at : {0, 31, 32, 63, 64, 95, 96, 99}) {
       SCOPED_TRACE(testing::Message() << "character " << c << " at " << at);
       std::vector<uint16_t> text(100, u'x');
