@@ -31,6 +31,7 @@
 #include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/row_pagination.h"
 #include "tables/table_rows.h"
 
 namespace qd {
@@ -178,6 +179,20 @@ void DrawCaretSubstitute(HWND window, HDC dc, CEditorInstance* instance, const L
   if (!ScreenMarks(instance, target) || IsFocusedWindow(window, instance) || IsActiveEditWindow(window, instance) == 0) return;
   DrawEditMark(window, dc, instance, pass.caret_x, pass.caret_y + pass.caret_metrics[0], pass.caret_metrics[1],
                kMarkHiddenAtEnd, target);
+}
+
+// The row's pagination may have moved the stored line: the record follows it, so the next
+// line starts from where it lies now.
+void TakeStoredPlace(const CEditorInstance* instance, const CTextBlock* block, LineFormatRecord* record) {
+  const LineEntry& stored = block->Line(record->line_index);
+  const int32_t distance = BlockTop(instance, block) + stored.top - record->top;
+  record->top += distance;
+  record->text_top += distance;
+  record->bottom += distance;
+  record->paint_bottom += distance;
+  record->page = static_cast<int16_t>(stored.page);
+  record->page_shown = stored.page_in_section;
+  record->column = static_cast<int16_t>(stored.column);
 }
 
 bool ResyncReason(uint32_t reason) {
@@ -368,12 +383,14 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       // 16, 17. Table rows.
       bool skip_table_paint = false;
       if (formatting && (record->cell_flags & kCellRowEnd) != 0) {
-        const int32_t first = FindRowFirstLine(block, static_cast<int32_t>(record->line_index));
-        const int32_t repaint = LayoutTableRowHeight(window, dc, instance, block, first,
-                                                     static_cast<int32_t>(record->line_index), pass);
+        const auto index = static_cast<int32_t>(record->line_index);
+        const int32_t first = FindRowFirstLine(block, index);
+        const int32_t paginated = PaginateTableRows(instance, block, first, index, pass);
+        const int32_t repaint =
+            std::min(paginated, LayoutTableRowHeight(window, dc, instance, block, first, index, pass));
+        TakeStoredPlace(instance, block, record);
         if (pass->mode == kModeFormatAndPaint) {
-          InvalidateLineRange(window, dc, instance, block, std::max(1, repaint - 1),
-                              static_cast<int32_t>(record->line_index), false);
+          InvalidateLineRange(window, dc, instance, block, std::max(1, repaint - 1), index, false);
         }
         skip_table_paint = true;
       }
