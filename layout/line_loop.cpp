@@ -31,6 +31,7 @@
 #include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/header_rows.h"
 #include "tables/row_pagination.h"
 #include "tables/table_rows.h"
 
@@ -311,9 +312,9 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
     // 3.
     pass->formatted_bottom = std::min(record->text_top + static_cast<int32_t>(record->text_height), record->bottom);
     // 4.
-    if (InPageView(instance) && pass->mode == kModePaintOnly && (target == kDrawScreen || target == kDrawPrinter) &&
-        (record->flags & kLineRepeatedHeaderRow) != 0) {
-      PaintRepeatedHeaderRow(window, instance, dc, *record, block, geometry, target, pass);
+    if (InPageView(instance) && pass->mode == kModePaintOnly && (record->flags & kLineRepeatedHeaderRow) != 0 &&
+        MeetsPaintRange(*record, *pass)) {
+      PaintRepeatedHeaderRows(window, dc, ic.get(), instance, block, *record, access, target);
     }
     // 5. Automatic growth.
     if (formatting && (instance->style_options & kStyleAutoSize) != 0 &&
@@ -396,7 +397,7 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       }
       if (!skip_table_paint && pass->mode == kModePaintOnly && (record->cell_flags & kCellEnds) != 0 &&
           (record->flags & kLineOnColumnPage) != 0) {
-        PaintTableLine(window, dc, instance, block, *record, target);
+        PaintTableLine(window, dc, ic.get(), instance, block, *record, access, target);
       }
       // 18. The selection's share of the line.
       if (ScreenMarks(instance, target) && pass->mode != kModeLocateCaret && !SelectionEmpty(instance) &&

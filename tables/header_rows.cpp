@@ -1,7 +1,18 @@
-// Where a table's repeated header rows lie (see header_rows.h).
+// Where a table's repeated header rows lie, and painting them above a continued row (see
+// header_rows.h).
 #include "tables/header_rows.h"
 
+#include <algorithm>
+
+#include "core/editor_instance.h"
+#include "format/section_geometry.h"
+#include "layout/layout_pass.h"
+#include "layout/layout_requests.h"
 #include "layout/line_entry.h"
+#include "layout/line_format_record.h"
+#include "layout/line_measuring.h"
+#include "layout/line_table.h"
+#include "render/line_painter.h"
 #include "store/block_tops.h"
 #include "store/text_block.h"
 #include "tables/cell_format.h"
@@ -59,6 +70,49 @@ bool FindRepeatedHeaderRow(const CEditorInstance* instance, const CTextBlock* bl
     }
     return true;
   }
+}
+
+void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
+                             const LineFormatRecord& record, TextBlockAccess* access, uint32_t target) {
+  const auto index = static_cast<int32_t>(record.line_index);
+  int32_t header_top = 0;
+  int32_t body_top = 0;
+  HeaderRowExtent extent{};
+  if (!FindRepeatedHeaderRow(instance, block, index, &header_top, &body_top, &extent)) return;
+  if (extent.header_block != block) return;
+  const int32_t from = LineHolding(block, extent.header_first, block->line_count);
+  const int32_t to =
+      extent.body_block == block ? LineHolding(block, extent.body_first, block->line_count) - 1 : block->line_count;
+  // The header goes right above the line: its room is the distance from the header's top to
+  // the first body row's.
+  const int32_t shift = record.top - body_top;
+  SectionGeometry geometry{};
+  if (GetSectionGeometry(instance, block, record.line_start, 0, kGeometryHorizontal | kGeometryVertical, index,
+                         record.column, &geometry) != kOk) {
+    return;
+  }
+  const uint32_t requests = instance->layout_request_bits;
+  instance->layout_request_bits |= kRequestRowContinues;
+  for (int32_t line = std::max(from, 1); line <= to && line < index; ++line) {
+    LineFormatRecord header{};
+    header.line_index = static_cast<uint32_t>(line);
+    LoadLineState(access, &header, block, instance, nullptr);
+    if (header.column != record.column) {
+      ShiftLineX(&header, GetColumnShift(instance, block, header.line_start, header.column, record.column, nullptr),
+                 geometry);
+    }
+    header.page = record.page;
+    header.page_shown = record.page_shown;
+    header.column = record.column;
+    header.top += shift;
+    header.text_top += shift;
+    header.bottom += shift;
+    header.paint_bottom += shift;
+    header.flags &= ~kLineRepeatedHeaderRow;
+    if (MeasureLine(target == kDrawSvg ? nullptr : dc, ic, &header, instance, block, access) != kOk) break;
+    PaintLineAt(window, dc, ic, header, access, instance, block, target, &geometry);
+  }
+  instance->layout_request_bits = requests;
 }
 
 }  // namespace qd

@@ -11,8 +11,7 @@ namespace qd {
 struct CEditorInstance;
 struct CTextBlock;
 struct LineFormatRecord;
-struct LayoutPass;
-struct SectionGeometry;
+struct TextBlockAccess;
 
 #pragma pack(push, 1)
 struct HeaderRowExtent {
@@ -30,8 +29,9 @@ static_assert(sizeof(HeaderRowExtent) == 20);
 bool FindRepeatedHeaderRow(const CEditorInstance* instance, const CTextBlock* block, int32_t line,
                            int32_t* header_top, int32_t* body_top, HeaderRowExtent* extent);
 
-// Paints the header rows of the line's table in the room reserved above the line.
-void PaintRepeatedHeaderRows(HWND window, CEditorInstance* instance, HDC dc, const LineFormatRecord& record,
-                             CTextBlock* block, uint32_t target, LayoutPass* pass);
+// Paints the header rows of the line's table in the room reserved above the line (header
+// rows of the line's own block).
+void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
+                             const LineFormatRecord& record, TextBlockAccess* access, uint32_t target);
 
 }  // namespace qd

@@ -176,8 +176,8 @@ int32_t PaginateTableRows(CEditorInstance* instance, CTextBlock* block, int32_t 
       return first_line;
     }
     SectionGeometry facts{};
-    if (GetSectionGeometry(instance, block, head.first_char, 0, kGeometryVertical, at == block ? reference : 0, 0,
-                           &facts) == kOk) {
+    const int32_t facts_line = reference < 1 ? first_line : at == block ? reference : 0;
+    if (GetSectionGeometry(instance, block, head.first_char, 0, kGeometryVertical, facts_line, 0, &facts) == kOk) {
       frame.columns = std::max<int>(facts.columns, 1);
       frame.columns_top = facts.columns_top;
       if (facts.section_start != 0 && facts.new_page != 0 && reference >= 1) page_forced = true;
