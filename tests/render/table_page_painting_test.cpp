@@ -125,5 +125,36 @@ TEST_F(PageCellPainting, ACellGoesOnInTheColumnItsRowRunsOnInto) {
   }
 }
 
+TEST_F(PageCellPainting, ACellBrokenAcrossPagesIsClosedOnBothPages) {
+  ASSERT_EQ(0x8000, Insert(1, 1));
+  CellText(1, 1, Lines(14));
+  QDCELLFORMATPARAMS p;
+  std::memset(&p, 0, sizeof(p));
+  p.size = 42;
+  p.x = p.width = -1;
+  for (int i = 0; i < 4; ++i) {
+    p.borders[i] = 30;
+    p.margins[i] = -1;
+    p.border_colors[i] = 0x000000;
+  }
+  p.background = 0x80000000;
+  p.vertical_alignment = 255;
+  p.minimum_height = -1;
+  p.value_type = 255;
+  ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, 0x8000, reinterpret_cast<LPARAM>(&p)));
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<Box> black = Fills(PageSvg(page), "#000000");
+    int across = 0;  // the top and bottom lines span the cell
+    int down = 0;    // pieces of the side lines, line by line
+    for (const Box& box : black) {
+      if (box.width > 1000) ++across;
+      if (box.width <= 30) ++down;
+    }
+    EXPECT_EQ(2, across);
+    EXPECT_GT(down, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qdtest
