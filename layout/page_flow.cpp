@@ -49,7 +49,8 @@ bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_
   int32_t index = line_index - 1;
   // After a table the text goes on from the row's line placed last, which may lie on a later
   // page or column than the row's last line.
-  if (index >= 1 && index <= block->line_count && (block->Line(static_cast<uint32_t>(index)).cell_flags & kCellLine) != 0) {
+  if (index >= 1 && index <= block->line_count &&
+      (block->Line(static_cast<uint32_t>(index)).cell_flags & kCellLine) != 0) {
     const int32_t lowest = FindRowBottomLine(block, line_index);
     if (lowest >= 1 && lowest != index) {
       index = lowest;

@@ -87,9 +87,11 @@ int32_t CellEndLine(const CTextBlock* block, int32_t line, int32_t last) {
 void MoveLineToColumn(CEditorInstance* instance, CTextBlock* block, int32_t index, int column) {
   LineEntry& line = At(block, index);
   if (line.column == column) return;
+  // A section's first character always answers column 1: the next one names the columns.
+  const int offset = line.first_char + 1 < block->length ? line.first_char + 1 : line.first_char;
   SectionGeometry to{};
-  if (GetSectionGeometry(instance, block, line.first_char, 0, kGeometryHorizontal, index, column, &to) == kOk) {
-    const int32_t distance = GetColumnShift(instance, block, line.first_char, line.column, column, nullptr);
+  if (GetSectionGeometry(instance, block, offset, 0, kGeometryHorizontal, index, column, &to) == kOk) {
+    const int32_t distance = GetColumnShift(instance, block, offset, line.column, column, nullptr);
     ShiftLineX(&line, distance, to);
   }
   line.column = static_cast<uint16_t>(column);

@@ -72,8 +72,9 @@ class RowPagination : public TableTest {
     });
     return found;
   }
-  int32_t TextTop(int page) { return static_cast<int32_t>(Send(QDM_GETPAGETOP, static_cast<WPARAM>(page), 0)) + kTopMargin; }
-  int32_t TextBottom(int page) { return static_cast<int32_t>(Send(QDM_GETPAGETOP, static_cast<WPARAM>(page), 0)) + 4000 - kTopMargin; }
+  int32_t PageTop(int page) { return static_cast<int32_t>(Send(QDM_GETPAGETOP, static_cast<WPARAM>(page), 0)); }
+  int32_t TextTop(int page) { return PageTop(page) + kTopMargin; }
+  int32_t TextBottom(int page) { return PageTop(page) + 4000 - kTopMargin; }
   int32_t CellStart(int row, int column) { return CellRange(0x8000, row, column).first - 1; }
   int32_t CellEnd(int row, int column) { return CellRange(0x8000, row, column).second; }
   void CellText(int row, int column, const std::u16string& text) {

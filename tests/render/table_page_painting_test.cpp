@@ -41,7 +41,8 @@ class PageCellPainting : public TableTest {
   // The rectangles filled with the colour ("#rrggbb").
   static std::vector<Box> Fills(const std::string& svg, const std::string& colour) {
     std::vector<Box> boxes;
-    const std::regex rect("<rect[^>]* x=\"(-?\\d+)\" y=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"[^>]*fill=\"" + colour + "\"");
+    const std::regex rect("<rect[^>]* x=\"(-?\\d+)\" y=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"[^>]*fill=\"" +
+                          colour + "\"");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
       boxes.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
     }
