@@ -96,6 +96,12 @@ bool HasLine(const CTextBlock* block, int32_t line) {
   return block != nullptr && !block->lines.empty() && line >= 1 && line <= block->line_count;
 }
 
+// A line of a table row that did not start it: lines of the row's later pages may lie
+// before it in text order.
+bool ContinuesBrokenRow(const LineEntry& line) {
+  return (line.cell_flags & kCellLine) != 0 && (line.cell_flags & kCellRowFirstLine) == 0;
+}
+
 // Back from the line, across earlier blocks, to the line of the same page that begins it;
 // the position stays when no such line exists.
 void SeekPageFirstLine(const CTextBlock** block, int32_t* line) {
@@ -105,7 +111,9 @@ void SeekPageFirstLine(const CTextBlock** block, int32_t* line) {
   while (b != nullptr) {
     for (; i >= 1; --i) {
       const LineEntry& entry = b->Line(static_cast<uint32_t>(i));
-      if (entry.page != page) return;
+      // A table row broken across pages holds lines of both pages in text order.
+      if (entry.page != page && !ContinuesBrokenRow(entry)) return;
+      if (entry.page != page) continue;
       if ((entry.flags & kLineBeginsPage) != 0) {
         *block = b;
         *line = i;

@@ -31,6 +31,8 @@
 #include "store/block_tops.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/header_rows.h"
+#include "tables/row_pagination.h"
 #include "tables/table_rows.h"
 
 namespace qd {
@@ -180,6 +182,20 @@ void DrawCaretSubstitute(HWND window, HDC dc, CEditorInstance* instance, const L
                kMarkHiddenAtEnd, target);
 }
 
+// The row's pagination may have moved the stored line: the record follows it, so the next
+// line starts from where it lies now.
+void TakeStoredPlace(const CEditorInstance* instance, const CTextBlock* block, LineFormatRecord* record) {
+  const LineEntry& stored = block->Line(record->line_index);
+  const int32_t distance = BlockTop(instance, block) + stored.top - record->top;
+  record->top += distance;
+  record->text_top += distance;
+  record->bottom += distance;
+  record->paint_bottom += distance;
+  record->page = static_cast<int16_t>(stored.page);
+  record->page_shown = stored.page_in_section;
+  record->column = static_cast<int16_t>(stored.column);
+}
+
 bool ResyncReason(uint32_t reason) {
   return reason == kReformatChanged || reason == kReformatFormatChanged || reason == kReformatYRange ||
          reason == kReformatRange || reason == kReformatFormatRange;
@@ -296,9 +312,9 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
     // 3.
     pass->formatted_bottom = std::min(record->text_top + static_cast<int32_t>(record->text_height), record->bottom);
     // 4.
-    if (InPageView(instance) && pass->mode == kModePaintOnly && (target == kDrawScreen || target == kDrawPrinter) &&
-        (record->flags & kLineRepeatedHeaderRow) != 0) {
-      PaintRepeatedHeaderRow(window, instance, dc, *record, block, geometry, target, pass);
+    if (InPageView(instance) && pass->mode == kModePaintOnly && (record->flags & kLineRepeatedHeaderRow) != 0 &&
+        MeetsPaintRange(*record, *pass)) {
+      PaintRepeatedHeaderRows(window, dc, ic.get(), instance, block, *record, access, target);
     }
     // 5. Automatic growth.
     if (formatting && (instance->style_options & kStyleAutoSize) != 0 &&
@@ -368,18 +384,20 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
       // 16, 17. Table rows.
       bool skip_table_paint = false;
       if (formatting && (record->cell_flags & kCellRowEnd) != 0) {
-        const int32_t first = FindRowFirstLine(block, static_cast<int32_t>(record->line_index));
-        const int32_t repaint = LayoutTableRowHeight(window, dc, instance, block, first,
-                                                     static_cast<int32_t>(record->line_index), pass);
+        const auto index = static_cast<int32_t>(record->line_index);
+        const int32_t first = FindRowFirstLine(block, index);
+        const int32_t paginated = PaginateTableRows(instance, block, first, index, pass);
+        const int32_t repaint =
+            std::min(paginated, LayoutTableRowHeight(window, dc, instance, block, first, index, pass));
+        TakeStoredPlace(instance, block, record);
         if (pass->mode == kModeFormatAndPaint) {
-          InvalidateLineRange(window, dc, instance, block, std::max(1, repaint - 1),
-                              static_cast<int32_t>(record->line_index), false);
+          InvalidateLineRange(window, dc, instance, block, std::max(1, repaint - 1), index, false);
         }
         skip_table_paint = true;
       }
       if (!skip_table_paint && pass->mode == kModePaintOnly && (record->cell_flags & kCellEnds) != 0 &&
           (record->flags & kLineOnColumnPage) != 0) {
-        PaintTableLine(window, dc, instance, block, *record, target);
+        PaintTableLine(window, dc, ic.get(), instance, block, *record, access, target);
       }
       // 18. The selection's share of the line.
       if (ScreenMarks(instance, target) && pass->mode != kModeLocateCaret && !SelectionEmpty(instance) &&

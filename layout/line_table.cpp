@@ -21,6 +21,7 @@
 #include "objects/object_layout.h"
 #include "store/block_tops.h"
 #include "store/text_block.h"
+#include "tables/row_pagination.h"
 
 namespace qd {
 namespace {
@@ -335,8 +336,12 @@ int32_t AssignLinePageWith(CEditorInstance* instance, CTextBlock* block, int32_t
     return band_bottom > instance->document_height ? a : 0;
   }
   if ((instance->view_mode & kViewPageView) == 0) return 0;
-  // Table rows are paginated with the table layout.
+  // Table rows are paginated with the table layout, a row once its last line is placed.
   if (IsCellLine(line)) {
+    if ((line.cell_flags & kCellRowEnd) != 0) {
+      ReplaceStoredTableRow(instance, block, FindRowFirstLine(block, a), a);
+      if (walk != nullptr) ForgetPageStart(walk);
+    }
     if (walk != nullptr) ObservePlacedLine(walk, block, a);
     return 0;
   }

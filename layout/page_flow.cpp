@@ -13,6 +13,7 @@
 #include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
+#include "tables/table_rows.h"
 
 namespace qd {
 namespace {
@@ -46,6 +47,16 @@ bool PageBefore(const CEditorInstance* instance, const CTextBlock* block, int32_
                 PageFrame* frame) {
   const CTextBlock* at = block;
   int32_t index = line_index - 1;
+  // After a table the text goes on from the row's line placed last, which may lie on a later
+  // page or column than the row's last line.
+  if (index >= 1 && index <= block->line_count &&
+      (block->Line(static_cast<uint32_t>(index)).cell_flags & kCellLine) != 0) {
+    const int32_t lowest = FindRowBottomLine(block, line_index);
+    if (lowest >= 1 && lowest != index) {
+      index = lowest;
+      walk = nullptr;
+    }
+  }
   if (index < 1) {
     at = block->prev;
     if (at == nullptr || at->lines.empty()) return false;

@@ -32,6 +32,12 @@ int32_t DocumentLength(const CEditorInstance* instance) {
   return length;
 }
 
+// A line of a table row that did not start it: lines of the row's later pages may lie
+// before it in text order.
+bool ContinuesBrokenRow(const LineEntry& line) {
+  return (line.cell_flags & kCellLine) != 0 && (line.cell_flags & kCellRowFirstLine) == 0;
+}
+
 }  // namespace
 
 void SeekFirstLineOfPage(CTextBlock** block, int32_t* line) {
@@ -42,7 +48,9 @@ void SeekFirstLineOfPage(CTextBlock** block, int32_t* line) {
   while (walk != nullptr && HasTable(walk)) {
     for (; index >= 1; --index) {
       const LineEntry& entry = At(walk, index);
-      if (entry.page != page) return;
+      // A table row broken across pages holds lines of both pages in text order.
+      if (entry.page != page && !ContinuesBrokenRow(entry)) return;
+      if (entry.page != page) continue;
       if ((entry.flags & kLineBeginsPage) != 0) {
         *block = walk;
         *line = index;

@@ -453,6 +453,9 @@ int32_t GetReformatStartLine(const CEditorInstance* instance, const CTextBlock* 
                              int32_t line) {
   if (line < 1) return 1;
   line = std::min(line, block->line_count);
+  // Entries that paragraph marks just opened hold no layout (and no table bits): the change
+  // starts in the laid-out line before them.
+  while (line > 1 && (lines[line - 1].flags & kLineNotLaidOut) != 0) --line;
   int32_t r = line;
   if ((instance->layout_request_bits & kRequestFromLineAbove) != 0 && line >= 2) r = line - 1;
   const LineEntry& entry = lines[line - 1];

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/editor_instance.h"
+#include "format/section_geometry.h"
+#include "layout/layout_requests.h"
 #include "layout/line_entry.h"
+#include "layout/line_table.h"
 #include "qdwin/user.h"
 #include "render/draw_fills.h"
 #include "render/pixel_step.h"
@@ -11,6 +15,7 @@
 #include "tables/cell_format.h"
 #include "tables/cell_navigation.h"
 #include "tables/table_line_bits.h"
+#include "tables/row_extent.h"
 #include "tables/table_rows.h"
 #include "tables/table_store.h"
 
@@ -47,6 +52,31 @@ bool Background(const CellRecord* cells, int index, COLORREF* colour) {
   return false;
 }
 
+// The bottom (block-relative) of the row's lines that lie on the page and column of the
+// line; 0 when none does.
+int32_t RowBottomHere(const CTextBlock* block, int32_t line, int page, int column) {
+  if (line < 1 || line > block->line_count) return 0;
+  const int32_t first = FindRowFirstLine(block, line);
+  const int32_t last = std::max(line, FindRowEndLine(block, line));
+  int32_t bottom = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    const LineEntry& entry = block->Line(static_cast<uint32_t>(i));
+    if (entry.page != page || entry.column != column) continue;
+    bottom = std::max(bottom, entry.top + entry.height);
+  }
+  return bottom;
+}
+
+// Whether the row of the line goes on in a later page column (or page) than the line's.
+bool RowGoesOn(const CTextBlock* block, int32_t line, int page, int column) {
+  const int32_t last = std::max(line, FindRowEndLine(block, line));
+  for (int32_t i = FindRowFirstLine(block, line); i <= last; ++i) {
+    const LineEntry& entry = block->Line(static_cast<uint32_t>(i));
+    if (entry.page > page || (entry.page == page && entry.column > column)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PaintCellsOnLine(const LinePaintContext& context) {
@@ -61,16 +91,41 @@ void PaintCellsOnLine(const LinePaintContext& context) {
   const CellRecord& cell = cells[index - 1];
   TableInfo info{};
   const int columns = GetTableRecord(cell.table_handle, &info) ? std::max<int>(info.columns, 1) : 1;
-  const int32_t origin = context.geometry != nullptr ? context.geometry->column_left : line.text_area_left;
+  // The page column the line was broken in (and moved with): where its cell's text starts
+  // less the cell's own offset.
+  const int32_t origin = line.cell_text_left - (cell.x + format.borders[kLeft] + format.margins[kLeft]);
   const int32_t left = origin + cell.x;
   const int32_t right = left + cell.width;
   const int32_t top = context.Y(line.top);
   int32_t bottom = context.Y(line.bottom);
-  const uint32_t bits = line.cell_flags;
-  if ((bits & kCellEnds) != 0 && FindParentCell(cells, index) == 0) {
-    // The cell's last line carries its background and side lines down to the row's end.
-    const int32_t row_bottom = FindRowBottomOfLine(block, static_cast<int32_t>(line.line_index));
-    if (row_bottom > 0) bottom = std::max(bottom, context.Y(BlockTop(context.instance, block) + row_bottom));
+  uint32_t bits = line.cell_flags;
+  const auto line_index = static_cast<int32_t>(line.line_index);
+  const bool stored = line_index >= 1 && line_index <= block->line_count;
+  // The line may be painted away from its place (a repeated header row, a column band): the
+  // row's lines are read where they are stored and moved by as much.
+  const int32_t moved =
+      stored ? line.top - (BlockTop(context.instance, block) + block->Line(static_cast<uint32_t>(line_index)).top) : 0;
+  if (stored && (context.instance->view_mode & kViewPage) != 0) {
+    // A piece of a cell on a page or in a column: closed at the top where it starts one, at
+    // the bottom where the cell goes on in the next one; a cell that ends here closes as the
+    // table's last row when its row goes on.
+    if ((line.flags & kLineBeginsColumn) != 0) bits |= kCellBegins | kTableFirstRowOfTable;
+    if ((bits & kCellEnds) == 0 && line_index < block->line_count) {
+      const LineEntry& next = block->Line(static_cast<uint32_t>(line_index + 1));
+      if ((next.cell_flags & kCellBegins) == 0 && FindCellAtPos(next.first_char, cells, count) == index &&
+          (next.page != line.page || next.column != line.column)) {
+        bits |= kCellEnds | kTableLastRowOfTable;
+      }
+    } else if ((bits & kCellEnds) != 0 && ((context.instance->layout_request_bits & kRequestRowContinues) != 0 ||
+                                           RowGoesOn(block, line_index, line.page, line.column))) {
+      bits |= kTableLastRowOfTable;
+    }
+  }
+  if ((bits & kCellEnds) != 0 && FindParentCell(cells, index) == 0 && stored) {
+    // The cell's last line carries its background and side lines down to the row's end on
+    // its page and column.
+    const int32_t row_bottom = RowBottomHere(block, line_index, line.page, line.column);
+    if (row_bottom > 0) bottom = std::max(bottom, context.Y(BlockTop(context.instance, block) + row_bottom + moved));
   }
   if (bottom <= top || right <= left) return;
   const int32_t w = std::max(1, context.step_x);

@@ -3,6 +3,7 @@
 // cells once its last line is laid out.
 #include <algorithm>
 
+#include "core/editor_instance.h"
 #include "format/section_geometry.h"
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
@@ -65,12 +66,22 @@ int32_t RowBottomLine(const CTextBlock* block, int32_t index, bool cell_first, i
   return LowestLineOfRowEndingAt(block, index - 1, top_level ? kCellRowFirstLine : kCellFirstOfRow);
 }
 
-void MoveRecordTo(LineFormatRecord* record, const CTextBlock* block, int32_t reference) {
+void MoveRecordTo(LineFormatRecord* record, const CEditorInstance* instance, const CTextBlock* block,
+                  int32_t reference) {
   if (reference < 0) return;
   int32_t top = SettledTop(block);
   if (reference >= 1) {
     const LineEntry& line = block->Line(static_cast<uint32_t>(reference));
     top = SettledTop(block) + Bottom(line);
+    // In page view the line below goes to the page column of the line it is placed below.
+    if (record->column != line.column && instance != nullptr && (instance->view_mode & kViewPage) != 0) {
+      SectionGeometry to{};
+      if (GetSectionGeometry(instance, block, record->line_start, 0, kGeometryHorizontal,
+                             static_cast<int32_t>(record->line_index), line.column, &to) == kOk) {
+        ShiftLineX(record, GetColumnShift(instance, block, record->line_start, record->column, line.column, nullptr),
+                   to);
+      }
+    }
     record->column = static_cast<int16_t>(line.column);
   }
   const int32_t delta = top - record->top;
@@ -123,8 +134,8 @@ int32_t FindStoredRowReference(const CTextBlock* block, int32_t line) {
 }
 
 void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* record, TextBlockAccess* /*access*/,
-                   const CellLayoutInfo* cell, CTextBlock* block, CEditorInstance* /*instance*/,
-                   SectionGeometry* /*geometry*/) {
+                   const CellLayoutInfo* cell, CTextBlock* block, CEditorInstance* instance,
+                   SectionGeometry* geometry) {
   const auto index = static_cast<int32_t>(record->line_index);
   const uint32_t previous =
       index > 1 && index - 1 <= block->line_count ? block->Line(static_cast<uint32_t>(index - 1)).cell_flags : 0;
@@ -134,9 +145,14 @@ void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* record, TextBlockAc
     record->row_reference = kRowReferencePrevious;
     if ((previous & kTableLastRowOfPart) != 0) {
       record->row_reference = RowBottomLine(block, index, false, -1, true);
-      MoveRecordTo(record, block, record->row_reference);
+      MoveRecordTo(record, instance, block, record->row_reference);
     }
     return;
+  }
+  // Cell lines are placed on pages with their rows; the column painting needs to know of
+  // the page's columns.
+  if (geometry != nullptr && (instance->view_mode & kViewPage) != 0 && geometry->columns > 1) {
+    record->flags |= kLineOnColumnPage;
   }
   uint32_t bits = kCellLine;
   if (cell->alignment_set != 0) bits |= kTableAligned;
@@ -186,11 +202,11 @@ void MarkTableLine(uint32_t /*cell_flag*/, LineFormatRecord* record, TextBlockAc
     const int row_start = (top_level ? cell->outer_row_start : cell->row_start) - 1;
     const bool row_first = record->line_start <= row_start;
     record->row_reference = RowBottomLine(block, index, !row_first, row_start, top_level);
-    MoveRecordTo(record, block, record->row_reference);
+    MoveRecordTo(record, instance, block, record->row_reference);
   } else if ((previous & kTableLastRowOfPart) != 0) {
     // The line follows a nested table inside the cell.
     record->row_reference = RowBottomLine(block, index, false, -1, false);
-    MoveRecordTo(record, block, record->row_reference);
+    MoveRecordTo(record, instance, block, record->row_reference);
   }
   record->cell_flags = bits;
   const int32_t extension = CellBottomExtension(block, *record, *cell);

@@ -1,5 +1,4 @@
-// The row services layout calls: where rows start and end in the text. Row painting is still
-// the least form: rows draw nothing of their own.
+// The row services layout calls: where rows start and end in the text.
 #include "tables/table_rows.h"
 
 #include "store/text_block.h"
@@ -37,7 +36,5 @@ int GetRowStartPosWithMerges(const CTextBlock* block, int offset) {
 }
 
 int GetRowEndPos(const CTextBlock* block, int offset) { return GetRowEndPos(block, offset, false); }
-void PaintTableLine(HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/, CTextBlock* /*block*/,
-                    const LineFormatRecord& /*record*/, uint32_t /*target*/) {}
 
 }  // namespace qd

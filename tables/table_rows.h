@@ -13,6 +13,7 @@ struct CEditorInstance;
 struct CTextBlock;
 struct LineFormatRecord;
 struct LayoutPass;
+struct TextBlockAccess;
 
 // The 0-based offset of the first character of the table row (merged cells included) that
 // holds the offset; the offset itself outside tables.
@@ -32,8 +33,9 @@ int32_t FindRowBottomOfLine(const CTextBlock* block, int32_t line);
 // repaint.
 int32_t LayoutTableRowHeight(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, int32_t first_line,
                              int32_t last_line, LayoutPass* pass);
-// Paints the table parts (cell frames and shading) of one line.
-void PaintTableLine(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, const LineFormatRecord& record,
-                    uint32_t target);
+// For a cell's last line whose row runs on into later page columns (or pages): paints the
+// cell's background and side lines in each of them down to the row's end (column_bands.cpp).
+void PaintTableLine(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
+                    const LineFormatRecord& record, TextBlockAccess* access, uint32_t target);
 
 }  // namespace qd
