@@ -7,8 +7,5 @@ void PaintObjectsInRect(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc
                         bool /*behind*/) {}
 void PaintLineObjects(HDC /*dc*/, const LineFormatRecord& /*record*/, CEditorInstance* /*instance*/,
                       CTextBlock* /*block*/, TextBlockAccess* /*access*/, LayoutPass* /*pass*/, uint32_t /*target*/) {}
-void PaintRepeatedHeaderRow(HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/,
-                            const LineFormatRecord& /*record*/, CTextBlock* /*block*/,
-                            const SectionGeometry& /*geometry*/, uint32_t /*target*/, LayoutPass* /*pass*/) {}
 
 }  // namespace qd

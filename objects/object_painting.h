@@ -1,5 +1,5 @@
 // What the line loop asks of embedded objects while it paints: the positioned objects of a
-// band, the object characters of a line, and a table's repeated header row at a page top.
+// band and the object characters of a line.
 //
 // Least form: no object is painted yet; the calls draw nothing.
 #pragma once
@@ -15,7 +15,6 @@ struct CTextBlock;
 struct LineFormatRecord;
 struct TextBlockAccess;
 struct LayoutPass;
-struct SectionGeometry;
 
 // Paints the window's positioned objects that meet the twips rectangle; behind 1: those
 // behind the text, 0: those in front.
@@ -23,8 +22,5 @@ void PaintObjectsInRect(HWND window, CEditorInstance* instance, HDC dc, const RE
 // Paints the objects anchored as characters in one line (metafile and SVG export).
 void PaintLineObjects(HDC dc, const LineFormatRecord& record, CEditorInstance* instance, CTextBlock* block,
                       TextBlockAccess* access, LayoutPass* pass, uint32_t target);
-// Paints a table's repeated header row before the line that continues the table on a page.
-void PaintRepeatedHeaderRow(HWND window, CEditorInstance* instance, HDC dc, const LineFormatRecord& record,
-                            CTextBlock* block, const SectionGeometry& geometry, uint32_t target, LayoutPass* pass);
 
 }  // namespace qd
