@@ -5,11 +5,14 @@
 
 #include "core/editor_instance.h"
 #include "edit/selection.h"
+#include "fields/accept_all_changes.h"
+#include "fields/range_field_list.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
 #include "io/native_block_writer.h"
 #include "io/native_image_builder.h"
+#include "io/native_probes.h"
 #include "io/native_records.h"
 #include "io/native_trailer_writer.h"
 #include "io/section_list.h"
@@ -22,6 +25,13 @@ namespace {
 constexpr ErrorCode kErrorDocumentPartFailed = 6784;  // QDERR_DOCUMENTPARTFAILED
 
 constexpr size_t kMaxPieceUnits = 0xFFFF;
+constexpr uint32_t kAcceptChanges = 0x10000;
+constexpr int kTrackedChangeList = 2;
+
+bool HasTrackedChanges(const CEditorInstance* instance) {
+  const RangeFieldList* list = instance->range_fields[kTrackedChangeList];
+  return list != nullptr && list->count > 0;
+}
 
 // The 8-bit form of n units and, when its bytes are not its characters, where each lies.
 ErrorCode EightBit(const WCHAR* chars, uint32_t n, std::vector<char>* text, std::vector<uint32_t>* offsets) {
@@ -99,6 +109,10 @@ ErrorCode GetSelectionAsNative(CEditorInstance* instance, uint16_t format, uint3
     rc = WriteDocumentSettings(instance, image,
                                options | (format == kFormatOlderNative ? save_option::kOlderNative : 0u));
     if (rc == kOk && image->handle == nullptr) rc = kErrorDocumentPartFailed;
+  }
+  // A copy that leaves the changes behind takes the text as it reads once they are accepted.
+  if (rc == kOk && (options & kAcceptChanges) && HasTrackedChanges(instance) && NativeDataHasChangeMarks(image->handle)) {
+    rc = AcceptAllChangesInData(instance, image);
   }
   if (rc != kOk) FreeNativeImage(image);
   return rc;

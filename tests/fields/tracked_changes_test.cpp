@@ -149,6 +149,27 @@ TEST_F(TrackedChangesTest, AcceptingAndRejecting) {
   EXPECT_EQ(0xA054u, LastError()) << "no such change";
 }
 
+TEST_F(TrackedChangesTest, ACopyTakesTheTextWithEveryChangeAccepted) {
+  SetText(u"abcdef");
+  Tracking(true);
+  PlaceCaret(2);
+  Type(u"X");  // an insertion at 2
+  Users(std::u16string(u"Bob\0", 4));
+  PlaceCaret(5);
+  PressDelete();  // "e" marked deleted
+  ASSERT_EQ(2u, Changes().size());
+  Select(7, 0);
+  (void)Send(WM_COPY, 0, 0);
+  EXPECT_EQ(0u, LastError());
+  EXPECT_EQ(u"abXcdef", Document().substr(0, 7)) << "the copy leaves the document as it was";
+  EXPECT_EQ(2u, Changes().size());
+  Tracking(false);
+  SetText(u"");
+  (void)Send(WM_PASTE, 0, 0);
+  EXPECT_EQ(u"abXcdf", Document().substr(0, 6)) << "inserted text stays, deleted text goes";
+  EXPECT_TRUE(Changes().empty()) << "the pasted text carries no changes";
+}
+
 TEST_F(TrackedChangesTest, AResizedChangeIsReportedOnce) {
   SetText(u"abcdef");
   Tracking(true);
