@@ -8,10 +8,12 @@
 
 #include "core/editor_instance.h"
 #include "core/module_state.h"
+#include "dialogs/bullets_dialog.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/paragraph_dialog.h"
+#include "dialogs/symbol_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "qdwin/windows.h"
 
@@ -154,7 +156,9 @@ LRESULT OpenTabsDialog(CEditorInstance* instance, TabsDialogValues* values) {
 LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* values) {
   if (values == nullptr) return kDialogFailed;
   const Runs runs = HowKindRuns(kind);
-  const bool hosted = static_cast<const DialogHeader*>(values)->hosted != 0;
+  // The list change record keeps the compact header of the list messages.
+  const bool hosted = kind == QDDLG_BULLETS ? static_cast<const ListChangeRecord*>(values)->header.hosted != 0
+                                            : static_cast<const DialogHeader*>(values)->hosted != 0;
   if (runs == Runs::kNothing) return kDialogFailed;
   if (runs == Runs::kModelessOnly && !hosted) return kDialogFailed;
   if (runs == Runs::kModalOnly && hosted) return kDialogFailed;
@@ -164,6 +168,8 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
     case QDDLG_PARAGRAPH:
       return OpenParagraphDialog(instance, static_cast<ParagraphAttributes*>(values), DialogUnitOf(instance));
     case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));
+    case QDDLG_BULLETS: return OpenBulletsDialog(instance, static_cast<ListChangeRecord*>(values));
+    case QDDLG_SYMBOL: return OpenSymbolDialog(instance, static_cast<SymbolDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }
