@@ -13,6 +13,7 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/paragraph_dialog.h"
+#include "dialogs/styles_dialog.h"
 #include "dialogs/symbol_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "qdwin/windows.h"
@@ -170,6 +171,7 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int /*reserved*/, void* 
     case QDDLG_TABS: return OpenTabsDialog(instance, static_cast<TabsDialogValues*>(values));
     case QDDLG_BULLETS: return OpenBulletsDialog(instance, static_cast<ListChangeRecord*>(values));
     case QDDLG_SYMBOL: return OpenSymbolDialog(instance, static_cast<SymbolDialogValues*>(values));
+    case QDDLG_STYLES: return OpenStylesDialog(instance, static_cast<StylesDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

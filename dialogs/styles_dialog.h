@@ -77,8 +77,9 @@ INT_PTR CALLBACK StyleModifyDlg(HWND dialog, UINT message, WPARAM wparam, LPARAM
 LRESULT OpenStylesDialog(CEditorInstance* instance, StylesDialogValues* values);
 // The hosted styles dialog open for the owner window, or null.
 HWND HostedStylesDialogOf(HWND owner);
-// Ends the owner's hosted styles dialog as Cancel, as its Cancel button does.
-void CancelHostedStylesDialog(HWND owner);
+// Destroys the owner's hosted styles dialog (it points into the tree) without settling its
+// changes, for a message that is about to commit or revert the tree; true when one was open.
+bool DiscardHostedStylesDialog(HWND owner);
 
 // The listing rule of both dialogs: pre-order, deleted styles left out, kind filter (0 all;
 // roots always listed).
