@@ -402,7 +402,8 @@ bool Store(HWND dialog, BulletsDialogRecord* r) {
     if (!ReadPosition(dialog, *r, kNumberPosition, &l0.number_position)) return false;
     if (!ReadPosition(dialog, *r, kTextPosition, &l0.text_position)) return false;
     const int separator = Selection(dialog, kSeparatorList);
-    l0.separator = separator >= 0 ? kSeparators[separator] : uint8_t{1};
+    // Nothing chosen: the incoming separator (mixed or none) comes back unchanged.
+    if (separator >= 0) l0.separator = kSeparators[separator];
     l0.level = static_cast<int16_t>(Selection(dialog, kLevelList) + 1);
   }
   if (k == kListKindBullets) {

@@ -202,6 +202,16 @@ TEST_F(BulletsDialog, TheLevelMovesBothPositionsAndTheTabSeparatorAddsItsDistanc
   EXPECT_EQ(static_cast<int>(values_.record.separator), 9);
 }
 
+TEST_F(BulletsDialog, WithNoSeparatorChosenTheIncomingOneComesBack) {
+  values_.record.separator = 0;  // mixed
+  EXPECT_EQ(Run([](HWND dialog) {
+              EXPECT_EQ(SendDlgItemMessageW(dialog, qd::kSeparatorList, CB_GETCURSEL, 0, 0), -1);
+              Click(dialog, IDOK);
+            }),
+            qd::kDialogConfirmed);
+  EXPECT_EQ(static_cast<int>(values_.record.separator), 0);
+}
+
 TEST_F(BulletsDialog, APositionBeyondTheTextWidthIsRefused) {
   values_.text_area = RECT{0, 0, 1440, 100};
   EXPECT_EQ(Run([](HWND dialog) {
