@@ -12,9 +12,15 @@
 #include "dialogs/bullets_dialog.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/tabbed_dialog.h"
 #include "dialogs/hosted_dialog.h"
+#include "dialogs/paragraph_dialog.h"
+#include "core/record_initializers.h"
 #include "dialogs/styles_dialog.h"
 #include "dialogs/tabs_dialog.h"
+#include "core/flag_words.h"
+#include "format/font_attributes.h"
 #include "format/list_numbering.h"
 
 namespace qd {
@@ -283,7 +289,197 @@ void TakeNumbering(StylesDialogRecord* r, const ListChangeRecord& v) {
   }
 }
 
+// ---- the font dialog ----
+
+constexpr int32_t kFontCaption = 225;
+constexpr int32_t kFontFaceTab = 226;
+constexpr int32_t kFontEffectsTab = 227;
+constexpr UINT kFontEffectsTemplate = 35;
+constexpr uint32_t kMixedColour = 0x80000000u;
+constexpr uint16_t kMixedScaling = 0xFFFF;
+constexpr int16_t kMixedLength = static_cast<int16_t>(0x8000);
+constexpr uint32_t kPositionRequest = 0x1000F;
+constexpr uint32_t kCapitalsRequest = 0x20070;
+constexpr uint32_t kFontDialogBits = 0x7DFF;  // every character bit but the language
+constexpr LONG kUndefinedWeight = -1;
+constexpr BYTE kUndefinedByte = 255;
+
+struct FontBlock {
+  TabbedDialogDescriptor descriptor;
+  FontPageData data;
+};
+
+void FillFontData(const StylesDialogRecord& r, FontPageData* data) {
+  const StyleFormat& f = r.block;
+  LOGFONTW font{};
+  StyleFontToLogFont(f, &font);
+  data->formatting_device = r.formatting_device;
+  data->font_options = 0;
+  for (int i = 0; i < 31 && font.lfFaceName[i] != 0; ++i) data->face[i] = font.lfFaceName[i];
+  data->size = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  data->attributes = ReadFontAttributes(&font, 1);
+  const bool character = f.kind == style_kind::kCharacter;
+  const auto has = [&](uint32_t bit) { return !character || (f.given_bits & bit) != 0; };
+  data->baseline = has(given::kBaseline) ? f.baseline : kMixedLength;
+  data->text_colour = has(given::kTextColor) ? f.text_color : kMixedColour;
+  data->background_colour = has(given::kBackground) ? f.background_color : kMixedColour;
+  const uint32_t request = MakeGroupedFlagRequest(f.effects);
+  if (!character) {
+    data->effects = static_cast<int32_t>(request);
+  } else {
+    data->effects = static_cast<int32_t>((has(given::kPosition) ? request & kPositionRequest : 0) |
+                                         (has(given::kCapitals) ? request & kCapitalsRequest : 0));
+  }
+  data->spacing = has(given::kSpacing) ? f.spacing : kMixedLength;
+  data->scaling = has(given::kScaling) ? static_cast<uint16_t>(f.scaling) : kMixedScaling;
+}
+
+// An attribute left mixed in the dialog becomes undefined; the others take their value.
+void ApplyFontWord(LOGFONTW* font, uint16_t word) {
+  const uint16_t mixed = word >> 8;
+  constexpr uint16_t kUnderline = attr::kSingle | attr::kDouble | attr::kWordsOnly;
+  const uint16_t defined = static_cast<uint16_t>(~mixed & (attr::kBold | attr::kItalic | attr::kStrike | kUnderline));
+  font->lfWeight = (mixed & attr::kBold) != 0 ? kUndefinedWeight : FW_NORMAL;
+  font->lfItalic = (mixed & attr::kItalic) != 0 ? kUndefinedByte : BYTE{0};
+  font->lfStrikeOut = (mixed & attr::kStrike) != 0 ? kUndefinedByte : BYTE{0};
+  font->lfUnderline = (mixed & kUnderline) != 0 ? kUndefinedByte : BYTE{0};
+  const uint16_t values = static_cast<uint16_t>(word & defined);
+  if (defined != 0 && values != 0) ApplyFontAttributes(font, 1, static_cast<uint16_t>(values | defined << 8), false);
+}
+
+void TakeFont(StylesDialogRecord* r, const FontPageData& data) {
+  StyleFormat& f = r->block;
+  if (f.kind == style_kind::kCharacter) {
+    f.given_bits &= ~kFontDialogBits;
+    if (data.baseline != kMixedLength) f.baseline = data.baseline, f.given_bits |= given::kBaseline;
+    if (data.text_colour != kMixedColour) f.text_color = data.text_colour, f.given_bits |= given::kTextColor;
+    if (data.background_colour != kMixedColour) {
+      f.background_color = data.background_colour;
+      f.given_bits |= given::kBackground;
+    }
+    const auto effects = static_cast<uint32_t>(data.effects);
+    if ((effects & kPositionRequest) != 0) {
+      f.effects = ApplyGroupedFlagChange(effects & kPositionRequest, f.effects);
+      f.given_bits |= given::kPosition;
+    }
+    if ((effects & kCapitalsRequest) != 0) {
+      f.effects = ApplyGroupedFlagChange(effects & kCapitalsRequest, f.effects);
+      f.given_bits |= given::kCapitals;
+    }
+    if (data.spacing != kMixedLength) f.spacing = data.spacing, f.given_bits |= given::kSpacing;
+    if (data.scaling != kMixedScaling) f.scaling = static_cast<int16_t>(data.scaling), f.given_bits |= given::kScaling;
+  } else {
+    f.baseline = data.baseline;
+    f.text_color = data.text_colour;
+    f.background_color = data.background_colour;
+    f.effects = ApplyGroupedFlagChange(static_cast<uint32_t>(data.effects), f.effects);
+    f.spacing = data.spacing;
+    f.scaling = static_cast<int16_t>(data.scaling);
+  }
+  LOGFONTW font{};
+  StyleFontToLogFont(f, &font);
+  if (data.face[0] != 0) {
+    std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
+    for (int i = 0; i < 31 && data.face[i] != 0; ++i) font.lfFaceName[i] = data.face[i];
+  } else if (f.kind == style_kind::kCharacter) {
+    std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
+  }
+  if (data.size != 0) font.lfHeight = -data.size;
+  else if (f.kind == style_kind::kCharacter) font.lfHeight = 0;
+  ApplyFontWord(&font, data.attributes);
+  LogFontToStyleFont(font, &f);
+}
+
+void OpenFont(HWND dialog, StylesDialogRecord* r) {
+  HGLOBAL memory = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(FontBlock));
+  if (memory == nullptr) return;
+  auto* block = static_cast<FontBlock*>(memory);
+  FillFontData(*r, &block->data);
+  TabbedDialogDescriptor& d = block->descriptor;
+  d.header = r->values.header;
+  d.header.owner = dialog;
+  d.unit = 0;
+  d.page_count = 2;
+  d.caption_id = kFontCaption;
+  d.template_ids[0] = kFontFirstTemplate;
+  d.template_ids[1] = kFontEffectsTemplate;
+  d.tab_caption_ids[0] = kFontFaceTab;
+  d.tab_caption_ids[1] = kFontEffectsTab;
+  d.procedures[0] = SelectFontDlg;
+  d.procedures[1] = FontTab2Dlg;
+  d.page_data = &block->data;
+  const DialogHeader& h = d.header;
+  if (h.hosted == 0) {
+    if (RunModalDialog(TabbedDlg, kTabbedTemplate, h.language, h.string_module, dialog, &d) == 1) {
+      TakeFont(r, block->data);
+    }
+    GlobalFree(memory);
+    return;
+  }
+  d.opener_button = kStyleFont;
+  d.opener_window = dialog;
+  HWND nested = CreateHostedDialog(TabbedDlg, kTabbedTemplate, h.language, h.string_module, dialog,
+                                   static_cast<UINT>(h.resolution), &d);
+  if (nested == nullptr || !IsWindow(nested)) {
+    GlobalFree(memory);
+    return;
+  }
+  r->nested[NestedSlot(kStyleFont)] = nested;
+  SendMessageW(dialog, kHostNestedDialog, 0, reinterpret_cast<LPARAM>(nested));
+}
+
+// ---- the paragraph dialog ----
+
+constexpr int32_t kMixedDistance = 0x8000;
+
+// Values left mixed (empty fields) keep what the style had.
+void TakeParagraph(StylesDialogRecord* r, const ParagraphAttributes& a) {
+  ParagraphFormat& p = r->block.paragraph;
+  uint16_t alignment = p.flags & kAlignmentMask;
+  if (a.alignment >= 0 && a.alignment <= 3) alignment = static_cast<uint16_t>(a.alignment << kAlignmentShift);
+  p.flags = static_cast<uint16_t>(alignment | (ApplyFlagChange(p.flags & 0x3FFF, a.paragraph_flags) & 0x3FFF));
+  const auto take = [](int32_t value, int16_t* field) {
+    if (value != kMixedDistance) *field = static_cast<int16_t>(value & 0xFFFF);
+  };
+  take(a.left_indent, &p.left_indent);
+  take(a.right_indent, &p.right_indent);
+  take(a.first_line_indent, &p.first_line_indent);
+  take(a.space_before, &p.space_before);
+  take(a.space_after, &p.space_after);
+  if (a.line_spacing != 0) p.line_spacing = a.line_spacing;
+  uint16_t frame = ApplyFlagChange(p.frame_flags, a.frame_flags) & 0x9F;
+  if ((a.frame_flags & 0x60) != 0) frame = static_cast<uint16_t>((frame & ~0x60) | (a.frame_flags & 0x60));
+  p.frame_flags = frame;
+  if (a.frame_line_width != 0) p.frame_line_width = a.frame_line_width;
+  if (a.frame_distance != -1) p.frame_distance = a.frame_distance;
+  if (a.frame_line_color != kMixedColour) p.list_format.frame_line_color = a.frame_line_color;
+  if (a.background_color != kMixedColour) p.list_format.background_color = a.background_color;
+  if (a.structure_level >= 0) p.structure_level = static_cast<uint8_t>(a.structure_level);
+}
+
+// Modal only: a hosted paragraph dialog applies itself to its owner and cannot report here.
+void OpenParagraph(HWND dialog, StylesDialogRecord* r) {
+  if (Hosted(*r)) return;
+  ParagraphAttributes a{};
+  (void)GetParagraphAttributes(&r->block.paragraph, &a);
+  const DialogHeader& h = r->values.header;
+  a.language = h.language;
+  a.string_module = h.string_module;
+  a.owner = dialog;
+  a.hosted = 0;
+  a.host_setting = h.host_setting;
+  a.resolution = h.resolution;
+  a.first_page = 0;
+  a.text_area = r->values.text_area;
+  if (OpenParagraphDialog(nullptr, &a, r->values.unit) == kDialogConfirmed) TakeParagraph(r, a);
+}
+
 void TakeNested(StylesDialogRecord* r, int button, HWND nested) {
+  if (button == kStyleFont) {
+    const auto* d = reinterpret_cast<const TabbedDialogDescriptor*>(GetWindowLongPtrW(nested, DWLP_USER));
+    if (d != nullptr && d->result == 1 && d->page_data != nullptr) TakeFont(r, *static_cast<const FontPageData*>(d->page_data));
+    return;
+  }
   if (button == kStyleTabs) {
     const auto* tabs = reinterpret_cast<const TabsDialogRecord*>(GetWindowLongPtrW(nested, DWLP_USER));
     if (tabs != nullptr && tabs->result == 1) TakeTabs(r, *tabs);
@@ -356,7 +552,9 @@ void NestedButton(HWND dialog, StylesDialogRecord* r, int button) {
     SetFocus(GetDlgItem(dialog, button));
     return;
   }
-  if (button == kStyleTabs) OpenTabs(dialog, r);
+  if (button == kStyleFont) OpenFont(dialog, r);
+  else if (button == kStyleParagraph) OpenParagraph(dialog, r);
+  else if (button == kStyleTabs) OpenTabs(dialog, r);
   else if (button == kStyleNumbering) OpenNumbering(dialog, r);
 }
 

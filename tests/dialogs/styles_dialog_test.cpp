@@ -9,7 +9,11 @@
 #include "dialogs/styles_dialog.h"
 #include "format/style_description.h"
 #include "core/record_initializers.h"
+#include "dialogs/font_dialog.h"
 #include "dialogs/hosted_dialog.h"
+#include "dialogs/paragraph_dialog.h"
+#include "dialogs/tabbed_dialog.h"
+#include "format/style_format.h"
 #include "qd34.h"
 
 namespace dialogtest {
@@ -247,6 +251,75 @@ TEST_F(StylesDialog, AHangingListOpensTheNumberingDialogAtItsPositions) {
   EXPECT_EQ(number, 360);
   EXPECT_EQ(text, 720);
   EXPECT_EQ(kind, 4);
+}
+
+TEST_F(StylesDialog, TheFontDialogOfACharacterStyleDefinesOnlyWhatItSets) {
+  uint32_t bits = 0;
+  int weight = 0;
+  uint32_t colour = 0;
+  EXPECT_EQ(RunModal(
+                [](HWND dialog) {
+                  Click(dialog, qd::kStylesNew);
+                  Click(dialog, IDCANCEL);
+                },
+                [&](HWND dialog) {
+                  auto* r = Record(dialog);
+                  Choose(dialog, qd::kStyleType, u"Character");
+                  r->block.given_bits = 0;  // a character style that defines nothing yet
+                  Click(dialog, qd::kStyleFont);
+                  bits = r->block.given_bits;
+                  LOGFONTW font{};
+                  qd::StyleFontToLogFont(r->block, &font);
+                  weight = font.lfWeight;
+                  colour = r->block.text_color;
+                  Click(dialog, IDCANCEL);
+                },
+                [](HWND dialog) {
+                  // The tabbed font dialog: Bold stays indeterminate, only the text colour is set.
+                  auto* d = reinterpret_cast<qd::TabbedDialogDescriptor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                  ASSERT_NE(d, nullptr);
+                  auto* data = static_cast<qd::FontPageData*>(d->page_data);
+                  EXPECT_EQ(data->text_colour, 0x80000000u);
+                  EXPECT_EQ(data->size, 0);
+                  data->text_colour = 0x0000FF;
+                  Click(dialog, IDOK);
+                }),
+            1);
+  EXPECT_EQ(bits & 0x3FFF, static_cast<uint32_t>(qd::given::kTextColor)) << std::hex << bits;
+  EXPECT_EQ(weight, -1) << "the weight stays undefined";
+  EXPECT_EQ(colour, 0x0000FFu);
+}
+
+TEST_F(StylesDialog, TheParagraphDialogChangesTheIndentsAndAnEmptiedFieldKeepsTheValue) {
+  int left = 0, right = 0;
+  EXPECT_EQ(RunModal(
+                [](HWND dialog) {
+                  Pick(dialog, u"Quote");
+                  Click(dialog, qd::kStylesModify);
+                  Click(dialog, IDCANCEL);
+                },
+                [&](HWND dialog) {
+                  auto* r = Record(dialog);
+                  r->block.paragraph.right_indent = 300;
+                  Click(dialog, qd::kStyleParagraph);
+                  left = r->block.paragraph.left_indent;
+                  right = r->block.paragraph.right_indent;
+                  Click(dialog, IDCANCEL);
+                },
+                [](HWND dialog) {
+                  auto* d = reinterpret_cast<qd::TabbedDialogDescriptor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                  ASSERT_NE(d, nullptr);
+                  auto* data = static_cast<qd::ParagraphPageData*>(d->page_data);
+                  EXPECT_EQ(data->record.right_indent, 300);
+                  // As the pages leave them: one changed indent, one emptied field.
+                  HWND page = d->page_window;
+                  SetDlgItemTextW(page, qd::kParaBeforeText, u"1");
+                  SetDlgItemTextW(page, qd::kParaAfterText, u"");
+                  Click(dialog, IDOK);
+                }),
+            1);
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 300);
 }
 
 TEST_F(StylesDialog, HostedReportsItsEndAndAnotherOneOrAStyleMessageEndsItFirst) {
