@@ -6,6 +6,7 @@
 #include "core/instance_access.h"
 #include "core/message_families.h"
 #include "core/style_sheet_reset.h"
+#include "dialogs/styles_dialog.h"
 #include "fields/field_services.h"
 #include "fields/range_field_lists.h"
 #include "format/default_font.h"
@@ -184,6 +185,8 @@ void EnsureOneEmptyBlock(HWND window, CEditorInstance* instance) {
 }  // namespace
 
 ErrorCode ResetDocument(HWND window, CEditorInstance* instance) {
+  // An open hosted styles dialog points into the style tree that is replaced here.
+  (void)DiscardHostedStylesDialog(window);
   HDC dc = GetDC(window);
   if (dc) SetTwipsMapping(dc, 0, instance->zoom, 2, instance);
   ErrorCode first = ReplaceDocument(window, instance);

@@ -8,6 +8,7 @@
 
 #include "core/editor_instance.h"
 #include "core/module_state.h"
+#include "dialogs/bullets_dialog.h"
 #include "dialogs/colour_chooser.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/document_part_dialog.h"
@@ -19,6 +20,8 @@
 #include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
 #include "dialogs/password_dialogs.h"
+#include "dialogs/styles_dialog.h"
+#include "dialogs/symbol_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "dialogs/toc_dialog.h"
 #include "qdwin/windows.h"
@@ -162,7 +165,9 @@ LRESULT OpenTabsDialog(CEditorInstance* instance, TabsDialogValues* values) {
 LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* values) {
   if (values == nullptr) return kDialogFailed;
   const Runs runs = HowKindRuns(kind);
-  const bool hosted = static_cast<const DialogHeader*>(values)->hosted != 0;
+  // The list change record keeps the compact header of the list messages.
+  const bool hosted = kind == QDDLG_BULLETS ? static_cast<const ListChangeRecord*>(values)->header.hosted != 0
+                                            : static_cast<const DialogHeader*>(values)->hosted != 0;
   if (runs == Runs::kNothing) return kDialogFailed;
   if (runs == Runs::kModelessOnly && !hosted) return kDialogFailed;
   if (runs == Runs::kModalOnly && hosted) return kDialogFailed;
@@ -183,6 +188,9 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* valu
     case QDDLG_FINDREPLACE: return OpenFindReplaceDialog(static_cast<FindReplaceDialogValues*>(values));
     case QDDLG_TOCINSERT: return OpenTocDialog(static_cast<TocDialogValues*>(values));
     case QDDLG_FORMFIELD: return StartFormFieldDialog(static_cast<FormFieldDialogValues*>(values));
+    case QDDLG_BULLETS: return OpenBulletsDialog(instance, static_cast<ListChangeRecord*>(values));
+    case QDDLG_SYMBOL: return OpenSymbolDialog(instance, static_cast<SymbolDialogValues*>(values));
+    case QDDLG_STYLES: return OpenStylesDialog(instance, static_cast<StylesDialogValues*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

@@ -11,6 +11,10 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
+#include "core/behaviour_bits.h"
+#include "core/focus_change.h"
+#include "dialogs/dialog_helpers.h"
+#include "dialogs/symbol_dialog.h"
 #include "edit/caret_goal.h"
 #include "edit/dialog_keyboard_hook.h"
 #include "edit/edit_bits.h"
@@ -252,16 +256,49 @@ ErrorCode SetTypingFont(CEditorInstance* instance, const LOGFONTW& font) {
                               instance->formatting_device, &change, kTypingPlain);
 }
 
-// One character typed with overwriting off, in the face given (the run's own font for none);
-// character 0 focuses an open symbol dialog and answers 0 (opening one waits for the dialogs).
-uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, const WCHAR* face) {
-  if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
-  if (character == 0) {
-    // The dialog itself comes with the dialogs; an open one only takes the focus.
-    HWND dialog = GetModelessDialog(ModelessDialog::kSymbol);
-    if (dialog != nullptr && IsWindow(dialog)) SetFocus(dialog);
+// The symbol dialog of the process, opened for this window at the selection's first
+// character (U+00B7 in "Symbol" for an empty selection); an open one takes the focus.
+LRESULT OpenSymbolDialogFor(HWND window, CEditorInstance* instance) {
+  HWND open = GetModelessDialog(ModelessDialog::kSymbol);
+  if (open != nullptr && IsWindow(open)) {
+    SetFocus(open);
     return 0;
   }
+  SymbolDialogValues values{};
+  FillDialogHeader(window, instance, true, 0, &values.header);
+  values.header.resolution = instance->resolution_override;
+  values.character = 0x00B7;
+  const WCHAR* face = u"Symbol";
+  LOGFONTW font{};
+  if (!IsSelectionEmpty(instance) && FontAtSelectionStart(instance, &font)) {
+    SelectionRange range;
+    (void)GetOrderedSelection(instance, &range, 0);
+    if (range.block_a != nullptr) {
+      values.character = static_cast<uint16_t>(range.block_a->chars()[range.offset_a]);
+    }
+    face = font.lfFaceName;
+  }
+  for (int i = 0; i < kFaceNameLimit && face[i] != 0; ++i) values.font.lfFaceName[i] = face[i];
+  values.insert_mode = 1;
+  HWND focus = GetFocus();
+  instance->behaviour_options |= kBehaviourFocusRedirected;
+  auto* dialog = reinterpret_cast<HWND>(OpenDialog(instance, QDDLG_SYMBOL, 0, &values));
+  instance->behaviour_options &= ~kBehaviourFocusRedirected;
+  if (values.header.hosted == 0 && focus != nullptr && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
+  if (dialog == nullptr) return 0;
+  SetModelessDialog(ModelessDialog::kSymbol, dialog);
+  const bool hosted_display = (instance->behaviour_options & kBehaviourHostedDisplay) != 0 && instance->host_mode != 4;
+  if (!hosted_display) {
+    PlaceDialogBesideOwner(dialog, window);
+    InstallDialogHook(window);
+  }
+  return reinterpret_cast<LRESULT>(dialog);
+}
+
+// One character typed with overwriting off, in the face given (the run's own font for none).
+uint32_t InsertSymbol(HWND window, CEditorInstance* instance, WCHAR character, const WCHAR* face) {
+  if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
+  if (character == 0) return 0;  // the dialog's road answers a window, not a status
   LOGFONTW saved{};
   const bool with_face = face != nullptr && face[0] != 0 && FontAtSelectionStart(instance, &saved);
   if (with_face) {
@@ -337,6 +374,11 @@ LRESULT HandleInputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     if (instance->active_header_footer != nullptr) return 0;  // the active one keeps the click
   }
   if (message == WM_RBUTTONUP) return RightButtonUp(window, wparam, lparam, instance);
+  // Character 0 opens the symbol dialog (or focuses the open one) and answers its window.
+  if (message == QDM_INSERTSYMBOL && (wparam & 0xFFFF) == 0) {
+    if (!IsSelectionEditable(instance) && !CanEditCurrentFormField(instance)) return 0;
+    return OpenSymbolDialogFor(window, instance);
+  }
   const uint32_t answer = Dispatch(window, message, wparam, lparam, instance);
   ReportError(window, ErrorOf(answer));
   return StatusOf(answer);

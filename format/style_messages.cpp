@@ -10,7 +10,12 @@
 #include "core/editor_instance.h"
 #include "core/errors.h"
 #include "core/message_families.h"
+#include "core/module_state.h"
 #include "core/notifications.h"
+#include "dialogs/open_dialog.h"
+#include "dialogs/styles_dialog.h"
+#include "format/list_change.h"
+#include "format/paragraph_format_ops.h"
 #include "format/list_attributes.h"
 #include "format/style_application.h"
 #include "format/style_description_ops.h"
@@ -21,6 +26,7 @@
 #include "qdwin/oleauto.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "undo/undo_data.h"
 #include "xml/xml_mode.h"
 
 namespace qd {
@@ -307,24 +313,75 @@ LRESULT GetParagraphStyleName(const StyleCall& call, WPARAM number) {
 
 // The styles dialog is not built: opening fails, so its pending edits are reverted; closing
 // a hosted dialog swaps and then commits (3) or reverts.
+constexpr uint32_t kBehaviourDialogOpen = 0x100;
+
+// After an OK: the text follows the changed styles, the undo step is kept, the change commits.
+LRESULT CommitStylesDialog(const StyleCall& call) {
+  UpdateStyleReferences(call.window, call.instance);
+  const ErrorCode error = ReapplyModifiedStyles(call.window, call.instance, call.sheet);
+  AttachUndoData(call.window, QDM_STYLESDIALOG, 0, nullptr, call.instance);
+  CommitRoad(call);
+  ThrowIfError(error);
+  return 2;
+}
+
+LRESULT RunStylesDialog(const StyleCall& call, bool hosted) {
+  // One hosted styles dialog per window: it edits this tree.
+  if (HostedStylesDialogOf(call.window) != nullptr) return 0;
+  StylesDialogValues values{};
+  FillDialogHeader(call.window, call.instance, hosted, 0, &values.header);
+  values.header.resolution = call.instance->resolution_override;
+  values.unit = call.instance->dialog_unit != 0 ? call.instance->dialog_unit : GetModuleState().measurement_system;
+  values.root = call.sheet->paragraph_root;
+  values.select = call.sheet->current_style != nullptr ? call.sheet->current_style : call.sheet->paragraph_root;
+  ThrowIfError(GetTextAreaRect(call.instance, &values.text_area, true));
+  const ListAttributes current = WindowListDefaults(call.instance);
+  values.current_level = &current;
+  values.xml_mode = XmlBound(call.instance) ? 1 : 2;
+  values.host_flag = call.instance->host_mode == 1 || call.instance->host_mode == 4 ? 1 : 0;
+  values.language_options = call.instance->language_callback != nullptr ? 1 : 0;
+  HWND focus = GetFocus();
+  call.instance->behaviour_options |= kBehaviourDialogOpen;
+  const LRESULT result = OpenDialog(call.instance, QDDLG_STYLES, 0, &values);
+  call.instance->behaviour_options &= ~kBehaviourDialogOpen;
+  if (hosted) return result;
+  if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
+  if (result == kDialogConfirmed) return CommitStylesDialog(call);
+  (void)SettleSheetChanges(call.sheet, settle::kRevert);
+  return result;
+}
+
 LRESULT StylesDialogMessage(const StyleCall& call, WPARAM wparam) {
   if (!call.sheet->paragraph_root) return 0;
   const WPARAM mode = (wparam >> 16) & 0xFFFF;
-  if (mode < 2) {
-    (void)SettleSheetChanges(call.sheet, settle::kRevert);
-    return 0;
-  }
+  if (mode < 2) return RunStylesDialog(call, mode == 1);
   (void)SettleSheetChanges(call.sheet, settle::kSwap);
-  if (mode == 3) {
-    UpdateStyleReferences(call.window, call.instance);
-    CommitRoad(call);
-    return 2;
-  }
+  if (mode == 3) return CommitStylesDialog(call);
   (void)SettleSheetChanges(call.sheet, settle::kRevert);
   return mode == 2 ? 1 : 0;
 }
 
+// Messages that commit or revert the tree end an open hosted styles dialog first, as Cancel.
+bool SettlesTheTree(UINT message) {
+  switch (message) {
+    case QDM_UPDATESTYLEREFERENCES:
+    case QDM_APPLYSTYLE:
+    case QDM_APPLYPARASTYLE:
+    case QDM_MODIFYSTYLE:
+    case QDM_DELETESTYLE:
+    case QDM_CREATESTYLE:
+    case QDM_RESTORESTYLES:
+    case QDM_REAPPLYSTYLES:
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT Dispatch(const StyleCall& call, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (SettlesTheTree(message) && DiscardHostedStylesDialog(call.window)) {
+    (void)SettleSheetChanges(call.sheet, settle::kRevert);
+  }
   switch (message) {
     case QDM_STYLESDIALOG: return StylesDialogMessage(call, wparam);
     case QDM_GETSTYLECOUNT: return CountStyleMessage(call, wparam);

@@ -56,7 +56,11 @@ TEST_F(InputMessagesTest, InsertSymbolTypesOneCharacterWithoutOverwriting) {
   EXPECT_EQ(2, Send(QDM_INSERTSYMBOL, 0x2022, 0));
   EXPECT_EQ(u"\u2022ab", Document());
   WithInstance(editor_, [](qd::CEditorInstance* instance) { EXPECT_NE(0u, instance->style_options & 0x4); });
-  EXPECT_EQ(0, Send(QDM_INSERTSYMBOL, 0, 0)) << "no symbol dialog yet";
+  auto* dialog = reinterpret_cast<HWND>(Send(QDM_INSERTSYMBOL, 0, 0));
+  ASSERT_NE(dialog, nullptr) << "character 0 opens the symbol dialog";
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(0, Send(QDM_INSERTSYMBOL, 0, 0)) << "the open one only takes the focus";
+  DestroyWindow(dialog);
 }
 
 // A right click on the selection keeps it for the menu (the click moves nothing: answer 0);

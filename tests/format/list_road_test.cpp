@@ -245,15 +245,18 @@ TEST_F(ListRoad, NumbersHoldAcrossBlockBoundaries) {
   DestroyWindow(editor);
 }
 
-TEST_F(ListRoad, TheListDialogOpensThroughTheDialogRoadAndChangesNothingWithoutIt) {
+TEST_F(ListRoad, TheListDialogOpensThroughTheDialogRoadAndACancelChangesNothing) {
   HWND editor = Numbered(MakeItems(2), 2);
   Log().events.clear();
-  // No dialog window exists yet: the road answers the dialog's failure and applies nothing.
-  EXPECT_EQ(0, SendMessageW(editor, QDM_LISTDIALOG, 0, 0));
+  // The modal dialog is cancelled at once here: the road answers 1 and applies nothing.
+  EXPECT_EQ(1, SendMessageW(editor, QDM_LISTDIALOG, 0, 0));
   EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_DIALOGOPENING), 1);
   EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), 0);
   EXPECT_EQ(Labels(editor, 2), (L{u"1.", u"2."}));
-  EXPECT_EQ(0, SendMessageW(editor, QDM_LISTDIALOG, 0x10000, 0)) << "hosted";
+  auto* hosted = reinterpret_cast<HWND>(SendMessageW(editor, QDM_LISTDIALOG, 0x10000, 0));
+  ASSERT_NE(hosted, nullptr) << "hosted: the dialog window";
+  EXPECT_TRUE(IsWindow(hosted));
+  DestroyWindow(hosted);
   DestroyWindow(editor);
 }
 

@@ -32,6 +32,8 @@ QDWIN_API UINT QdTestCountTextOutput(HWND hwnd);
  * a repaint through an off-screen bitmap shows. */
 QDWIN_API UINT QdTestCountBlits(HWND hwnd);
 QDWIN_API void QdTestResetTextOutput(void);
+/* While set, GetGlyphIndicesW fails with GDI_ERROR (a font whose character map cannot be read). */
+QDWIN_API void QdTestFailGlyphIndices(BOOL fail);
 
 QDWIN_END_DECLS
 
