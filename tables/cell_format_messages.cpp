@@ -309,7 +309,11 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
     return true;
   });
   if (!changed) return FALSE;
-  if (long_form) RebuildFormulaLinks(first.block, last.block);
+  if (long_form) {
+    SelectionRange linked{first.block, last.block, static_cast<uint16_t>(first.record().first - 1),
+                          static_cast<uint16_t>(last.record().last), 0, 0};
+    RebuildFormulaLinks(instance, &linked, nullptr);
+  }
   if ((p->row_options & (kRowNoHeader | kRowHeader)) != 0) {
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
   } else {

@@ -12,6 +12,7 @@ uint32_t CallValidateNumberFormat(const WCHAR* /*format*/, int32_t* position) {
   return kFormulaModuleMissing;
 }
 
-void RebuildFormulaLinks(CTextBlock* /*first*/, CTextBlock* /*last*/) {}
+void RebuildFormulaLinks(CEditorInstance* /*instance*/, const SelectionRange* /*range*/,
+                         const TableReferenceChange* /*change*/) {}
 
 }  // namespace qd

@@ -6,7 +6,12 @@
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "qdwin/user.h"
+#include "edit/selection_ends.h"
+#include "store/text_block.h"
+#include "tables/cell_navigation.h"
 #include "tables/table_insertion.h"
+#include "tables/table_queries.h"
+#include "tables/table_structure.h"
 
 namespace qd {
 namespace {
@@ -30,6 +35,31 @@ LRESULT InsertTableMessage(HWND window, WPARAM wparam, LPARAM lparam, CEditorIns
   return answer;
 }
 
+// Whether a table command can be carried out on the selection now.
+LRESULT CanEditTable(WPARAM query, const CEditorInstance* instance) {
+  switch (query) {
+    case 1:
+      return IsSelectionEmpty(instance) ? 1 : 0;
+    case 2:
+    case 4:
+    case 7:
+      return IsSelectionEmpty(instance) &&
+                     GetTableHandleAtPos(instance->caret.block, instance->caret.offset, 1) != 0
+                 ? 1
+                 : 0;
+    case 3:
+    case 5:
+    case 6:
+      return GetSelectionTableCells(instance, nullptr, nullptr) ? 1 : 0;
+    case 8:
+      return CanMergeSelectedCells(instance) ? 1 : 0;
+    case 9:
+      return CanSplitSelectedCell(instance) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 LRESULT HandleTableEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
@@ -39,6 +69,8 @@ LRESULT HandleTableEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
         return InsertTableMessage(window, wparam, lparam, instance);
       case QDM_INSERTTABLEDIALOG:
         return 0;  // the Insert Table dialog comes with the dialogs
+      case QDM_CANEDITTABLE:
+        return CanEditTable(wparam, instance);
       default:
         return 0;
     }
