@@ -87,10 +87,17 @@ bool MergeRectangle(const CEditorInstance* instance, Selected* s, PartGrid* grid
 }  // namespace
 
 int32_t GetCellContentWidth(CEditorInstance* instance, const CTextBlock* block, int index, bool nested) {
+  CellFormat format{};
+  const bool has_format = GetCellFormat(block->cells[static_cast<uint32_t>(index - 1)].format_id, &format);
+  return GetCellContentWidthWith(instance, block, index, has_format ? &format : nullptr, nested);
+}
+
+int32_t GetCellContentWidthWith(CEditorInstance* instance, const CTextBlock* block, int index,
+                                const CellFormat* given, bool nested) {
   const CellRecord* cells = block->cells.data();
   const CellRecord& cell = cells[index - 1];
-  CellFormat format{};
-  const bool has_format = GetCellFormat(cell.format_id, &format);
+  const CellFormat format = given != nullptr ? *given : CellFormat{};
+  const bool has_format = given != nullptr;
   const int inner = CountNestedCells(cells, index, block->cell_count());
   if (nested && inner > 0) {
     int32_t right = 0;

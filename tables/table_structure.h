@@ -16,6 +16,7 @@ namespace qd {
 
 struct CEditorInstance;
 struct CTextBlock;
+struct CellFormat;
 
 // Which rows or columns a change inserted or deleted; exactly one count is set. Rows count
 // over the whole table.
@@ -63,5 +64,8 @@ bool SplitMergedCell(CEditorInstance* instance, CTextBlock* block, int owner, Er
 // The width the cell needs: its nested cells' right edge (nested) or its text's, with frames
 // and margins; 0 when it cannot be measured.
 int32_t GetCellContentWidth(CEditorInstance* instance, const CTextBlock* block, int index, bool nested);
+// The same with the frames and margins of the given format (null: none added).
+int32_t GetCellContentWidthWith(CEditorInstance* instance, const CTextBlock* block, int index,
+                                const CellFormat* format, bool nested);
 
 }  // namespace qd

@@ -23,6 +23,8 @@ constexpr uint32_t kKindInsertColumn = 25;
 constexpr uint32_t kKindDeleteRows = 26;
 constexpr uint32_t kKindInsertRows = 27;
 constexpr size_t kColumnEntryBytes = 16;
+constexpr size_t kAttributesSize = 49;          // the table attributes record
+constexpr size_t kAttributesNumberFormat = 19;  // its number format pointer
 
 // The record's bytes followed by the strings at the given offsets of it.
 HGLOBAL CopyFlat(const void* record, size_t size, const size_t* pointer_offsets, int pointers) {
@@ -140,6 +142,14 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
       record->kind = kKindTableFormat;
       record->lparam_value = static_cast<uint64_t>(lparam);
       break;
+    case QDM_SETTABLEATTR: {
+      record->kind = kKindTableFormat;
+      if (lparam == 0) break;
+      static constexpr size_t kNumberFormat[] = {kAttributesNumberFormat};
+      record->lparam_block = CopyFlat(reinterpret_cast<const void*>(lparam), kAttributesSize, kNumberFormat, 1);
+      if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    }
     case QDM_MERGETABLECELLS:
       record->kind = kKindTableFormat;
       record->wparam_value = wparam;
@@ -161,6 +171,7 @@ bool IsTableUndoMessage(UINT message) {
     case QDM_DELETETABLECELLS:
     case QDM_SPLITTABLE:
     case QDM_SETTABLEBORDERS:
+    case QDM_SETTABLEATTR:
     case QDM_MERGETABLECELLS:
     case QDM_INSERTTABLE:
     case QDM_INSERTTABLEDIALOG:
@@ -185,6 +196,7 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
     case QDM_DELETETABLECELLS:
     case QDM_SPLITTABLE:
     case QDM_SETTABLEBORDERS:
+    case QDM_SETTABLEATTR:
     case QDM_MERGETABLECELLS:
       return CaptureGridUndo(message, wparam, lparam, instance, record, error);
     default:
