@@ -1,8 +1,10 @@
 #include "tables/column_resize.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/editor_instance.h"
+#include "core/window_dc.h"
 #include "core/notifications.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
@@ -11,9 +13,12 @@
 #include "format/section_geometry.h"
 #include "layout/line_entry.h"
 #include "layout/reformat_driver.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
 #include "qd34.h"
 #include "qdwin/user.h"
 #include "store/block_tops.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "tables/cell_format.h"
 #include "tables/cell_navigation.h"
@@ -30,6 +35,27 @@ constexpr uint32_t kLineFirstRowOfTable = 0x400;
 constexpr int32_t kSelectionZone = 75;
 constexpr int32_t kBorderReach = 45;
 constexpr int32_t kNarrowestText = 200;
+
+// The one drag of the process, from the press on a border to the release.
+std::unique_ptr<ColumnResizeDrag>& DragSlot() {
+  static std::unique_ptr<ColumnResizeDrag> slot;
+  return slot;
+}
+
+// A mouse message's client point in layout twips, as the caret commands read it.
+POINT LayoutPoint(HWND window, const CEditorInstance* instance, LPARAM lparam) {
+  POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+  const int y_pixels = point.y;
+  WindowDc dc(window);
+  int dpi = 96;
+  if (dc.get() != nullptr) {
+    (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
+    (void)DPtoLP(dc.get(), &point, 1);
+    dpi = GetEffectiveDpi(dc.get(), instance, LOGPIXELSY);
+  }
+  point.y = PixelsToTwips(y_pixels, dpi, instance->zoom) + instance->scroll_y;
+  return point;
+}
 
 const CellRecord& At(const CTextBlock* block, int index) { return block->cells[static_cast<uint32_t>(index - 1)]; }
 
@@ -187,6 +213,37 @@ int ApplyColumnResize(HWND window, CEditorInstance* instance, const ColumnResize
   }
   if (recording != 0) EndUndoRecord(window, QDM_SETTABLECOLUMNS, wparam, lparam, instance, result, recording);
   return result;
+}
+
+bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM lparam) {
+  // A press anywhere ends a drag that lost its release (of this window or another).
+  DragSlot().reset();
+  if (instance->first_block == nullptr || instance->first_block->lines.empty()) return false;
+  const POINT point = LayoutPoint(window, instance, lparam);
+  int32_t line = 0;
+  CTextBlock* block = FindBlockLineAtPoint(instance, point, &line, 1);
+  auto drag = std::make_unique<ColumnResizeDrag>();
+  if (HitTestCellBorder(instance, window, point.x, point.y, block, line, drag.get(), keys) != kHitColumnBorder ||
+      drag->window == nullptr) {
+    return false;
+  }
+  DragSlot() = std::move(drag);
+  return true;
+}
+
+bool TrackColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam) {
+  ColumnResizeDrag* drag = DragSlot().get();
+  if (drag == nullptr || drag->window != window) return false;
+  (void)MoveColumnResizeDrag(drag, LayoutPoint(window, instance, lparam).x);
+  return true;
+}
+
+bool EndColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam) {
+  std::unique_ptr<ColumnResizeDrag> drag = std::move(DragSlot());
+  if (drag == nullptr || drag->window != window) return false;
+  (void)MoveColumnResizeDrag(drag.get(), LayoutPoint(window, instance, lparam).x);
+  (void)ApplyColumnResize(window, instance, *drag);
+  return true;
 }
 
 }  // namespace qd

@@ -41,4 +41,11 @@ bool MoveColumnResizeDrag(ColumnResizeDrag* drag, int32_t x);
 // Commits the drag: what SetTableColumns answered.
 int ApplyColumnResize(HWND window, CEditorInstance* instance, const ColumnResizeDrag& drag);
 
+// The input handler's side, with the mouse message's lParam: a press on a border starts the
+// drag (true: the press is taken), moves clamp it, the release commits it. Each answers false
+// when no drag of this window runs (a press always drops an older one).
+bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM lparam);
+bool TrackColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam);
+bool EndColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam);
+
 }  // namespace qd

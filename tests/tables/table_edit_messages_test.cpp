@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qdwin/test_user.h"
 #include "tables/cell_format.h"
 #include "tables/table_attribute_record.h"
 #include "tables/table_fixture.h"
@@ -292,6 +293,32 @@ TEST_F(ColumnBorderDrag, AColumnKeepsItsFramesMarginsAnd200Twips) {
   EXPECT_TRUE(edges[1] == 272 || edges[1] == 1000) << edges[1];
   (void)Drag(0, -500);
   EXPECT_GE(Edges()[1], 272);
+}
+
+TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
+#pragma pack(push, 1)
+  struct {
+    INT position;
+    RECT box;
+  } request{CellRange(kTable, 2, 2).first - 1, {}};
+#pragma pack(pop)
+  ASSERT_NE(0, Send(QDM_GETCHARRECT, 0, reinterpret_cast<LPARAM>(&request)));
+  // Just right of the border between columns 1 and 2 (the text starts 36 twips after it).
+  const POINT press{MulDiv(request.box.left - 36, 96, 1440) + 1,
+                    MulDiv(request.box.top + request.box.bottom, 96, 2880)};
+  SetFocus(editor_);
+  Caret(0);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+  EXPECT_EQ(0, Selection().first) << "the press is the drag's, not the caret's";
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 20, press.y));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(press.x + 20, press.y));
+  QdTestPump();
+  const std::vector<int32_t> edges = Edges();
+  EXPECT_NEAR(1300, edges[1], 20);
+  EXPECT_EQ(2000, edges[2]);
+  EXPECT_EQ(edges[1], +Cells()[4].x) << "every row";
+  EXPECT_NE(0, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(1000, Edges()[1]);
 }
 
 }  // namespace
