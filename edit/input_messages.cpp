@@ -45,6 +45,7 @@
 #include "store/font_table.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/column_resize.h"
 #include "tables/typing_table_services.h"
 #include "undo/undo_data.h"
 #include "xml/xml_edit_keys.h"
@@ -152,6 +153,7 @@ uint32_t MouseMove(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* i
       IsReadOnly(instance)) {
     return 0;
   }
+  if (TrackColumnBorderDrag(window, instance, lparam)) return 0;
   WindowDc dc(window);
   if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
   const uint32_t xml_element = XmlElementBeforeExtension(instance);
@@ -182,12 +184,17 @@ uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstan
   (void)DeactivateObject(window, instance);
   (void)SetControlCapture(window, instance);
   CaretGoalX() = kNoCaretGoalX;
+  if (StartColumnBorderDrag(window, instance, wparam, lparam)) return 0;
   if (BeginDragDelay(window, instance, wparam, lparam)) return 0;
   return static_cast<uint32_t>(HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam));
 }
 
 uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   const bool captured = HasMouseCapture(instance);
+  if (EndColumnBorderDrag(window, instance, lparam)) {
+    ReleaseControlCapture(window, instance);
+    return 0;
+  }
   // A release before the drag delay ran out is a plain press at the release point.
   if (CancelDragDelay(window, instance)) (void)HandleMouseSelection(window, WM_LBUTTONDOWN, instance, wparam, lparam);
   ReleaseControlCapture(window, instance);

@@ -510,6 +510,7 @@ typedef struct TocSettings {
 #define QDN_XMLPARSEERROR 1844
 #define QDN_XMLSTRUCTURECHANGED 1845
 #define QDN_TABLECREATED 1849
+#define QDN_TABLECHANGED 1843    /* value: the table's user id, or its public handle */
 #define QDN_AUTOSIZEHEIGHT 1850
 #define QDN_AUTOSIZEWIDTH 1851
 #define QDN_WIDTHDECREASED 1852
@@ -688,7 +689,12 @@ typedef struct QDPAGEBORDERS {
  * A table id is a public handle (0x8000 to 0xFFFE) or a user id (10 to 32767); a table
  * answer is user id << 16 | public handle. Rows count over all parts of a table. */
 #define QDM_INSERTTABLE 1254       /* wParam 0 lParam rows | columns << 16, 2 and 3 QDINSERTTABLEPARAMS; 0x100 notify */
-#define QDM_INSERTTABLEROWS 1257
+#define QDM_GETTABLECOLUMNS 1255   /* a movable block: n, caret column, n x {left, right, text left, text right} */
+#define QDM_SETTABLECOLUMNS 1256   /* wParam n; lParam n x {left, right, text left, text right} INT */
+#define QDM_INSERTTABLEROWS 1257   /* wParam 2 below the caret's row, else above; lParam rows */
+#define QDM_CANEDITTABLE 1259      /* wParam query 1 to 9 */
+#define QDM_GETTABLEATTR 1260      /* lParam QDTABLEATTRIBUTES */
+#define QDM_SETTABLEATTR 1261      /* lParam QDTABLEATTRIBUTES */
 #define QDM_SETTABLEID 1263        /* wParam table id; lParam user id 10 to 32767 */
 #define QDM_GETTABLESIZE 1266      /* wParam table id; lParam DWORD out: rows | columns << 16 */
 #define QDM_GETTABLEATCARET 1267   /* wParam answer kind; lParam two WORD out: row, column */
@@ -698,7 +704,14 @@ typedef struct QDPAGEBORDERS {
 #define QDM_GETCELLRANGE 1271      /* wParam table id; lParam four INT: row, column, first and last out */
 #define QDM_GETSELECTEDCELL 1275   /* wParam answer kind 0 to 3; lParam null or two INT out: row, column */
 #define QDM_GETTABLEUSERID 1276    /* wParam public handle */
-#define QDM_SPLITTABLE 1277
+#define QDM_SPLITTABLE 1277        /* wParam 1 before the caret's row, else after it */
+#define QDM_GETLINETABLEINFO 1272  /* wParam 0-based document line; lParam QDLINETABLEINFO */
+#define QDM_GETTABLEROWPOSITIONS 1280 /* wParam page column or 0: a movable block of row tops */
+#define QDM_GETTABLEBORDERS 1281   /* lParam DWORD out: the frame-line bits */
+#define QDM_SETTABLEBORDERS 1282   /* lParam the frame-line bits */
+#define QDM_APPLYTABLEATTRBLOCK 1369 /* wParam a cell attribute block; lParam its record */
+#define QDM_GETFORMULAFUNCTIONS 1997 /* the formula module's list, freed by the caller */
+#define QDM_GETNUMBERFORMATS 1998
 #define QDM_GETTABLELEVEL 1278     /* wParam table id: 1 top level */
 #define QDM_GETOUTERTABLE 1279     /* wParam table id; lParam 1 the enclosing table, 0 the outermost */
 #define QDM_GETCELLTEXT 1646       /* wParam table id; lParam row | column << 16: a GMEM_FIXED text */

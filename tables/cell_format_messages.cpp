@@ -223,7 +223,7 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
   if (long_form) {
     int32_t position = 0;
     if (p->formula != nullptr && p->formula[0] != 0) {
-      const uint32_t rc = CallValidateFormula(p->formula, 0, &position);
+      const uint32_t rc = CallValidateFormula(instance, p->formula, 0, &position);
       if (rc != 0) {
         p->formula_error = static_cast<uint16_t>(position + 1);
         *error = static_cast<ErrorCode>(rc | kModuleStatus);
@@ -231,7 +231,7 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
       }
     }
     if (p->number_format != nullptr && p->number_format[0] != 0) {
-      const uint32_t rc = CallValidateNumberFormat(p->number_format, &position);
+      const uint32_t rc = CallValidateNumberFormat(instance, p->number_format, &position);
       if (rc != 0) {
         p->number_format_error = static_cast<uint16_t>(position + 1);
         *error = static_cast<ErrorCode>(rc | kModuleStatus);
@@ -309,7 +309,11 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
     return true;
   });
   if (!changed) return FALSE;
-  if (long_form) RebuildFormulaLinks(first.block, last.block);
+  if (long_form) {
+    SelectionRange linked{first.block, last.block, static_cast<uint16_t>(first.record().first - 1),
+                          static_cast<uint16_t>(last.record().last), 0, 0};
+    RebuildFormulaLinks(instance, &linked, nullptr);
+  }
   if ((p->row_options & (kRowNoHeader | kRowHeader)) != 0) {
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
   } else {

@@ -1,9 +1,12 @@
 #include "tables/table_queries.h"
 
+#include <algorithm>
+
 #include "core/editor_instance.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
 #include "qdwin/kernel.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "tables/table_announcements.h"
 #include "tables/cell_format.h"
@@ -97,6 +100,17 @@ uint32_t GetTableIdByIndex(const CEditorInstance* instance, int index) {
   }
   GlobalFree(list);
   return id;
+}
+
+void WidenToTable(const CEditorInstance* instance, int32_t* low, int32_t* high) {
+  uint16_t offset = 0;
+  CTextBlock* block = FindBlockAtPos(instance, *low, &offset);
+  if (block == nullptr) return;
+  const int cell = GetCellAtPos(offset, block);
+  SelectionRange range{};
+  if (cell == 0 || !GetTableRange(block, block->cells[cell - 1u].table_handle, &range)) return;
+  *low = std::min(*low, PositionInDocument(instance, range.block_a, range.offset_a));
+  *high = std::max(*high, PositionInDocument(instance, range.block_b, range.offset_b));
 }
 
 int32_t GetMinSelectedCellWidth(const CEditorInstance* instance) {

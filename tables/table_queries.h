@@ -20,6 +20,9 @@ bool GetSelectionTableCells(const CEditorInstance* instance, SelectionRange* ran
 bool GetTableRange(CTextBlock* block, int16_t handle, SelectionRange* range);
 // The same as document positions of a table id.
 bool GetTablePosRange(const CEditorInstance* instance, uint32_t table_id, int32_t* start, int32_t* end);
+// Widens the document positions low..high to the whole table at low (all its parts); no
+// change outside tables.
+void WidenToTable(const CEditorInstance* instance, int32_t* low, int32_t* high);
 // The 1-based place of a table id's part in the document's list of tables (CollectTableIds),
 // 0 when absent; and back to the part's public handle, 0 beyond the list.
 int GetTableIndexById(const CEditorInstance* instance, uint32_t table_id);

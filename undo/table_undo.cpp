@@ -18,6 +18,13 @@ namespace {
 
 constexpr uint32_t kKindInsertTable = 23;
 constexpr uint32_t kKindTableFormat = 22;
+constexpr uint32_t kKindDeleteCells = 24;
+constexpr uint32_t kKindInsertColumn = 25;
+constexpr uint32_t kKindDeleteRows = 26;
+constexpr uint32_t kKindInsertRows = 27;
+constexpr size_t kColumnEntryBytes = 16;
+constexpr size_t kAttributesSize = 49;          // the table attributes record
+constexpr size_t kAttributesNumberFormat = 19;  // its number format pointer
 
 // The record's bytes followed by the strings at the given offsets of it.
 HGLOBAL CopyFlat(const void* record, size_t size, const size_t* pointer_offsets, int pointers) {
@@ -84,10 +91,88 @@ bool StoreTableId(CEditorInstance* instance, WPARAM wparam, UndoRecord* record) 
   return true;
 }
 
+// The caret and the anchor carry cell marks that differ (or lie in different blocks): the
+// change applies to the selected rows only.
+bool HasCellSelection(const CEditorInstance* instance) {
+  const uint16_t caret = instance->caret.cell;
+  const uint16_t anchor = instance->anchor.cell;
+  return caret != 0 && anchor != 0 && (caret != anchor || instance->caret.block != instance->anchor.block);
+}
+
+// The structure and grid messages: the record keeps the selection, and a change of the
+// whole table has its whole range in the snapshot.
+uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, UndoRecord* record,
+                         ErrorCode* error) {
+  record->replay_message = message;
+  switch (message) {
+    case QDM_SETTABLECOLUMNS: {
+      record->kind = kKindTableFormat;
+      const size_t n = static_cast<size_t>(wparam & 0xFFFF);
+      record->wparam_value = n;
+      if (lparam != 0 && n != 0) {
+        record->lparam_block = AllocCopyBlock(reinterpret_cast<const void*>(lparam), n * kColumnEntryBytes);
+        if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      }
+      if (!HasCellSelection(instance)) record->flags |= kRecordWholeTable;
+      break;
+    }
+    case QDM_INSERTTABLEROWS:
+      record->kind = kKindInsertRows;
+      record->wparam_value = wparam;
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      break;
+    case QDM_DELETETABLEROWS:
+      record->kind = kKindDeleteRows;
+      break;
+    case QDM_INSERTTABLECOLUMN:
+      record->kind = kKindInsertColumn;
+      record->wparam_value = wparam;
+      record->flags |= kRecordWholeTable;
+      break;
+    case QDM_DELETETABLECELLS:
+      record->kind = kKindDeleteCells;
+      record->wparam_value = wparam;
+      record->flags |= kRecordWholeTable;
+      break;
+    case QDM_SPLITTABLE:
+      record->kind = kKindInsertTable;
+      record->wparam_value = wparam;
+      break;
+    case QDM_SETTABLEBORDERS:
+      record->kind = kKindTableFormat;
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      break;
+    case QDM_SETTABLEATTR: {
+      record->kind = kKindTableFormat;
+      if (lparam == 0) break;
+      static constexpr size_t kNumberFormat[] = {kAttributesNumberFormat};
+      record->lparam_block = CopyFlat(reinterpret_cast<const void*>(lparam), kAttributesSize, kNumberFormat, 1);
+      if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    }
+    case QDM_MERGETABLECELLS:
+      record->kind = kKindTableFormat;
+      record->wparam_value = wparam;
+      break;
+    default:
+      break;
+  }
+  return kRecDropOnZero;
+}
+
 }  // namespace
 
 bool IsTableUndoMessage(UINT message) {
   switch (message) {
+    case QDM_SETTABLECOLUMNS:
+    case QDM_INSERTTABLEROWS:
+    case QDM_DELETETABLEROWS:
+    case QDM_INSERTTABLECOLUMN:
+    case QDM_DELETETABLECELLS:
+    case QDM_SPLITTABLE:
+    case QDM_SETTABLEBORDERS:
+    case QDM_SETTABLEATTR:
+    case QDM_MERGETABLECELLS:
     case QDM_INSERTTABLE:
     case QDM_INSERTTABLEDIALOG:
     case QDM_SETTABLEID:
@@ -103,6 +188,20 @@ bool IsTableUndoMessage(UINT message) {
 uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, UndoRecord* record,
                           ErrorCode* error) {
   if (message == QDM_INSERTTABLE) return CaptureInsertTable(wparam, lparam, record, error);
+  switch (message) {
+    case QDM_SETTABLECOLUMNS:
+    case QDM_INSERTTABLEROWS:
+    case QDM_DELETETABLEROWS:
+    case QDM_INSERTTABLECOLUMN:
+    case QDM_DELETETABLECELLS:
+    case QDM_SPLITTABLE:
+    case QDM_SETTABLEBORDERS:
+    case QDM_SETTABLEATTR:
+    case QDM_MERGETABLECELLS:
+      return CaptureGridUndo(message, wparam, lparam, instance, record, error);
+    default:
+      break;
+  }
   if (message == QDM_INSERTTABLEDIALOG) {
     // The dialog's result is attached afterwards and replayed as QDM_INSERTTABLE in mode 3.
     record->replay_message = QDM_INSERTTABLE;

@@ -14,6 +14,7 @@
 #include "qdwin/kernel.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/table_queries.h"
 #include "undo/undo_list.h"
 
 namespace qd {
@@ -70,8 +71,10 @@ ErrorCode GetRangeAsNative(CEditorInstance* instance, int32_t caret, int32_t anc
 }
 
 ErrorCode CaptureUndoSnapshot(CEditorInstance* instance, UndoRecord* record, const UndoRecord* previous) {
-  const int32_t low = std::min(record->caret_position, record->anchor_position);
-  const int32_t high = std::max(record->caret_position, record->anchor_position);
+  int32_t low = std::min(record->caret_position, record->anchor_position);
+  int32_t high = std::max(record->caret_position, record->anchor_position);
+  // A change of a whole table (a column, its boundaries) reaches every block of it.
+  if (record->flags & kRecordWholeTable) WidenToTable(instance, &low, &high);
   uint16_t offset = 0;
   const CTextBlock* first = FindBlockAtPos(instance, low, &offset);
   uint16_t ignored = 0;

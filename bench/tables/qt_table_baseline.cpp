@@ -23,6 +23,7 @@ class QtTableBaseline final : public TableBaseline {
   std::string Name() const override { return "Qt " + std::string(qVersion()) + " QTextTable"; }
 
   void Load(int rows, int columns, const std::vector<std::u16string>& texts) override {
+    document_.clear();
     document_.setUndoRedoEnabled(false);
     document_.setDefaultFont(font_);
     document_.setDocumentMargin(0);
@@ -59,6 +60,13 @@ class QtTableBaseline final : public TableBaseline {
     at.insertText(QString(QChar(character)));
     (void)document_.documentLayout()->documentSize();
     return document_.characterCount() == before + 1;
+  }
+
+  bool InsertRowAt(int row) override {
+    const int before = table_->rows();
+    table_->insertRows(row, 1);
+    (void)document_.documentLayout()->documentSize();
+    return table_->rows() == before + 1;
   }
 
   int32_t PageCount() const override { return document_.pageCount(); }

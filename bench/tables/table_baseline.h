@@ -1,7 +1,7 @@
 // Another engine's table measured in the same run as the component's: a table of four equal
 // columns over the A4 text width in Liberation Serif 12 pt, its cells holding the given texts
 // row by row; it lays the document out again on request and takes one typed character in a
-// cell with the layout brought up to date.
+// cell or a new row with the layout brought up to date. Load starts a new document.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ class TableBaseline {
   virtual void LayOutAll() = 0;
   // Types the character at the start of the cell and lays out; false when it did not arrive.
   virtual bool TypeInCell(int row, int column, char16_t character) = 0;
+  // Inserts one empty row before the 0-based row and lays out; false when no row went in.
+  virtual bool InsertRowAt(int row) = 0;
   virtual int32_t PageCount() const = 0;
 };
 
