@@ -22,6 +22,11 @@ int CloseFootnoteEditor(RangeFieldList* /*list*/, HWND /*window*/, HDC /*dc*/, C
   return 0;
 }
 
+bool OpenFootnoteEditor(HWND /*window*/, CEditorInstance* /*instance*/, uint16_t /*id*/, const POINT* /*point*/,
+                        bool /*caret_at_start*/) {
+  return false;
+}
+
 void PaintFootnoteArea(RangeFieldList* /*list*/, HWND /*window*/, CEditorInstance* /*instance*/, HDC /*dc*/,
                        const RECT& /*area*/, int32_t /*first*/, int32_t /*last*/,
                        const QDPAGERENDERREQUEST* /*request*/) {}

@@ -23,6 +23,9 @@ bool FootnoteListHasEntries(const CEditorInstance* instance);
 
 // Hides the footnote editing window; 1 when an editor was open, else 0.
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC dc, CEditorInstance* instance);
+// Opens the editing window on the page of the footnote with the id, or of the point (device
+// units, null none); whether it opened for a new page.
+bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start);
 
 // Paints footnotes first .. last of a printed page into the area (twips of the DC's mapping).
 void PaintFootnoteArea(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC dc, const RECT& area,
