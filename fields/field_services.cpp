@@ -1,6 +1,7 @@
 #include "fields/field_services.h"
 
 #include "core/editor_instance.h"
+#include "fields/comment_popup.h"
 #include "fields/field_data_table.h"
 #include "fields/footnote_insert.h"
 #include "fields/footnote_texts.h"
@@ -42,9 +43,9 @@ void RenumberFootnotes(HWND window, CEditorInstance* instance) { (void)RenumberF
 
 void CloseFormFieldPopup() {}
 
-void DestroyCommentPopup() {}
+void DestroyCommentPopup() { DestroyOpenCommentPopup(); }
 
-HWND GetCommentPopupWindow() { return nullptr; }
+HWND GetCommentPopupWindow() { return OpenCommentPopupWindow(); }
 
 LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
 

@@ -14,6 +14,9 @@
 #include "edit/deleting.h"
 #include "edit/edit_positions.h"
 #include "edit/selection_positions.h"
+#include "edit/selection_bits.h"
+#include "fields/comment_popup.h"
+#include "core/hosted_mode.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
@@ -319,6 +322,25 @@ LRESULT GetNestedRangeFieldIds(const RangeFieldList* list, const RangeFieldInfo&
   return IdList(ids);
 }
 
+// Status << 16 | 1 when the pop-up opened.
+LRESULT EditComment(HWND window, CEditorInstance* instance, RangeFieldList* list, WPARAM wparam, LPARAM lparam) {
+  if (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) return 0;
+  // An open pop-up keeps the focus: a second request then answers 0.
+  if (OpenCommentPopupWindow() != nullptr) return 0;
+  if (GetFocus() != window && !IsFocusedWindow(window, instance)) SetFocus(window);
+  const auto id = static_cast<uint16_t>(wparam & 0xFFFF);
+  const auto flags = static_cast<uint16_t>((wparam >> 16) & 0xFFFF);
+  if (wparam == 0 && lparam == 0) {
+    const bool empty = instance->caret.block == instance->anchor.block && instance->caret.offset == instance->anchor.offset;
+    if (empty) return static_cast<LRESULT>(kRangeEmpty << 16);
+  }
+  int32_t range[2] = {0, 0};
+  if (lparam != 0) std::memcpy(range, reinterpret_cast<const void*>(lparam), sizeof(range));
+  ErrorCode status = kOk;
+  const int opened = OpenCommentPopup(window, instance, list, id, flags, lparam != 0 ? range : nullptr, &status);
+  return (static_cast<LRESULT>(status) << 16) | opened;
+}
+
 LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   auto* info = reinterpret_cast<RangeFieldInfo*>(lparam);
   int kind = 0;
@@ -377,8 +399,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_GETNESTEDRANGEFIELDS:
       return GetNestedRangeFieldIds(list, *info, wparam);
     case QDM_EDITCOMMENT:
-      // The comment pop-up editor is not built: nothing opens.
-      return 0;
+      return EditComment(window, instance, list, wparam, lparam);
     case QDM_GETRANGEFIELDDISPLAY:
       return list->default_display;
     case QDM_SETRANGEFIELDDISPLAY:
