@@ -154,5 +154,16 @@ TEST_F(FootnoteTest, RefusedInAHeaderWindow) {
   DestroyWindow(header);
 }
 
+TEST_F(FootnoteTest, PagesInPageViewPaintWithTheirFootnotes) {
+  SetText(u"abc def");
+  PlaceCaret(3);
+  ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0103, 0));
+  InvalidateRect(editor_, nullptr, TRUE);
+  UpdateWindow(editor_);
+  EXPECT_EQ(u"abc1 def", Document());
+  EXPECT_EQ(0, Send(QDM_EDITFOOTNOTE, 0, 0)) << "no editor is open";
+}
+
 }  // namespace
 }  // namespace qdtest
