@@ -2,6 +2,7 @@
 // fields. The list comes from the info's kind, or from wParam for the counting and display
 // messages. Failures are reported here; the answer then says failure.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -21,6 +22,7 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "fields/range_field_shift.h"
+#include "fields/toc_build.h"
 #include "fields/tracked_changes.h"
 #include "layout/document_extent.h"
 #include "qd34.h"
@@ -378,8 +380,22 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
       if (kind == kTargetKind && list->count != count_before) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
       return done;
     }
-    case QDM_SETRANGEFIELD:
-      return SetRangeField(list, window, instance, *info);
+    case QDM_SETRANGEFIELD: {
+      if (kind != kTocKind) return SetRangeField(list, window, instance, *info);
+      // A table whose levels, options or title change is rebuilt.
+      const int index = IdentifyRangeField(*list, *info);
+      const uint32_t extra = index != 0 ? list->entries[index - 1].extra : 0;
+      const std::u16string title =
+          index != 0 && list->entries[index - 1].second != nullptr ? list->entries[index - 1].second : u"";
+      const LRESULT set = SetRangeField(list, window, instance, *info);
+      const int now = FindRangeFieldById(*list, index != 0 ? list->entries[index - 1].id : 0);
+      if (set == 1 && now != 0) {
+        const RangeFieldEntry& entry = list->entries[now - 1];
+        const std::u16string changed = entry.second != nullptr ? entry.second : u"";
+        if (entry.extra != extra || changed != title) (void)UpdateToc(window, instance, entry.id);
+      }
+      return set;
+    }
     case QDM_GETRANGEFIELDCOUNT:
       return list->count;
     case QDM_GETRANGEFIELD:

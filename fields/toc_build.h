@@ -42,6 +42,10 @@ uint32_t TocExtraValue(const TocRequest& request);
 // kTocNothing. Failures are thrown.
 LRESULT BuildAndInsertToc(HWND window, CEditorInstance* instance, const TocRequest& request, uint16_t* id);
 
+// Rebuilds the table with the id from the settings its field keeps; kTocNothing when there is
+// no such table.
+LRESULT UpdateToc(HWND window, CEditorInstance* instance, uint16_t table);
+
 // The target name of the n-th listed heading of table t.
 std::u16string TocTargetName(uint16_t table, int n);
 

@@ -121,6 +121,8 @@ int RemoveTocTargets(CEditorInstance* instance, uint16_t table) {
   return removed;
 }
 
+}  // namespace
+
 LRESULT UpdateToc(HWND window, CEditorInstance* instance, uint16_t table) {
   RangeFieldList* list = TocList(instance);
   if (list == nullptr || table == 0) return kTocNothing;
@@ -185,6 +187,8 @@ LRESULT UpdateToc(HWND window, CEditorInstance* instance, uint16_t table) {
   InvalidateRect(window, nullptr, FALSE);
   return result;
 }
+
+namespace {
 
 LRESULT EditTocSettings(HWND window, CEditorInstance* instance, WPARAM wparam, uint16_t table) {
   RangeFieldList* list = TocList(instance);

@@ -187,5 +187,25 @@ TEST_F(TocTest, UpdateRebuildsWithTheNewHeadingAndKeepsTheId) {
   EXPECT_TRUE(Values(QDN_TARGETDELETED).empty());
 }
 
+TEST_F(TocTest, ChangingTheLevelsOfTheFieldRebuildsTheTable) {
+  MakeHeadings();
+  PlaceCaret(0);
+  TocSettings s = Settings(1, 2, 2);
+  ASSERT_EQ(2, Insert(&s));
+  RangeFieldInfo info{};
+  info.size = sizeof(info);
+  info.kind = QDRF_TOCFIELD;
+  info.id = 1;
+  info.color = 0x80000000;
+  info.user_value = -1;
+  info.extra = (2u << 16) | (1u << 8) | 1u;
+  ASSERT_EQ(1, Send(QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)));
+  const std::vector<std::u16string> p = Paragraphs();
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_EQ(u"Intro 1", p[0]);
+  EXPECT_EQ(u"Body 1", p[1]);
+  EXPECT_EQ(u"Intro", p[2]);
+}
+
 }  // namespace
 }  // namespace qdtest
