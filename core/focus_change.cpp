@@ -5,6 +5,7 @@
 #include "edit/find_target.h"
 #include "edit/ime_composition.h"
 #include "edit/selection_positions.h"
+#include "fields/comment_popup.h"
 #include "fields/field_services.h"
 #include "layout/caret.h"
 #include "layout/update_area.h"
@@ -93,6 +94,11 @@ bool IsHeaderFooterControlId(int id) {
 }
 
 LRESULT HandleFocusChange(HWND window, CEditorInstance* instance, bool gained, HWND other) {
+  // The comment pop-up commits when it loses the focus, instead of the usual handling.
+  if (!gained && IsCommentPopup(window)) {
+    CommitCommentPopup();
+    return 0;
+  }
   if (gained) {
     FocusGained(window, instance, other);
   } else {

@@ -14,6 +14,7 @@
 #include "core/user_names.h"
 #include "core/window_helpers.h"
 #include "edit/plain_text_insert.h"
+#include "fields/comment_popup.h"
 #include "fields/field_services.h"
 #include "fields/range_field_lists.h"
 #include "format/char_format_ops.h"
@@ -226,6 +227,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   ReleaseDragState(window, instance);
   // A state that only keeps a parse error goes as well.
   if (instance->xml_state != nullptr) CloseXmlDocument(instance, false);
+  DropCommentPopupOf(window);
   DestroyFootnoteWindows(window, instance);
   FreeStyleSheet(window, instance);
   FreeGlobal(&instance->default_list_format);

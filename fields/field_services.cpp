@@ -1,8 +1,12 @@
 #include "fields/field_services.h"
 
 #include "core/editor_instance.h"
+#include "fields/comment_popup.h"
 #include "fields/field_data_table.h"
+#include "fields/footnote_insert.h"
+#include "fields/footnote_texts.h"
 #include "fields/form_fields.h"
+#include "fields/range_field_list.h"
 #include "qdwin/kernel.h"
 
 namespace qd {
@@ -16,19 +20,32 @@ void PurgeMarkedFieldData(CEditorInstance* instance) { (void)PurgeFieldDataMarks
 
 void FreeFieldDataTable(CEditorInstance* instance) { FreeFieldData(instance); }
 
-void DestroyFootnoteWindows(HWND /*window*/, CEditorInstance* /*instance*/) {}
+void DestroyFootnoteWindows(HWND /*window*/, CEditorInstance* instance) {
+  if (RangeFieldList* list = instance->range_fields[kFootnoteRangeKind]) {
+    DestroyFootnoteWindowsOf(list);
+    list->edit_page = 0;
+    list->edit_first = list->edit_last = 0;
+    list->anchor_x = list->anchor_y = -1;
+  }
+}
 
-HWND GetFootnoteEditWindow(const CEditorInstance* /*instance*/) { return nullptr; }
+HWND GetFootnoteEditWindow(const CEditorInstance* instance) {
+  const RangeFieldList* list = instance->range_fields[kFootnoteRangeKind];
+  return list != nullptr && list->edit_page != 0 ? list->edit_window : nullptr;
+}
 
-bool HasPendingFootnoteRenumbering(const CEditorInstance* /*instance*/) { return false; }
+bool HasPendingFootnoteRenumbering(const CEditorInstance* instance) {
+  const RangeFieldList* list = instance->range_fields[kFootnoteRangeKind];
+  return list != nullptr && list->renumber_from != 0;
+}
 
-void RenumberFootnotes(HWND /*window*/, CEditorInstance* /*instance*/) {}
+void RenumberFootnotes(HWND window, CEditorInstance* instance) { (void)RenumberFootnoteReferences(window, instance); }
 
 void CloseFormFieldPopup() {}
 
-void DestroyCommentPopup() {}
+void DestroyCommentPopup() { DestroyOpenCommentPopup(); }
 
-HWND GetCommentPopupWindow() { return nullptr; }
+HWND GetCommentPopupWindow() { return OpenCommentPopupWindow(); }
 
 LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
 

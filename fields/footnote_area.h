@@ -1,10 +1,10 @@
-// The footnote area of a page and the footnote editing window, as page layout and printing
-// reach them: closing an open editor before the view changes, and painting a printed page's
-// footnote area.
+// The footnote area of a page and the footnote editing window, as page layout, painting and
+// printing reach them: the height a page reserves for its footnotes, painting the area, and
+// opening and closing the editor.
 //
-// Least form: no footnote text window or editing window exists yet, so no editor is ever
-// open and an area has nothing to paint. The footnote list itself (range-field list kind 6)
-// is real, and so is the answer whether it has entries.
+// Geometry of an area, in twips from its top: the separator line 30 down, 15 thick and half
+// the area's width long; the texts from 75 down; 30 free at the bottom. A page with at least
+// one footnote reserves the texts' height plus 105 twips.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,37 @@
 namespace qd {
 
 struct CEditorInstance;
+struct CTextBlock;
 struct RangeFieldList;
+struct SectionGeometry;
+
+constexpr int32_t kFootnoteSeparatorTop = 30;
+constexpr int32_t kFootnoteSeparatorHeight = 15;
+constexpr int32_t kFootnoteTextTop = 75;
+constexpr int32_t kFootnoteBottomGap = 30;
+constexpr int32_t kFootnoteAreaExtra = 105;
 
 // The window's footnote list, null when it has none.
 RangeFieldList* GetFootnoteList(const CEditorInstance* instance);
 bool FootnoteListHasEntries(const CEditorInstance* instance);
 
+// The height of the texts of the footnotes whose references lie in start..end, with the
+// first and last of them (0 when none).
+int32_t MeasureFootnotesInRange(RangeFieldList* list, int32_t start, int32_t end, int32_t page, int32_t left,
+                                int32_t right, int* first, int* last);
+// Page layout: the page that begins at the line reserves its footnote area.
+void ReserveFootnoteArea(const CEditorInstance* instance, const CTextBlock* top_block, int32_t top_line,
+                         SectionGeometry* g);
+// The separator's box in an area, in the area's units (twips).
+RECT FootnoteSeparatorBox(const RECT& area);
+// The separator of an area (twips of the DC's mapping).
+void PaintFootnoteSeparator(HDC dc, const RECT& area);
+
 // Hides the footnote editing window; 1 when an editor was open, else 0.
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC dc, CEditorInstance* instance);
+// Opens the editing window on the page of the footnote with the id, or of the point (device
+// units, null none); whether it opened for a new page.
+bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start);
 
 // Paints footnotes first .. last of a printed page into the area (twips of the DC's mapping).
 void PaintFootnoteArea(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC dc, const RECT& area,

@@ -11,6 +11,7 @@
 #include "core/wide_string.h"
 #include "core/wide_text.h"
 #include "edit/selection_positions.h"
+#include "fields/footnote_texts.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "qdwin/kernel.h"
@@ -422,6 +423,8 @@ ErrorCode RemoveRangeFieldEntry(RangeFieldList* list, CEditorInstance* instance,
   const int kind = RangeKind(*list);
   Notify(instance, kind, 1, entry.id);
   if (kind == kFootnoteKind && list->renumber_from == 0) list->renumber_from = static_cast<uint16_t>(index);
+  // The footnote's text leaves the text window with it (not on teardown, without an instance).
+  if (kind == kFootnoteKind && instance != nullptr) DeleteFootnoteText(list, index);
   if (instance != nullptr) instance->behaviour_options |= kBehaviourRangeFieldsRemoved;
   TakeOut(list, index - 1);
   return kOk;

@@ -40,6 +40,14 @@ struct RangeFieldList {
   int16_t start_number;
   uint16_t number_format;
   uint16_t renumber_from;       // 0: no renumbering pending
+  HWND text_window;             // every footnote's text, hidden; owned
+  HWND edit_window;             // one page's footnotes in page view; owned
+  uint16_t edit_page;           // 0: the editor is closed
+  int32_t edit_section;
+  uint16_t edit_first, edit_last;
+  int32_t anchor_x, anchor_y;   // twips of the edited area's top left corner; -1 when closed
+  int32_t text_width;           // twips last given to the text window; 0 none
+  uintptr_t edit_undo_token;    // the undo record the open editor keeps
   // Entries removed during the current message, freed after it (owned, new[]).
   RangeFieldEntry* removed;
   uint16_t removed_count;

@@ -27,6 +27,7 @@ RangeFieldList* NewList(int kind) {
     list->default_display = 4;
     list->start_number = 1;
     list->number_format = 3;
+    list->anchor_x = list->anchor_y = -1;
   }
   return list;
 }

@@ -2,6 +2,7 @@
 // fields. The list comes from the info's kind, or from wParam for the counting and display
 // messages. Failures are reported here; the answer then says failure.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -14,10 +15,14 @@
 #include "edit/deleting.h"
 #include "edit/edit_positions.h"
 #include "edit/selection_positions.h"
+#include "edit/selection_bits.h"
+#include "fields/comment_popup.h"
+#include "core/hosted_mode.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "fields/range_field_shift.h"
+#include "fields/toc_build.h"
 #include "fields/tracked_changes.h"
 #include "layout/document_extent.h"
 #include "qd34.h"
@@ -319,6 +324,25 @@ LRESULT GetNestedRangeFieldIds(const RangeFieldList* list, const RangeFieldInfo&
   return IdList(ids);
 }
 
+// Status << 16 | 1 when the pop-up opened.
+LRESULT EditComment(HWND window, CEditorInstance* instance, RangeFieldList* list, WPARAM wparam, LPARAM lparam) {
+  if (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) return 0;
+  // An open pop-up keeps the focus: a second request then answers 0.
+  if (OpenCommentPopupWindow() != nullptr) return 0;
+  if (GetFocus() != window && !IsFocusedWindow(window, instance)) SetFocus(window);
+  const auto id = static_cast<uint16_t>(wparam & 0xFFFF);
+  const auto flags = static_cast<uint16_t>((wparam >> 16) & 0xFFFF);
+  if (wparam == 0 && lparam == 0) {
+    const bool empty = instance->caret.block == instance->anchor.block && instance->caret.offset == instance->anchor.offset;
+    if (empty) return static_cast<LRESULT>(kRangeEmpty << 16);
+  }
+  int32_t range[2] = {0, 0};
+  if (lparam != 0) std::memcpy(range, reinterpret_cast<const void*>(lparam), sizeof(range));
+  ErrorCode status = kOk;
+  const int opened = OpenCommentPopup(window, instance, list, id, flags, lparam != 0 ? range : nullptr, &status);
+  return (static_cast<LRESULT>(status) << 16) | opened;
+}
+
 LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   auto* info = reinterpret_cast<RangeFieldInfo*>(lparam);
   int kind = 0;
@@ -356,8 +380,22 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
       if (kind == kTargetKind && list->count != count_before) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
       return done;
     }
-    case QDM_SETRANGEFIELD:
-      return SetRangeField(list, window, instance, *info);
+    case QDM_SETRANGEFIELD: {
+      if (kind != kTocKind) return SetRangeField(list, window, instance, *info);
+      // A table whose levels, options or title change is rebuilt.
+      const int index = IdentifyRangeField(*list, *info);
+      const uint32_t extra = index != 0 ? list->entries[index - 1].extra : 0;
+      const std::u16string title =
+          index != 0 && list->entries[index - 1].second != nullptr ? list->entries[index - 1].second : u"";
+      const LRESULT set = SetRangeField(list, window, instance, *info);
+      const int now = FindRangeFieldById(*list, index != 0 ? list->entries[index - 1].id : 0);
+      if (set == 1 && now != 0) {
+        const RangeFieldEntry& entry = list->entries[now - 1];
+        const std::u16string changed = entry.second != nullptr ? entry.second : u"";
+        if (entry.extra != extra || changed != title) (void)UpdateToc(window, instance, entry.id);
+      }
+      return set;
+    }
     case QDM_GETRANGEFIELDCOUNT:
       return list->count;
     case QDM_GETRANGEFIELD:
@@ -377,8 +415,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_GETNESTEDRANGEFIELDS:
       return GetNestedRangeFieldIds(list, *info, wparam);
     case QDM_EDITCOMMENT:
-      // The comment pop-up editor is not built: nothing opens.
-      return 0;
+      return EditComment(window, instance, list, wparam, lparam);
     case QDM_GETRANGEFIELDDISPLAY:
       return list->default_display;
     case QDM_SETRANGEFIELDDISPLAY:

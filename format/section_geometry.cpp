@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "fields/footnote_area.h"
 #include "format/section_header_footer.h"
 #include "layout/line_entry.h"
 #include "layout/units.h"
@@ -166,7 +167,7 @@ void FillPageFrame(const CEditorInstance* instance, const CTextBlock* top_block,
   g->page_bottom = g->page_top + PageHeight(f);
   g->next_page_top = g->page_bottom + kPageGap;
   g->text_bottom = g->page_bottom - std::max<int32_t>(top_line.footer_extent, f.margins[kMarginBottom]);
-  g->text_bottom_less_footnotes = g->text_bottom;  // no footnotes exist yet
+  g->text_bottom_less_footnotes = g->text_bottom;  // the footnotes' reservation comes later
 }
 
 // Forward from the line to the first line of a higher page number; false when none.
@@ -214,6 +215,7 @@ ErrorCode FillVertical(const CEditorInstance* instance, const CTextBlock* block,
   SeekPageFirstLine(&top_block, &first);
   const LineEntry& top_line = top_block->Line(static_cast<uint32_t>(first));
   FillPageFrame(instance, top_block, top_line, given, f, g);
+  ReserveFootnoteArea(instance, top_block, first, g);
   if (f.columns > 1 && g->new_page == 0) g->columns_top = ColumnsTop(instance, block, offset, line_block, line_index);
   FillHeaderFooterGeometry(entry, f, top_line.page_in_section, top_line.page, g);
   return kOk;

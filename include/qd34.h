@@ -397,8 +397,14 @@ typedef struct TocSettings {
   BYTE reserved[28];
 } TocSettings;
 #pragma pack(pop)
-#define QDM_INSERTFOOTNOTE 2339
-#define QDM_EDITFOOTNOTE 2345
+#define QDM_INSERTFOOTNOTE 2339        /* lParam: text or null; (id << 16) | 2 inserted, 1 refused */
+#define QDM_GETFOOTNOTENUMBERING 2340  /* (number format << 16) | start number */
+#define QDM_SETFOOTNOTENUMBERING 2341  /* lParam: (number format << 16) | start number */
+#define QDM_GETFOOTNOTERANGE 2342      /* wParam footnote number; lParam two INT: the reference */
+#define QDM_SETFOOTNOTETEXTS 2344      /* wParam (last << 16) | first; lParam a native image */
+#define QDM_EDITFOOTNOTE 2345          /* wParam footnote id, 0 closes the editor */
+#define QDM_GETFOOTNOTETEXTRANGE 2346  /* wParam footnote number; lParam two INT in the text window */
+#define QDM_GETFOOTNOTEEDITINFO 2347   /* lParam 52 bytes or null; the page being edited */
 #define QDM_SETWINDOWRECT 2043    /* wParam 0: also SWP_NOREDRAW; lParam: RECT in the parent */
 #define QDM_IDENTIFY 2059         /* every editor window answers 100 */
 #define QDM_PREVIEWINPUT 2060     /* lParam: PreviewInputRecord; nonzero swallows the input */

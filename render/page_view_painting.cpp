@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/localized_strings.h"
+#include "fields/footnote_area.h"
 #include "format/section_ops.h"
 #include "layout/formatting_ic_cache.h"
 #include "layout/line_entry.h"
@@ -550,6 +551,14 @@ void PaintPageView(HWND window, CEditorInstance* instance, HDC dc, const RECT& p
     int32_t next_line = line;
     const bool has_next = SeekNextPage(&next_block, &next_line) != 0;
     if (ok) PaintPageSurround(instance, dc, paint, block, line, geometry, dpi_x, dpi_y, first, !has_next, options);
+    if (ok && geometry.first_footnote != 0) {
+      const RECT box = FootnoteSeparatorBox(RECT{geometry.text_left, geometry.text_bottom_less_footnotes,
+                                                 geometry.text_right, geometry.text_bottom});
+      Fill(dc,
+           RECT{ToPixelsX(box.left, instance, dpi_x), ToPixelsY(box.top, instance, dpi_y),
+                ToPixelsX(box.right, instance, dpi_x), ToPixelsY(box.bottom, instance, dpi_y)},
+           GetSysColor(COLOR_WINDOWTEXT));
+    }
     if (!has_next) break;
     if (ok && ToPixelsY(geometry.page_bottom + kGapBelow, instance, dpi_y) > paint.bottom) break;
     block = next_block;

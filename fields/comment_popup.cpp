@@ -1,0 +1,281 @@
+#include "fields/comment_popup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/editor_instance.h"
+#include "core/editor_window.h"
+#include "core/geometry_queries.h"
+#include "core/hosted_mode.h"
+#include "core/instance_access.h"
+#include "core/user_names.h"
+#include "dialogs/colour_conversion.h"
+#include "edit/edit_positions.h"
+#include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
+#include "layout/twips_mapping.h"
+#include "qd34.h"
+#include "qdwin/kernel.h"
+#include "qdwin/windows.h"
+
+namespace qd {
+namespace {
+
+constexpr UINT kPopupControlId = 32791;
+constexpr int kCommentKind = 5;
+constexpr ErrorCode kErrorNoEntries = 0x2E41;
+constexpr ErrorCode kErrorNoComment = 0xA064;
+constexpr ErrorCode kErrorNoWindow = 0xA065;
+constexpr ErrorCode kErrorOpen = 0x3055;
+constexpr COLORREF kRed = 0x0000FF;
+constexpr int32_t kPopupWidth = 4030;  // 4000 and the two side margins
+constexpr int32_t kPopupHeight = 465;
+constexpr uint32_t kHostedDisplay = 0x200000;
+
+struct CommentPopupState {
+  HWND popup;
+  HWND owner;
+  uint16_t id;
+  uint16_t flags;
+  int32_t x, y;
+  int32_t range_start, range_end;
+};
+
+CommentPopupState& State() {
+  static CommentPopupState state{};
+  return state;
+}
+
+bool HostedMode(uint16_t mode) { return mode >= 2 && mode <= 4; }
+
+COLORREF Tint(COLORREF colour) {
+  int h = 0, l = 0, s = 0, r = 0, g = 0, b = 0;
+  RgbToHls(GetRValue(colour), GetGValue(colour), GetBValue(colour), &h, &s, &l);
+  HlsToRgb(h, s, 230, &r, &g, &b);
+  return RGB(r, g, b);
+}
+
+int32_t ToPixels(int32_t twips, int dpi, int zoom) {
+  return static_cast<int32_t>(int64_t{twips} * dpi * zoom / 144000);
+}
+
+std::u16string SavedText(HWND popup) {
+  LoadSaveRequest request{};
+  request.caller_version = 1800;
+  request.file = ~0ull;
+  request.format = 8;
+  if (SendMessageW(popup, QDM_SAVE, 0, reinterpret_cast<LPARAM>(&request)) == 0 || request.result == 0) return u"";
+  auto* block = reinterpret_cast<HGLOBAL>(request.result);
+  std::u16string text;
+  const size_t bytes = GlobalSize(block);
+  if (const auto* p = static_cast<const WCHAR*>(GlobalLock(block))) {
+    const size_t units = bytes / sizeof(WCHAR);
+    size_t n = 0;
+    while (n < units && p[n] != 0) ++n;
+    text.assign(p, n);
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+  return text;
+}
+
+}  // namespace
+
+bool IsCommentPopup(HWND window) { return window != nullptr && window == State().popup; }
+
+int OpenCommentPopup(HWND owner, CEditorInstance* instance, RangeFieldList* list, uint16_t id, uint16_t flags,
+                     const int32_t* range, ErrorCode* status) {
+  *status = kOk;
+  CommentPopupState& state = State();
+  if (state.popup != nullptr || !IsFocusedWindow(owner, instance)) return 0;
+  int32_t anchor = 0;
+  COLORREF colour = kRed;
+  std::u16string initial;
+  if (id != 0) {
+    if (list->entries == nullptr) {
+      *status = kErrorNoEntries;
+      return 0;
+    }
+    const int index = FindRangeFieldById(*list, id);
+    if (index == 0) {
+      *status = kErrorNoComment;
+      return 0;
+    }
+    const RangeFieldEntry& entry = list->entries[index - 1];
+    anchor = entry.start;
+    if ((flags & kCommentReply) == 0) {
+      uint8_t alpha = 0;
+      colour = IsCurrentUserName(instance, entry.name)
+                   ? kRed
+                   : GetRangeFieldColor(entry, &alpha, DefaultRangeFieldColor(kCommentKind),
+                                        DefaultRangeFieldPercentage(kCommentKind));
+      if (entry.second != nullptr) initial = entry.second;
+    }
+  } else if (range != nullptr) {
+    anchor = range[0];
+  } else {
+    const int32_t caret = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+    const int32_t other = PositionInDocument(instance, instance->anchor.block, instance->anchor.offset);
+    anchor = std::min(caret, other);
+  }
+  const COLORREF background = Tint(colour);
+  HWND top = instance->top_control_window != nullptr ? instance->top_control_window : owner;
+  HWND popup = nullptr;
+  if (CreateChildControl(top, instance, kPopupControlId, RECT{-300, -300, 0, 0}, &popup) != kOk || popup == nullptr) {
+    *status = kErrorNoWindow;
+    return 0;
+  }
+  ShowWindow(popup, SW_HIDE);
+  const bool hosted_display = (instance->behaviour_options & kHostedDisplay) != 0;
+  SendMessageW(popup, QDM_SETVIEWMODE, 0x4000, 0x400);
+  SendMessageW(popup, QDM_SETSTYLEOPTIONS, 9, 0);
+  SendMessageW(popup, QDM_SETBEHAVIOROPTIONS, (instance->behaviour_options & kHostedDisplay) | 0x10000, 0x40000);
+  INT margins[4] = {15, 15, 15, 150};
+  SendMessageW(popup, QDM_SETFRAME, 150, reinterpret_cast<LPARAM>(margins));
+  SendMessageW(popup, QDM_SETBORDERCOLOR, colour, 0);
+  SendMessageW(popup, QDM_SETBACKCOLOR, 0, static_cast<LPARAM>(background));
+  if (!hosted_display) SendMessageW(popup, QDM_SUPPRESSNOTIFICATIONS, 1, 0);
+  SendMessageW(popup, QDM_SETFONTNAME, 10, reinterpret_cast<LPARAM>(u"Arial"));
+  {
+    LockedInstance p(popup);
+    if (!p) {
+      DestroyControlWindow(popup);
+      *status = kErrorOpen;
+      return 0;
+    }
+    p->host_mode = instance->host_mode;
+    p->top_control_window = instance->top_control_window;
+    p->resolution_override = instance->resolution_override;
+    p->screen_resolution = instance->screen_resolution;
+  }
+  // The rectangle in the owner's document twips, above the anchor's line.
+  HDC dc = GetDC(owner);
+  RECT box{};
+  ErrorCode measured = kOk;
+  const int32_t line_y = GetCharRectAtPos(owner, dc, instance, anchor, &box, &measured);
+  const int dpi = dc != nullptr ? GetEffectiveDpi(dc, instance, LOGPIXELSY) : 96;
+  if (dc != nullptr) ReleaseDC(owner, dc);
+  const int32_t bottom = line_y + box.top;
+  const int32_t top_twips = bottom - kPopupHeight;
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  // Device units relative to the view, kept inside the client area.
+  POINT at{ToPixels(box.left, dpi, zoom) - ToPixels(instance->scroll_x, dpi, zoom),
+           ToPixels(top_twips, dpi, zoom) - ToPixels(instance->scroll_y, dpi, zoom)};
+  const int32_t width = ToPixels(kPopupWidth, dpi, zoom);
+  const int32_t height = ToPixels(kPopupHeight, dpi, zoom);
+  RECT client{};
+  GetClientRect(owner, &client);
+  if (at.y < 0) at.y = 0;
+  if (at.x + width > client.right) at.x = client.right - width;
+  if (at.x < 0) at.x = 0;
+  if (top != owner) MapWindowPoints(owner, top, &at, 1);
+  state.x = box.left;
+  state.y = top_twips;
+  if (!initial.empty()) {
+    SendMessageW(popup, QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
+    INT end[2] = {-1, -1};
+    SendMessageW(popup, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(end));
+  }
+  if (zoom != 100) SendMessageW(popup, QDM_SETZOOM, static_cast<WPARAM>(zoom), 0);
+  SetWindowPos(popup, nullptr, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+  if (!HostedMode(instance->host_mode)) ShowWindow(popup, SW_SHOWNA);
+  state.popup = popup;
+  state.owner = owner;
+  state.id = id;
+  state.flags = flags;
+  state.range_start = range != nullptr ? range[0] : 0;
+  state.range_end = range != nullptr ? range[1] : 0;
+  if (IsFocusedWindow(owner, instance)) SetControlFocus(popup, instance);
+  return 1;
+}
+
+void CommitCommentPopup() {
+  CommentPopupState state = State();
+  if (state.popup == nullptr) return;
+  // The state clears first: the messages below may move the focus again.
+  State() = CommentPopupState{};
+  const std::u16string text = SavedText(state.popup);
+  const bool reply = (state.flags & kCommentReply) != 0;
+  if (IsWindow(state.owner)) {
+    if (state.id == 0 || reply) {
+      if (!text.empty()) {
+        RangeFieldInfo info{};
+        info.size = sizeof(info);
+        info.kind = kCommentKind;
+        info.flags = 0x0408;
+        info.start = -1;
+        info.length = 0;
+        if (state.range_start != state.range_end) {
+          info.start = state.range_start;
+          info.length = state.range_end - state.range_start;
+        }
+        info.color = 0x80000000;
+        info.user_value = 0;
+        info.parent_id = reply ? state.id : static_cast<WORD>(0);
+        info.second = const_cast<WCHAR*>(text.c_str());
+        const LRESULT added = SendMessageW(state.owner, QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info));
+        if ((added & 0xFFFF) != 0) {
+          INT sel[2] = {0, 0};
+          SendMessageW(state.owner, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(sel));
+          INT collapsed[2] = {std::min(sel[0], sel[1]), std::min(sel[0], sel[1])};
+          SendMessageW(state.owner, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(collapsed));
+        }
+      }
+    } else if (!text.empty()) {
+      RangeFieldInfo info{};
+      info.size = sizeof(info);
+      info.kind = kCommentKind;
+      info.id = state.id;
+      info.request_flags = 1;
+      if (SendMessageW(state.owner, QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) == 1) {
+        WCHAR* old = info.second;
+        const bool same = (old == nullptr ? std::u16string() : std::u16string(old)) == text;
+        if (old != nullptr) SysFreeString(old);
+        WCHAR* name = info.name;
+        if (name != nullptr) SysFreeString(name);
+        if (!same) {
+          RangeFieldInfo change{};
+          change.size = sizeof(change);
+          change.kind = kCommentKind;
+          change.id = state.id;
+          change.color = 0x80000000;
+          change.user_value = -1;
+          change.extra = 0xFFFFFFFF;
+          change.second = const_cast<WCHAR*>(text.c_str());
+          SendMessageW(state.owner, QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&change));
+        }
+      }
+    } else {
+      RangeFieldInfo remove{};
+      remove.size = sizeof(remove);
+      remove.kind = kCommentKind;
+      remove.id = state.id;
+      SendMessageW(state.owner, QDM_REMOVERANGEFIELD, 2, reinterpret_cast<LPARAM>(&remove));
+    }
+  }
+  PostMessageW(state.popup, WM_CLOSE, 0, 0);
+}
+
+void DropCommentPopupOf(HWND owner) {
+  CommentPopupState& state = State();
+  if (state.popup == nullptr || state.owner != owner) return;
+  HWND popup = state.popup;
+  state = CommentPopupState{};
+  if (IsWindow(popup)) DestroyControlWindow(popup);
+}
+
+void DestroyOpenCommentPopup() { DropCommentPopupOf(State().owner); }
+
+HWND OpenCommentPopupWindow() { return State().popup; }
+
+void MoveCommentPopup(const CEditorInstance* instance) {
+  const CommentPopupState& state = State();
+  if (state.popup == nullptr) return;
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  const int32_t x = ToPixels(state.x - instance->scroll_x, 96, zoom);
+  const int32_t y = ToPixels(state.y - instance->scroll_y, 96, zoom);
+  SetWindowPos(state.popup, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOSIZE);
+}
+
+}  // namespace qd

@@ -1,0 +1,169 @@
+// Footnotes driven as a host drives them: inserting, the reference numbers and their order,
+// the texts in the footnote text window, numbering formats and removal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edit/typing_fixture.h"
+#include "fields/range_field_list.h"
+#include "qdwin/kernel.h"
+#include "qdwin/oleauto.h"
+#include "qdwin/windows.h"
+
+namespace qdtest {
+namespace {
+
+class FootnoteTest : public TypingTest {
+ protected:
+  LRESULT InsertNote(const WCHAR* text) { return Send(QDM_INSERTFOOTNOTE, 0, reinterpret_cast<LPARAM>(text)); }
+  std::pair<int32_t, int32_t> Reference(int n) {
+    INT range[2] = {-1, -1};
+    if (Send(QDM_GETFOOTNOTERANGE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(range)) == 0) return {-1, -1};
+    return {range[0], range[1]};
+  }
+  std::u16string ReferenceText(int n) {
+    const auto [s, e] = Reference(n);
+    if (s < 0) return u"?";
+    return Document().substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
+  }
+  std::pair<int32_t, int32_t> TextRange(int n) {
+    INT range[2] = {-1, -1};
+    if (Send(QDM_GETFOOTNOTETEXTRANGE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(range)) == 0) {
+      return {-1, -1};
+    }
+    return {range[0], range[1]};
+  }
+  HWND TextWindow() {
+    HWND w = nullptr;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      if (instance->range_fields[6] != nullptr) w = instance->range_fields[6]->text_window;
+    });
+    return w;
+  }
+  std::u16string Texts() {
+    HWND w = TextWindow();
+    return w != nullptr ? DocumentOf(w) : u"<none>";
+  }
+  int Count() { return static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, QDRF_FOOTNOTE)); }
+  uint16_t IdOf(int n) {
+    RangeFieldInfo info{};
+    info.size = sizeof(info);
+    info.kind = QDRF_FOOTNOTE;
+    info.index = static_cast<DWORD>(n);
+    info.request_flags = 4;
+    if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) return 0;
+    return info.id;
+  }
+};
+
+TEST_F(FootnoteTest, InsertAnswersTheIdAndPutsTheTextIntoTheTextWindow) {
+  SetText(u"abc def");
+  PlaceCaret(3);
+  const LRESULT answer = InsertNote(u"one");
+  EXPECT_EQ(2, answer & 0xFFFF);
+  const auto id = static_cast<uint16_t>(answer >> 16);
+  EXPECT_NE(0, id);
+  EXPECT_EQ(id, IdOf(1));
+  EXPECT_EQ(u"abc1 def", Document());
+  EXPECT_EQ(u"1", ReferenceText(1));
+  EXPECT_EQ(u"1 one", Texts());
+  EXPECT_EQ((std::pair<int32_t, int32_t>{0, 5}), TextRange(1));
+  EXPECT_EQ(4, Caret()) << "the caret behind the reference";
+}
+
+TEST_F(FootnoteTest, AnEarlierFootnoteRenumbersTheLaterOnes) {
+  SetText(u"abc def");
+  PlaceCaret(7);
+  ASSERT_EQ(2, InsertNote(u"second") & 0xFFFF);
+  PlaceCaret(3);
+  ASSERT_EQ(2, InsertNote(u"first") & 0xFFFF);
+  EXPECT_EQ(u"abc1 def2", Document());
+  EXPECT_EQ(u"1", ReferenceText(1));
+  EXPECT_EQ(u"2", ReferenceText(2));
+  EXPECT_EQ(u"1 first\n2 second", Texts());
+  EXPECT_EQ((std::pair<int32_t, int32_t>{0, 7}), TextRange(1));
+  EXPECT_EQ((std::pair<int32_t, int32_t>{8, 16}), TextRange(2));
+  // A third at the end goes after them.
+  PlaceCaret(9);
+  ASSERT_EQ(2, InsertNote(u"third") & 0xFFFF);
+  EXPECT_EQ(u"1 first\n2 second\n3 third", Texts());
+}
+
+TEST_F(FootnoteTest, RefusedInsideAReference) {
+  SetText(u"abc");
+  PlaceCaret(3);
+  ASSERT_EQ(2, InsertNote(u"x") & 0xFFFF);
+  const std::u16string before = Document();
+  PlaceCaret(3);
+  EXPECT_EQ(1, InsertNote(u"y"));
+  EXPECT_EQ(before, Document());
+  EXPECT_EQ(1, Count());
+}
+
+TEST_F(FootnoteTest, NumberingFormatsRewriteTheReferencesAndTheTexts) {
+  SetText(u"ab");
+  PlaceCaret(1);
+  ASSERT_EQ(2, InsertNote(u"x") & 0xFFFF);
+  PlaceCaret(3);
+  ASSERT_EQ(2, InsertNote(u"y") & 0xFFFF);
+  EXPECT_EQ(1, Send(QDM_SETFOOTNOTENUMBERING, 0, (6 << 16) | 3));
+  EXPECT_EQ(u"III", ReferenceText(1));
+  EXPECT_EQ(u"IV", ReferenceText(2));
+  EXPECT_EQ(u"III x\nIV y", Texts());
+  EXPECT_EQ((6 << 16) | 3, Send(QDM_GETFOOTNOTENUMBERING, 0));
+  EXPECT_EQ(0, Send(QDM_SETFOOTNOTENUMBERING, 0, (6 << 16) | 3));
+}
+
+TEST_F(FootnoteTest, RenumberingNineToTenKeepsTheSelectionOnItsText) {
+  SetText(u"ab cd");
+  PlaceCaret(2);
+  ASSERT_EQ(2, InsertNote(u"x") & 0xFFFF);
+  ASSERT_EQ(1, Send(QDM_SETFOOTNOTENUMBERING, 0, (3 << 16) | 9));
+  EXPECT_EQ(u"ab9 cd", Document());
+  Select(6, 4);  // "cd"
+  ASSERT_EQ(1, Send(QDM_SETFOOTNOTENUMBERING, 0, (3 << 16) | 10));
+  EXPECT_EQ(u"ab10 cd", Document());
+  INT sel[2] = {0, 0};
+  (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(sel));
+  EXPECT_EQ(7, sel[0]);
+  EXPECT_EQ(5, sel[1]);
+}
+
+TEST_F(FootnoteTest, RemovingTheOnlyFootnoteEmptiesTheTextWindow) {
+  SetText(u"abc");
+  PlaceCaret(3);
+  const LRESULT answer = InsertNote(u"gone");
+  ASSERT_EQ(2, answer & 0xFFFF);
+  RangeFieldInfo info{};
+  info.size = sizeof(info);
+  info.kind = QDRF_FOOTNOTE;
+  info.id = static_cast<WORD>(answer >> 16);
+  EXPECT_EQ(1, Send(QDM_REMOVERANGEFIELD, 1, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(u"abc", Document());
+  EXPECT_EQ(0, Count());
+  EXPECT_EQ(u"", Texts());
+}
+
+TEST_F(FootnoteTest, RefusedInAHeaderWindow) {
+  RECT rect{0, 0, 200, 100};
+  HWND header = create_(parent_, 32778, &rect, nullptr);
+  ASSERT_NE(nullptr, header);
+  EXPECT_EQ(1, SendMessageW(header, QDM_INSERTFOOTNOTE, 0, reinterpret_cast<LPARAM>(u"x")));
+  DestroyWindow(header);
+}
+
+TEST_F(FootnoteTest, PagesInPageViewPaintWithTheirFootnotes) {
+  SetText(u"abc def");
+  PlaceCaret(3);
+  ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0103, 0));
+  InvalidateRect(editor_, nullptr, TRUE);
+  UpdateWindow(editor_);
+  EXPECT_EQ(u"abc1 def", Document());
+  EXPECT_EQ(0, Send(QDM_EDITFOOTNOTE, 0, 0)) << "no editor is open";
+}
+
+}  // namespace
+}  // namespace qdtest
