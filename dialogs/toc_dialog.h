@@ -33,12 +33,18 @@ struct TocDialogValues {
   uint16_t first_level;  // 1 to 10
   uint16_t last_level;   // 1 to 10
   uint8_t leader;        // 0 none, 1 dots, 2 middle dots, 3 hyphens, 4 underscores (new tables)
+  uint8_t padding1;
   uint16_t options;      // kTocHyperlinkOption, kTocPageNumberOption, kTocRightAlignOption
+  uint8_t padding2[2];
   BSTR title;            // replaced on OK, the old one freed
   uint16_t id;           // the table's field id, 0 for a new table
 };
 #pragma pack(pop)
-static_assert(offsetof(TocDialogValues, first_level) == sizeof(DialogHeader) && offsetof(TocDialogValues, id) == 55);
+static_assert(offsetof(TocDialogValues, first_level) == sizeof(DialogHeader) &&
+              offsetof(TocDialogValues, leader) == sizeof(DialogHeader) + 4 &&
+              offsetof(TocDialogValues, options) == sizeof(DialogHeader) + 6 &&
+              offsetof(TocDialogValues, title) == sizeof(DialogHeader) + 10 &&
+              offsetof(TocDialogValues, id) == sizeof(DialogHeader) + 18);
 
 INT_PTR CALLBACK TOCInsertDlg(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT OpenTocDialog(TocDialogValues* values);

@@ -12,12 +12,12 @@
 #include "core/message_road.h"
 #include "core/notifications.h"
 #include "dialogs/open_dialog.h"
+#include "dialogs/toc_dialog.h"
 #include "edit/edit_positions.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "fields/toc_build.h"
-#include "fields/toc_dialog_values.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
 
@@ -203,7 +203,7 @@ LRESULT EditTocSettings(HWND window, CEditorInstance* instance, WPARAM wparam, u
     values.leader = 1;
     values.options = static_cast<uint16_t>((entry.extra >> 16) & 7);
     values.title = entry.second != nullptr ? SysAllocString(entry.second) : nullptr;
-    values.table_id = table;
+    values.id = table;
   }
   const LRESULT answer = RunTocDialog(window, instance, hosted, &values);
   std::u16string title;
