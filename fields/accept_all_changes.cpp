@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "core/editor_window.h"
+#include "fields/helper_editor.h"
 #include "io/native_image_buffer.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
-
-extern "C" HWND CreateWrenfoldW(HWND parent, UINT id, const RECT* rect, const void* source_or_font);
 
 namespace qd {
 namespace {
@@ -21,20 +21,13 @@ constexpr WORD kTrackedChangeKind = 2;
 // The hidden window lives for one call only, whatever road the call takes out.
 class HiddenEditor {
  public:
-  // source: the window whose settings it takes, or none.
-  HiddenEditor(HWND parent, HWND source) {
-    const RECT rect{-1000, -1000, 0, 0};
-    window_ = CreateWrenfoldW(parent, kAcceptWindowId, &rect, source);
-    if (window_ == nullptr) return;
-    SendMessageW(window_, QDM_ENABLEUNDO, 0, 0);
-    SendMessageW(window_, QDM_SETVIEWMODE, 0, 0x100);
-    SendMessageW(window_, QDM_SETSTYLEOPTIONS, 0x1001, 0);
-    SendMessageW(window_, QDM_SUPPRESSNOTIFICATIONS, 1, 0);
+  HiddenEditor(HWND parent, const CEditorInstance* instance) {
+    if (CreateHelperEditor(parent, instance, kAcceptWindowId, &window_) != kOk) window_ = nullptr;
   }
   HiddenEditor(const HiddenEditor&) = delete;
   HiddenEditor& operator=(const HiddenEditor&) = delete;
   ~HiddenEditor() {
-    if (window_ != nullptr) DestroyWindow(window_);
+    if (window_ != nullptr) DestroyControlWindow(window_);
   }
   HWND get() const { return window_; }
 
@@ -81,10 +74,10 @@ bool Save(HWND window, NativeImage* saved) {
 }  // namespace
 
 ErrorCode AcceptAllChangesInData(CEditorInstance* instance, NativeImage* image) {
-  // A window that is no hosted control's has no top window: the desktop holds the helper,
-  // which then starts from the defaults (the image brings its own fonts and styles).
+  // A window that is no hosted control's has no top window: the desktop holds the helper
+  // (the image brings its own fonts and styles).
   HWND top = instance->top_control_window;
-  HiddenEditor editor(top != nullptr ? top : GetDesktopWindow(), top);
+  HiddenEditor editor(top != nullptr ? top : GetDesktopWindow(), instance);
   NativeImage accepted;
   if (editor.get() == nullptr || !Load(editor.get(), *image) || !AcceptEveryChange(editor.get()) ||
       !Save(editor.get(), &accepted)) {

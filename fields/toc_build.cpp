@@ -14,6 +14,7 @@
 #include "edit/selection_positions.h"
 #include "exchange/transfer_insert.h"
 #include "fields/caret_field.h"
+#include "fields/helper_editor.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
@@ -123,12 +124,7 @@ std::u16string HeadingFace(const Heading& h) {
 class HelperWindow {
  public:
   HelperWindow(HWND owner, const CEditorInstance* instance) {
-    const RECT rect{-1000, -1000, 0, 0};
-    ThrowIfError(CreateChildControl(owner, instance, kHelperControlId, rect, &window_));
-    Send(QDM_ENABLEUNDO, 0, 0);
-    Send(QDM_SETVIEWMODE, 0, 0x100);
-    Send(QDM_SETSTYLEOPTIONS, 0x1001, 0);
-    Send(QDM_SUPPRESSNOTIFICATIONS, 1, 0);
+    ThrowIfError(CreateHelperEditor(owner, instance, kHelperControlId, &window_));
   }
   ~HelperWindow() {
     if (window_ != nullptr) DestroyControlWindow(window_);
