@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dialogs/open_dialog.h"
+#include "fields/toc_build.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
 
@@ -23,9 +24,6 @@ enum TocControl : int {
   kTocHyperlinks = 43,
 };
 
-constexpr uint16_t kTocHyperlinkOption = 1;
-constexpr uint16_t kTocPageNumberOption = 2;
-constexpr uint16_t kTocRightAlignOption = 4;
 
 #pragma pack(push, 1)
 struct TocDialogValues {

@@ -307,14 +307,14 @@ void AddTocLine(HelperWindow* helper, const TocRequest& request, const Heading& 
     if (!helper->OpenParagraph()) ThrowError(kErrorNoImage);
   }
   if (!text.empty()) {
-    if ((request.options & kTocLinks) != 0) {
+    if ((request.options & kTocHyperlinkOption) != 0) {
       AddTocLink(helper, text, n, table);
     } else if (!helper->Load(text, 3)) {
       ThrowError(kErrorNoImage);
     }
   }
-  if ((request.options & kTocPageNumbers) != 0) {
-    std::u16string page((request.options & kTocRightAligned) != 0 ? u"\t" : u" ");
+  if ((request.options & kTocPageNumberOption) != 0) {
+    std::u16string page((request.options & kTocRightAlignOption) != 0 ? u"\t" : u" ");
     page += NumberText(HeadingPage(h));
     if (!helper->Load(page, 3)) ThrowError(kErrorNoImage);
   }
@@ -510,7 +510,7 @@ LRESULT BuildAndInsertToc(HWND window, CEditorInstance* instance, const TocReque
   ThrowIfError(error);
   const uint16_t made = info.id;
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
-  if ((request.options & kTocPageNumbers) != 0) {
+  if ((request.options & kTocPageNumberOption) != 0) {
     // Inserting the table may have moved the headings to later pages.
     const std::vector<Heading> moved = CollectHeadings(instance, request.first_level, request.last_level);
     std::vector<Heading> listed;
@@ -519,7 +519,7 @@ LRESULT BuildAndInsertToc(HWND window, CEditorInstance* instance, const TocReque
     }
     RefreshTocPageNumbers(window, instance, start, !request.title.empty(), listed);
   }
-  if ((request.options & kTocLinks) != 0) {
+  if ((request.options & kTocHyperlinkOption) != 0) {
     const std::vector<Heading> moved = CollectHeadings(instance, request.first_level, request.last_level);
     std::vector<Heading> listed;
     for (const Heading& h : moved) {

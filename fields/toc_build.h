@@ -18,9 +18,10 @@ constexpr LRESULT kTocNothing = 0;
 constexpr LRESULT kTocNoHeadings = 1;
 constexpr LRESULT kTocBuilt = 2;
 
-constexpr uint16_t kTocLinks = 1;
-constexpr uint16_t kTocPageNumbers = 2;
-constexpr uint16_t kTocRightAligned = 4;
+// The options of a table: links to targets, page numbers, page numbers at a right tab.
+constexpr uint16_t kTocHyperlinkOption = 1;
+constexpr uint16_t kTocPageNumberOption = 2;
+constexpr uint16_t kTocRightAlignOption = 4;
 
 // The settings of one table, as the field keeps them.
 struct TocRequest {
