@@ -13,6 +13,7 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "format/style_description.h"
+#include "format/style_description_ops.h"
 #include "format/style_sheet.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
@@ -32,19 +33,6 @@ constexpr ErrorCode kErrorFootnoteText = 0x3067;
 
 int32_t CaretPos(const CEditorInstance* instance) {
   return PositionInDocument(instance, instance->caret.block, instance->caret.offset);
-}
-
-void FreeDescription(StyleDescription* d) {
-  // Packed fields: read and cleared by value, never through their address.
-  WCHAR* face = d->face_name;
-  WCHAR* following = d->following_style;
-  WCHAR* parent = d->parent_name;
-  for (WCHAR* s : {face, following, parent}) {
-    if (s != nullptr) SysFreeString(s);
-  }
-  d->face_name = nullptr;
-  d->following_style = nullptr;
-  d->parent_name = nullptr;
 }
 
 bool StyleExists(HWND window, const WCHAR* name) {
@@ -86,7 +74,7 @@ void EnsureFootnoteStyles(HWND window, CEditorInstance* instance) {
       d.font_size = 160;
     }
     (void)SendMessageW(window, QDM_CREATESTYLE, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(&d));
-    FreeDescription(&source);
+    FreeStyleDescriptionStrings(&source);
   }
   if (!StyleExists(window, u"FN_Number") && !character_root.empty()) {
     StyleDescription d{};

@@ -21,6 +21,7 @@
 #include "format/list_labels.h"
 #include "format/list_paragraphs.h"
 #include "format/style_description.h"
+#include "format/style_description_ops.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "store/font_table.h"
@@ -164,26 +165,13 @@ class HelperWindow {
   HWND window_ = nullptr;
 };
 
-void FreeDescriptionStrings(StyleDescription* d) {
-  // Packed fields: read and cleared by value, never through their address.
-  WCHAR* face = d->face_name;
-  WCHAR* following = d->following_style;
-  WCHAR* parent = d->parent_name;
-  for (WCHAR* s : {face, following, parent}) {
-    if (s != nullptr) SysFreeString(s);
-  }
-  d->face_name = nullptr;
-  d->following_style = nullptr;
-  d->parent_name = nullptr;
-}
-
 // Copies the document's style of that name into the helper; false when it has none.
 bool CopyDocumentStyle(HWND window, HelperWindow* helper, const std::u16string& name) {
   if (SendMessageW(window, QDM_STYLEEXISTS, 0, reinterpret_cast<LPARAM>(name.c_str())) == 0) return false;
   StyleDescription d{};
   InitStyleRecord(&d);
   if (SendMessageW(window, QDM_GETSTYLE, reinterpret_cast<WPARAM>(name.c_str()), reinterpret_cast<LPARAM>(&d)) == 0) {
-    FreeDescriptionStrings(&d);
+    FreeStyleDescriptionStrings(&d);
     return false;
   }
   d.name = name.c_str();
@@ -192,7 +180,7 @@ bool CopyDocumentStyle(HWND window, HelperWindow* helper, const std::u16string& 
   if (d.following_style != nullptr) SysFreeString(d.following_style);
   d.following_style = nullptr;
   (void)helper->Send(QDM_CREATESTYLE, reinterpret_cast<WPARAM>(u""), &d);
-  FreeDescriptionStrings(&d);
+  FreeStyleDescriptionStrings(&d);
   return true;
 }
 
@@ -260,7 +248,7 @@ bool StyleStartsWithRightmostTab(HelperWindow* helper, int level) {
   StyleDescription d{};
   InitStyleRecord(&d);
   const bool got = helper->Send(QDM_GETSTYLE, reinterpret_cast<WPARAM>(name.c_str()), &d) != 0;
-  FreeDescriptionStrings(&d);
+  FreeStyleDescriptionStrings(&d);
   return got && d.tab_stops[0].kind == 5;
 }
 

@@ -147,6 +147,19 @@ ErrorCode ApplyStyleDescription(CEditorInstance* instance, const StyleDescriptio
   return kOk;
 }
 
+void FreeStyleDescriptionStrings(StyleDescription* d) {
+  // Packed fields: read and cleared by value, never through their address.
+  WCHAR* face = d->face_name;
+  WCHAR* following = d->following_style;
+  WCHAR* parent = d->parent_name;
+  for (WCHAR* s : {face, following, parent}) {
+    if (s != nullptr) SysFreeString(s);
+  }
+  d->face_name = nullptr;
+  d->following_style = nullptr;
+  d->parent_name = nullptr;
+}
+
 ErrorCode GetStyleDescription(const StyleNode& style, StyleDescription* d) {
   d->face_name = nullptr;
   d->following_style = nullptr;

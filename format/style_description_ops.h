@@ -13,5 +13,7 @@ namespace qd {
 [[nodiscard]] ErrorCode ApplyStyleDescription(CEditorInstance* instance, const StyleDescription& description,
                                               StyleFormat* format, bool* changed);
 [[nodiscard]] ErrorCode GetStyleDescription(const StyleNode& style, StyleDescription* description);
+// Frees the three BSTRs a filled description holds and clears them.
+void FreeStyleDescriptionStrings(StyleDescription* description);
 
 }  // namespace qd

@@ -58,15 +58,6 @@ StyleNode* FindStyle(CEditorInstance* instance, const WCHAR* name) {
   return node;
 }
 
-void FreeDescriptionStrings(StyleDescription* description) {
-  if (description->face_name != nullptr) SysFreeString(description->face_name);
-  if (description->following_style != nullptr) SysFreeString(description->following_style);
-  if (description->parent_name != nullptr) SysFreeString(description->parent_name);
-  description->face_name = nullptr;
-  description->following_style = nullptr;
-  description->parent_name = nullptr;
-}
-
 // The inverse of a modify: the style as it is now, found after the change by its new name.
 ErrorCode MakeModifyInverse(CEditorInstance* instance, const WCHAR* target, const StyleDescription* change,
                             UndoRecord* record) {
@@ -79,7 +70,7 @@ ErrorCode MakeModifyInverse(CEditorInstance* instance, const WCHAR* target, cons
   old.list_attributes = reinterpret_cast<ListAttributes*>(paragraph_block);
   ErrorCode rc = GetStyleDescription(*node, &old);
   if (rc != kOk) {
-    FreeDescriptionStrings(&old);
+    FreeStyleDescriptionStrings(&old);
     return rc;
   }
   if (old.kind == 2) MarkNewlyDefinedStyleAttributes(&old, change);
@@ -97,7 +88,7 @@ ErrorCode MakeModifyInverse(CEditorInstance* instance, const WCHAR* target, cons
     inverse->wparam_block = CopyStringBlock(after_name);
     rc = inverse->wparam_block == nullptr ? undo_error::kNoMemory : FlattenStyleDescription(&old, &inverse->lparam_block);
   }
-  FreeDescriptionStrings(&old);
+  FreeStyleDescriptionStrings(&old);
   return rc;
 }
 
@@ -194,7 +185,7 @@ ErrorCode SerializeStyleEntry(const StyleNode& node, uint8_t** cursor, size_t* s
     entry += GetFlatStyleDescriptionSize(&description);
     if (rc == kOk && cursor != nullptr) rc = FlattenStyleDescriptionInto(&description, *cursor + kHeader + name_bytes);
     if (own_name != nullptr) SysFreeString(own_name);
-    FreeDescriptionStrings(&description);
+    FreeStyleDescriptionStrings(&description);
     if (rc != kOk) return rc;
   }
   if (cursor != nullptr) {
