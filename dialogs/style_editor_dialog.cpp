@@ -15,6 +15,7 @@
 #include "dialogs/font_dialog.h"
 #include "dialogs/tabbed_dialog.h"
 #include "dialogs/hosted_dialog.h"
+#include "dialogs/language_dialog.h"
 #include "dialogs/paragraph_dialog.h"
 #include "core/record_initializers.h"
 #include "dialogs/styles_dialog.h"
@@ -474,6 +475,23 @@ void OpenParagraph(HWND dialog, StylesDialogRecord* r) {
   if (OpenParagraphDialog(nullptr, &a, r->values.unit) == kDialogConfirmed) TakeParagraph(r, a);
 }
 
+// A character style defines its language only with its mask bit; 0xFFFF reads as none.
+uint16_t EditedLanguage(const StyleFormat& f) {
+  return DefinesAttribute(f, given::kLanguage) ? f.language : kLanguageMixed;
+}
+
+void TakeLanguage(StylesDialogRecord* r, uint16_t language) {
+  StyleFormat& f = r->block;
+  if (f.kind != style_kind::kCharacter) {
+    f.language = language;
+    return;
+  }
+  f.given_bits &= ~given::kLanguage;
+  if (language == kLanguageMixed) return;
+  f.language = language;
+  f.given_bits |= given::kLanguage;
+}
+
 void TakeNested(StylesDialogRecord* r, int button, HWND nested) {
   if (button == kStyleFont) {
     const auto* d = reinterpret_cast<const TabbedDialogDescriptor*>(GetWindowLongPtrW(nested, DWLP_USER));
@@ -486,7 +504,29 @@ void TakeNested(StylesDialogRecord* r, int button, HWND nested) {
   } else if (button == kStyleNumbering) {
     const auto* bullets = reinterpret_cast<const BulletsDialogRecord*>(GetWindowLongPtrW(nested, DWLP_USER));
     if (bullets != nullptr && bullets->result == 1) TakeNumbering(r, bullets->values);
+  } else if (button == kStyleLanguage) {
+    const auto* language = reinterpret_cast<const LanguageDialogValues*>(GetWindowLongPtrW(nested, DWLP_USER));
+    if (language != nullptr && language->opener_result == 1) TakeLanguage(r, language->language);
   }
+}
+
+void OpenLanguage(HWND dialog, StylesDialogRecord* r) {
+  LanguageDialogValues values;
+  std::memset(static_cast<void*>(&values), 0, sizeof(values));
+  values.header = r->values.header;
+  values.header.owner = dialog;
+  values.language = EditedLanguage(r->block);
+  values.has_language_callback = r->values.language_options;
+  if (values.header.hosted == 0) {
+    if (OpenLanguageDialog(&values) == kDialogConfirmed) TakeLanguage(r, values.language);
+    return;
+  }
+  values.opener_button = kStyleLanguage;
+  values.opener_window = dialog;
+  auto* nested = reinterpret_cast<HWND>(OpenLanguageDialog(&values));
+  if (nested == nullptr) return;
+  r->nested[NestedSlot(kStyleLanguage)] = nested;
+  SendMessageW(dialog, kHostNestedDialog, 0, reinterpret_cast<LPARAM>(nested));
 }
 
 void OpenTabs(HWND dialog, StylesDialogRecord* r) {
@@ -556,6 +596,7 @@ void NestedButton(HWND dialog, StylesDialogRecord* r, int button) {
   else if (button == kStyleParagraph) OpenParagraph(dialog, r);
   else if (button == kStyleTabs) OpenTabs(dialog, r);
   else if (button == kStyleNumbering) OpenNumbering(dialog, r);
+  else if (button == kStyleLanguage) OpenLanguage(dialog, r);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/record_initializers.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/hosted_dialog.h"
+#include "dialogs/language_dialog.h"
 #include "dialogs/paragraph_dialog.h"
 #include "dialogs/tabbed_dialog.h"
 #include "format/style_format.h"
@@ -288,6 +289,39 @@ TEST_F(StylesDialog, TheFontDialogOfACharacterStyleDefinesOnlyWhatItSets) {
   EXPECT_EQ(bits & 0x3FFF, static_cast<uint32_t>(qd::given::kTextColor)) << std::hex << bits;
   EXPECT_EQ(weight, -1) << "the weight stays undefined";
   EXPECT_EQ(colour, 0x0000FFu);
+}
+
+TEST_F(StylesDialog, TheLanguageOfACharacterStyleIsDefinedOnlyByTheLanguageDialog) {
+  uint16_t shown = 0;
+  uint32_t bits = 0;
+  uint16_t language = 1;
+  EXPECT_EQ(RunModal(
+                [](HWND dialog) {
+                  Click(dialog, qd::kStylesNew);
+                  Click(dialog, IDCANCEL);
+                },
+                [&](HWND dialog) {
+                  auto* r = Record(dialog);
+                  Choose(dialog, qd::kStyleType, u"Character");
+                  r->block.given_bits = 0;
+                  r->block.language = 0x0407;
+                  Click(dialog, qd::kStyleLanguage);
+                  bits = r->block.given_bits;
+                  language = r->block.language;
+                  Click(dialog, IDCANCEL);
+                },
+                [&](HWND dialog) {
+                  auto* values = reinterpret_cast<qd::LanguageDialogValues*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                  ASSERT_NE(values, nullptr);
+                  shown = values->language;
+                  CheckDlgButton(dialog, qd::kLanguageNoneBox, BST_CHECKED);  // no language: 0
+                  Click(dialog, qd::kLanguageNoneBox);
+                  Click(dialog, IDOK);
+                }),
+            1);
+  EXPECT_EQ(shown, 0xFFFF) << "a character style without the mask bit has no language to show";
+  EXPECT_EQ(bits & qd::given::kLanguage, static_cast<uint32_t>(qd::given::kLanguage));
+  EXPECT_EQ(language, 0);
 }
 
 TEST_F(StylesDialog, TheParagraphDialogChangesTheIndentsAndAnEmptiedFieldKeepsTheValue) {
