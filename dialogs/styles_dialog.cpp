@@ -224,10 +224,25 @@ void Close(HWND dialog, StylesDialogRecord* r, bool ok) {
 
 void ListStyleNames(HWND control, StyleNode* root, uint16_t kind, bool combo) {
   SendMessageW(control, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+  struct Listed {
+    std::u16string folded;
+    const WCHAR* name;
+  };
+  std::vector<Listed> names;
   for (StyleNode* style = root; style != nullptr; style = NextInPreOrder(root, style)) {
     if ((style->flags & style_flag::kDeleted) != 0 || style->name == nullptr) continue;
     if (kind != 0 && style->parent != nullptr && style->format.kind != kind) continue;
-    SendMessageW(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style->name));
+    names.push_back({style->name, style->name});
+  }
+  // A sorting control takes names that come in its own order at its end: a long sheet
+  // fills in linear time. Equal names keep the tree's order, as the control would.
+  const LONG sorting = combo ? CBS_SORT : LBS_SORT;
+  if ((GetWindowLongW(control, GWL_STYLE) & sorting) != 0) {
+    for (Listed& n : names) CharUpperBuffW(n.folded.data(), static_cast<DWORD>(n.folded.size()));
+    std::stable_sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.folded < b.folded; });
+  }
+  for (const Listed& n : names) {
+    SendMessageW(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.name));
   }
 }
 

@@ -107,7 +107,9 @@ LRESULT Add(HWND hwnd, ListState* state, LPARAM lparam) {
   if (HasStrings(hwnd)) item.text = lparam != 0 ? reinterpret_cast<LPCWSTR>(lparam) : u"";
   else item.data = static_cast<ULONG_PTR>(lparam);
   int at = static_cast<int>(state->items.size());
-  if ((Style(hwnd) & LBS_SORT) != 0 && HasStrings(hwnd)) {
+  // Names that come in order go to the end after one comparison.
+  const bool sorted = (Style(hwnd) & LBS_SORT) != 0 && HasStrings(hwnd);
+  if (sorted && !state->items.empty() && Compare(item.text, state->items.back().text) < 0) {
     at = static_cast<int>(std::upper_bound(state->items.begin(), state->items.end(), item.text,
                                            [](const std::u16string& text, const Item& i) {
                                              return Compare(text, i.text) < 0;
