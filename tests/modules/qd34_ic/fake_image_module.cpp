@@ -62,6 +62,7 @@ struct Picture {
   HENHMETAFILE metafile = nullptr;
   std::u16string file_name;
   int zoom = 100;
+  std::vector<uint8_t> png;  // the saved form, made on the first request
 };
 
 std::map<HWND, Picture>& Pictures() {
@@ -211,7 +212,10 @@ LRESULT PictureRequest(HWND window, PictureRecord* record) {
     Draw(window, record->dc, r);
     return 1;
   }
-  const std::vector<uint8_t> png = EncodePng(Pictures()[window]);
+  // A picture is only ever replaced whole, so its saved form is made once.
+  Picture& p = Pictures()[window];
+  if (p.png.empty()) p.png = EncodePng(p);
+  const std::vector<uint8_t>& png = p.png;
   if (png.empty()) return 0;
   if (record->buffer == nullptr) {
     record->buffer_size = static_cast<uint32_t>(png.size());
