@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/window_helpers.h"
 #include "dialogs/border_preview.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/hosted_dialog.h"
@@ -23,6 +24,26 @@ bool DrawDialogTitle(HWND dialog, LPARAM lparam, int first, int last, UINT recor
   const UINT resolution = creating != 0 ? creating : PictureResolution(dialog, record_resolution);
   DrawTitleRule(dialog, static_cast<int>(item->CtlID), *item, resolution);
   return true;
+}
+
+bool AnswerCommonDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, const DialogHeader* header,
+                               INT_PTR* answer) {
+  const UINT resolution = header != nullptr ? static_cast<UINT>(header->resolution) : 0;
+  if (message != WM_DESTROY && header != nullptr &&
+      PassHostedDialogMessage(dialog, message, wparam, lparam, resolution, answer)) {
+    return true;
+  }
+  switch (message) {
+    case WM_SETFONT:
+      if (CreationOwner() != nullptr) MirrorWindowLikeOwner(dialog, CreationOwner());
+      *answer = FALSE;
+      return true;
+    case WM_DRAWITEM:
+      *answer = DrawDialogTitle(dialog, lparam, 240, 241, resolution) ? TRUE : FALSE;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void EnableDialogItem(HWND dialog, int id, bool on) {

@@ -21,6 +21,11 @@ void StartSingleDialog(HWND dialog, const DialogHeader* header, const int* ids, 
 // title and its rule at the creation resolution, the record's, else the window's. True
 // when drawn.
 bool DrawDialogTitle(HWND dialog, LPARAM lparam, int first, int last, UINT record_resolution);
+// The messages every single-page dialog answers alike, ahead of its own: the hosted
+// dialog's messages (not WM_DESTROY), WM_SETFONT mirroring the owner, and the title statics
+// 240 and 241. True with *answer when answered.
+bool AnswerCommonDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, const DialogHeader* header,
+                               INT_PTR* answer);
 void EnableDialogItem(HWND dialog, int id, bool on);
 bool IsDialogItemEnabled(HWND dialog, int id);
 bool IsChecked(HWND dialog, int id);

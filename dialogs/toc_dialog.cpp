@@ -137,22 +137,15 @@ void End(HWND dialog, TocDialogValues* record, bool ok) {
 
 INT_PTR CALLBACK TOCInsertDlg(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   TocDialogValues* record = RecordOf(dialog);
-  INT_PTR handled = FALSE;
-  if (message != WM_DESTROY && record != nullptr &&
-      PassHostedDialogMessage(dialog, message, wparam, lparam, static_cast<UINT>(record->header.resolution), &handled)) {
-    return handled;
+  INT_PTR answer = FALSE;
+  if (AnswerCommonDialogMessage(dialog, message, wparam, lparam, record != nullptr ? &record->header : nullptr,
+                                &answer)) {
+    return answer;
   }
   switch (message) {
     case WM_INITDIALOG:
       if (lparam != 0) Start(dialog, reinterpret_cast<TocDialogValues*>(lparam));
       return TRUE;
-    case WM_SETFONT:
-      if (CreationOwner() != nullptr) MirrorWindowLikeOwner(dialog, CreationOwner());
-      return FALSE;
-    case WM_DRAWITEM:
-      return DrawDialogTitle(dialog, lparam, 240, 241, record != nullptr ? static_cast<UINT>(record->header.resolution) : 0)
-                 ? TRUE
-                 : FALSE;
     case WM_COMMAND: {
       if (record == nullptr || HIWORD(wparam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wparam)) {
