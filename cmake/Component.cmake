@@ -10,7 +10,8 @@ endforeach()
 
 qd_compile_strings(QD_STRING_SOURCES qd34 ${CMAKE_SOURCE_DIR}/resources/strings.en.txt
                    ${CMAKE_SOURCE_DIR}/resources/strings.de.txt ${CMAKE_SOURCE_DIR}/resources/dialogs.en.dlg
-                   ${CMAKE_SOURCE_DIR}/resources/dialogs.de.dlg ${CMAKE_SOURCE_DIR}/resources/menu_pictures.dlg)
+                   ${CMAKE_SOURCE_DIR}/resources/dialogs.de.dlg ${CMAKE_SOURCE_DIR}/resources/menu_pictures.dlg
+                   ${CMAKE_SOURCE_DIR}/resources/language_marks.dlg)
 
 add_library(qd34_objects OBJECT ${QD_COMPONENT_SOURCES} ${QD_STRING_SOURCES})
 target_include_directories(qd34_objects PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR})

@@ -18,19 +18,18 @@ struct ParagraphDialogBlock {
   ParagraphPageData data;
 };
 
-}  // namespace
-
-LRESULT OpenParagraphDialog(CEditorInstance* /*instance*/, ParagraphAttributes* values, int32_t unit) {
+// The block that carries the descriptor and its page data; null when out of memory.
+ParagraphDialogBlock* MakeBlock(const ParagraphAttributes& values, int32_t unit) {
   HGLOBAL memory = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(ParagraphDialogBlock));
-  if (memory == nullptr) return kDialogFailed;
+  if (memory == nullptr) return nullptr;
   auto* block = static_cast<ParagraphDialogBlock*>(memory);
-  block->data.record = *values;
+  block->data.record = values;
   TabbedDialogDescriptor& d = block->descriptor;
-  std::memcpy(static_cast<void*>(&d.header), values, sizeof(DialogHeader));
+  std::memcpy(static_cast<void*>(&d.header), &values, sizeof(DialogHeader));
   d.unit = unit;
   d.page_count = 2;
   d.caption_id = kCaption;
-  d.current_page = values->first_page == 1 ? 1 : 0;
+  d.current_page = values.first_page == 1 ? 1 : 0;
   d.template_ids[0] = 16;
   d.template_ids[1] = 17;
   d.tab_caption_ids[0] = kFormattingTab;
@@ -38,15 +37,26 @@ LRESULT OpenParagraphDialog(CEditorInstance* /*instance*/, ParagraphAttributes* 
   d.procedures[0] = ParagraphTab1Dlg;
   d.procedures[1] = ParagraphTab2Dlg;
   d.page_data = &block->data;
-  const auto language = values->language;
-  HANDLE module = values->string_module;
-  if (values->hosted != 0) {
-    HWND dialog = CreateHostedDialog(TabbedDlg, kTabbedTemplate, language, module, values->owner,
-                                     static_cast<UINT>(values->resolution), &d);
-    if (dialog == nullptr) GlobalFree(memory);
-    return reinterpret_cast<LRESULT>(dialog);
-  }
-  const INT_PTR ended = RunModalDialog(TabbedDlg, kTabbedTemplate, language, module, values->owner, &d);
+  return block;
+}
+
+HWND CreateHosted(ParagraphDialogBlock* block, const ParagraphAttributes& values) {
+  HWND dialog = CreateHostedDialog(TabbedDlg, kTabbedTemplate, values.language, values.string_module, values.owner,
+                                   static_cast<UINT>(values.resolution), &block->descriptor);
+  // A dialog that was made owns the block from now on.
+  if (dialog == nullptr) GlobalFree(block);
+  return dialog;
+}
+
+}  // namespace
+
+LRESULT OpenParagraphDialog(CEditorInstance* /*instance*/, ParagraphAttributes* values, int32_t unit) {
+  ParagraphDialogBlock* block = MakeBlock(*values, unit);
+  if (block == nullptr) return kDialogFailed;
+  if (values->hosted != 0) return reinterpret_cast<LRESULT>(CreateHosted(block, *values));
+  TabbedDialogDescriptor& d = block->descriptor;
+  const INT_PTR ended = RunModalDialog(TabbedDlg, kTabbedTemplate, values->language, values->string_module,
+                                       values->owner, &d);
   if (ended == 1) {
     DialogHeader header;
     std::memcpy(&header, values, sizeof(header));
@@ -54,8 +64,17 @@ LRESULT OpenParagraphDialog(CEditorInstance* /*instance*/, ParagraphAttributes* 
     std::memcpy(static_cast<void*>(values), &header, sizeof(header));
   }
   values->first_page = d.current_page;
-  GlobalFree(memory);
+  GlobalFree(block);
   return ended == 1 ? kDialogConfirmed : kDialogCancelled;
+}
+
+HWND OpenNestedParagraphDialog(const ParagraphAttributes& values, int32_t unit, HWND opener, uint32_t button) {
+  ParagraphDialogBlock* block = MakeBlock(values, unit);
+  if (block == nullptr) return nullptr;
+  block->descriptor.header.hosted = 1;
+  block->descriptor.opener_button = button;
+  block->descriptor.opener_window = opener;
+  return CreateHosted(block, values);
 }
 
 }  // namespace qd

@@ -57,6 +57,9 @@ enum ParagraphPage1Control : int {
 };
 
 LRESULT OpenParagraphDialog(CEditorInstance* instance, ParagraphAttributes* values, int32_t unit);
+// Hosted inside another dialog: on its end it tells the opener's button instead of applying
+// itself, and the opener reads the record from the descriptor's page data. Null on failure.
+HWND OpenNestedParagraphDialog(const ParagraphAttributes& values, int32_t unit, HWND opener, uint32_t button);
 
 INT_PTR CALLBACK ParagraphTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

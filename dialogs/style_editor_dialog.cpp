@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/localized_strings.h"
+#include "core/owner_road.h"
 #include "core/window_helpers.h"
 #include "dialogs/border_preview.h"
 #include "dialogs/bullets_dialog.h"
@@ -22,6 +23,7 @@
 #include "dialogs/tabs_dialog.h"
 #include "core/flag_words.h"
 #include "format/font_attributes.h"
+#include "format/language_dialog_marks.h"
 #include "format/list_numbering.h"
 
 namespace qd {
@@ -458,9 +460,7 @@ void TakeParagraph(StylesDialogRecord* r, const ParagraphAttributes& a) {
   if (a.structure_level >= 0) p.structure_level = static_cast<uint8_t>(a.structure_level);
 }
 
-// Modal only: a hosted paragraph dialog applies itself to its owner and cannot report here.
 void OpenParagraph(HWND dialog, StylesDialogRecord* r) {
-  if (Hosted(*r)) return;
   ParagraphAttributes a{};
   (void)GetParagraphAttributes(&r->block.paragraph, &a);
   const DialogHeader& h = r->values.header;
@@ -472,7 +472,14 @@ void OpenParagraph(HWND dialog, StylesDialogRecord* r) {
   a.resolution = h.resolution;
   a.first_page = 0;
   a.text_area = r->values.text_area;
-  if (OpenParagraphDialog(nullptr, &a, r->values.unit) == kDialogConfirmed) TakeParagraph(r, a);
+  if (!Hosted(*r)) {
+    if (OpenParagraphDialog(nullptr, &a, r->values.unit) == kDialogConfirmed) TakeParagraph(r, a);
+    return;
+  }
+  HWND nested = OpenNestedParagraphDialog(a, r->values.unit, dialog, kStyleParagraph);
+  if (nested == nullptr || !IsWindow(nested)) return;
+  r->nested[NestedSlot(kStyleParagraph)] = nested;
+  SendMessageW(dialog, kHostNestedDialog, 0, reinterpret_cast<LPARAM>(nested));
 }
 
 // A character style defines its language only with its mask bit; 0xFFFF reads as none.
@@ -498,7 +505,12 @@ void TakeNested(StylesDialogRecord* r, int button, HWND nested) {
     if (d != nullptr && d->result == 1 && d->page_data != nullptr) TakeFont(r, *static_cast<const FontPageData*>(d->page_data));
     return;
   }
-  if (button == kStyleTabs) {
+  if (button == kStyleParagraph) {
+    const auto* d = reinterpret_cast<const TabbedDialogDescriptor*>(GetWindowLongPtrW(nested, DWLP_USER));
+    if (d != nullptr && d->result == 1 && d->page_data != nullptr) {
+      TakeParagraph(r, static_cast<const ParagraphPageData*>(d->page_data)->record);
+    }
+  } else if (button == kStyleTabs) {
     const auto* tabs = reinterpret_cast<const TabsDialogRecord*>(GetWindowLongPtrW(nested, DWLP_USER));
     if (tabs != nullptr && tabs->result == 1) TakeTabs(r, *tabs);
   } else if (button == kStyleNumbering) {
@@ -517,13 +529,23 @@ void OpenLanguage(HWND dialog, StylesDialogRecord* r) {
   values.header.owner = dialog;
   values.language = EditedLanguage(r->block);
   values.has_language_callback = r->values.language_options;
+  if (r->values.host_flag == 1) {
+    LoadLanguageListMarks(CheckMarkHeightAt(dialog, static_cast<UINT>(r->values.header.resolution)), &values);
+    for (int i = 0; i < 2; ++i) {
+      values.lists[i] = reinterpret_cast<HGLOBAL>(
+          NotifyOwnerOfWindow(r->values.header.owner, kOwnerLanguageLists, static_cast<WPARAM>(i), 0));
+    }
+  }
   if (values.header.hosted == 0) {
     if (OpenLanguageDialog(&values) == kDialogConfirmed) TakeLanguage(r, values.language);
+    FreeLanguageDialogExtras(&values);
     return;
   }
   values.opener_button = kStyleLanguage;
   values.opener_window = dialog;
+  // A hosted dialog takes the marks and lists; on failure they are still ours.
   auto* nested = reinterpret_cast<HWND>(OpenLanguageDialog(&values));
+  FreeLanguageDialogExtras(&values);
   if (nested == nullptr) return;
   r->nested[NestedSlot(kStyleLanguage)] = nested;
   SendMessageW(dialog, kHostNestedDialog, 0, reinterpret_cast<LPARAM>(nested));

@@ -216,32 +216,17 @@ class LanguageDialogExtras {
  public:
   LanguageDialogExtras(HWND window, const CEditorInstance* instance, LanguageDialogValues* values) : values_(values) {
     if (instance->host_mode != 1 && instance->host_mode != 4) return;
-    int ids[2] = {0, 0};
-    LanguageListBitmapIds(LanguageCheckMarkHeight(window, instance), ids);
-    for (int i = 0; i < 2; ++i) values->bitmaps[i] = LoadLanguageListBitmap(ids[i]);
+    LoadLanguageListMarks(LanguageCheckMarkHeight(window, instance), values);
     for (int i = 0; i < 2; ++i) {
       values->lists[i] = reinterpret_cast<HGLOBAL>(NotifyOwner(instance, kOwnerLanguageLists, static_cast<WPARAM>(i), 0));
     }
   }
-  ~LanguageDialogExtras() {
-    if (handed_over_) return;
-    // The record is packed: its handles are read and written by value.
-    for (int i = 0; i < 2; ++i) {
-      const HGLOBAL list = values_->lists[i];
-      if (list != nullptr) GlobalFree(list);
-      values_->lists[i] = nullptr;
-      const HBITMAP bitmap = values_->bitmaps[i];
-      if (bitmap != nullptr) DeleteObject(bitmap);
-      values_->bitmaps[i] = nullptr;
-    }
-  }
+  ~LanguageDialogExtras() { FreeLanguageDialogExtras(values_); }
   LanguageDialogExtras(const LanguageDialogExtras&) = delete;
   LanguageDialogExtras& operator=(const LanguageDialogExtras&) = delete;
-  void HandOver() { handed_over_ = true; }
 
  private:
   LanguageDialogValues* values_;
-  bool handed_over_ = false;
 };
 
 LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hosted, uint16_t* language) {
@@ -254,7 +239,6 @@ LRESULT OpenLanguageDialogFor(HWND window, CEditorInstance* instance, bool hoste
   values.has_language_callback = instance->language_callback != nullptr ? 1 : 0;
   LanguageDialogExtras extras(window, instance, &values);
   const LRESULT result = RunDialog(instance, QDDLG_LANGUAGE, hosted, &values);
-  if (hosted && result != 0) extras.HandOver();
   // A language left unknown is no change (0xFFFF would open the dialog again).
   if (!hosted && result == kDialogConfirmed && values.language == kLanguageMixed) return kDialogCancelled;
   if (!hosted && result == kDialogConfirmed) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/editor_instance.h"
+#include "dialogs/language_dialog.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -18,7 +19,14 @@ inline constexpr UINT kOwnerLanguageLists = 2086;
 void LanguageListBitmapIds(int check_mark_height, int ids[2]);
 // The check-mark height at the window's resolution (its override when it has one).
 int LanguageCheckMarkHeight(HWND window, const CEditorInstance* instance);
-// The mark with the resource id; null while the module carries no bitmaps of its own.
+// The check-mark height at `dpi`, or at the window's own resolution when `dpi` is 0.
+int CheckMarkHeightAt(HWND window, UINT dpi);
+// The module's mark with the resource id, or null.
 HBITMAP LoadLanguageListBitmap(int id);
+// Puts the two marks for the check-mark height in the record.
+void LoadLanguageListMarks(int check_mark_height, LanguageDialogValues* values);
+// Frees the marks and lists the record still holds; a hosted dialog that took them has
+// cleared them.
+void FreeLanguageDialogExtras(LanguageDialogValues* values);
 
 }  // namespace qd

@@ -431,5 +431,116 @@ TEST_F(StylesDialog, HostedEditorsOneAtATimeAndModifyGoesToItsOwnStyle) {
   EXPECT_EQ(StyleNames(), (Names{u"[Normal]", u"Heading", u"Heading 2", u"Quote"}));
 }
 
+TEST_F(StylesDialog, AHostedEditorNestsTheParagraphDialogAndTakesItsValuesOnlyOnOk) {
+  auto* dialog = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_STYLESDIALOG, 0x10000, 0));
+  ASSERT_NE(dialog, nullptr);
+  Pick(dialog, u"Quote");
+  Click(dialog, qd::kStylesModify);
+  HWND modify = Record(dialog)->modify_editor;
+  ASSERT_NE(modify, nullptr);
+  qd::StylesDialogRecord* r = Record(modify);
+  r->block.paragraph.right_indent = 300;
+  HWND& slot = r->nested[qd::kStyleParagraph - qd::kStyleFont];
+  const auto open_and_end = [&](int button) {
+    StartSpy();
+    Click(modify, qd::kStyleParagraph);
+    StopSpy();
+    HWND nested = slot;
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(CountSeen(qd::kHostNestedDialog, modify), 1);
+    auto* d = reinterpret_cast<qd::TabbedDialogDescriptor*>(GetWindowLongPtrW(nested, DWLP_USER));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(static_cast<qd::ParagraphPageData*>(d->page_data)->record.right_indent, 300);
+    SetDlgItemTextW(d->page_window, qd::kParaBeforeText, u"1");
+    Click(nested, button);
+    EXPECT_FALSE(IsWindow(nested));
+    EXPECT_EQ(slot, nullptr) << "the editor forgets the dialog that ended";
+  };
+  open_and_end(IDCANCEL);
+  EXPECT_EQ(r->block.paragraph.left_indent, 0) << "Cancel takes nothing";
+  open_and_end(IDOK);
+  EXPECT_GT(r->block.paragraph.left_indent, 0);
+  EXPECT_EQ(r->block.paragraph.right_indent, 300);
+  Click(modify, IDCANCEL);
+  Click(dialog, IDCANCEL);
+}
+
+std::vector<WPARAM>& OwnerRequests() {
+  static std::vector<WPARAM> requests;
+  return requests;
+}
+
+LRESULT OwnerGivesLanguageLists(UINT message, WPARAM wparam, LPARAM /*lparam*/) {
+  if (message != 2086) return 0;
+  OwnerRequests().push_back(wparam);
+  HGLOBAL list = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 3 * sizeof(uint32_t));
+  static_cast<uint32_t*>(static_cast<void*>(list))[0] = wparam == 0 ? 0x0407 : 0x040C;
+  return reinterpret_cast<LRESULT>(list);
+}
+
+// In host modes 1 and 4 the editor's language dialog shows the owner's two lists; the modal
+// run gives them back, a hosted dialog frees them itself (the leak checker sees both).
+TEST_F(StylesDialog, TheEditorsLanguageDialogGetsTheOwnersListsInHostModes) {
+  SendMessageW(editor_, QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&OwnerGivesLanguageLists));
+  for (WPARAM mode : {WPARAM{0}, WPARAM{1}, WPARAM{4}}) {
+    SendMessageW(editor_, QDM_SETHOSTMODE, mode, 0);
+    const bool lists = mode != 0;
+    OwnerRequests().clear();
+    uint32_t first[2] = {0, 0};
+    LONG mark_width[2] = {0, 0};
+    EXPECT_EQ(RunModal(
+                  [](HWND dialog) {
+                    Pick(dialog, u"Quote");
+                    Click(dialog, qd::kStylesModify);
+                    Click(dialog, IDCANCEL);
+                  },
+                  [](HWND dialog) {
+                    Click(dialog, qd::kStyleLanguage);
+                    Click(dialog, IDCANCEL);
+                  },
+                  [&](HWND dialog) {
+                    auto* values = reinterpret_cast<qd::LanguageDialogValues*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                    ASSERT_NE(values, nullptr);
+                    for (int i = 0; i < 2; ++i) {
+                      const HGLOBAL list = values->lists[i];
+                      if (list != nullptr) first[i] = *static_cast<const uint32_t*>(static_cast<const void*>(list));
+                      BITMAP info{};
+                      const HBITMAP mark = values->bitmaps[i];
+                      if (mark != nullptr && GetObjectW(mark, sizeof(info), &info) != 0) mark_width[i] = info.bmWidth;
+                    }
+                    Click(dialog, IDCANCEL);
+                  }),
+              1)
+        << "host mode " << mode;
+    EXPECT_EQ(OwnerRequests(), lists ? (std::vector<WPARAM>{0, 1}) : std::vector<WPARAM>{}) << "host mode " << mode;
+    EXPECT_EQ(first[0], lists ? 0x0407u : 0u);
+    EXPECT_EQ(first[1], lists ? 0x040Cu : 0u);
+    // The check mark of the test screen is below 24 pixels: the 16-pixel marks.
+    EXPECT_EQ(mark_width[0], lists ? 16 : 0);
+    EXPECT_EQ(mark_width[1], lists ? 16 : 0);
+  }
+
+  auto* dialog = reinterpret_cast<HWND>(SendMessageW(editor_, QDM_STYLESDIALOG, 0x10000, 0));
+  ASSERT_NE(dialog, nullptr);
+  Pick(dialog, u"Quote");
+  Click(dialog, qd::kStylesModify);
+  HWND modify = Record(dialog)->modify_editor;
+  ASSERT_NE(modify, nullptr);
+  OwnerRequests().clear();
+  Click(modify, qd::kStyleLanguage);
+  HWND nested = Record(modify)->nested[qd::kStyleLanguage - qd::kStyleFont];
+  ASSERT_NE(nested, nullptr);
+  auto* values = reinterpret_cast<qd::LanguageDialogValues*>(GetWindowLongPtrW(nested, DWLP_USER));
+  ASSERT_NE(values, nullptr);
+  const HGLOBAL list = values->lists[1];
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(*static_cast<const uint32_t*>(static_cast<const void*>(list)), 0x040Cu);
+  Click(nested, IDCANCEL);
+  EXPECT_FALSE(IsWindow(nested));
+  Click(modify, IDCANCEL);
+  Click(dialog, IDCANCEL);
+  SendMessageW(editor_, QDM_SETHOSTMODE, 0, 0);
+}
+
 }  // namespace
 }  // namespace dialogtest
