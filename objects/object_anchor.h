@@ -17,4 +17,21 @@ static_assert(sizeof(ObjectAnchor) == 6);
 constexpr uint16_t kAnchorAsCharacter = 1;
 constexpr uint16_t kAnchorToParagraph = 2;
 
+// A block keeps its anchors sorted by position: the first anchor at or after `position`.
+template <typename Anchors>
+auto FirstAnchorFrom(Anchors& anchors, int position) {
+  auto it = anchors.begin();
+  auto count = anchors.end() - it;
+  while (count > 0) {
+    const auto half = count / 2;
+    if (it[half].position < position) {
+      it += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return it;
+}
+
 }  // namespace qd

@@ -1,6 +1,8 @@
 // Anchors: insertion, removal, lookups, and their update after edits.
 #include "objects/object_anchor_edit.h"
 
+#include <algorithm>
+
 #include "core/editor_instance.h"
 #include "objects/object_anchor.h"
 #include "qd34.h"
@@ -42,6 +44,11 @@ bool SnapObjectAnchorsToParagraphStart(CTextBlock* block) {
       anchor.position = j;
       moved = true;
     }
+  }
+  // A snapped paragraph anchor may now stand before an inline one of its paragraph.
+  if (moved) {
+    std::stable_sort(block->anchors.begin(), block->anchors.end(),
+                     [](const ObjectAnchor& a, const ObjectAnchor& b) { return a.position < b.position; });
   }
   return moved;
 }
@@ -87,8 +94,9 @@ int32_t GetObjectTextPosition(const CEditorInstance* instance, uint16_t object_i
 }
 
 uint16_t FindObjectAtAnchor(const CTextBlock* block, int position, uint16_t kind) {
-  for (const ObjectAnchor& anchor : block->anchors) {
-    if (anchor.position == position && anchor.kind == kind) return static_cast<uint16_t>(anchor.object_id);
+  for (auto it = FirstAnchorFrom(block->anchors, position); it != block->anchors.end() && it->position == position;
+       ++it) {
+    if (it->kind == kind) return static_cast<uint16_t>(it->object_id);
   }
   return 0;
 }

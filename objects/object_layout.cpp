@@ -49,8 +49,10 @@ void PlaceInlineObjectWindowsOfLine(const CEditorInstance* instance, CTextBlock*
   if ((l.flags & kLineHoldsObjects) == 0) return;
   const int first = l.first_char + 1;
   const int end = block->Line(static_cast<uint32_t>(line) + 1).first_char;
-  for (const ObjectAnchor& anchor : block->anchors) {
-    if (anchor.kind != kAnchorAsCharacter || anchor.position < first || anchor.position > end) continue;
+  // Called for every line a page walk places: only this line's anchors are visited.
+  for (auto it = FirstAnchorFrom(block->anchors, first); it != block->anchors.end() && it->position <= end; ++it) {
+    const ObjectAnchor& anchor = *it;
+    if (anchor.kind != kAnchorAsCharacter) continue;
     ObjectListEntry* e = LiveEntry(anchor.object_id);
     if (e == nullptr) continue;
     e->x = l.box_left + e->x_offset;
@@ -67,8 +69,8 @@ void PlaceInlineObjectWindows(HWND window, HDC dc, LineFormatRecord* record, CEd
   for (int c = record->first_shown; c < record->end_of_shown; ++c) {
     if (access->text[c] != 1) continue;
     ObjectListEntry* e = nullptr;
-    for (const ObjectAnchor& anchor : block->anchors) {
-      if (anchor.kind == kAnchorAsCharacter && anchor.position == c + 1) e = LiveEntry(anchor.object_id);
+    for (auto it = FirstAnchorFrom(block->anchors, c + 1); it != block->anchors.end() && it->position == c + 1; ++it) {
+      if (it->kind == kAnchorAsCharacter) e = LiveEntry(it->object_id);
     }
     if (e == nullptr) continue;
     const int32_t x = record->text_start + (valid_map ? GetVisualCharX(access->positions, n, c - record->first_shown) : 0);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "objects/object_anchor.h"
 #include "objects_fixture.h"
 
 namespace objects_test {
@@ -70,6 +71,35 @@ TEST_F(Placement, ModeTwoObjectsPushLinesBothFixedAndAnchored) {
   Send(QDM_SETZOOM, 100, 1);
   WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->first_block->line_count += 0; });
   EXPECT_GT(LineTextTop(1), first_top) << "a fixed mode-2 object pushes the line it covers";
+}
+
+// Joining two paragraphs snaps the second one's paragraph anchor back to the start of the
+// first, before an object character of the first: the anchors stay in position order, which
+// the lookups of the object characters rely on.
+TEST_F(Placement, AnAnchorSnappedBackBeforeAnObjectCharacterKeepsTheOrder) {
+  Type(u"ab\ncd");
+  ObjectInsertRequest character = Request(0, 0, 0, 300, 300);
+  character.text_position = 1;
+  const auto inline_id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, character));
+  ASSERT_NE(inline_id, 0) << std::hex << TakeError();
+  ObjectInsertRequest anchored = Request(2, 0, 0, 600, 900, QDOF_PARAGRAPH);
+  anchored.text_position = 4;
+  anchored.distance_left = anchored.distance_top = anchored.distance_right = anchored.distance_bottom = 0;
+  ASSERT_NE(Insert(QDOBJ_BARCODE, anchored), 0) << std::hex << TakeError();
+  ASSERT_EQ(RawText(), u"a\x01" u"b\ncd");
+  Select(4, 3);  // the paragraph mark only
+  Type(u"\b");
+  ASSERT_EQ(RawText(), u"a\x01" u"bcd");
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const auto& anchors = instance->first_block->anchors;
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_LE(anchors[0].position, anchors[1].position);
+    EXPECT_EQ(anchors[0].kind, qd::kAnchorToParagraph);
+  });
+  const int32_t before = StoredRect(inline_id).left;
+  Select(1, 1);
+  Type(u"xyz");
+  EXPECT_GT(StoredRect(inline_id).left, before) << "layout still finds the object character";
 }
 
 // Attributes through QDM_GET/SETOBJECTATTRIBUTES(EX); moving and sizing by message.

@@ -60,6 +60,43 @@ TEST_F(Paint, UpdateWindowPaintsParentsBeforeChildren) {
   EXPECT_EQ(Rec().Of(WM_PAINT).size(), 2u) << "nothing left to paint";
 }
 
+// A parent of many children learns from the few waiting windows whether any lies below it;
+// the waiting ones must still be found wherever they are (a grandchild, a window that changed
+// parent) and a destroyed one must be forgotten.
+TEST_F(Paint, UpdateWindowFindsTheFewWaitingWindowsBelowIt) {
+  HWND top = TopLevel(0, 0, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND other = TopLevel(500, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  std::vector<HWND> children;
+  for (int i = 0; i < 40; ++i) children.push_back(Child(top, 100 + i, (i % 10) * 30, (i / 10) * 30, 20, 20));
+  HWND grandchild = Child(children[7], 1, 2, 2, 10, 10);
+  HWND elsewhere = Child(other, 2, 0, 0, 50, 50);
+  QdTestPump();
+  ClearLog();
+  InvalidateRect(other, nullptr, FALSE);  // waits all along, outside top
+  InvalidateRect(grandchild, nullptr, FALSE);
+  UpdateWindow(top);
+  auto paints = Rec().Of(WM_PAINT);
+  ASSERT_EQ(paints.size(), 1u);
+  EXPECT_EQ(paints[0].hwnd, grandchild);
+
+  ClearLog();
+  UpdateWindow(top);
+  EXPECT_TRUE(Rec().Of(WM_PAINT).empty()) << "only the window elsewhere waits";
+
+  InvalidateRect(children[3], nullptr, FALSE);
+  DestroyWindow(children[3]);
+  InvalidateRect(elsewhere, nullptr, FALSE);
+  SetParent(elsewhere, top);
+  UpdateWindow(top);
+  paints = Rec().Of(WM_PAINT);
+  ASSERT_EQ(paints.size(), 1u);
+  EXPECT_EQ(paints[0].hwnd, elsewhere) << "a child that came from another parent is painted with its new one";
+  QdTestPump();
+  paints = Rec().Of(WM_PAINT);
+  ASSERT_EQ(paints.size(), 2u);
+  EXPECT_EQ(paints[1].hwnd, other);
+}
+
 TEST_F(Paint, ShowingAWindowInvalidatesIt) {
   HWND top = TopLevel(0, 0, 400, 300, WS_POPUP);
   QdTestPump();

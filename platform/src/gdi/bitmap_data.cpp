@@ -62,6 +62,21 @@ cairo_surface_t* DibToSurface(const BITMAPINFO* info, size_t info_size, const vo
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = src + row_bytes * size_t(top_down ? y : height - 1 - y);
     auto* out = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+    // The common depths get loops of their own: pictures are converted on every paint.
+    if (h.biBitCount == 32) {
+      std::memcpy(out, row, size_t(width) * 4);
+      if (!alpha) {
+        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+      }
+      continue;
+    }
+    if (h.biBitCount == 24) {
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = row + size_t(x) * 3;
+        out[x] = 0xFF000000u | uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+      }
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
       uint32_t pixel = 0;
       if (h.biBitCount >= 24) {

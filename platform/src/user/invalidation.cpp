@@ -2,6 +2,7 @@
 #include "user/invalidation.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "qdwin/gdi.h"
@@ -17,6 +18,51 @@ namespace qdwin::user {
 namespace {
 
 std::atomic<int> windows_to_paint{0};
+
+// The windows counted in windows_to_paint, so that a parent of many children can learn
+// that none below it waits without visiting each child.
+std::mutex& PaintListMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<Window*>& PaintList() {
+  static std::vector<Window*> list;
+  return list;
+}
+
+void SetCounted(Window* window, bool counted) {
+  window->paint_counted = counted;
+  windows_to_paint.fetch_add(counted ? 1 : -1, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(PaintListMutex());
+  std::vector<Window*>& list = PaintList();
+  if (counted) {
+    window->paint_slot = static_cast<int>(list.size());
+    list.push_back(window);
+    return;
+  }
+  const int slot = window->paint_slot;
+  window->paint_slot = -1;
+  if (slot < 0 || static_cast<size_t>(slot) >= list.size() || list[static_cast<size_t>(slot)] != window) return;
+  list[static_cast<size_t>(slot)] = list.back();
+  list[static_cast<size_t>(slot)]->paint_slot = slot;
+  list.pop_back();
+}
+
+// Walking a few ancestor chains is cheaper than visiting this many children.
+constexpr int kFewWaiting = 16;
+
+// False only when no window below this one waits to be painted.
+bool MayWaitBelow(Window* window) {
+  if (windows_to_paint.load(std::memory_order_relaxed) > kFewWaiting) return true;
+  std::lock_guard<std::recursive_mutex> tree(TreeMutex());
+  std::lock_guard<std::mutex> lock(PaintListMutex());
+  for (const Window* waiting : PaintList()) {
+    for (const Window* p = waiting->parent; p != nullptr; p = p->parent) {
+      if (p == window) return true;
+    }
+  }
+  return false;
+}
 
 bool NeedsPaint(const Window& window) {
   return !IsRectEmpty(&window.update.rect) || window.update.frame || window.update.internal;
@@ -49,8 +95,7 @@ std::vector<WindowRef> ChildrenToPaint(Window* window) {
 void SyncCount(Window* window) {
   bool needs = NeedsPaint(*window) && window->life != Life::Dead;
   if (needs == window->paint_counted) return;
-  window->paint_counted = needs;
-  windows_to_paint.fetch_add(needs ? 1 : -1, std::memory_order_relaxed);
+  SetCounted(window, needs);
 }
 
 // A parent client rectangle seen from a child's client coordinates.
@@ -167,6 +212,7 @@ void PaintNow(Window* window, bool children) {
   }
   // Nothing anywhere waits to be painted: no child needs a visit.
   if (!children || windows_to_paint.load(std::memory_order_relaxed) == 0) return;
+  if (!MayWaitBelow(window)) return;
   for (WindowRef& child : ChildrenToPaint(window)) {
     if (child.alive()) PaintNow(child.get(), true);
   }
@@ -174,10 +220,7 @@ void PaintNow(Window* window, bool children) {
 
 void ForgetPaint(Window* window) {
   window->update = UpdateState{};
-  if (window->paint_counted) {
-    window->paint_counted = false;
-    windows_to_paint.fetch_sub(1, std::memory_order_relaxed);
-  }
+  if (window->paint_counted) SetCounted(window, false);
 }
 
 }  // namespace qdwin::user

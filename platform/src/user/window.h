@@ -79,6 +79,7 @@ struct Window {
   bool has_scroll_info = false;
   UpdateState update;
   bool paint_counted = false;  // counted in the process count of windows that need painting
+  int paint_slot = -1;         // its place in the list of those windows while counted
   RECT restore_rect{};         // the normal rectangle while minimised or maximised
 
   Life life = Life::Creating;
