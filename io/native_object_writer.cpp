@@ -209,8 +209,10 @@ ErrorCode WriteEmbeddedObjects(CEditorInstance* instance, HWND owner, uint32_t o
   *count = 0;
   std::vector<uint8_t> bytes;
   uint16_t n = 0;
-  for (uint16_t id = FindNextObject(0, owner, kFilterFixed, 0); id != 0; id = FindNextObject(id, owner, kFilterFixed, 0)) {
-    if (only_id != 0 && id != only_id) continue;
+  // One object is looked up by its id: an undo capture must not walk every object.
+  uint16_t id = only_id != 0 ? only_id : FindNextObject(0, owner, kFilterFixed, 0);
+  for (; id != 0; id = only_id != 0 ? 0 : FindNextObject(id, owner, kFilterFixed, 0)) {
+    if (only_id != 0 && !IsObjectOf(owner, id, kFilterFixed)) continue;
     ObjectRecord r{};
     if (GetObjectEntry(id, &r) == 0 || !IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) continue;
     const ErrorCode rc = BuildEmbeddedRecord(instance, id, r, options, export_options, &bytes);

@@ -273,8 +273,9 @@ uint16_t FindNextObject(uint16_t id, HWND owner, uint32_t filter, uint32_t order
   std::span<ObjectListEntry> all = list->entries();
   size_t start = 0;
   if (id != 0) {
-    while (start < all.size() && all[start].id != id) ++start;
-    if (start == all.size()) return 0;
+    const ObjectListEntry* from = list->Find(id);
+    if (from == nullptr) return 0;
+    start = static_cast<size_t>(from - all.data());
   }
   if ((order & 1) == 0) {
     for (size_t i = id != 0 ? start + 1 : 0; i < all.size(); ++i) {
@@ -294,6 +295,11 @@ uint16_t FindNextObject(uint16_t id, HWND owner, uint32_t filter, uint32_t order
     if (best == nullptr || e.y < best->y) best = &e;
   }
   return best ? best->id : 0;
+}
+
+bool IsObjectOf(HWND owner, uint16_t id, uint32_t filter) {
+  const ObjectListEntry* e = Objects() ? Objects()->Find(id) : nullptr;
+  return e != nullptr && e->owner == owner && IsLive(*e) && ObjectPassesFilter(filter, *e);
 }
 
 uint16_t FindObjectByNumberOrName(HWND owner, uint32_t number, const WCHAR* name, uint32_t filter) {

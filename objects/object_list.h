@@ -79,6 +79,8 @@ uint16_t GetObjectIdFromWindow(HWND window);
 inline bool IsObjectWindow(HWND window) { return window != nullptr && GetObjectIdFromWindow(window) != 0; }
 // The next live object of owner after id that passes the filter; order bit 0 vertical.
 uint16_t FindNextObject(uint16_t id, HWND owner, uint32_t filter, uint32_t order);
+// True when the live object belongs to the owner and passes the filter.
+bool IsObjectOf(HWND owner, uint16_t id, uint32_t filter);
 uint16_t FindObjectByNumberOrName(HWND owner, uint32_t number, const WCHAR* name, uint32_t filter);
 int CountObjects(HWND owner, uint32_t filter);
 uint16_t FindDeletedObject(HWND owner);
