@@ -1,6 +1,7 @@
 // The text area that bounds paragraph changes, the text starts of the paragraphs around the
 // selection, and the indent extents of the document.
 #include <algorithm>
+#include <array>
 
 #include "edit/selection.h"
 #include "format/paragraph_format_ops.h"
@@ -92,10 +93,19 @@ void GetNeighbourTextStarts(const CEditorInstance* instance, int32_t* before, in
 void GetParagraphIndentExtents(const CEditorInstance* instance, int32_t out_pair[2]) {
   out_pair[0] = 0;
   out_pair[1] = 0;
+  // A long document shares a few formats among many paragraphs: each format is read from the
+  // shared table once, not once per paragraph.
+  constexpr size_t kSlots = 64;
+  std::array<int32_t, kSlots> seen;
+  seen.fill(-1);
   for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     for (const ParagraphEntry& entry : block->paragraphs) {
+      const auto id = static_cast<uint16_t>(entry.format_id);
+      int32_t& slot = seen[id % kSlots];
+      if (slot == id) continue;
+      slot = id;
       ParagraphFormat format;
-      if (GetParagraphFormat(static_cast<uint16_t>(entry.format_id), &format) == 0) continue;
+      if (GetParagraphFormat(id, &format) == 0) continue;
       out_pair[0] = std::max<int32_t>(out_pair[0], format.left_indent + format.right_indent + format.first_line_indent);
       out_pair[1] = std::max<int32_t>(out_pair[1], format.space_before + format.space_after);
     }
