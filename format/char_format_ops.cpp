@@ -364,12 +364,18 @@ ErrorCode GetMaxCharExtents(CEditorInstance* instance, ExtentsRecord* extents, i
   std::vector<int16_t> seen;
   seen.reserve(10);
   HDC dc = GetFormattingIC(instance);
+  int16_t last_font = 0;
+  bool any = false;
   for (const CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     for (uint16_t k = 1; k <= block->run_count(); ++k) {
       const CharRun& run = block->Run(k);
       const int32_t offset = run.baseline_shift + run.script_offset;
       raising = std::max(raising, offset);
       lowering = std::max(lowering, -offset);
+      // Neighbouring runs mostly share their font: the list of fonts seen is searched less.
+      if (any && run.font_id == last_font) continue;
+      any = true;
+      last_font = run.font_id;
       if (std::find(seen.begin(), seen.end(), run.font_id) != seen.end()) continue;
       seen.push_back(run.font_id);
       HFONT font = GetFontHandle(run.font_id);
