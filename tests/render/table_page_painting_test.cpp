@@ -126,6 +126,34 @@ TEST_F(PageCellPainting, ACellGoesOnInTheColumnItsRowRunsOnInto) {
   }
 }
 
+TEST_F(PageCellPainting, TheBandTakesTheControlsBackgroundFirst) {
+  struct Case {
+    uint32_t colour;
+    size_t fills;  // yellow fills beyond the first column
+  };
+  // A yellow control fills the band under a cell without a background; none fills nothing.
+  for (const Case& c : {Case{0x0000FFFF, 1}, Case{0x60000000, 0}}) {
+    SCOPED_TRACE(c.colour);
+    Send(QDM_SETBACKCOLOR, 0, static_cast<LPARAM>(c.colour));
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
+    ShortPages();
+    ASSERT_NE(0, Send(QDM_SETEQUALCOLUMNS, 2, 283));
+    ASSERT_EQ(0x8000, Insert(1, 2));
+    CellText(1, 2, Lines(14));
+    Background(1, 2, 0x000000FF);  // the second cell, red: where column 1 ends
+    Background(1, 1, 0x50000000);  // the first cell shows what lies beneath
+    const std::string svg = PageSvg(1);
+    const std::vector<Box> red = Fills(svg, "#ff0000");
+    ASSERT_FALSE(red.empty());
+    const int column_right = red[0].x + red[0].width;
+    size_t beyond = 0;
+    for (const Box& box : Fills(svg, "#ffff00")) {
+      if (box.x >= column_right) ++beyond;
+    }
+    EXPECT_EQ(c.fills, beyond);
+  }
+}
+
 TEST_F(PageCellPainting, ACellBrokenAcrossPagesIsClosedOnBothPages) {
   ASSERT_EQ(0x8000, Insert(1, 1));
   CellText(1, 1, Lines(14));
