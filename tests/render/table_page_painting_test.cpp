@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "render/export_records.h"
+#include "store/block_split.h"
+#include "store/text_block.h"
 #include "support/svg_block.h"
 #include "tables/table_fixture.h"
 
@@ -96,6 +98,31 @@ TEST_F(PageCellPainting, HeaderRowsArePaintedAtTheTopOfLaterPages) {
   header_ = false;
   Background(1, 0, 0x0000FF00);
   EXPECT_TRUE(Fills(PageSvg(2), "#00ff00").empty());
+}
+
+TEST_F(PageCellPainting, HeaderRowsOfAnEarlierBlockArePaintedToo) {
+  ASSERT_EQ(0x8000, Insert(24, 2));
+  header_ = true;
+  Background(1, 0, 0x0000FF00);
+  // The table's later rows go to a block of their own.
+  int first_page_of_second_block = 0;
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    ASSERT_EQ(qd::kOk, qd::SplitTextBlock(instance, instance->first_block));
+  });
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0003, 0), 1);
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+  int last_page = 0;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    ASSERT_NE(nullptr, instance->first_block->next);
+    const qd::CTextBlock* second = instance->first_block->next;
+    first_page_of_second_block = second->Line(1).page;
+    last_page = second->Line(static_cast<uint32_t>(second->line_count - 1)).page;  // the last row's
+  });
+  ASSERT_GT(last_page, first_page_of_second_block) << "a page begins inside the second block";
+  for (int page = 2; page <= last_page; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(2u, Fills(PageSvg(page), "#00ff00").size());
+  }
 }
 
 TEST_F(PageCellPainting, ACellGoesOnInTheColumnItsRowRunsOnInto) {
