@@ -9,7 +9,12 @@
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
 #include "layout/line_table.h"
+#include "layout/layout_pass.h"
 #include "layout/pages.h"
+#include "layout/twips_mapping.h"
+#include "render/control_background.h"
+#include "render/draw_fills.h"
+#include "render/line_paint_context.h"
 #include "render/line_painter.h"
 #include "store/block_tops.h"
 #include "store/text_block.h"
@@ -44,6 +49,24 @@ bool ColumnBand(const CEditorInstance* instance, const CTextBlock* block, const 
   return true;
 }
 
+// The band first takes the control's background, so that what lay there before (another
+// line's remains on the screen) does not show through a cell without a background.
+void FillBand(HDC dc, const CEditorInstance* instance, uint32_t target, int32_t left, int32_t right, int32_t top,
+              int32_t bottom) {
+  if (instance->background_color == kNoColour || right <= left) return;
+  const RECT rect{left, top - instance->scroll_y, right, bottom - instance->scroll_y};
+  const COLORREF colour = ControlBackgroundColour(instance);
+  if (target == kDrawSvg) {
+    Draw_FillRect(OutputContext(reinterpret_cast<HSVGDOC>(dc)), instance->output_device, colour, rect, target);
+    return;
+  }
+  MappingState saved{};
+  SaveMapping(dc, &saved);
+  if (target == kDrawScreen) (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
+  Draw_FillRect(dc, instance->output_device, colour, rect, target);
+  RestoreMapping(dc, saved);
+}
+
 }  // namespace
 
 void PaintTableLine(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
@@ -76,6 +99,7 @@ void PaintTableLine(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTex
       ShiftLineX(&piece, distance, band);
       piece.top = piece.text_top = top;
       piece.bottom = piece.paint_bottom = bottom;
+      FillBand(dc, instance, target, piece.box_left, piece.box_right, top, bottom);
       // Only the cell's frame and background: no text, no marks, no top line; the bottom
       // line on the last band.
       piece.first_shown = piece.end_of_shown = piece.line_end = piece.line_start;

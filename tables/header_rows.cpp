@@ -79,10 +79,6 @@ void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* insta
   int32_t body_top = 0;
   HeaderRowExtent extent{};
   if (!FindRepeatedHeaderRow(instance, block, index, &header_top, &body_top, &extent)) return;
-  if (extent.header_block != block) return;
-  const int32_t from = LineHolding(block, extent.header_first, block->line_count);
-  const int32_t to =
-      extent.body_block == block ? LineHolding(block, extent.body_first, block->line_count) - 1 : block->line_count;
   // The header goes right above the line: its room is the distance from the header's top to
   // the first body row's.
   const int32_t shift = record.top - body_top;
@@ -93,24 +89,41 @@ void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* insta
   }
   const uint32_t requests = instance->layout_request_bits;
   instance->layout_request_bits |= kRequestRowContinues;
-  for (int32_t line = std::max(from, 1); line <= to && line < index; ++line) {
-    LineFormatRecord header{};
-    header.line_index = static_cast<uint32_t>(line);
-    LoadLineState(access, &header, block, instance, nullptr);
-    if (header.column != record.column) {
-      ShiftLineX(&header, GetColumnShift(instance, block, header.line_start, header.column, record.column, nullptr),
-                 geometry);
+  // The header rows may lie in earlier blocks than the line: each is read through its own
+  // access, down to the first body row.
+  auto* at = const_cast<CTextBlock*>(extent.header_block);
+  for (bool first = true; at != nullptr; first = false, at = at->next) {
+    const bool own = at == block;
+    const bool last = at == extent.body_block || own;
+    const int32_t from = first ? LineHolding(at, extent.header_first, at->line_count) : 1;
+    int32_t to = at == extent.body_block ? LineHolding(at, extent.body_first, at->line_count) - 1 : at->line_count;
+    if (own) to = std::min(to, index - 1);
+    TextBlockAccess locked{};
+    if (!own && LockTextBlock(at, &locked, true) != kOk) break;
+    TextBlockAccess* reading = own ? access : &locked;
+    bool ok = true;
+    for (int32_t line = std::max(from, 1); line <= to && ok; ++line) {
+      LineFormatRecord header{};
+      header.line_index = static_cast<uint32_t>(line);
+      LoadLineState(reading, &header, at, instance, nullptr);
+      if (header.column != record.column) {
+        ShiftLineX(&header, GetColumnShift(instance, at, header.line_start, header.column, record.column, nullptr),
+                   geometry);
+      }
+      header.page = record.page;
+      header.page_shown = record.page_shown;
+      header.column = record.column;
+      header.top += shift;
+      header.text_top += shift;
+      header.bottom += shift;
+      header.paint_bottom += shift;
+      header.flags &= ~kLineRepeatedHeaderRow;
+      ok = (own || GrowPositionBuffer(reading, ShownCount(header)) == kOk) &&
+           MeasureLine(target == kDrawSvg ? nullptr : dc, ic, &header, instance, at, reading) == kOk;
+      if (ok) PaintLineAt(window, dc, ic, header, reading, instance, at, target, &geometry);
     }
-    header.page = record.page;
-    header.page_shown = record.page_shown;
-    header.column = record.column;
-    header.top += shift;
-    header.text_top += shift;
-    header.bottom += shift;
-    header.paint_bottom += shift;
-    header.flags &= ~kLineRepeatedHeaderRow;
-    if (MeasureLine(target == kDrawSvg ? nullptr : dc, ic, &header, instance, block, access) != kOk) break;
-    PaintLineAt(window, dc, ic, header, access, instance, block, target, &geometry);
+    if (!own) UnlockTextBlock(at, &locked);
+    if (!ok || last) break;
   }
   instance->layout_request_bits = requests;
 }

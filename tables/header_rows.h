@@ -29,8 +29,8 @@ static_assert(sizeof(HeaderRowExtent) == 20);
 bool FindRepeatedHeaderRow(const CEditorInstance* instance, const CTextBlock* block, int32_t line,
                            int32_t* header_top, int32_t* body_top, HeaderRowExtent* extent);
 
-// Paints the header rows of the line's table in the room reserved above the line (header
-// rows of the line's own block).
+// Paints the header rows of the line's table in the room reserved above the line, from
+// whichever blocks hold them.
 void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
                              const LineFormatRecord& record, TextBlockAccess* access, uint32_t target);
 

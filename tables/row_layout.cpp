@@ -129,6 +129,11 @@ int32_t FindStoredRowReference(const CTextBlock* block, int32_t line) {
     const int32_t found = FindRowBottomLine(block, line);
     return found != -1 ? found : entry.row_reference;
   }
+  if ((entry.cell_flags & kCellBegins) == 0 && line > 1 &&
+      (block->Line(static_cast<uint32_t>(line - 1)).cell_flags & kTableLastRowOfPart) != 0) {
+    // The line follows a nested table inside its cell.
+    return RowBottomLine(block, line, false, -1, false);
+  }
   if ((entry.cell_flags & kCellFirstOfRow) == 0) return entry.row_reference;
   return RowBottomLine(block, line, false, -1, (entry.cell_flags & kCellRowFirstLine) != 0);
 }

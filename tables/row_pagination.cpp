@@ -97,6 +97,13 @@ void MoveLineToColumn(CEditorInstance* instance, CTextBlock* block, int32_t inde
   line.column = static_cast<uint16_t>(column);
 }
 
+// The line's bottom, or that of the objects anchored in its paragraph when lower.
+int32_t LowestOf(const CEditorInstance* instance, const CTextBlock* block, const LineEntry& line) {
+  if ((line.flags & kLineParagraphObjects) == 0) return Bottom(line);
+  return std::max(Bottom(line), GetMaxObjectBottom(instance, block, line.first_char + 1,
+                                                   line.first_char + line.shown_length + 1));
+}
+
 // What a moved line changes beside its top: its objects follow it.
 void FollowLine(CEditorInstance* instance, CTextBlock* block, int32_t index) {
   LineEntry& line = At(block, index);
@@ -130,6 +137,16 @@ bool StartFirstPage(CEditorInstance* instance, CTextBlock* block, int32_t first,
   frame->next_page_top = frame->text_bottom + frame->footer_extent + kPageGap;
   frame->page = frame->page_in_section = frame->column = 1;
   return true;
+}
+
+// Where a moved run starting at line `run` goes: the target, or its reference line's bottom
+// when that line lies lower on the target page and column.
+int32_t ReferenceTarget(const CTextBlock* block, int32_t run, const RowFrame& to, int32_t base, int32_t target) {
+  const int32_t reference = FindStoredRowReference(block, run);
+  if (reference < 1 || reference >= run) return target;
+  const LineEntry& line = block->Line(static_cast<uint32_t>(reference));
+  if (line.page != to.page || line.column != to.column) return target;
+  return std::max(target, base + Bottom(line));
 }
 
 // Among the lines given the header flag, only the first of each page and column keeps it.
@@ -221,7 +238,7 @@ int32_t PaginateTableRows(CEditorInstance* instance, CTextBlock* block, int32_t 
     } else {
       for (int32_t i = first_line; i <= last_line; ++i) {
         const LineEntry& line = At(block, i);
-        if (static_cast<int64_t>(base) + Bottom(line) <= frame.text_bottom) continue;
+        if (static_cast<int64_t>(base) + LowestOf(instance, block, line) <= frame.text_bottom) continue;
         if ((line.flags & (kLineBeginsPage | kLineBeginsColumn)) != 0) continue;
         any = true;
         if ((head.flags & kLineKeepWithNext) != 0 || (line.cell_flags & kCellBegins) != 0 ||
@@ -286,10 +303,11 @@ int32_t PaginateTableRows(CEditorInstance* instance, CTextBlock* block, int32_t 
     const int32_t room = next.text_bottom - target;
     const bool header = header_height > 0 && header_height + kHeaderSlack < std::min(room, text_height);
     if (header) target += header_height;
-    // 6. Every marked run moves to the target.
+    // 6. Every marked run moves to the target, or below the line it was placed below when
+    // that one went there first (a nested table's lines moved ahead of the lines after it).
     for (int32_t i = start; i <= last_line; ++i) {
       if (marks[static_cast<size_t>(i - start)] == 0) continue;
-      const int32_t delta = target - (base + At(block, i).top);
+      const int32_t delta = ReferenceTarget(block, i, next, base, target) - (base + At(block, i).top);
       for (; i <= last_line && marks[static_cast<size_t>(i - start)] != 0; ++i) {
         LineEntry& line = At(block, i);
         line.top += delta;

@@ -25,7 +25,8 @@ int GetRowEndPos(const CTextBlock* block, int offset);
 // -1 when the line does not follow a table.
 int32_t FindRowBottomLine(const CTextBlock* block, int32_t line);
 // The line below which the stored line belongs now, found afresh for a row's first line and
-// for the line after a table (lines above may have moved); its stored reference otherwise.
+// for the line after a table, nested ones too (lines above may have moved); its stored
+// reference otherwise.
 int32_t FindStoredRowReference(const CTextBlock* block, int32_t line);
 // The block-relative bottom of the row that holds the line (its lowest line); 0 when unknown.
 int32_t FindRowBottomOfLine(const CTextBlock* block, int32_t line);

@@ -77,9 +77,9 @@ class RowPagination : public TableTest {
   int32_t TextBottom(int page) { return PageTop(page) + 4000 - kTopMargin; }
   int32_t CellStart(int row, int column) { return CellRange(0x8000, row, column).first - 1; }
   int32_t CellEnd(int row, int column) { return CellRange(0x8000, row, column).second; }
-  void CellText(int row, int column, const std::u16string& text) {
+  void CellText(int row, int column, const std::u16string& text, WPARAM table = 0x8000) {
     QDCELLTEXT record{static_cast<WORD>(row), static_cast<WORD>(column), reinterpret_cast<const WCHAR*>(text.c_str())};
-    ASSERT_EQ(TRUE, Send(QDM_SETCELLTEXT, 0x8000, reinterpret_cast<LPARAM>(&record)));
+    ASSERT_EQ(TRUE, Send(QDM_SETCELLTEXT, table, reinterpret_cast<LPARAM>(&record)));
   }
   void RowOptions(int row, uint8_t options) {
     QDCELLFORMATPARAMS p;
@@ -173,6 +173,26 @@ TEST_F(RowPagination, ARowBreaksInsideTheCellThatRunsOver) {
   EXPECT_EQ(end.bottom, after.top);
 }
 
+TEST_F(RowPagination, TheLinesAfterANestedTableFollowItsRestToTheNextPage) {
+  Lead(4);
+  ASSERT_EQ(0x8000, Insert(1, 1));
+  Caret(CellStart(1, 1));
+  const auto nested = static_cast<WPARAM>(Insert(1, 2));
+  ASSERT_NE(0u, nested & 0x8000);
+  ASSERT_NE(0x8000u, nested);
+  // The nested row breaks in its first cell; its second cell stays on page 1.
+  CellText(1, 1, Numbered(12), nested);
+  CellText(1, 2, u"short", nested);
+  const Placed rest_end = LineOf(CellRange(static_cast<uint32_t>(nested), 1, 1).second - 1);
+  EXPECT_EQ(2, rest_end.page);
+  EXPECT_EQ(1, LineOf(CellRange(static_cast<uint32_t>(nested), 1, 2).first - 1).page);
+  // The outer cell's end mark goes on below the nested cell's rest, not over it.
+  const Placed after = LineOf(CellEnd(1, 1));
+  EXPECT_EQ(2, after.page);
+  EXPECT_EQ(rest_end.bottom, after.top);
+  ExpectEveryLineFits();
+}
+
 TEST_F(RowPagination, ARowKeptOnOnePageMovesOnceThenBreaks) {
   struct Case {
     int lines;
@@ -235,6 +255,29 @@ TEST_F(RowPagination, HeaderRowsKeepTheirRoomOnLaterPages) {
   const Placed plain = LineOf(CellStart(row, 1));
   EXPECT_EQ(TextTop(plain.page), plain.top);
   EXPECT_EQ(0u, plain.flags & qd::kLineRepeatedHeaderRow);
+}
+
+TEST_F(RowPagination, SettingACellsTextLaysItOutLikeAFreshLayout) {
+  // Paragraphs and line breaks, more lines than a page and back to fewer.
+  const std::u16string texts[] = {Numbered(12), u"a\vb\vc\vd\ve\vf\vg\vh\vi\vj\vk", u"one", u"a\r\nb\vc",
+                                  u""};
+  Lead(3);
+  ASSERT_EQ(0x8000, Insert(3, 2));
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    CellText(2, 1, text);
+    const std::vector<Placed> set = Lines();
+    ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0003, 0), 1);
+    ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+    const std::vector<Placed> fresh = Lines();
+    ASSERT_EQ(fresh.size(), set.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(fresh[i].page, set[i].page) << "line " << i + 1;
+      EXPECT_EQ(fresh[i].top, set[i].top) << "line " << i + 1;
+      EXPECT_EQ(fresh[i].bottom, set[i].bottom) << "line " << i + 1;
+    }
+    ExpectEveryLineFits();
+  }
 }
 
 TEST_F(RowPagination, TypingAboveATableRepaginatesItLikeAFreshLayout) {

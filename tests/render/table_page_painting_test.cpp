@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "render/export_records.h"
+#include "store/block_split.h"
+#include "store/text_block.h"
 #include "support/svg_block.h"
 #include "tables/table_fixture.h"
 
@@ -98,6 +100,31 @@ TEST_F(PageCellPainting, HeaderRowsArePaintedAtTheTopOfLaterPages) {
   EXPECT_TRUE(Fills(PageSvg(2), "#00ff00").empty());
 }
 
+TEST_F(PageCellPainting, HeaderRowsOfAnEarlierBlockArePaintedToo) {
+  ASSERT_EQ(0x8000, Insert(24, 2));
+  header_ = true;
+  Background(1, 0, 0x0000FF00);
+  // The table's later rows go to a block of their own.
+  int first_page_of_second_block = 0;
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    ASSERT_EQ(qd::kOk, qd::SplitTextBlock(instance, instance->first_block));
+  });
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0003, 0), 1);
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+  int last_page = 0;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    ASSERT_NE(nullptr, instance->first_block->next);
+    const qd::CTextBlock* second = instance->first_block->next;
+    first_page_of_second_block = second->Line(1).page;
+    last_page = second->Line(static_cast<uint32_t>(second->line_count - 1)).page;  // the last row's
+  });
+  ASSERT_GT(last_page, first_page_of_second_block) << "a page begins inside the second block";
+  for (int page = 2; page <= last_page; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(2u, Fills(PageSvg(page), "#00ff00").size());
+  }
+}
+
 TEST_F(PageCellPainting, ACellGoesOnInTheColumnItsRowRunsOnInto) {
   struct Case {
     int columns;
@@ -123,6 +150,34 @@ TEST_F(PageCellPainting, ACellGoesOnInTheColumnItsRowRunsOnInto) {
       }
     }
     EXPECT_EQ(c.bands, beyond);
+  }
+}
+
+TEST_F(PageCellPainting, TheBandTakesTheControlsBackgroundFirst) {
+  struct Case {
+    uint32_t colour;
+    size_t fills;  // yellow fills beyond the first column
+  };
+  // A yellow control fills the band under a cell without a background; none fills nothing.
+  for (const Case& c : {Case{0x0000FFFF, 1}, Case{0x60000000, 0}}) {
+    SCOPED_TRACE(c.colour);
+    Send(QDM_SETBACKCOLOR, 0, static_cast<LPARAM>(c.colour));
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
+    ShortPages();
+    ASSERT_NE(0, Send(QDM_SETEQUALCOLUMNS, 2, 283));
+    ASSERT_EQ(0x8000, Insert(1, 2));
+    CellText(1, 2, Lines(14));
+    Background(1, 2, 0x000000FF);  // the second cell, red: where column 1 ends
+    Background(1, 1, 0x50000000);  // the first cell shows what lies beneath
+    const std::string svg = PageSvg(1);
+    const std::vector<Box> red = Fills(svg, "#ff0000");
+    ASSERT_FALSE(red.empty());
+    const int column_right = red[0].x + red[0].width;
+    size_t beyond = 0;
+    for (const Box& box : Fills(svg, "#ffff00")) {
+      if (box.x >= column_right) ++beyond;
+    }
+    EXPECT_EQ(c.fills, beyond);
   }
 }
 
