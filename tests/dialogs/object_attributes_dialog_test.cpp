@@ -575,5 +575,55 @@ TEST_F(ObjectAttributesDialog, HostedOkSendsTheRecordWithTheIdAndFreesEveryStrin
   EXPECT_EQ(QdTestCountGlobalBlocks(), blocks);
 }
 
+TEST_F(ObjectAttributesDialog, EveryHostedPageDrawsItsPicture) {
+  const struct {
+    uint16_t kind;
+    int page;
+    const char* title;
+  } cases[] = {{0x8000, 0, "Wrapping"}, {0x8000, 1, "Distance to Text"}, {0x8000, 2, "Saving"},
+               {0x8007, 2, "Inner Margins"}, {0x8010, 2, "Barcode"}, {0x8011, 2, "Outline"}};
+  const UINT blocks = QdTestCountGlobalBlocks();
+  for (const auto& c : cases) {
+    ObjectDialogRecord r = Record(c.kind);
+    reinterpret_cast<qd::DialogHeader*>(r.header)->hosted = 1;
+    FirstPage(&r, c.page);
+    auto host = reinterpret_cast<HWND>(qd::OpenDialog(nullptr, qd::QDDLG_OBJECTATTRIBUTES, 0, &r));
+    ASSERT_TRUE(IsWindow(host));
+    auto block = reinterpret_cast<HGLOBAL>(SendMessageW(host, QDM_GETVIEWSVG, 0, 0));
+    ASSERT_NE(block, nullptr) << c.title;
+    const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
+    std::string svg;
+    for (const WCHAR* at = text; *at != 0; ++at) svg.push_back(static_cast<char>(*at < 128 ? *at : '?'));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << c.title;
+    EXPECT_NE(svg.find(c.title), std::string::npos) << c.title;
+    DestroyWindow(host);
+  }
+  EXPECT_EQ(QdTestCountGlobalBlocks(), blocks);
+}
+
+TEST_F(ObjectAttributesDialog, GermanPagesAreTheirOwnTemplates) {
+  const struct {
+    uint16_t kind;
+    int page;
+    int control;
+    const char16_t* text;
+  } cases[] = {{0x8000, 0, qd::kLayoutMoveWithText, u"Objekt mit Text &verschieben"},
+               {0x8000, 1, qd::kSizeMovable, u"Mit der Maus &verschiebbar"},
+               {0x8000, 2, qd::kSavingEmbed, u"&Daten im Dokument einbetten"},
+               {0x8007, 2, qd::kColourOtherBackground, u"&Weitere..."},
+               {0x8010, 2, 89, u"&Kodierung:"},
+               {0x8011, 2, qd::kDrawingFlipVertical, u"&Vertikal"}};
+  for (const auto& c : cases) {
+    ObjectDialogRecord r = Record(c.kind);
+    reinterpret_cast<qd::DialogHeader*>(r.header)->language = 49;
+    FirstPage(&r, c.page);
+    std::u16string text;
+    EXPECT_EQ(Run(&r, [&](HWND page) { text = Field(page, c.control); }), qd::kDialogCancelled);
+    EXPECT_EQ(text, c.text) << c.control;
+  }
+}
+
 }  // namespace
 }  // namespace dialogtest
