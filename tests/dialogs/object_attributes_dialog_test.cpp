@@ -3,6 +3,7 @@
 // frees which string.
 #include "dialogs/object_attributes_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -618,6 +619,39 @@ TEST_F(ObjectAttributesDialog, GermanPagesAreTheirOwnTemplates) {
   for (const auto& c : cases) {
     ObjectDialogRecord r = Record(c.kind);
     reinterpret_cast<qd::DialogHeader*>(r.header)->language = 49;
+    FirstPage(&r, c.page);
+    std::u16string text;
+    EXPECT_EQ(Run(&r, [&](HWND page) { text = Field(page, c.control); }), qd::kDialogCancelled);
+    EXPECT_EQ(text, c.text) << c.control;
+  }
+}
+
+// The host's texts: "Host n" for the dialog text requests n of the object pages.
+INT ObjectHostTexts(UINT request, WCHAR* buffer) {
+  const UINT n = request & 0xFFFF;
+  if ((request & 0xFFFF0000u) != 0xFF0000u || n < 2100 || n > 4199) return 0;
+  const std::string number = std::to_string(n);
+  const std::u16string text = u"Host " + std::u16string(number.begin(), number.end());
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = 0;
+  return static_cast<INT>(text.size());
+}
+
+TEST_F(ObjectAttributesDialog, HostTextsFollowEachPagesList) {
+  const struct {
+    uint16_t kind;
+    int page;
+    int control;
+    const char16_t* text;
+  } cases[] = {{0x8000, 0, qd::kLayoutMoveWithText, u"Host 2108"}, {0x8000, 0, qd::kWrapInLine, u"Host 2102"},
+               {0x8000, 1, 95, u"Host 2217"},                    {0x8000, 2, qd::kSavingEmbed, u"Host 2302"},
+               {0x8007, 2, 95, u"Host 2416"},                    {0x8010, 2, qd::kColourOtherBackground, u"Host 3503"},
+               {0x8011, 2, qd::kDrawingFlipVertical, u"Host 4114"}};
+  for (const auto& c : cases) {
+    ObjectDialogRecord r = Record(c.kind);
+    auto* header = reinterpret_cast<qd::DialogHeader*>(r.header);
+    header->language = 20000;
+    header->string_module = reinterpret_cast<HANDLE>(&ObjectHostTexts);
     FirstPage(&r, c.page);
     std::u16string text;
     EXPECT_EQ(Run(&r, [&](HWND page) { text = Field(page, c.control); }), qd::kDialogCancelled);
