@@ -1,7 +1,6 @@
 // The outline and fill page of a drawing: fill and outline colours, transparency, the outline
 // width in points, and the rotation and flips of a drawing that can turn (rotation 0xFFFF
 // marks one that cannot).
-#include <initializer_list>
 #include <algorithm>
 
 #include "dialogs/colour_combo.h"
@@ -29,7 +28,8 @@ void Load(HWND page, const ObjectPage& p) {
   InitMeasureSpin(page, kWidthUpDown, kDrawingLineWidth, static_cast<int16_t>(r.border_width), 0,
                   std::max(LineBound(r), 0), kUnitPoints, 0);
   const bool turns = r.option != kCannotTurn;
-  for (const int id : std::initializer_list<int>{kDrawingRotation, kRotationUpDown, kDrawingFlipHorizontal, kDrawingFlipVertical}) {
+  const int turning[] = {kDrawingRotation, kRotationUpDown, kDrawingFlipHorizontal, kDrawingFlipVertical};
+  for (const int id : turning) {
     EnableDialogItem(page, id, turns);
   }
   if (!turns) return;

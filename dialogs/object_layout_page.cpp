@@ -1,7 +1,6 @@
 // The layout and position page: how text wraps around the object (five picture buttons, one
 // shown as chosen), whether it moves with the text or stands fixed on a page, its horizontal
 // alignment and its two positions. "In line" leaves every position control disabled.
-#include <initializer_list>
 #include <cstdlib>
 
 #include "dialogs/border_preview.h"
@@ -34,8 +33,9 @@ void ShowPositions(HWND page, const ObjectPage& p, bool fixed) {
 void Enable(HWND page, const ObjectPage& p) {
   const bool in_line = p.data->wrapping_button == kWrapInLine;
   const bool fixed = IsChecked(page, kLayoutFixed);
-  for (const int id : std::initializer_list<int>{kLayoutMoveWithText, kLayoutFixed, kLayoutLeft, kLayoutCentre, kLayoutRight, kLayoutOther,
-                 kLayoutY, kYUpDown}) {
+  const int positioning[] = {kLayoutMoveWithText, kLayoutFixed, kLayoutLeft, kLayoutCentre,
+                             kLayoutRight,        kLayoutOther, kLayoutY,    kYUpDown};
+  for (const int id : positioning) {
     EnableDialogItem(page, id, !in_line);
   }
   EnableDialogItem(page, kLayoutPage, !in_line && fixed);

@@ -92,7 +92,9 @@ class ObjectAttributesDialog : public DialogTest {
     r.movable = r.sizeable = 1;
     return r;
   }
-  static void FirstPage(ObjectDialogRecord* r, int page) { reinterpret_cast<qd::DialogHeader*>(r->header)->first_page = page; }
+  static void FirstPage(ObjectDialogRecord* r, int page) {
+    reinterpret_cast<qd::DialogHeader*>(r->header)->first_page = page;
+  }
   // Runs the dialog modally; the script gets the page shown first and ends with Cancel unless
   // it closed the dialog.
   LRESULT Run(ObjectDialogRecord* r, const std::function<void(HWND)>& script) {
