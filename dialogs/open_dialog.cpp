@@ -16,6 +16,7 @@
 #include "dialogs/font_dialog.h"
 #include "dialogs/form_field_dialog.h"
 #include "dialogs/language_dialog.h"
+#include "dialogs/object_attributes_dialog.h"
 #include "dialogs/page_number_dialog.h"
 #include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
@@ -191,6 +192,8 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* valu
     case QDDLG_BULLETS: return OpenBulletsDialog(instance, static_cast<ListChangeRecord*>(values));
     case QDDLG_SYMBOL: return OpenSymbolDialog(instance, static_cast<SymbolDialogValues*>(values));
     case QDDLG_STYLES: return OpenStylesDialog(instance, static_cast<StylesDialogValues*>(values));
+    case QDDLG_OBJECTATTRIBUTES:
+      return OpenObjectAttributesDialog(static_cast<ObjectDialogRecord*>(values), DialogUnitOf(instance));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

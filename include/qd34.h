@@ -1207,6 +1207,7 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDN_OBJECTDESTROYED 2075          /* value id | kind << 16; answer 1 keeps an adopted window */
 #define QDN_GETHOSTOBJECTATTRIBUTES 2078  /* wParam id; lParam HostObjectAttributes to fill */
 #define QDN_SETHOSTOBJECTATTRIBUTES 2079  /* wParam id; lParam HostObjectAttributes; nonzero: changed */
+#define QDN_BARCODETEXT 2080              /* wParam 0; lParam BarcodeTextRequest */
 #define QDN_SAVEOBJECTDATA 2082          /* wParam kind << 16 | id; lParam the buffer to fill */
 #define QDN_OBJECTCLIPBOARDSIZE 2083      /* wParam kind << 16 | id: the byte size of the host's data */
 #define QDN_LOADOBJECTDATA 2084
@@ -1310,6 +1311,20 @@ typedef struct HostObjectAttributes {
   BYTE zero[72];
 } HostObjectAttributes;
 
+/* The barcode page's question to its host (QDN_BARCODETEXT, 102 bytes): request 1 asks for a
+ * proposed text for the type (a nonzero answer puts a new BSTR at text, which the page frees);
+ * request 2 gives the text to check, and the host adds 0x10000 to reject it, putting its
+ * message as a new BSTR at text. */
+typedef struct BarcodeTextRequest {
+  WORD size;     /* 102 */
+  WORD id;
+  WORD kind;     /* 8 */
+  DWORD request; /* 1 propose, 2 check; | 0x10000 rejected */
+  DWORD type;    /* 1-based */
+  WCHAR* text;   /* BSTR */
+  BYTE zero[80];
+} BarcodeTextRequest;
+
 /* The object attributes dialog's record (1288 bytes): filled from an object and applied to it
  * with QDM_APPLYOBJECTDIALOG (1359), wParam the object's id. */
 typedef struct ObjectDialogRecord {
@@ -1381,6 +1396,9 @@ static_assert(sizeof(HostObjectAttributes) == 118 && offsetof(HostObjectAttribut
                   offsetof(HostObjectAttributes, drawing_width) == 38 &&
                   offsetof(HostObjectAttributes, drawing_style) == 44,
               "HostObjectAttributes layout");
+static_assert(sizeof(BarcodeTextRequest) == 102 && offsetof(BarcodeTextRequest, request) == 6 &&
+                  offsetof(BarcodeTextRequest, type) == 10 && offsetof(BarcodeTextRequest, text) == 14,
+              "BarcodeTextRequest layout");
 static_assert(sizeof(ObjectDialogRecord) == 1288 && offsetof(ObjectDialogRecord, id) == 40 &&
                   offsetof(ObjectDialogRecord, distances) == 96 && offsetof(ObjectDialogRecord, saving_style) == 120 &&
                   offsetof(ObjectDialogRecord, export_formats) == 128 &&
