@@ -13,6 +13,7 @@
 #include "dialogs/hosted_dialog.h"
 #include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
+#include "dialogs/table_attributes_dialog.h"
 #include "qd34.h"
 
 namespace qd {
@@ -131,6 +132,8 @@ void Release(HWND host, TabbedDialogDescriptor* d) {
     choosers = static_cast<ParagraphPageData*>(d->page_data)->choosers;
   } else if (d->template_ids[0] == static_cast<int32_t>(kPageSetupFirstTemplate)) {
     ReleasePageSetupData(static_cast<PageSetupPageData*>(d->page_data));  // its choosers and six blocks
+  } else if (d->template_ids[0] == static_cast<int32_t>(kTableFirstTemplate)) {
+    ReleaseTableAttributesData(static_cast<TableAttributesPageData*>(d->page_data));  // block, strings, module
   }
   for (int i = 0; choosers != nullptr && i < 2; ++i) {
     if (choosers[i] != nullptr && IsWindow(choosers[i])) DestroyWindow(choosers[i]);
@@ -148,9 +151,11 @@ void SendApply(TabbedDialogDescriptor* d) {
     SendMessageW(owner, QDM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(d->page_data));
   } else if (d->template_ids[0] == static_cast<int32_t>(kPageSetupFirstTemplate)) {
     SendPageSetupFormat(owner, *static_cast<const PageSetupPageData*>(d->page_data));
+  } else if (d->template_ids[0] == static_cast<int32_t>(kTableFirstTemplate)) {
+    SendTableAttributes(owner, *static_cast<const TableAttributesPageData*>(d->page_data));
   }
-  // The object (10) and table (14) pages build their apply records from page data that
-  // their own dialogs lay out.
+  // The object pages (10) build their apply record from page data that their own dialog
+  // lays out.
 }
 
 void End(HWND host, TabbedDialogDescriptor* d, uint32_t result) {
