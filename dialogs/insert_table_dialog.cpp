@@ -90,8 +90,8 @@ void SendInsertion(const InsertTableDialogRecord* r) {
   params.rows = r->rows;
   params.columns = r->columns;
   CellDescription description{};
-  description.width = r->fixed_width != 0 ? r->fixed_width
-                                          : (r->columns != 0 ? r->available_width / static_cast<int32_t>(r->columns) : 0);
+  const int32_t shared = r->columns != 0 ? r->available_width / static_cast<int32_t>(r->columns) : 0;
+  description.width = r->fixed_width != 0 ? r->fixed_width : shared;
   description.format.margins[kLeft] = kCellMargin;
   description.format.margins[kRight] = kCellMargin;
   description.format.background = kBeneathText;

@@ -45,7 +45,8 @@ struct InsertTableDialogRecord {
 #pragma pack(pop)
 static_assert(sizeof(InsertTableDialogRecord) == 80);
 static_assert(offsetof(InsertTableDialogRecord, rows) == 44 && offsetof(InsertTableDialogRecord, fixed_width) == 48);
-static_assert(offsetof(InsertTableDialogRecord, row_flags) == 56 && offsetof(InsertTableDialogRecord, available_width) == 60);
+static_assert(offsetof(InsertTableDialogRecord, row_flags) == 56);
+static_assert(offsetof(InsertTableDialogRecord, available_width) == 60);
 static_assert(offsetof(InsertTableDialogRecord, text) == 72);
 
 INT_PTR CALLBACK TableInsertDlg(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

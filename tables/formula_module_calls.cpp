@@ -11,7 +11,8 @@ namespace {
 using ValidateFormulaProc = uint16_t (*)(const WCHAR* formula, int32_t* position, int16_t notation);
 using ValidateNumberFormatProc = uint16_t (*)(const WCHAR* format, int32_t* position);
 using ListProc = HGLOBAL (*)();
-using ConvertFormulaProc = uint16_t (*)(const WCHAR* formula, uint32_t cell, uint16_t columns, int16_t to, BSTR* result);
+using ConvertFormulaProc = uint16_t (*)(const WCHAR* formula, uint32_t cell, uint16_t columns, int16_t to,
+                                        BSTR* result);
 
 template <typename Proc>
 Proc EntryPoint(HMODULE* slot, bool* loaded, const char* name) {

@@ -82,7 +82,8 @@ class InsertTableDialog : public DialogTest {
   }
   static void Choose(HWND dialog, int radio) {
     CheckRadioButton(dialog, qd::kInsertAutoFit, qd::kInsertFixed, radio);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(radio, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, radio)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(radio, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, radio)));
   }
   static bool Ok(HWND dialog) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -30,7 +30,9 @@ std::u16string Replaced(std::u16string text, const std::u16string& from, const s
 
 }  // namespace
 
-QD_EXPORT HGLOBAL GetSupportedFormulaFunctions() { return ListBlock(kFunctions, sizeof(kFunctions) / sizeof(WCHAR) - 1); }
+QD_EXPORT HGLOBAL GetSupportedFormulaFunctions() {
+  return ListBlock(kFunctions, sizeof(kFunctions) / sizeof(WCHAR) - 1);
+}
 
 QD_EXPORT HGLOBAL GetSupportedNumberFormats() { return ListBlock(kFormats, sizeof(kFormats) / sizeof(WCHAR) - 1); }
 
