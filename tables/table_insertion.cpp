@@ -8,6 +8,7 @@
 #include "core/editor_instance.h"
 #include "core/wide_text.h"
 #include "edit/edit_positions.h"
+#include "edit/selection_positions.h"
 #include "edit/selection_ends.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_requests.h"
@@ -22,6 +23,7 @@
 #include "tables/cell_layout.h"
 #include "tables/table_dialog_openers.h"
 #include "tables/table_store.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -151,6 +153,22 @@ ErrorCode InsertInChunks(HWND window, CEditorInstance* instance, int16_t handle,
   return kOk;
 }
 
+// The dialog's choice as the record the undo list replays: QDM_INSERTTABLE in mode 3 at the
+// insertion point.
+void AttachDialogInsertion(HWND window, CEditorInstance* instance, const Request& r) {
+  SelectionPositions positions{};
+  GetSelectionPositions(instance, &positions);
+  QDINSERTTABLEPARAMS params{};
+  params.tag = 3405;
+  params.position = positions.caret;
+  params.rows = static_cast<WORD>(r.rows);
+  params.columns = static_cast<WORD>(r.columns);
+  static_assert(sizeof(params.cell_description) == sizeof(r.description));
+  std::memcpy(params.cell_description, &r.description, sizeof(r.description));
+  params.name = r.name;
+  AttachUndoData(window, QDM_INSERTTABLEDIALOG, 3, &params, instance);
+}
+
 }  // namespace
 
 void InitDefaultCellDescription(CellDescription* description) {
@@ -228,7 +246,9 @@ uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPAR
   if (!r.has_description) {
     InitDefaultCellDescription(&r.description);
     int32_t width = 0;
+    bool asked_dialog = false;
     if (r.rows == 0 || r.columns == 0) {
+      asked_dialog = true;
       TableSizeChoice choice{};
       const TableSizeAnswer asked =
           AskTableSize(window, instance, available, largest, hosted_result != nullptr, &choice, hosted_result);
@@ -240,6 +260,7 @@ uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPAR
       r.description.format.row_options = choice.row_options;
     }
     r.description.width = width != 0 ? width : available / static_cast<int32_t>(r.columns);
+    if (asked_dialog) AttachDialogInsertion(window, instance, r);
   }
   if (r.rows * r.columns >= kMaxCells) {
     delete[] r.name;

@@ -235,6 +235,11 @@ TEST_F(InsertTableDialog, TheEditorAsksForTheSizeWhenTheInsertionGivesNone) {
   EXPECT_EQ(size & 0xFFFF, 4u);
   EXPECT_EQ(size >> 16, 2u);
   Script() = nullptr;
+  const LRESULT length = Send(QDM_GETDOCUMENTLENGTH, 0, 0);
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_LT(Send(QDM_GETDOCUMENTLENGTH, 0, 0), length) << "undo takes the table out";
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(Send(QDM_GETDOCUMENTLENGTH, 0, 0), length) << "redo inserts the same table";
   EXPECT_EQ(Send(QDM_INSERTTABLEDIALOG, 0, 0), 0) << "cancelled: nothing inserted";
   EXPECT_EQ(Send(QDM_INSERTTABLE, 0, 0), 0) << "without a record no dialog opens";
 }
