@@ -15,6 +15,7 @@
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/form_field_dialog.h"
+#include "dialogs/insert_table_dialog.h"
 #include "dialogs/language_dialog.h"
 #include "dialogs/object_attributes_dialog.h"
 #include "dialogs/page_number_dialog.h"
@@ -23,6 +24,7 @@
 #include "dialogs/password_dialogs.h"
 #include "dialogs/styles_dialog.h"
 #include "dialogs/symbol_dialog.h"
+#include "dialogs/table_attributes_dialog.h"
 #include "dialogs/tabs_dialog.h"
 #include "dialogs/toc_dialog.h"
 #include "qdwin/windows.h"
@@ -194,6 +196,9 @@ LRESULT OpenDialog(CEditorInstance* instance, int kind, int reserved, void* valu
     case QDDLG_STYLES: return OpenStylesDialog(instance, static_cast<StylesDialogValues*>(values));
     case QDDLG_OBJECTATTRIBUTES:
       return OpenObjectAttributesDialog(static_cast<ObjectDialogRecord*>(values), DialogUnitOf(instance));
+    case QDDLG_TABLEATTRIBUTES:
+      return OpenTableAttributesDialog(static_cast<TableAttributesDialogRecord*>(values));
+    case QDDLG_INSERTTABLE: return OpenInsertTableDialog(static_cast<InsertTableDialogRecord*>(values));
     default: return kDialogFailed;  // the dialogs of the other kinds are not built yet
   }
 }

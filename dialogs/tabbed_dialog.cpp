@@ -14,6 +14,7 @@
 #include "dialogs/object_attributes_dialog.h"
 #include "dialogs/page_setup_dialog.h"
 #include "dialogs/paragraph_dialog.h"
+#include "dialogs/table_attributes_dialog.h"
 #include "qd34.h"
 
 namespace qd {
@@ -134,6 +135,8 @@ void Release(HWND host, TabbedDialogDescriptor* d) {
     ReleasePageSetupData(static_cast<PageSetupPageData*>(d->page_data));  // its choosers and six blocks
   } else if (d->template_ids[0] == static_cast<int32_t>(kObjectFirstTemplate) && d->page_data != nullptr) {
     ReleaseObjectPageData(static_cast<ObjectPageData*>(d->page_data));  // its choosers and strings
+  } else if (d->template_ids[0] == static_cast<int32_t>(kTableFirstTemplate)) {
+    ReleaseTableAttributesData(static_cast<TableAttributesPageData*>(d->page_data));  // block, strings, module
   }
   for (int i = 0; choosers != nullptr && i < 2; ++i) {
     if (choosers[i] != nullptr && IsWindow(choosers[i])) DestroyWindow(choosers[i]);
@@ -153,9 +156,9 @@ void SendApply(TabbedDialogDescriptor* d) {
     SendPageSetupFormat(owner, *static_cast<const PageSetupPageData*>(d->page_data));
   } else if (d->template_ids[0] == static_cast<int32_t>(kObjectFirstTemplate) && d->page_data != nullptr) {
     SendObjectDialogRecord(owner, *static_cast<const ObjectPageData*>(d->page_data));
+  } else if (d->template_ids[0] == static_cast<int32_t>(kTableFirstTemplate)) {
+    SendTableAttributes(owner, *static_cast<const TableAttributesPageData*>(d->page_data));
   }
-  // The table (14) pages build their apply records from page data that their own dialog
-  // lays out.
 }
 
 void End(HWND host, TabbedDialogDescriptor* d, uint32_t result) {

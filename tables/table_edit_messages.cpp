@@ -1,7 +1,7 @@
-// The table editing messages: inserting tables (the dialog road QDM_INSERTTABLEDIALOG, whose
-// dialog is not built yet, inserts nothing), column boundaries, what table commands can be
-// done now, cell attributes and frame lines, laid-out lines and row positions, and the
-// formula module's lists.
+// The table editing messages: inserting tables (QDM_INSERTTABLEDIALOG may leave the size to
+// the Insert Table dialog), column boundaries, what table commands can be done now, cell
+// attributes and frame lines with the table properties dialog, laid-out lines and row
+// positions, and the formula module's lists.
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "layout/reformat_driver.h"
@@ -15,6 +15,7 @@
 #include "tables/formula_bridge.h"
 #include "tables/table_attribute_record.h"
 #include "tables/table_columns.h"
+#include "tables/table_dialog_openers.h"
 #include "tables/table_insertion.h"
 #include "tables/table_layout_answers.h"
 #include "tables/table_queries.h"
@@ -26,10 +27,13 @@ namespace {
 constexpr uint32_t kBehaviourExtentsChanged = 0x400;  // the cached character extents are measured again
 constexpr WPARAM kNotifyCreated = 0x100;
 
-LRESULT InsertTableMessage(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
-  if (lparam == 0) return 0;
+LRESULT InsertTableMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (lparam == 0 && message == QDM_INSERTTABLE) return 0;
   const uint32_t mode = static_cast<uint32_t>(wparam) & 0xFF;
-  const uint32_t result = InsertTable(window, instance, mode, lparam);
+  const bool hosted = ((wparam >> 16) & 0xFFFF) == 1;
+  LRESULT hosted_result = 0;
+  const uint32_t result = InsertTable(window, instance, mode, lparam, hosted ? &hosted_result : nullptr);
+  if (hosted && hosted_result != 0) return hosted_result;
   const auto answer = static_cast<uint16_t>(result & 0xFFFF);
   if (answer != 0) {
     (void)InvalidateRect(window, nullptr, FALSE);
@@ -169,9 +173,16 @@ LRESULT HandleTableEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       case QDM_GETNUMBERFORMATS:
         return reinterpret_cast<LRESULT>(CallGetSupportedNumberFormats(instance));
       case QDM_INSERTTABLE:
-        return InsertTableMessage(window, wparam, lparam, instance);
       case QDM_INSERTTABLEDIALOG:
-        return 0;  // the Insert Table dialog comes with the dialogs
+        return InsertTableMessage(window, message, wparam, lparam, instance);
+      case QDM_TABLEATTRDIALOG: {
+        const TableAttributesOutcome opened = OpenTableAttributesForSelection(window, wparam, instance, &error);
+        // Hosted the window answers; modal the apply answers after OK, the dialog otherwise.
+        answer = opened.answer != 2 || ((wparam >> 16) & 0xFFFF) == 1
+                     ? opened.answer
+                     : FinishAttributes(window, instance, opened.applied, opened.table, &error);
+        break;
+      }
       case QDM_CANEDITTABLE:
         return CanEditTable(wparam, instance);
       default:

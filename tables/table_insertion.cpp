@@ -8,6 +8,7 @@
 #include "core/editor_instance.h"
 #include "core/wide_text.h"
 #include "edit/edit_positions.h"
+#include "edit/selection_positions.h"
 #include "edit/selection_ends.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_requests.h"
@@ -20,7 +21,9 @@
 #include "tables/cell_array.h"
 #include "tables/cell_format.h"
 #include "tables/cell_layout.h"
+#include "tables/table_dialog_openers.h"
 #include "tables/table_store.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -75,18 +78,21 @@ bool ReadRequest(const CEditorInstance* instance, uint32_t mode, LPARAM lparam, 
 }
 
 // The width a table may take at the insertion point: a cell's text width inside a cell,
-// else the text column's width.
-ErrorCode AvailableWidth(const CEditorInstance* instance, const Request& r, int32_t* width) {
+// else the text column's width; *largest (when asked) what its columns may reach: the
+// cell's text width, else the column band's right limit.
+ErrorCode AvailableWidth(const CEditorInstance* instance, const Request& r, int32_t* width, int32_t* largest) {
   CellLayoutInfo cell{};
   ErrorCode error = kOk;
   if (GetCellLayoutInfo(r.block, r.offset, &cell, &error) != 0) {
     *width = cell.text_width;
+    if (largest != nullptr) *largest = cell.text_width;
     return error;
   }
   SectionGeometry g{};
   const ErrorCode rc = GetSectionGeometry(instance, r.block, r.offset, 0, kGeometryHorizontal,
                                           LineOfOffset(r.block, r.offset), 0, &g);
   *width = g.column_right - g.column_left;
+  if (largest != nullptr) *largest = g.band_right - g.column_left;
   return rc;
 }
 
@@ -145,6 +151,22 @@ ErrorCode InsertInChunks(HWND window, CEditorInstance* instance, int16_t handle,
     }
   }
   return kOk;
+}
+
+// The dialog's choice as the record the undo list replays: QDM_INSERTTABLE in mode 3 at the
+// insertion point.
+void AttachDialogInsertion(HWND window, CEditorInstance* instance, const Request& r) {
+  SelectionPositions positions{};
+  GetSelectionPositions(instance, &positions);
+  QDINSERTTABLEPARAMS params{};
+  params.tag = 3405;
+  params.position = positions.caret;
+  params.rows = static_cast<WORD>(r.rows);
+  params.columns = static_cast<WORD>(r.columns);
+  static_assert(sizeof(params.cell_description) == sizeof(r.description));
+  std::memcpy(params.cell_description, &r.description, sizeof(r.description));
+  params.name = r.name;
+  AttachUndoData(window, QDM_INSERTTABLEDIALOG, 3, &params, instance);
 }
 
 }  // namespace
@@ -210,20 +232,35 @@ ErrorCode InsertTableText(HWND window, CEditorInstance* instance, int16_t handle
   return kOk;
 }
 
-uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPARAM lparam) {
+uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPARAM lparam, LRESULT* hosted_result) {
   if (mode == 1 || !IsSelectionEmpty(instance)) return 0;
   Request r;
   if (!ReadRequest(instance, mode, lparam, &r)) return 0;
   int32_t available = 0;
-  ErrorCode rc = AvailableWidth(instance, r, &available);
+  int32_t largest = 0;
+  ErrorCode rc = AvailableWidth(instance, r, &available, &largest);
   if (rc != kOk) {
     delete[] r.name;
     return uint32_t{rc} << 16;
   }
   if (!r.has_description) {
-    if (r.rows == 0 || r.columns == 0) return 0;  // the Insert Table dialog is not built yet
     InitDefaultCellDescription(&r.description);
-    r.description.width = available / static_cast<int32_t>(r.columns);
+    int32_t width = 0;
+    bool asked_dialog = false;
+    if (r.rows == 0 || r.columns == 0) {
+      asked_dialog = true;
+      TableSizeChoice choice{};
+      const TableSizeAnswer asked =
+          AskTableSize(window, instance, available, largest, hosted_result != nullptr, &choice, hosted_result);
+      if (asked != TableSizeAnswer::kChosen) return 0;  // cancelled, or the hosted dialog inserts it
+      r.rows = choice.rows;
+      r.columns = choice.columns;
+      r.name = choice.name;
+      width = choice.width;
+      r.description.format.row_options = choice.row_options;
+    }
+    r.description.width = width != 0 ? width : available / static_cast<int32_t>(r.columns);
+    if (asked_dialog) AttachDialogInsertion(window, instance, r);
   }
   if (r.rows * r.columns >= kMaxCells) {
     delete[] r.name;

@@ -21,7 +21,9 @@ struct TableInfo;
 // mode 0: lParam rows | columns << 16 at the caret; 2: lParam an InsertTableParams; 3: the
 // same with the cell description and the name. The new part's public handle, 1 when it was
 // joined to an adjacent part, 0 when nothing was inserted, or the error in the high word.
-uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPARAM lparam);
+// Without rows and columns the Insert Table dialog asks for them; given hosted_result it
+// runs hosted, its window goes there and the dialog inserts the table itself.
+uint32_t InsertTable(HWND window, CEditorInstance* instance, uint32_t mode, LPARAM lparam, LRESULT* hosted_result);
 // Writes the table into the block at the 0-based offset; *joined when it merged with an
 // adjacent part.
 [[nodiscard]] ErrorCode InsertTableText(HWND window, CEditorInstance* instance, int16_t handle, CTextBlock* block,

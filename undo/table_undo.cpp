@@ -162,6 +162,11 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
 
 }  // namespace
 
+HGLOBAL CopyInsertTableParamsForUndo(const void* params) {
+  static constexpr size_t kName[] = {offsetof(QDINSERTTABLEPARAMS, name)};
+  return CopyFlat(params, sizeof(QDINSERTTABLEPARAMS), kName, 1);
+}
+
 bool IsTableUndoMessage(UINT message) {
   switch (message) {
     case QDM_SETTABLECOLUMNS:
@@ -203,10 +208,12 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
       break;
   }
   if (message == QDM_INSERTTABLEDIALOG) {
-    // The dialog's result is attached afterwards and replayed as QDM_INSERTTABLE in mode 3.
-    record->replay_message = QDM_INSERTTABLE;
-    record->kind = kKindInsertTable;
-    return kRecDropOnZero | kRecSubstitute;
+    // Recorded as QDM_INSERTTABLE is; a dialog's result is attached afterwards, and the record
+    // is replayed as QDM_INSERTTABLE (mode 3 with the attached record).
+    const uint32_t flags = CaptureInsertTable(wparam, lparam, record, error);
+    if (flags == 0) return 0;
+    record->replay_message = QDM_INSERTTABLEDIALOG;
+    return flags | kRecSubstitute;
   }
   if (message == QDM_SETTABLEID && instance->undo_list != nullptr && instance->undo_list->position == 0) return 0;
   record->replay_message = message;

@@ -17,5 +17,8 @@ bool IsTableUndoMessage(UINT message);
 // Fills the record as CaptureUndoData does; 0 when the message is not recorded.
 uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance, UndoRecord* record,
                           ErrorCode* error);
+// A flat copy of an insertion record (QDINSERTTABLEPARAMS) with its name; null when memory
+// is short.
+HGLOBAL CopyInsertTableParamsForUndo(const void* params);
 
 }  // namespace qd

@@ -6,6 +6,7 @@
 #include "edit/selection_positions.h"
 #include "undo/flat_copies.h"
 #include "undo/style_undo.h"
+#include "undo/table_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -57,6 +58,10 @@ bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* p
       return pointer == nullptr || ReplaceLParamBlock(record, AllocCopyBlock(pointer, AttachedBytes(message)));
     case QDM_STYLESDIALOG:
       return AttachStyleChanges(instance, record) == kOk;
+    case QDM_INSERTTABLEDIALOG:
+      record->wparam_value = value;
+      record->lparam_value = 0;
+      return pointer == nullptr || ReplaceLParamBlock(record, CopyInsertTableParamsForUndo(pointer));
     case QDM_PAGESETUPDIALOG:
       record->wparam_value = value;
       if ((value & 0xFFFF) == 0xFFFF) {

@@ -78,6 +78,9 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
         record->kind = 42;
       }
       break;
+    case QDM_INSERTTABLEDIALOG:  // the dialog's record, or the size the message gave
+      if (block || record->lparam_value != 0) record->replay_message = QDM_INSERTTABLE;
+      break;
     default:
       break;
   }
