@@ -234,11 +234,13 @@ LRESULT RemoveRangeField(RangeFieldList* list, HWND window, CEditorInstance* ins
   const RangeFieldEntry entry = list->entries[index - 1];
   const uint32_t behaviour = RangeBehaviour(*list);
   if ((mode & 1) != 0) {
+    const std::vector<OwnedTarget> owned = CollectOwnedTargets(instance, entry.start, entry.end);
     ThrowIfError(RemoveRangeFieldsInSpan(list, instance, entry.start, entry.end, false));
     if (const int left = FindRangeFieldById(*list, entry.id)) ThrowIfError(RemoveRangeFieldEntry(list, instance, left));
     (void)SetSelectionNoRedraw(instance, entry.start, entry.end - entry.start);
     const uint32_t answer = DeleteSelectedText(window, nullptr, instance, 0);
     if ((answer >> 16) != 0) ThrowError(static_cast<ErrorCode>(answer >> 16));
+    RemoveEmptiedFields(window, instance, owned);
     return 1;
   }
   if ((behaviour & kRangePositionOnly) != 0) {
