@@ -240,10 +240,11 @@ void MarkTrackedChangeBoundaries(const CEditorInstance* instance, const CTextBlo
   if (list == nullptr || list->entries == nullptr || n <= 0) return;
   ++list->in_use;
   const int32_t first = GetBlockStartPos(instance, block) + line_start;
-  for (int i = 0; i < list->count; ++i) {
+  // The list is in start order: nothing behind the line's end can reach into it.
+  for (int i = 0; i < list->count && list->entries[i].start < first + n; ++i) {
     const RangeFieldEntry& change = list->entries[i];
+    if (change.end <= first || change.end <= change.start) continue;
     if ((change.flags & kRangeFieldHidden) != 0 || (GetRangeFieldDisplayFlags(*list, change) & 7) == 0) continue;
-    if (change.start >= first + n || change.end <= first || change.end <= change.start) continue;
     const int a = std::max(change.start - first, 0);
     const int b = std::min(change.end - first, n) - 1;
     flags[a] |= kCharSegmentFirst;
