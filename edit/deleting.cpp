@@ -8,7 +8,9 @@
 #include "edit/field_run_rules.h"
 #include "edit/selection.h"
 #include "edit/selection_positions.h"
+#include "fields/edit_permissions.h"
 #include "fields/field_notices.h"
+#include "fields/field_services.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_shift.h"
 #include "fields/tracked_changes.h"
@@ -201,6 +203,9 @@ int CanDeleteForward(CEditorInstance* instance) {
     }
   }
   const int32_t position = PositionInDocument(instance, block, caret.offset);
+  if (IsRangeEditable(instance, position, position + 1) == 0 && !CanEditFormFieldAt(instance, kFormFieldForward)) {
+    return kForwardRefused;  // protection refuses silently
+  }
   if (RangeCoversLockedFieldEnd(instance, position + 1)) {
     BeepForRefusal(instance);
     return kForwardRefused;

@@ -13,6 +13,8 @@
 #include "xml/xml_mode.h"
 #include "edit/field_run_rules.h"
 #include "edit/input_language.h"
+#include "fields/edit_permissions.h"
+#include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
@@ -169,6 +171,10 @@ int CanDeleteBackward(CEditorInstance* instance) {
       BeepForRefusal(instance);
       return kBackwardRefused;
     }
+  }
+  if (IsNodeRangeEditable(instance, block, caret.offset - 1, block, caret.offset) == 0 &&
+      !CanEditFormFieldAt(instance, kFormFieldBackward)) {
+    return kBackwardRefused;  // protection refuses silently
   }
   if (instance->field_count > 0 && !FieldRunsAllowBackward(block, caret.offset)) {
     BeepForRefusal(instance);

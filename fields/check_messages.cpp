@@ -8,13 +8,16 @@
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/user_names.h"
+#include "edit/block_range_replace.h"
 #include "edit/edit_positions.h"
+#include "edit/plain_text_insert.h"
 #include "fields/edit_permissions.h"
 #include "fields/host_languages.h"
 #include "fields/proofing_marks.h"
 #include "fields/range_field_list.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "store/insert_delete.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kRegionKind = 1;
 constexpr uint32_t kAllKinds = 7;
+constexpr uint32_t kReplaceMarkEdit = edit_flags::kTrackedUserEdit | edit_flags::kNoProofingRecheck;
 
 uint32_t KindOf(const ProofingMark& mark) {
   if ((mark.flags & 1) != 0) return 2;
@@ -172,18 +176,43 @@ LRESULT FindNextMark(const CEditorInstance* instance, uint32_t options, uint32_t
   return 0;
 }
 
-LRESULT IgnoreOrRemoveMark(HWND window, CEditorInstance* instance, uint32_t n, bool ignore) {
+// QDM_IGNOREMARK and QDM_REPLACEMARK. With a text the marked characters are replaced (a
+// tracked edit, not checked again); an ignored mark then covers the whole new text.
+LRESULT ReplaceMark(HWND window, CEditorInstance* instance, uint32_t n, const WCHAR* text, bool ignore) {
   uint16_t index = 0;
   CTextBlock* block = FindMark(instance, n, &index);
   if (block == nullptr) return 0;
+  ProofingMark mark = block->proofing_marks[index];
   if (ignore) {
     block->proofing_marks[index].flags |= kProofingIgnored;
+    mark.flags |= kProofingIgnored;
   } else {
     const ErrorCode rc = block->proofing_marks.Remove(index, 1);
     if (rc != kOk) ReportError(window, rc);
   }
-  InvalidateRect(window, nullptr, FALSE);
-  return 1;
+  if (text == nullptr || text[0] == 0) {
+    InvalidateRect(window, nullptr, FALSE);
+    return 1;
+  }
+  const int32_t length_before = instance->document_length;
+  const uint32_t answer = ReplaceBlockRange(window, instance, block, mark.start, mark.end, text, kReplaceMarkEdit);
+  if ((answer >> 16) != 0) {
+    ReportError(window, static_cast<ErrorCode>(answer >> 16));
+    return static_cast<LRESULT>(answer);
+  }
+  if (ignore && (answer & 0xFFFF) == 2) {
+    // The new text stands behind what a tracked deletion kept of the old one.
+    const int32_t removed = mark.end - mark.start + 1;
+    const int32_t added = instance->document_length - length_before + removed;
+    const int32_t inserted = CountInsertableChars(text);
+    const int32_t first = mark.start + (added - inserted);
+    if (inserted > 0 && first + inserted - 1 <= block->length) {
+      const ErrorCode rc = InsertProofingMarks(
+          block, {ProofingMark{static_cast<uint16_t>(first), static_cast<uint16_t>(first + inserted - 1), mark.flags}});
+      if (rc != kOk) ReportError(window, rc);
+    }
+  }
+  return static_cast<LRESULT>(answer);
 }
 
 }  // namespace
@@ -214,9 +243,8 @@ LRESULT HandleCheckMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
     case QDM_IGNOREMARK:
     case QDM_REPLACEMARK:
-      // Replacing the marked characters by a text is not built: only a mark without text.
-      if (lparam != 0) return 0;
-      return IgnoreOrRemoveMark(window, instance, static_cast<uint32_t>(wparam), message == QDM_IGNOREMARK);
+      return ReplaceMark(window, instance, static_cast<uint32_t>(wparam), reinterpret_cast<const WCHAR*>(lparam),
+                         message == QDM_IGNOREMARK);
     default:
       return 0;
   }

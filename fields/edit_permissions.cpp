@@ -13,6 +13,8 @@
 #include "fields/range_field_queries.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/cell_navigation.h"
+#include "tables/table_queries.h"
 
 namespace qd {
 namespace {
@@ -58,6 +60,18 @@ bool ParagraphSpan(const CEditorInstance* instance, int32_t a, int32_t b, int32_
   return true;
 }
 
+// The whole table holding the position (all its parts): its first cell's start and the
+// position just behind its last cell's end mark.
+bool TableSpan(const CEditorInstance* instance, int32_t a, int32_t* start, int32_t* end) {
+  uint16_t offset = 0;
+  const CTextBlock* block = FindBlockAtPos(instance, a, &offset);
+  if (block == nullptr || block->cell_count() == 0 || GetCellAtPos(offset, block) == 0) return false;
+  *start = a;
+  *end = a;
+  WidenToTable(instance, start, end);
+  return *end > *start;
+}
+
 SelectionPositions Selection(const CEditorInstance* instance) {
   SelectionPositions selection{};
   GetSelectionPositions(instance, &selection);
@@ -77,12 +91,16 @@ int CheckEditableRegions(const CEditorInstance* instance, int32_t a, int32_t b, 
   int32_t paragraph_mark = 0;
   const bool paragraphs = (checks & kRegionCheckParagraphs) != 0 &&
                           ParagraphSpan(instance, low, high, &paragraph_start, &paragraph_mark);
+  int32_t table_start = 0;
+  int32_t table_end = 0;
+  const bool table = (checks & kRegionCheckCell) != 0 && TableSpan(instance, low, &table_start, &table_end);
   int passed = 0;
   for (int i = 0; i < regions->count && regions->entries[i].start <= low; ++i) {
     const RangeFieldEntry& region = regions->entries[i];
     if (!RangeFieldCovers(*regions, region, low) || !BelongsToUser(instance, region)) continue;
     if ((checks & kRegionCheckText) != 0 && region.end >= high) passed |= kRegionCheckText;
     if (paragraphs && region.start <= paragraph_start && region.end >= paragraph_mark) passed |= kRegionCheckParagraphs;
+    if (table && region.start <= table_start && region.end >= table_end) passed |= kRegionCheckCell;
   }
   return passed;
 }
@@ -93,6 +111,24 @@ int IsRangeEditable(const CEditorInstance* instance, int32_t start, int32_t end)
     return !IsProtected(instance) || (instance->allowed_operations & kRegionsInForce) == 0 ? 1 : 0;
   }
   return CheckEditableRegions(instance, start, end, kRegionCheckText) & kRegionCheckText;
+}
+
+int IsNodeRangeEditable(const CEditorInstance* instance, const CTextBlock* block_a, int offset_a,
+                        const CTextBlock* block_b, int offset_b) {
+  return IsRangeEditable(instance, PositionInDocument(instance, block_a, offset_a),
+                         PositionInDocument(instance, block_b, offset_b));
+}
+
+int IsPositionEditable(const CEditorInstance* instance, int32_t position) {
+  if (IsRangeEditable(instance, -1, -1) != 0) return 1;
+  return CheckEditableRegions(instance, position, position, kRegionCheckText) & kRegionCheckText;
+}
+
+int IsTableCellEditable(const CEditorInstance* instance, const CTextBlock* block, int offset) {
+  if (IsReadOnly(instance)) return 0;
+  if (IsProtected(instance) && (instance->allowed_operations & kFormatting) == 0) return 0;
+  const int32_t position = PositionInDocument(instance, block, offset);
+  return (CheckEditableRegions(instance, position, position, kRegionCheckCell) & kRegionCheckCell) != 0 ? 1 : 0;
 }
 
 int IsSelectionEditable(const CEditorInstance* instance) {

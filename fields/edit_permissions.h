@@ -7,6 +7,7 @@
 namespace qd {
 
 struct CEditorInstance;
+struct CTextBlock;
 
 // Region checks: 1 text, 2 paragraphs, 4 the table of the cell.
 constexpr int kRegionCheckText = 1;
@@ -18,6 +19,15 @@ int CheckEditableRegions(const CEditorInstance* instance, int32_t a, int32_t b, 
 // 1 when the text from start to end may be edited; (-1, -1) asks about the document as a
 // whole without regard to regions.
 int IsRangeEditable(const CEditorInstance* instance, int32_t start, int32_t end);
+// IsRangeEditable over two block positions.
+int IsNodeRangeEditable(const CEditorInstance* instance, const CTextBlock* block_a, int offset_a,
+                        const CTextBlock* block_b, int offset_b);
+// 1 when the document as a whole is editable, else the text check at the position on both
+// sides (an embedded object's anchor).
+int IsPositionEditable(const CEditorInstance* instance, int32_t position);
+// Whether the formatting of the table cell at the block offset may change: not read-only,
+// formatting allowed, and under regions one of the user's regions spans the whole table.
+int IsTableCellEditable(const CEditorInstance* instance, const CTextBlock* block, int offset);
 // 0 when read-only, or protected without the copy permission.
 int CanCopySelection(const CEditorInstance* instance);
 // The public permission word of the selection (QDM_GETEDITPERMISSIONS 1).

@@ -32,6 +32,10 @@ void ApplyCalendarDate(HWND window, LPARAM notification);
 
 // 1 when the selection may be edited under the document's protection.
 int IsSelectionEditable(const CEditorInstance* instance);
+// Request bits: 1 the character after the caret (Delete), 2 the one before it (Backspace),
+// 4 a Tab or Space key.
+constexpr uint32_t kFormFieldForward = 1;
+constexpr uint32_t kFormFieldBackward = 2;
 bool CanEditFormFieldAt(const CEditorInstance* instance, uint32_t flags);
 bool CanEditCurrentFormField(const CEditorInstance* instance);
 

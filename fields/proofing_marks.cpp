@@ -52,8 +52,9 @@ bool IsChecked(const CharRun& run) {
   return !field && (run.effects & kFootnoteReference) == 0;
 }
 
-// Inserts marks in start order; error 0x3F40 above 65535 at once.
-ErrorCode InsertMarks(CTextBlock* block, const std::vector<ProofingMark>& added) {
+}  // namespace
+
+ErrorCode InsertProofingMarks(CTextBlock* block, const std::vector<ProofingMark>& added) {
   if (added.empty()) return kOk;
   GrowableArray<ProofingMark>& marks = block->proofing_marks;
   if (added.size() + marks.count > 0xFFFF) return kErrorMarksInsert;
@@ -65,6 +66,8 @@ ErrorCode InsertMarks(CTextBlock* block, const std::vector<ProofingMark>& added)
   std::memcpy(static_cast<void*>(marks.items), all.data(), sizeof(ProofingMark) * all.size());
   return kOk;
 }
+
+namespace {
 
 // One piece of one language: 0-based offsets from..to (exclusive).
 ErrorCode CheckTextRange(CTextBlock* block, int from, int to, CEditorInstance* instance, uint16_t language,
@@ -177,7 +180,7 @@ ErrorCode RecheckAfterEdit(CTextBlock* block, int offset, int count, CEditorInst
       if (old.start == m.start && old.end == m.end) m.flags |= kProofingIgnored;
     }
   }
-  if (rc == kOk) rc = InsertMarks(block, added);
+  if (rc == kOk) rc = InsertProofingMarks(block, added);
   return rc;
 }
 

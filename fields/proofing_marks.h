@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/errors.h"
 #include "fields/proofing_mark.h"
@@ -25,6 +26,9 @@ int FindMarkAtPos(const ProofingMark* marks, int position, int count, bool* insi
 // After an edit that ends at the 0-based block offset (count characters inserted before it
 // when positive): re-checks the phrases around it with the host's checker.
 [[nodiscard]] ErrorCode RecheckAfterEdit(CTextBlock* block, int offset, int count, CEditorInstance* instance);
+// Inserts marks in start order, behind those that start at the same place; 0x3F40 above
+// 65535 at once.
+[[nodiscard]] ErrorCode InsertProofingMarks(CTextBlock* block, const std::vector<ProofingMark>& added);
 // Empties every block's marks.
 void ClearAllMarks(CEditorInstance* instance);
 

@@ -17,6 +17,7 @@
 #include "edit/selection_positions.h"
 #include "edit/selection_bits.h"
 #include "fields/comment_popup.h"
+#include "fields/field_link.h"
 #include "core/hosted_mode.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
@@ -40,7 +41,6 @@ constexpr ErrorCode kErrorGetRemoved = 0x3048;
 constexpr ErrorCode kErrorSetIndex = 0xA049;
 constexpr ErrorCode kErrorSetNoMatch = 0xA04A;
 constexpr ErrorCode kErrorSet = 0x304B;
-constexpr ErrorCode kErrorGoToIndex = 0xA04C;
 constexpr ErrorCode kErrorGoTo = 0x304D;
 constexpr int kRegionKind = 1;
 constexpr int kTargetKind = 3;
@@ -234,11 +234,13 @@ LRESULT RemoveRangeField(RangeFieldList* list, HWND window, CEditorInstance* ins
   const RangeFieldEntry entry = list->entries[index - 1];
   const uint32_t behaviour = RangeBehaviour(*list);
   if ((mode & 1) != 0) {
+    const std::vector<OwnedTarget> owned = CollectOwnedTargets(instance, entry.start, entry.end);
     ThrowIfError(RemoveRangeFieldsInSpan(list, instance, entry.start, entry.end, false));
     if (const int left = FindRangeFieldById(*list, entry.id)) ThrowIfError(RemoveRangeFieldEntry(list, instance, left));
     (void)SetSelectionNoRedraw(instance, entry.start, entry.end - entry.start);
     const uint32_t answer = DeleteSelectedText(window, nullptr, instance, 0);
     if ((answer >> 16) != 0) ThrowError(static_cast<ErrorCode>(answer >> 16));
+    RemoveEmptiedFields(window, instance, owned);
     return 1;
   }
   if ((behaviour & kRangePositionOnly) != 0) {
@@ -260,18 +262,6 @@ LRESULT RemoveRangeField(RangeFieldList* list, HWND window, CEditorInstance* ins
     ThrowIfError(RemoveRangeFieldEntry(list, instance, index));
   }
   Repaint(window, instance, *list, entry);
-  return 1;
-}
-
-LRESULT GoToRangeField(RangeFieldList* list, HWND window, CEditorInstance* instance, const RangeFieldInfo& info,
-                       WPARAM scroll) {
-  if (info.index > list->count) ThrowError(kErrorGoToIndex);
-  const int index = IdentifyRangeField(*list, info);
-  if (index == 0) return 0;
-  const int32_t start = list->entries[index - 1].start;
-  ReleaseCapture();
-  (void)SetSelectionRange(window, instance, start, start);
-  (void)ScrollCaretIntoView(window, instance, nullptr, 0, static_cast<uint32_t>(scroll));
   return 1;
 }
 

@@ -14,6 +14,10 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "fields/range_field_shift.h"
+#include "io/native_image_buffer.h"
+#include "io/native_insertion.h"
+#include "io/selection_image.h"
+#include "objects/object_anchor_edit.h"
 #include "render/char_range_invalidation.h"
 #include "store/text_block.h"
 
@@ -25,6 +29,9 @@ constexpr uint32_t kDeletionFlags = 0x200A;
 constexpr ErrorCode kErrorNoChanges = 0xA053;
 constexpr ErrorCode kErrorNoSuchChange = 0xA054;
 constexpr ErrorCode kErrorAcceptFailed = 0x3055;
+constexpr uint16_t kCopyFormat = 10;
+constexpr uint32_t kCopyOptions = 0x10380;
+constexpr uint32_t kCopyInsertOptions = insert_option::kValidateFonts | insert_option::kNewFieldIds;
 
 RangeFieldList* Changes(CEditorInstance* instance) { return instance->range_fields[kTrackedChangeKind]; }
 
@@ -151,6 +158,44 @@ int AcceptTrackedChange(HWND window, CEditorInstance* instance, const RangeField
     done = true;
   }
   return done ? 1 : 0;
+}
+
+uint32_t GetObjectTrackedChangeKind(const CEditorInstance* instance, uint16_t object_id) {
+  const RangeFieldList* list = instance->range_fields[kTrackedChangeKind];
+  if (list == nullptr || list->count == 0) return 0;
+  const int32_t anchor = GetObjectTextPosition(instance, object_id, nullptr);
+  if (anchor <= 0) return 0;
+  COLORREF colour = 0;
+  uint32_t kind = 0;
+  uint32_t shown = 0;
+  return GetTrackedChangeAt(instance, anchor - 1, &colour, &kind, &shown) != 0 ? kind : 0;
+}
+
+int ReinsertTrackedRange(HWND window, CEditorInstance* instance, HDC dc, int32_t a, int32_t b) {
+  SelectionPositions saved{};
+  GetSelectionPositions(instance, &saved);
+  (void)SetSelectionNoRedraw(instance, a, 1);
+  NativeImage image;
+  int marked = 0;
+  if (GetSelectionAsNative(instance, kCopyFormat, kCopyOptions, &image) == kOk) {
+    (void)SetSelectionNoRedraw(instance, b, 0);
+    const int32_t before = instance->document_length;
+    uint32_t count = 0;
+    const ImageLock lock(image.handle);
+    const uint32_t answer = lock.data() != nullptr
+                                ? InsertNativeData(window, dc, instance, lock.data(), image.size, kCopyInsertOptions, &count)
+                                : 0;
+    const int32_t added = instance->document_length - before;
+    if ((answer >> 16) == 0 && (answer & 0xFFFF) == 2 && added > 0) {
+      marked = RecordTrackedChange(instance, b + added, -added, 0) == 1 ? 1 : 0;
+      // The saved ends keep to their text behind the copy.
+      if (saved.caret >= b) saved.caret += added;
+      if (saved.anchor >= b) saved.anchor += added;
+    }
+  }
+  FreeNativeImage(&image);
+  (void)SetSelectionNoRedraw(instance, saved.caret, saved.anchor - saved.caret);
+  return marked;
 }
 
 }  // namespace qd

@@ -24,5 +24,11 @@ void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset,
 int RemoveCancelledChanges(CEditorInstance* instance, int32_t s, int32_t e);
 // QDM_ACCEPTCHANGE: 1 when something was done; failures are thrown (0xA053, 0xA054, 0x3055).
 int AcceptTrackedChange(HWND window, CEditorInstance* instance, const RangeFieldInfo& info, bool accept);
+// The kind bits of the newest visible change holding an embedded object's character; 0 when
+// there are none or the object has no anchor.
+uint32_t GetObjectTrackedChangeKind(const CEditorInstance* instance, uint16_t object_id);
+// Copies the character at a to position b and marks the copy deleted, the selection kept on
+// its text: a moved object leaves a deleted copy where it was. 1 when the copy is marked.
+int ReinsertTrackedRange(HWND window, CEditorInstance* instance, HDC dc, int32_t a, int32_t b);
 
 }  // namespace qd

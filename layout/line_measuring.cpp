@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
 #include "format/paragraph_format.h"
 #include "layout/caps_measuring.h"
 #include "layout/formatting_ic_cache.h"
@@ -158,9 +160,11 @@ void WalkShownCharacters(MeasureWalk& w, uint16_t first_run) {
   }
 }
 
-bool HasTrackedChanges(const CEditorInstance* /*instance*/) {
-  // Least form until tracked changes land: the kind-2 list is never filled.
-  return false;
+constexpr int kTrackedChangeList = 2;
+
+bool HasTrackedChanges(const CEditorInstance* instance) {
+  const RangeFieldList* list = instance->range_fields[kTrackedChangeList];
+  return list != nullptr && list->count > 0;
 }
 
 // Tabs, text flow and justification; the record's text start and width follow.
@@ -230,9 +234,25 @@ ErrorCode GetLineIndentBounds(const ParagraphEntry* paragraphs, uint16_t paragra
   return kOk;
 }
 
-void MarkTrackedChangeBoundaries(const CEditorInstance* /*instance*/, const CTextBlock* /*block*/,
-                                 int32_t* /*flags*/, int /*n*/, const WCHAR* /*text*/, int /*line_start*/) {
-  // Least form until tracked changes land: there are none to split segments at.
+void MarkTrackedChangeBoundaries(const CEditorInstance* instance, const CTextBlock* block, int32_t* flags, int n,
+                                 const WCHAR* /*text*/, int line_start) {
+  RangeFieldList* list = instance->range_fields[kTrackedChangeList];
+  if (list == nullptr || list->entries == nullptr || n <= 0) return;
+  ++list->in_use;
+  const int32_t first = GetBlockStartPos(instance, block) + line_start;
+  // The list is in start order: nothing behind the line's end can reach into it.
+  for (int i = 0; i < list->count && list->entries[i].start < first + n; ++i) {
+    const RangeFieldEntry& change = list->entries[i];
+    if (change.end <= first || change.end <= change.start) continue;
+    if ((change.flags & kRangeFieldHidden) != 0 || (GetRangeFieldDisplayFlags(*list, change) & 7) == 0) continue;
+    const int a = std::max(change.start - first, 0);
+    const int b = std::min(change.end - first, n) - 1;
+    flags[a] |= kCharSegmentFirst;
+    flags[b] |= kCharSegmentLast;
+    if (a > 0) flags[a - 1] |= kCharSegmentLast;
+    if (b + 1 < n) flags[b + 1] |= kCharSegmentFirst;
+  }
+  --list->in_use;
 }
 
 ErrorCode MeasureLine(HDC display_dc, HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
@@ -288,7 +308,7 @@ ErrorCode MeasureLine(HDC display_dc, HDC ic, LineFormatRecord* record, CEditorI
   if (display_dc && old_dc_font) SelectObject(display_dc, old_dc_font);
   if (display_dc) RestoreMapping(display_dc, saved_mapping);
   if (HasTrackedChanges(instance) && n > 0) {
-    MarkTrackedChangeBoundaries(instance, block, walk.flags, n, access->text + first, record->line_start);
+    MarkTrackedChangeBoundaries(instance, block, walk.flags, n, access->text + first, first);
   }
   if (display_dc && n > 0) {
     int64_t display = 0;

@@ -65,7 +65,8 @@ int32_t JustifyLine(int32_t available, int32_t width, const WCHAR* text, int n, 
 int32_t AlignFlowStretches(const WCHAR* text, int n, int32_t* advances, const int32_t* flags, int32_t* start_x,
                            int32_t right_limit, uint16_t alignment, uint16_t paragraph_flags, const RECT* rects,
                            int rect_count);
-// Splits drawn segments at the boundaries of the document's shown tracked changes.
+// Splits drawn segments at the boundaries of the document's shown tracked changes; flags[0]
+// is the character at the block offset line_start.
 void MarkTrackedChangeBoundaries(const CEditorInstance* instance, const CTextBlock* block, int32_t* flags, int n,
                                  const WCHAR* text, int line_start);
 

@@ -367,7 +367,8 @@ int DeleteEmbeddedObject(HWND owner, CEditorInstance* instance, HWND window, uin
     }
     static const WCHAR kBackspaceText[] = {8, 0};
     const uint32_t result = InsertTypedText(owner, kBackspaceText, instance, flags);
-    if ((result >> 16) != 0) *error = QDERR_DELETE_FAILED;
+    // A refusal (protection) leaves the character: the object stays where it is.
+    if ((result >> 16) != 0 || (result & 0xFFFF) == 0) *error = QDERR_DELETE_FAILED;
     if (reformat != 0) (void)ReformatAndDisplay(owner, dc.get(), nullptr, instance, reformat == 1 ? kReformatChanged : kReformatFormatChanged);
   }
   if ((flags & 0x4) && record.window) {

@@ -5,8 +5,11 @@
 
 #include "core/editor_instance.h"
 #include "core/geometry_queries.h"
+#include "core/message_box.h"
 #include "core/notifications.h"
 #include "edit/selection_ends.h"
+#include "fields/range_field_queries.h"
+#include "fields/tracked_changes.h"
 #include "layout/object_windows.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -27,6 +30,8 @@ namespace qd {
 namespace {
 
 constexpr UINT kImageGetScales = 1131;
+constexpr uint16_t kStringMarkedDeleted = 205;
+constexpr uint16_t kCaptionTrackChanges = 206;
 
 void SizeWindow(const CEditorInstance* instance, HDC dc, HWND window, int32_t w, int32_t h) {
   if (window == nullptr) return;
@@ -57,6 +62,7 @@ int32_t ParagraphStartOf(const CEditorInstance* instance, int32_t position) {
 ErrorCode MoveInText(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id, const ObjectRecord& old, RECT rect) {
   const int32_t old_position = GetObjectTextPosition(instance, id, nullptr) - 1;
   const bool paragraph = IsParagraphAnchored(old);
+  const bool tracked = instance->track_changes != 0 && GetObjectTrackedChangeKind(instance, id) == 0;
   ErrorCode rc = kOk;
   (void)DeleteEmbeddedObject(owner, instance, nullptr, id, 0x4, 2, &rc);
   if (rc != kOk) return rc;
@@ -82,6 +88,10 @@ ErrorCode MoveInText(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
       e->y = old.y;
     }
     (void)anchor(back);
+  } else if (rc == kOk && tracked && !paragraph && position != old_position) {
+    // The old place is counted in the text without the object: behind the new place it is
+    // one later. A paragraph anchor has no character of its own to copy.
+    (void)ReinsertTrackedRange(owner, instance, dc, position, position < old_position ? old_position + 1 : old_position);
   }
   if (old.window) {
     SetWindowPos(old.window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -110,6 +120,11 @@ int MoveOrSizeObject(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
     return 0;
   }
   if (references < 0 || !IsLive(old)) {
+    PutObjectWindowBack(owner, instance, dc, id);
+    return 0;
+  }
+  if (user && (GetObjectTrackedChangeKind(instance, id) & kTrackedDeletion) != 0) {
+    ShowMessageById(owner, kStringMarkedDeleted, instance, 0, kCaptionTrackChanges, nullptr);
     PutObjectWindowBack(owner, instance, dc, id);
     return 0;
   }

@@ -2,8 +2,7 @@
 #include "objects/object_protection.h"
 
 #include "core/editor_instance.h"
-#include "fields/range_field_list.h"
-#include "fields/range_field_queries.h"
+#include "fields/edit_permissions.h"
 #include "objects/object_anchor_edit.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
@@ -17,10 +16,6 @@ namespace qd {
 
 namespace {
 
-constexpr uint32_t kBehaviourReadOnly = 0x1;
-constexpr uint32_t kBehaviourProtected = 0x8;
-constexpr uint16_t kRegionsInForce = 0x0010;
-constexpr int kEditableRegionKind = 1;
 constexpr UINT kImageSetOption = 1128;
 constexpr WPARAM kImageReadOnly = 1024;
 constexpr WPARAM kImageEditable = 512;
@@ -44,12 +39,7 @@ ErrorCode ForEachObject(HWND owner, CEditorInstance* instance, Step step) {
 }  // namespace
 
 bool IsObjectPositionEditable(const CEditorInstance* instance, int32_t position) {
-  if (instance->behaviour_options & kBehaviourReadOnly) return false;
-  if ((instance->behaviour_options & kBehaviourProtected) == 0 || (instance->allowed_operations & kRegionsInForce) == 0) {
-    return true;
-  }
-  const RangeFieldList* regions = instance->range_fields[kEditableRegionKind];
-  return regions != nullptr && FindRangeFieldAtPosSkippingReplies(*regions, position) != 0;
+  return IsPositionEditable(instance, position) != 0;
 }
 
 ErrorCode LockObjectWindows(HWND owner, CEditorInstance* instance) {

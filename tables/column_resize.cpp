@@ -10,6 +10,7 @@
 #include "edit/selection.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
+#include "fields/edit_permissions.h"
 #include "format/section_geometry.h"
 #include "layout/line_entry.h"
 #include "layout/reformat_driver.h"
@@ -124,7 +125,8 @@ int HitTestCellBorder(CEditorInstance* instance, HWND window, int32_t x, int32_t
   const CellRecord* cells = block->cells.data();
   int cell = FindCellAtPos(entry.first_char, cells, block->cell_count());
   SectionGeometry g{};
-  if (cell == 0 || GetSectionGeometry(instance, block, entry.first_char, 0, kGeometryHorizontal, line, 0, &g) != kOk) {
+  if (cell == 0 || IsTableCellEditable(instance, block, entry.first_char) == 0 ||
+      GetSectionGeometry(instance, block, entry.first_char, 0, kGeometryHorizontal, line, 0, &g) != kOk) {
     return kHitNone;
   }
   for (; cell != 0; cell = FindParentCell(cells, cell)) {

@@ -105,5 +105,40 @@ TEST_F(ProofingTest, AnItemOutsideThePhraseAddsNoMarks) {
   EXPECT_NE(0u, TakeError());
 }
 
+TEST_F(ProofingTest, ReplacingAMarkPutsTheTextInAndKeepsTheSelectionOnItsText) {
+  SetText(u"one bad two bad end.");
+  ASSERT_EQ(1, Install());
+  ASSERT_EQ(2, Send(QDM_GETMARKCOUNT, 0, 0));
+  Select(17, 20);  // "end"
+  const size_t checked = calls.size();
+  EXPECT_EQ(2, Send(QDM_REPLACEMARK, 1, reinterpret_cast<LPARAM>(u"good")));
+  EXPECT_EQ(u"one good two bad end.", Document().substr(0, 21));
+  EXPECT_EQ(checked, calls.size()) << "the new text is not checked";
+  EXPECT_EQ(1, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(std::make_pair(DWORD{14}, DWORD{16}), Mark(1)) << "the later mark moved with its text";
+  INT selection[2] = {-1, -1};
+  (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
+  EXPECT_EQ(selection[0], 18) << "the selection stays on its text";
+  EXPECT_EQ(selection[1], 21);
+  // Ignoring with a text: one ignored mark over the new text.
+  EXPECT_EQ(2, Send(QDM_IGNOREMARK, 1, reinterpret_cast<LPARAM>(u"fine")));
+  EXPECT_EQ(u"one good two fine end.", Document().substr(0, 22));
+  ASSERT_EQ(1, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(std::make_pair(DWORD{14}, DWORD{17}), Mark(1));
+  EXPECT_EQ(1, Send(QDM_GETMARKFLAGS, 1, 0) & 1) << "ignored";
+  EXPECT_EQ(0, Send(QDM_REPLACEMARK, 5, reinterpret_cast<LPARAM>(u"x"))) << "no such mark";
+}
+
+TEST_F(ProofingTest, AReplacementIsATrackedEdit) {
+  SetText(u"a bad day.");
+  ASSERT_EQ(1, Install());
+  const std::u16string ann(u"Ann\0", 4);
+  (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(ann.c_str()));
+  (void)Send(QDM_SETBEHAVIOROPTIONS, 0, 0x40);
+  EXPECT_EQ(2, Send(QDM_REPLACEMARK, 1, reinterpret_cast<LPARAM>(u"good")));
+  EXPECT_EQ(u"a badgood day.", Document().substr(0, 14)) << "the old word stays as a deletion";
+  EXPECT_EQ(2, Send(QDM_GETRANGEFIELDCOUNT, 2, 0));
+}
+
 }  // namespace
 }  // namespace qdtest

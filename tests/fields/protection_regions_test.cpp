@@ -67,6 +67,34 @@ TEST_F(ProtectionRegionsTest, TypingNeedsARegionOfTheUser) {
   EXPECT_NE(before, Document()) << "a name the user acts under";
 }
 
+TEST_F(ProtectionRegionsTest, BackspaceAndDeleteKeepToTheRegion) {
+  ASSERT_EQ(1 << 16 | 1, Region(5, 5, nullptr));  // 5..10
+  Protect();
+  struct Case {
+    int32_t caret;
+    bool backspace;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {5, true, false},    // the character before the region
+      {10, false, false},  // the character behind it
+      {9, false, true},    // its last character
+      {6, true, true},     // its first
+  };
+  for (const Case& c : cases) {
+    const std::u16string before = Document();
+    PlaceCaret(c.caret);
+    if (c.backspace) {
+      Key(u'\b');
+    } else {
+      (void)Send(WM_KEYDOWN, VK_DELETE, 0);
+      QdTestPump();
+    }
+    EXPECT_EQ(c.deleted, Document() != before) << c.caret << (c.backspace ? " Backspace" : " Delete");
+  }
+  EXPECT_EQ(u"01234678ab", Document().substr(0, 10));
+}
+
 TEST_F(ProtectionRegionsTest, FormFieldsTakeTypingWithFormFilling) {
   PlaceCaret(5);
   InsertFieldRequest request{};

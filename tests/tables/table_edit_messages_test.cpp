@@ -272,6 +272,27 @@ TEST_F(ColumnBorderDrag, TheHitTestKnowsTheColumnZoneAndTheBorders) {
   EXPECT_EQ(0, Hit(5, 955, 10));
 }
 
+TEST_F(ColumnBorderDrag, UnderProtectionABorderMovesOnlyInTheUsersWholeTable) {
+  auto protect = [&](WPARAM permissions) {
+    ASSERT_EQ(1, Send(QDM_SETALLOWEDOPERATIONS, permissions, 0));
+    ASSERT_EQ(1, Send(QDM_SETPROTECTION, 0x0008, 0));
+  };
+  protect(0x081F);
+  EXPECT_EQ(0, Hit(5, 44, 10)) << "no region";
+  ASSERT_EQ(1, Send(QDM_SETPROTECTION, 0x8000, 0));
+  RangeFieldInfo info{};
+  info.size = sizeof(info);
+  info.kind = 1;
+  info.start = 0;
+  info.length = Length();
+  ASSERT_EQ(1 << 16 | 1, Send(QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)));
+  protect(0x081F);
+  EXPECT_EQ(3, Hit(5, 44, 10)) << "an everybody's region over the whole table";
+  ASSERT_EQ(1, Send(QDM_SETPROTECTION, 0x8000, 0));
+  protect(0x0810);
+  EXPECT_EQ(0, Hit(5, 44, 10)) << "formatting not allowed";
+}
+
 TEST_F(ColumnBorderDrag, ShiftMovesTheLaterEdgesCtrlScalesThemAPlainDragMovesOne) {
   EXPECT_EQ(3 | 2 << 8, Drag(MK_SHIFT, 300));
   EXPECT_EQ((std::vector<int32_t>{0, 1300, 2300, 3300}), Edges());
