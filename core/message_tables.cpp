@@ -133,6 +133,7 @@ const FamilyRange kFamilyRanges[] = {
     {1367, 1367, HandleHeaderFooterMessage},
     {1369, 1369, HandleTableEditMessage},
     {1371, 1372, HandleUndoReplayMessage},
+    {1373, 1373, HandleUndoReplayMessage},
     {1624, 1624, HandleImageMessage},
     {1625, 1626, HandleLoadSaveMessage},
     {1627, 1627, HandleDataTransferMessage},

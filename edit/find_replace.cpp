@@ -19,7 +19,9 @@
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
 #include "qdwin/user.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "undo/replace_all_undo.h"
 
 namespace qd {
 namespace {
@@ -56,6 +58,24 @@ bool LaysOutInOnePass(const CEditorInstance* instance, const WCHAR* text) {
   return true;
 }
 
+// Whether the match may go back up onto the line above once replaced: it lies in the first
+// word of a line that does not begin its paragraph (read in the line table before the edit,
+// which still holds for everything before the match).
+bool MayRiseToLineAbove(const CEditorInstance* instance) {
+  const CTextBlock* block = instance->caret.block;
+  const int from = std::min<int>(instance->caret.offset, instance->anchor.offset);
+  const int32_t line = FindLineAtPosInBlock(block, from);
+  if (line < 1 || line > block->line_count) return true;
+  const int first = block->Line(static_cast<uint32_t>(line)).first_char;
+  if (IsParagraphStart(block, first)) return false;
+  const WCHAR* chars = block->chars();
+  for (int at = first; at < from; ++at) {
+    const WCHAR c = chars[at];
+    if (c == 9 || c == 32) return false;
+  }
+  return true;
+}
+
 LRESULT ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* text, bool replace_all) {
   if (IsSelectionEmpty(instance)) return 1;
   // Refused before anything goes: a replacement that cannot be inserted must not delete
@@ -72,10 +92,14 @@ LRESULT ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* te
     return 0;
   }
   const bool one_pass = replace_all && instance->pending_insertion_length == 0 && LaysOutInOnePass(instance, text);
+  const bool rises = one_pass && MayRiseToLineAbove(instance);
+  PendingPiece piece;
+  if (replace_all) BeginReplacedPiece(instance, &piece);
   const uint32_t deleted = one_pass ? DeleteSelectionForInsertUnformatted(instance, kDeleteForReplace)
                                     : DeleteSelectionForInsert(window, instance, kDeleteForReplace);
   ErrorCode error = ErrorOf(deleted);
   if (StatusOf(deleted) == 0) {
+    EndReplacedPiece(instance, piece, false);
     ReportError(window, error);
     return 0;
   }
@@ -86,7 +110,21 @@ LRESULT ReplaceSelection(HWND window, CEditorInstance* instance, const WCHAR* te
     error = ErrorOf(inserted);
     if (StatusOf(inserted) == kStatusChanged) status = kStatusChanged;
   }
-  if (status == kStatusChanged) {
+  EndReplacedPiece(instance, piece, status == kStatusChanged);
+  if (status == kStatusChanged && one_pass) {
+    // Only the match's line on, and the one above where the match may go up onto it, are
+    // laid out again: the pass starts at the match, not at the caret (behind a shorter
+    // replacement the caret may stand lines further on in the old table), and the old lines
+    // behind take over as soon as one begins where it did.
+    instance->layout_request_bits &= ~kRequestFromPreviousParagraph;
+    instance->layout_request_bits |= kRequestScrollCaretIntoView;
+    if (rises) instance->layout_request_bits |= kRequestFromLineAbove;
+    if (!(instance->style_options & kStyleInsertEpilogue)) instance->layout_request_bits |= kRequestSettleCaret;
+    const int32_t start = std::min(selection.caret, selection.anchor);
+    const int32_t changed[2] = {start, start + (added > 0 ? added : 0)};
+    (void)ReformatAndDisplay(window, nullptr, changed, instance, kReformatRange);
+    QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  } else if (status == kStatusChanged) {
     instance->layout_request_bits |= kRequestScrollCaretIntoView | kRequestFromPreviousParagraph;
     if (!(instance->style_options & kStyleInsertEpilogue)) instance->layout_request_bits |= kRequestSettleCaret;
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);

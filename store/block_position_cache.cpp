@@ -16,7 +16,8 @@ CTextBlock* FindBlockAtPosFromCache(const CEditorInstance* instance, int32_t pos
   BlockPositionCache& cache = instance->block_positions;
   CTextBlock* block = const_cast<CTextBlock*>(cache.block);
   int32_t start = cache.start;
-  if (block == nullptr) {
+  // From the first block when the position lies nearer to it than to the remembered one.
+  if (block == nullptr || position < start - position) {
     block = instance->first_block;
     start = 0;
   }

@@ -12,6 +12,7 @@
 #include "undo/field_undo.h"
 #include "undo/range_field_undo.h"
 #include "undo/flat_copies.h"
+#include "undo/replace_all_undo.h"
 #include "undo/ime_undo.h"
 #include "undo/object_undo.h"
 #include "undo/style_undo.h"
@@ -237,7 +238,8 @@ uint32_t CaptureCharColors(WPARAM wparam, LPARAM lparam, UndoRecord* record, Err
   return kRecDropOnZero;
 }
 
-// Replace all: the whole document, with both texts copied one after the other.
+// Replace all: the whole document, with both texts copied one after the other. Over plain
+// text the inverse record of the replaced pieces stands in for the document's snapshot.
 uint32_t CaptureFindText(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance, UndoRecord* record,
                          ErrorCode* error) {
   const auto* search = reinterpret_cast<const WCHAR*>(lparam);
@@ -250,6 +252,7 @@ uint32_t CaptureFindText(WPARAM wparam, LPARAM lparam, const CEditorInstance* in
   SetWholeDocument(instance, record);
   record->lparam_block = AllocCopyBlock(search, (a + 1 + b + 1) * sizeof(WCHAR));
   if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
+  else (void)CaptureReplacedPieces(instance, wparam, search, search + a + 1, record, error);
   return kRecDropOnZero | kRecOwnPositions;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/editor_instance.h"
 #include "qdwin/kernel.h"
+#include "undo/replace_all_undo.h"
 
 namespace qd {
 namespace {
@@ -36,6 +37,7 @@ UndoList* CreateUndoList() {
 }
 
 void FreeUndoRecord(UndoRecord* record) {
+  ReleaseReplacedPieces(record);
   FreeBlock(&record->wparam_block);
   FreeBlock(&record->lparam_block);
   FreeBlock(&record->snapshot);

@@ -1,6 +1,6 @@
 // The replay message that redoes what no ordinary message expresses: QDM_UNDOREPLACETEXT
 // replaces the selection by a native image, QDM_UNDORESTOREOBJECT brings objects back,
-// QDM_UNDOOBJECTDATA their data.
+// QDM_UNDOOBJECTDATA their data; the pieces of a replace all go back by their own message.
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/owner_road.h"
@@ -17,6 +17,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "undo/object_undo.h"
+#include "undo/replace_all_undo.h"
 
 namespace qd {
 namespace {
@@ -67,6 +68,7 @@ LRESULT HandleUndoReplayMessage(HWND window, UINT message, WPARAM wparam, LPARAM
   LRESULT result = 0;
   if (message == QDM_UNDOREPLACETEXT) result = ReplaceText(window, wparam, instance, &error);
   if (message == QDM_UNDOOBJECTDATA) result = RestoreObjectData(instance, wparam, lparam);
+  if (message == kMessageRestoreReplacedPieces) return HandleRestoreReplacedPieces(window, lparam, instance);
   if (message == QDM_UNDORESTOREOBJECT) {
     result = RestoreObjectFromImage(window, instance, reinterpret_cast<HGLOBAL>(lparam), &error);
   }

@@ -565,15 +565,25 @@ void LayoutConsistency::RunReplaceAll() {
                         {u"striped horse of the plains", u"zb"},
                         {u"zb", u"zebra"},
                         {u"zebra ", u""}};
+  std::vector<int32_t> lengths;
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     SCOPED_TRACE(::testing::Message() << "replacement " << i + 1);
     const int32_t before = DocumentLength();
+    lengths.push_back(before);
     std::u16string both = step.what;
     both += u'\0';
     both += step.with;
     ASSERT_EQ(1, SendMessageW(window_, QDM_FINDTEXT, 0x100001, reinterpret_cast<LPARAM>(both.c_str())));
     EXPECT_NE(DocumentLength(), before);
+    EXPECT_EQ(CompareWithFresh(), "");
+    EXPECT_EQ(CheckStore(), "");
+  }
+  // Undone, the replaced pieces go back one pass each: the layout is again a fresh one.
+  for (size_t i = std::size(steps); i > 0; --i) {
+    SCOPED_TRACE(::testing::Message() << "undoing replacement " << i);
+    ASSERT_EQ(1, SendMessageW(window_, QDM_UNDO, 0, 0));
+    EXPECT_EQ(DocumentLength(), lengths[i - 1]);
     EXPECT_EQ(CompareWithFresh(), "");
     EXPECT_EQ(CheckStore(), "");
   }
