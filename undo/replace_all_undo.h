@@ -19,7 +19,7 @@ struct CEditorInstance;
 struct UndoRecord;
 
 // The replay message of the inverse record; reached only while a list replays.
-inline constexpr UINT kMessageRestoreReplacedPieces = 1373;
+inline constexpr UINT kMessageRestoreReplacedPieces = 1370;
 
 // Fills record->inverse with an empty pieces record where replace all with these texts and
 // flags qualifies; false (nothing allocated) where the snapshot is to be taken. *error gets a
