@@ -27,4 +27,36 @@ TEST(BitmapResources, ModuleBitmapsLoadPixelForPixel) {
   FreeLibrary(module);
 }
 
+// The four frame presets of the table frame page: none, box, all and grid, each 20 x 22; the
+// box has black outer lines and grey inner ones, the grid a doubled outer line.
+TEST(BitmapResources, TheTableFramePresetsAreInTheComponent) {
+  HMODULE module = LoadLibraryW(u"qd34.dll");
+  ASSERT_NE(module, nullptr);
+  COLORREF outer[4] = {}, inner[4] = {}, doubled[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    HBITMAP bitmap = LoadBitmapW(module, MAKEINTRESOURCEW(223 + i));
+    ASSERT_NE(bitmap, nullptr) << 223 + i;
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(bitmap, sizeof(info), &info), 0);
+    EXPECT_EQ(info.bmWidth, 20);
+    EXPECT_EQ(info.bmHeight, 22);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    outer[i] = GetPixel(dc, 5, 2);
+    inner[i] = GetPixel(dc, 5, 10);
+    doubled[i] = GetPixel(dc, 5, 3);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  const COLORREF black = RGB(0, 0, 0), grey = RGB(128, 128, 128), white = RGB(255, 255, 255);
+  EXPECT_EQ(outer[0], grey);
+  EXPECT_EQ(outer[1], black);
+  EXPECT_EQ(inner[1], grey);
+  EXPECT_EQ(inner[2], black);
+  EXPECT_EQ(doubled[2], white);
+  EXPECT_EQ(doubled[3], black);
+  FreeLibrary(module);
+}
+
 }  // namespace
