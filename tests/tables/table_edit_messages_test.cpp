@@ -7,6 +7,7 @@
 
 #include "qdwin/test_user.h"
 #include "tables/cell_format.h"
+#include "tables/formula_module_absence.h"
 #include "tables/table_attribute_record.h"
 #include "tables/table_fixture.h"
 
@@ -182,9 +183,20 @@ TEST_F(TableEditMessages, AttributesChangePresentLinesOnlyAndRefuseWhatDoesNotFi
   EXPECT_EQ(-1, +a.frame_width);
   EXPECT_EQ(-1, +a.cell_margin) << "top and bottom margins are 0, the sides 36";
   EXPECT_EQ(0, +a.minimum_height);
-  // Without a formula module a number format is refused with the missing module's code.
+  // The formula module refuses a number format: its code, and the position after the error.
   a = Unset();
-  WCHAR format[] = u"0.00";
+  WCHAR format[] = u"0.?0";
+  a.number_format = format;
+  EXPECT_EQ(0, Send(QDM_SETTABLEATTR, 0, reinterpret_cast<LPARAM>(&a)));
+  EXPECT_EQ(QDERR_PUBLIC(11 | 0x740), TakeError());
+  EXPECT_EQ(3, +a.error_position);
+  // Without the module it is refused with the missing module's code.
+  FormulaModuleAbsent absent;
+  DestroyWindow(editor_);
+  editor_ = Create();
+  ASSERT_EQ(kTable, InsertNarrow(2, 2));
+  a = Unset();
+  format[2] = u'0';
   a.number_format = format;
   EXPECT_EQ(0, Send(QDM_SETTABLEATTR, 0, reinterpret_cast<LPARAM>(&a)));
   EXPECT_EQ(QDERR_PUBLIC(0x749), TakeError());
@@ -232,7 +244,18 @@ TEST_F(TableEditMessages, LineInformationWalksCellsRowsAndTables) {
   GlobalFree(block);
 }
 
+TEST_F(TableEditMessages, TheFormulaModuleListsItsFunctionsAndNumberFormats) {
+  for (const UINT message : {QDM_GETFORMULAFUNCTIONS, QDM_GETNUMBERFORMATS}) {
+    auto list = reinterpret_cast<HGLOBAL>(Send(message, 0, 0));
+    ASSERT_NE(nullptr, list);
+    EXPECT_NE(u'\0', *static_cast<const char16_t*>(GlobalLock(list)));
+    GlobalUnlock(list);
+    GlobalFree(list);
+  }
+}
+
 TEST_F(TableEditMessages, WithoutAFormulaModuleTheListsAreEmpty) {
+  FormulaModuleAbsent absent;
   EXPECT_EQ(0, Send(QDM_GETFORMULAFUNCTIONS, 0, 0));
   EXPECT_EQ(0, Send(QDM_GETNUMBERFORMATS, 0, 0));
 }
