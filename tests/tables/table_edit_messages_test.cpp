@@ -254,6 +254,45 @@ TEST_F(TableEditMessages, TheFormulaModuleListsItsFunctionsAndNumberFormats) {
   }
 }
 
+TEST_F(TableEditMessages, AnAppliedAttributeBlockIsUndoneAndRedoneFromItsOwnCopy) {
+  ASSERT_EQ(kTable, InsertNarrow(1, 2));
+  SelectCells(1, 1, 1, 2);
+  struct Block {
+    uint16_t version, rows, columns;
+    int16_t spare;
+    qd::CellFormat formats[2];
+  } __attribute__((packed)) content{3405, 1, 2, 0, {}};
+  for (WORD column = 1; column <= 2; ++column) {
+    QDCELLFORMATPARAMS p{};
+    p.size = 136;
+    p.row = 1;
+    p.column = column;
+    ASSERT_EQ(TRUE, Send(QDM_GETCELLFORMAT, kTable, reinterpret_cast<LPARAM>(&p)));
+    qd::CellFormat& f = content.formats[column - 1];
+    std::memcpy(f.borders, p.borders, sizeof(f.borders));
+    std::memcpy(f.margins, p.margins, sizeof(f.margins));
+    f.background = p.background;
+    f.vertical_alignment = p.vertical_alignment;
+    f.row_options = p.row_options;
+    f.minimum_height = p.minimum_height;
+    std::memcpy(f.border_colors, p.border_colors, sizeof(f.border_colors));
+    f.borders[qd::kLeft] = 30;
+  }
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(content));
+  std::memcpy(GlobalLock(block), &content, sizeof(content));
+  GlobalUnlock(block);
+  ASSERT_NE(0, Send(QDM_APPLYTABLEATTRBLOCK, reinterpret_cast<WPARAM>(block), 0));
+  GlobalFree(block);  // the host's block: the record keeps its own copy
+  EXPECT_EQ(30, FormatOf(1).borders[qd::kLeft]);
+  ASSERT_EQ(1, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(0, FormatOf(1).borders[qd::kLeft]);
+  ASSERT_EQ(1, Send(QDM_REDO, 0, 0));
+  EXPECT_EQ(30, FormatOf(1).borders[qd::kLeft]);
+  // Nothing to copy: nothing recorded, and the list is cleared.
+  EXPECT_EQ(0, Send(QDM_APPLYTABLEATTRBLOCK, 0, 0));
+  EXPECT_EQ(0, Send(QDM_UNDO, 0, 0));
+}
+
 TEST_F(TableEditMessages, WithoutAFormulaModuleTheListsAreEmpty) {
   FormulaModuleAbsent absent;
   EXPECT_EQ(0, Send(QDM_GETFORMULAFUNCTIONS, 0, 0));
