@@ -61,6 +61,9 @@ bool CanSplitSelectedCell(const CEditorInstance* instance);
 bool SplitMergedCell(CEditorInstance* instance, CTextBlock* block, int owner, ErrorCode* status);
 // Gives a placeholder an end mark of its own; 0 or an error code.
 [[nodiscard]] ErrorCode RestoreCellEndMark(CEditorInstance* instance, CTextBlock* block, int placeholder);
+// After table data was inserted: the cells of a part's first row covered from above become
+// cells of their own (column 1 excepted); the number given an end mark.
+int FixFirstRowMergeFlags(CEditorInstance* instance, CTextBlock* block);
 // The width the cell needs: its nested cells' right edge (nested) or its text's, with frames
 // and margins; 0 when it cannot be measured.
 int32_t GetCellContentWidth(CEditorInstance* instance, const CTextBlock* block, int index, bool nested);
