@@ -2,9 +2,11 @@
 // lines of the selected cells, and what the laid-out lines say about tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "qdwin/test_gdi.h"
 #include "qdwin/test_user.h"
 #include "tables/cell_format.h"
 #include "tables/formula_module_absence.h"
@@ -368,12 +370,26 @@ TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
   // Just right of the border between columns 1 and 2 (the text starts 36 twips after it).
   const POINT press{MulDiv(request.box.left - 36, 96, 1440) + 1,
                     MulDiv(request.box.top + request.box.bottom, 96, 2880)};
+  ShowWindow(GetParent(editor_), SW_SHOW);
+  ShowWindow(editor_, SW_SHOW);
   SetFocus(editor_);
   Caret(0);
+  QdTestPump();
+  // The drag line runs down the client area: the pixels of its top row near an x.
+  const auto LineNear = [&](int x) {
+    int changed = 0;
+    for (int px = x - 4; px <= x + 4; ++px) changed += QdTestGetPixel(editor_, px, 0) != QdTestGetPixel(editor_, 2, 0);
+    return changed;
+  };
+  ASSERT_EQ(0, LineNear(press.x));
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
   EXPECT_EQ(0, Selection().first) << "the press is the drag's, not the caret's";
+  EXPECT_NE(0, LineNear(press.x)) << "the line shows at the border";
   Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 20, press.y));
+  EXPECT_EQ(0, LineNear(press.x)) << "and moves with the mouse";
+  EXPECT_NE(0, LineNear(press.x + 20));
   Send(WM_LBUTTONUP, 0, MAKELPARAM(press.x + 20, press.y));
+  EXPECT_EQ(0, LineNear(press.x + 20)) << "the release takes it away";
   QdTestPump();
   const std::vector<int32_t> edges = Edges();
   EXPECT_NEAR(1300, edges[1], 20);
@@ -381,6 +397,31 @@ TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
   EXPECT_EQ(edges[1], +Cells()[4].x) << "every row";
   EXPECT_NE(0, Send(QDM_UNDO, 0, 0));
   EXPECT_EQ(1000, Edges()[1]);
+}
+
+TEST_F(ColumnBorderDrag, APressInTheColumnZoneSelectsTheColumnDownToTheLastRow) {
+#pragma pack(push, 1)
+  struct {
+    INT position;
+    RECT box;
+  } second{CellRange(kTable, 2, 2).first - 1, {}};
+#pragma pack(pop)
+  ASSERT_NE(0, Send(QDM_GETCHARRECT, 0, reinterpret_cast<LPARAM>(&second)));
+  // Half a column right of column 2's left edge, two pixels (30 twips) below the table's top,
+  // which is the document's.
+  const POINT press{MulDiv(second.box.left + 500, 96, 1440), 2};
+  SetFocus(editor_);
+  Caret(0);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    EXPECT_NE(0u, instance->style_options & 0x1000) << "column selection mode while the button is down";
+  });
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(press.x, press.y));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const int marks[2] = {instance->anchor.cell, instance->caret.cell};
+    EXPECT_EQ(2, std::min(marks[0], marks[1]));
+    EXPECT_EQ(5, std::max(marks[0], marks[1])) << "column 2 of the last row";
+  });
 }
 
 }  // namespace
