@@ -18,6 +18,11 @@ constexpr uint32_t kBehaviourExtentsChanged = 0x400;  // the cached character ex
 
 int RelayoutTable(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
                   const TableReferenceChange* change, int formula_mode) {
+  return RelayoutTableRows(window, instance, block, handle, change, formula_mode, -1, -1);
+}
+
+int RelayoutTableRows(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
+                      const TableReferenceChange* change, int formula_mode, int from, int to) {
   SelectionRange range{};
   if (block == nullptr || !GetTableRange(block, handle, &range)) return 0;
   if (formula_mode == 2 || (formula_mode == 1 && (instance->style_options & kStyleHasFormulaCells) != 0)) {
@@ -25,6 +30,11 @@ int RelayoutTable(HWND window, CEditorInstance* instance, CTextBlock* block, int
   }
   int32_t positions[2] = {PositionInDocument(instance, range.block_a, range.offset_a),
                           PositionInDocument(instance, range.block_b, range.offset_b)};
+  if (from >= 0 && to >= from) {
+    // Only the changed rows are laid out again; the layout moves the rows after them.
+    positions[0] = PositionInDocument(instance, block, from);
+    positions[1] = PositionInDocument(instance, block, to);
+  }
   if (positions[0] > 0) --positions[0];
   instance->behaviour_options |= kBehaviourExtentsChanged;
   (void)InvalidateRect(window, nullptr, FALSE);

@@ -41,6 +41,9 @@ constexpr ErrorCode kSplitTooNarrow = 11;  // a merged cell too narrow to be spl
 // holds formula cells, 2 always. 1, or 0 when the table is not found.
 int RelayoutTable(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
                   const TableReferenceChange* change, int formula_mode);
+// The same with only the block's offsets from..to laid out again (the changed rows).
+int RelayoutTableRows(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
+                      const TableReferenceChange* change, int formula_mode, int from, int to);
 // With change tracking on, asks the host first; false when the host answered 0.
 bool HostAllowsTableChange(HWND window, const CEditorInstance* instance);
 

@@ -256,6 +256,36 @@ TEST_F(TableEditMessages, TheFormulaModuleListsItsFunctionsAndNumberFormats) {
   }
 }
 
+TEST_F(TableEditMessages, RowsBelowAnInsertedRowMoveDownByItsHeight) {
+  ASSERT_EQ(kTable, InsertNarrow(4, 2));
+  QDCELLTEXT text{3, 1, u"a\r\nb"};
+  ASSERT_EQ(TRUE, Send(QDM_SETCELLTEXT, kTable, reinterpret_cast<LPARAM>(&text)));
+  SetWindowPos(editor_, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
+  const auto Tops = [&] {
+    std::vector<int32_t> y;
+    const auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETTABLEROWPOSITIONS, 0, 0));
+    if (block == nullptr) return y;
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+    int32_t rows = 0;
+    std::memcpy(&rows, bytes, 4);
+    y.resize(static_cast<size_t>(rows + 1));
+    std::memcpy(y.data(), bytes + 6, sizeof(int32_t) * y.size());
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return y;
+  };
+  CaretIn(1, 1);
+  const std::vector<int32_t> before = Tops();
+  ASSERT_EQ(5u, before.size());
+  ASSERT_NE(0, Send(QDM_INSERTTABLEROWS, 2, 1));
+  const std::vector<int32_t> after = Tops();
+  ASSERT_EQ(6u, after.size());
+  const int32_t height = before[1] - before[0];
+  EXPECT_EQ(before[1], after[1]);
+  EXPECT_EQ(before[1] + height, after[2]) << "the new row is as high as the one it copies";
+  for (size_t i = 2; i < before.size(); ++i) EXPECT_EQ(before[i] + height, after[i + 1]) << i;
+}
+
 TEST_F(TableEditMessages, AnAppliedAttributeBlockIsUndoneAndRedoneFromItsOwnCopy) {
   ASSERT_EQ(kTable, InsertNarrow(1, 2));
   SelectCells(1, 1, 1, 2);
