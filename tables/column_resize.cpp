@@ -248,6 +248,16 @@ void DrawDragLine(HWND window, CEditorInstance* instance, int32_t x, bool show) 
 
 }  // namespace
 
+int HitTestTableAreaAt(CEditorInstance* instance, HWND window, POINT point) {
+  if (instance->first_block == nullptr || instance->first_block->lines.empty()) return kHitNone;
+  bool tables = false;
+  for (const CTextBlock* b = instance->first_block; b != nullptr && !tables; b = b->next) tables = b->cell_count() > 0;
+  if (!tables) return kHitNone;
+  int32_t line = 0;
+  CTextBlock* block = FindBlockLineAtPoint(instance, point, &line, 1);
+  return HitTestCellBorder(instance, window, point.x, point.y, block, line, nullptr, 0);
+}
+
 bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM lparam) {
   // A press anywhere ends a drag that lost its release (of this window or another).
   DragSlot().reset();

@@ -412,6 +412,7 @@ TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
     return changed;
   };
   ASSERT_EQ(0, LineNear(press.x));
+  EXPECT_EQ(3, Send(QDM_HITTEST, 1, MAKELPARAM(press.x, press.y))) << "the cursor's area: a column border";
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
   EXPECT_EQ(0, Selection().first) << "the press is the drag's, not the caret's";
   EXPECT_NE(0, LineNear(press.x)) << "the line shows at the border";
@@ -442,6 +443,7 @@ TEST_F(ColumnBorderDrag, APressInTheColumnZoneSelectsTheColumnDownToTheLastRow) 
   const POINT press{MulDiv(second.box.left + 500, 96, 1440), 2};
   SetFocus(editor_);
   Caret(0);
+  EXPECT_EQ(6, Send(QDM_HITTEST, 1, MAKELPARAM(press.x, press.y))) << "the cursor's area: the column zone";
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
   WithInstance(editor_, [](qd::CEditorInstance* instance) {
     EXPECT_NE(0u, instance->style_options & 0x1000) << "column selection mode while the button is down";
