@@ -30,6 +30,7 @@
 #include "layout/twips_mapping.h"
 #include "objects/object_lifetime.h"
 #include "qdwin/gdi.h"
+#include "tables/recalc_queue.h"
 #include "edit/selection_positions.h"
 #include "exchange/drag_session.h"
 #include "qdwin/windows.h"
@@ -241,6 +242,7 @@ ErrorCode FreeInstanceContents(HWND window, CEditorInstance* instance) {
   instance->string_module = nullptr;
   if (instance->formula_module) FreeLibrary(instance->formula_module);
   instance->formula_module = nullptr;
+  FreeRecalcQueue(instance);
   ReleaseDeviceAtom(instance->formatting_device);
   instance->formatting_device = 0;
   FreeGlobal(&instance->printer_devmode);

@@ -10,6 +10,7 @@
 #include "fields/range_field_lists.h"
 #include "objects/object_lifetime.h"
 #include "qdwin/windows.h"
+#include "tables/recalc_queue.h"
 #include "undo/undo_record.h"
 #include "xml/xml_mode.h"
 
@@ -58,9 +59,7 @@ void RunDeferredWork(HWND window, CEditorInstance* instance, UINT message, WPARA
   }
   if (instance->state_bits & kStateUpdatePending) return;
   if (HasPendingFootnoteRenumbering(instance)) RenumberFootnotes(window, instance);
-  // The recalculation queue of formula cells comes with the tables; nothing waits in it yet.
-  (void)message;
-  (void)wparam;
+  if (HasPendingRecalc(instance)) RunPendingRecalc(window, instance, wparam, message);
   if (instance->pending_message != 0) {
     const UINT pending = instance->pending_message;
     const WPARAM pending_wparam = instance->pending_wparam;

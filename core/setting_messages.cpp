@@ -33,6 +33,7 @@
 #include "qdwin/windows.h"
 #include "store/text_block.h"
 #include "store/word_scanner.h"
+#include "tables/formula_links.h"
 
 namespace qd {
 namespace {
@@ -61,7 +62,6 @@ constexpr uint32_t kBehaviourLayoutOptions = 0x4 | 0x80;
 constexpr uint32_t kBehaviourRedrawOptions = 0x20 | 0x10000 | 0x800000;
 constexpr uint32_t kSecondRedraw = 0x1;
 constexpr uint32_t kSecondTrackChanges = 0x40;
-constexpr uint32_t kSecondTopNotice = 0x10000;
 constexpr uint32_t kSecondValueMask = 0x18;
 constexpr uint32_t kSecondValueClear = 0x1000;
 constexpr uint32_t kSecondRepaintHidden = 0x4000;
@@ -250,7 +250,15 @@ LRESULT SetBehaviourOptions(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
   if ((changed2 & kSecondTrackChanges) && (second & kSecondTrackChanges)) {
     (void)SetStyleOptions(window, kRequestClearOverwrite, 0, instance);
   }
-  if ((changed2 & kSecondTopNotice) && instance->top_control_window == window) {
+  if (changed2 & kSecondFormulasOn) {
+    if (second & kSecondFormulasOn) {
+      RebuildFormulaLinks(instance, nullptr, true, nullptr);
+    } else {
+      ResetFormulaLinks(instance, nullptr);
+    }
+  }
+  // The top control window announces a change of the formula notation.
+  if ((changed2 & kSecondA1Notation) && instance->top_control_window == window) {
     QueueNotification(instance, kNotifyTopOption, 0, 0);
   }
   if (changed2 & kBehaviour2ThickBorder) RecomputeFrame(window, true);

@@ -2,6 +2,7 @@
 
 #include "core/area_cursors.h"
 #include "core/editor_instance.h"
+#include "core/hosted_mode.h"
 #include "core/window_dc.h"
 #include "edit/caret_movement.h"
 #include "edit/edit_bits.h"
@@ -12,6 +13,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "qdwin/windows.h"
+#include "tables/column_resize.h"
 
 namespace qd {
 using namespace selection_bits;
@@ -95,7 +97,10 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
   const bool object_waits = (instance->behaviour_options & behaviour_bits::kObjectWaitsForPlacing) != 0;
   // 5.
   if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;
-  // 6. Table borders join with the tables.
+  // 6.
+  if (!HasMouseCapture(instance) && !object_waits) {
+    if (const int area = HitTestTableAreaAt(instance, window, at); area != 0) return area;
+  }
   // 7.
   if ((instance->view_mode & kViewPageViewBit) != 0) {
     return WithDragCheck(window, instance, client, PageViewArea(window, instance, dc, at, object_waits));

@@ -26,6 +26,7 @@
 #include "store/section_entries.h"
 #include "store/text_block.h"
 #include "tables/cell_array.h"
+#include "tables/recalc_queue.h"
 #include "tables/table_announcements.h"
 #include "tables/typing_table_services.h"
 #include "xml/xml_edit_keys.h"
@@ -249,6 +250,7 @@ uint32_t DeleteCharAtCaret(HWND window, CEditorInstance* instance, uint32_t flag
   }
   PlaceCaretAndAnchor(instance, block, offset);
   instance->pending_insertion_length -= 1;
+  QueueCellRecalc(instance, block, offset, true);
   // In hosted display the host places nested windows: what follows the caret moved.
   if (instance->behaviour_options & kBehaviourHostedDisplay) QueueNotification(instance, QDN_NESTEDWINDOWMOVED, 0, 1);
   return EditResult(RepairAfterDeletion(instance, block), kStatusChanged);

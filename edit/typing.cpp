@@ -26,6 +26,7 @@
 #include "store/position_lookup.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
+#include "tables/recalc_queue.h"
 #include "tables/typing_table_services.h"
 
 namespace qd {
@@ -272,7 +273,10 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
     if (ErrorOf(language) != kOk) return EditResult(ErrorOf(language), nothing_inserted);
   }
   const uint32_t result = InsertAtCaret(instance, text, n, in_place, flags);
-  if (StatusOf(result) == kStatusChanged) NotifyFieldText(window, instance);
+  if (StatusOf(result) == kStatusChanged) {
+    QueueCellRecalc(instance, instance->caret.block, instance->caret.offset, true);
+    NotifyFieldText(window, instance);
+  }
   return result;
 }
 

@@ -29,6 +29,9 @@
 #include "store/text_block.h"
 #include "tables/cell_array.h"
 #include "tables/table_announcements.h"
+#include "tables/formula_links.h"
+#include "tables/recalc_queue.h"
+#include "tables/table_structure.h"
 
 namespace qd {
 namespace {
@@ -175,6 +178,14 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
   PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(offset + inserted));
   RunHostCallbacks(instance, block, offset, inserted);
   insertion->inserted += inserted;
+  if (!block->cells.empty()) {
+    // Marks given to first-row cells lie in the inserted text, before the caret.
+    const int added = FixFirstRowMergeFlags(instance, block);
+    if (added > 0) {
+      PlaceCaretAndAnchor(instance, block, static_cast<uint16_t>(instance->caret.offset + added));
+      insertion->inserted += static_cast<uint32_t>(added);
+    }
+  }
   const bool add_mark = (insertion->options & insert_option::kMarkAfterPiece) != 0 &&
                         (insertion->options & insert_option::kNoMarkAfterPiece) == 0 &&
                         !NativeTextEndsWithBreak(piece.text - 4, piece.size);
@@ -185,6 +196,22 @@ ErrorCode InsertPiece(Insertion* insertion, const PieceView& piece, bool first) 
     ++insertion->inserted;
   }
   return SplitWhileOvergrown(instance);
+}
+
+// The formulas of the inserted range are linked again when it brought formulas or moved
+// cells; otherwise the cell at the caret waits for recalculation.
+void RelinkInsertedFormulas(CEditorInstance* instance, int cells_before, uint32_t inserted, uint32_t options) {
+  constexpr uint32_t kRedrawFormulaCells = 0x4000000;
+  constexpr uint32_t kQueueRelinked = 0x80000000;
+  const bool read_formulas = (instance->layout_request_bits & kRedrawFormulaCells) != 0;
+  const bool moved = (instance->style_options & kStyleHasFormulaCells) != 0 && CountAllTableCells(instance) != cells_before;
+  if (read_formulas || moved) {
+    const int32_t caret = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+    const int32_t start = std::max<int32_t>(0, caret - static_cast<int32_t>(inserted));
+    RebuildFormulaLinksInRange(instance, start, caret, (options & kQueueRelinked) != 0, nullptr);
+  } else {
+    QueueCellRecalc(instance, instance->caret.block, instance->caret.offset, false);
+  }
 }
 
 // Inserted tables join the parts they continue, and the new ones are announced.
@@ -316,6 +343,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
     BeepForRefusal(instance);
     return Result(kOk, 0);
   }
+  const int cells_before = (instance->style_options & kStyleHasFormulaCells) != 0 ? CountAllTableCells(instance) : 0;
   SheetLock sheet(instance->style_sheet);
   NativeCursor pieces = MakeNativeCursor(data, size);
   pieces.position = facts.piece_offset;
@@ -374,6 +402,7 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
   (void)FreeSectionList(instance);
   (void)ApplySameAsPreviousLinks(instance);
   if (rc == kOk) *count = insertion.inserted;
+  if (status == 2) RelinkInsertedFormulas(instance, cells_before, insertion.inserted, options);
   return Result(rc, status);
 }
 

@@ -15,6 +15,8 @@
 #include "tables/cell_array.h"
 #include "tables/cell_format.h"
 #include "tables/cell_separators.h"
+#include "tables/formula_links.h"
+#include "tables/recalc_queue.h"
 #include "tables/table_attribute_record.h"
 #include "tables/table_parts.h"
 #include "tables/table_queries.h"
@@ -185,6 +187,7 @@ uint32_t ApplyCellAttrBlock(CEditorInstance* instance, HGLOBAL block, const Cell
     if (needed <= 0 || needed > cells[i].record().width) return 0;
   }
   uint32_t result = 1;
+  bool relink = false;
   for (size_t i = 0; i < n; ++i) {
     CellRecord& c = cells[i].record();
     CellFormat old{};
@@ -204,6 +207,7 @@ uint32_t ApplyCellAttrBlock(CEditorInstance* instance, HGLOBAL block, const Cell
         cell.value_type = record->value_type;
         (void)SwapDecimalSeparators(instance, cells[i].block, cells[i].index);
         if (result < 2) result = 4;
+        relink = true;
       }
       if (record->number_format != nullptr && !SameText(record->number_format, cell.number_format)) {
         delete[] cell.number_format;
@@ -212,13 +216,19 @@ uint32_t ApplyCellAttrBlock(CEditorInstance* instance, HGLOBAL block, const Cell
           const size_t length = static_cast<size_t>(GetWideTextLength(record->number_format));
           cell.number_format = new WCHAR[length + 1];
           std::memcpy(cell.number_format, record->number_format, sizeof(WCHAR) * (length + 1));
+          QueueCellAtLevel(instance, cells[i].block, cells[i].index, 1);
         }
         if (result < 2) result = 2;
+        relink = true;
       }
     }
   }
   const int16_t handle = cells.front().record().table_handle;
   if (table != nullptr) *table = handle;
+  if (relink) {
+    SelectionRange range{};
+    if (GetTableRange(cells.front().block, handle, &range)) RebuildFormulaLinks(instance, &range, true, nullptr);
+  }
   if (result > 1) {
     const int16_t user_id = GetTableUserId(handle);
     QueueNotification(instance, QDN_TABLECHANGED, user_id != 0 ? static_cast<uint16_t>(user_id) : PublicHandle(handle),

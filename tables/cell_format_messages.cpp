@@ -24,6 +24,8 @@
 #include "tables/cell_format.h"
 #include "tables/cell_separators.h"
 #include "tables/formula_bridge.h"
+#include "tables/formula_links.h"
+#include "tables/recalc_queue.h"
 #include "tables/table_parts.h"
 #include "tables/table_store.h"
 
@@ -92,7 +94,47 @@ T Mixed(T so_far, T value, T mixed) {
   return so_far == value ? so_far : mixed;
 }
 
-LRESULT GetCellFormatParams(WPARAM wparam, LPARAM lparam, const CEditorInstance* instance, ErrorCode* error) {
+WCHAR* CopyString(const WCHAR* text);
+
+bool UsesA1Notation(const CEditorInstance* instance) {
+  return (instance->behaviour_options2 & kSecondA1Notation) != 0;
+}
+
+int32_t CellNumberOf(const Cell& cell, int32_t* columns) {
+  CTextBlock* first_block = nullptr;
+  int16_t first_handle = 0;
+  const int32_t number = GetTableCellNumber(cell.block, cell.index, &first_block, &first_handle);
+  TableInfo info{};
+  (void)GetTableRecord(first_handle, &info);
+  *columns = info.columns;
+  return number;
+}
+
+// The stored formula in the host's notation; as stored when it cannot be converted.
+BSTR FormulaForInterface(CEditorInstance* instance, const Cell& cell) {
+  const WCHAR* stored = cell.record().formula;
+  if (!UsesA1Notation(instance)) return CopyToBstr(stored);
+  int32_t columns = 0;
+  const int32_t number = CellNumberOf(cell, &columns);
+  WCHAR* converted = CallConvertFormula(instance, stored, number, columns, kConvertToInterface, nullptr);
+  return converted != nullptr ? converted : CopyToBstr(stored);
+}
+
+// The host's formula in the stored notation (new[]); a missing module keeps it as given.
+WCHAR* FormulaForStore(CEditorInstance* instance, const Cell& cell, const WCHAR* given, ErrorCode* error) {
+  if (!UsesA1Notation(instance)) return CopyString(given);
+  int32_t columns = 0;
+  const int32_t number = CellNumberOf(cell, &columns);
+  uint16_t status = 0;
+  WCHAR* converted = CallConvertFormula(instance, given, number, columns, kConvertToStored, &status);
+  if (status != 0) *error = static_cast<ErrorCode>(status | kModuleStatus);
+  if (converted == nullptr) return CopyString(given);
+  WCHAR* copy = CopyString(converted);
+  SysFreeString(converted);
+  return copy;
+}
+
+LRESULT GetCellFormatParams(WPARAM wparam, LPARAM lparam, CEditorInstance* instance, ErrorCode* error) {
   auto* p = reinterpret_cast<QDCELLFORMATPARAMS*>(lparam);
   if (p == nullptr || (p->size != kShortSize && p->size != kLongSize)) {
     *error = QDERR_BAD_CELLFORMAT_SIZE;
@@ -147,7 +189,7 @@ LRESULT GetCellFormatParams(WPARAM wparam, LPARAM lparam, const CEditorInstance*
         first_number_format = c.number_format;
         if ((flags & 4) != 0) p->number_format = CopyToBstr(c.number_format);
         if (single && (flags & 1) != 0 && c.cell_string != nullptr) p->cell_string = CopyToBstr(c.cell_string);
-        if (single && (flags & 2) != 0 && c.formula != nullptr) p->formula = CopyToBstr(c.formula);
+        if (single && (flags & 2) != 0 && c.formula != nullptr) p->formula = FormulaForInterface(instance, cell);
       }
       read = true;
       return true;
@@ -223,7 +265,7 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
   if (long_form) {
     int32_t position = 0;
     if (p->formula != nullptr && p->formula[0] != 0) {
-      const uint32_t rc = CallValidateFormula(instance, p->formula, 0, &position);
+      const uint32_t rc = CallValidateFormula(instance, p->formula, UsesA1Notation(instance) ? 0 : 1, &position);
       if (rc != 0) {
         p->formula_error = static_cast<uint16_t>(position + 1);
         *error = static_cast<ErrorCode>(rc | kModuleStatus);
@@ -247,6 +289,7 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
   const bool single = p->row != 0 && p->column != 0;
   const bool one_column = p->column != 0;
   bool changed = false;
+  bool relink = false;
   Cell first{nullptr, 0};
   Cell last{nullptr, 0};
   ForEachCell(a, [&](const Cell& cell, int, int column) {
@@ -288,19 +331,26 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
       if (p->value_type != 255 && p->value_type != c.value_type) {
         c.value_type = p->value_type;
         (void)SwapDecimalSeparators(instance, cell.block, cell.index);
+        relink = true;
       }
       if (p->number_format != nullptr) {
         delete[] cells[cell.index - 1].number_format;
         cells[cell.index - 1].number_format = CopyString(p->number_format);
+        if (p->number_format[0] != 0) QueueCellAtLevel(instance, cell.block, cell.index, 1);
+        relink = true;
       }
       if (single && p->cell_string != nullptr) {
         delete[] cells[cell.index - 1].cell_string;
         cells[cell.index - 1].cell_string = CopyString(p->cell_string);
       }
       if (single && p->formula != nullptr) {
-        // Formulas are stored as given until the formula module converts them.
-        delete[] cells[cell.index - 1].formula;
-        cells[cell.index - 1].formula = CopyString(p->formula);
+        WCHAR* stored = FormulaForStore(instance, cell, p->formula, error);
+        CellRecord& target = cell.record();
+        const bool removed = target.formula != nullptr && stored == nullptr;
+        delete[] target.formula;
+        target.formula = stored;
+        if (removed) QueueCellAtLevel(instance, cell.block, cell.index, 0);
+        relink = true;
       }
     }
     if (first.block == nullptr) first = cell;
@@ -309,10 +359,10 @@ LRESULT SetCellFormatParams(HWND window, WPARAM wparam, LPARAM lparam, CEditorIn
     return true;
   });
   if (!changed) return FALSE;
-  if (long_form) {
+  if (relink) {
     SelectionRange linked{first.block, last.block, static_cast<uint16_t>(first.record().first - 1),
                           static_cast<uint16_t>(last.record().last), 0, 0};
-    RebuildFormulaLinks(instance, &linked, nullptr);
+    RebuildFormulaLinks(instance, &linked, true, nullptr);
   }
   if ((p->row_options & (kRowNoHeader | kRowHeader)) != 0) {
     (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);

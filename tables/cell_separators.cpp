@@ -8,6 +8,17 @@
 
 namespace qd {
 
+int PrepareFormulaInput(WCHAR* text, int length, WCHAR decimal_separator, WCHAR thousands_separator) {
+  const bool comma_decimal = decimal_separator == u',';
+  const WCHAR dropped = comma_decimal ? thousands_separator : WCHAR{u','};
+  int kept = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == dropped && !(comma_decimal && dropped == u',')) continue;
+    text[kept++] = comma_decimal && text[i] == u',' ? WCHAR{u'.'} : text[i];
+  }
+  return kept;
+}
+
 bool SwapSeparatorsInText(WCHAR* text, int length, WCHAR decimal_separator) {
   // Only a comma decimal separator swaps: under '.' the text already reads as a number,
   // whatever the thousands separator is.

@@ -8,10 +8,13 @@
 #include "core/notifications.h"
 #include "edit/edit_positions.h"
 #include "edit/selection.h"
+#include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_positions.h"
 #include "fields/edit_permissions.h"
 #include "format/section_geometry.h"
+#include "layout/caret.h"
+#include "layout/layout_pass.h"
 #include "layout/line_entry.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -23,6 +26,7 @@
 #include "store/text_block.h"
 #include "tables/cell_format.h"
 #include "tables/cell_navigation.h"
+#include "tables/table_parts.h"
 #include "tables/table_queries.h"
 #include "tables/table_store.h"
 #include "undo/undo_record.h"
@@ -217,6 +221,45 @@ int ApplyColumnResize(HWND window, CEditorInstance* instance, const ColumnResize
   return result;
 }
 
+namespace {
+
+// A press in the column zone selects the cells of the clicked column from the clicked row
+// down to the table's last row; dragging then extends the cell selection.
+bool MoveCaretToLastRow(HWND window, CEditorInstance* instance, CTextBlock* block, int32_t line) {
+  const int cell = GetCellAtPos(block->Line(static_cast<uint32_t>(line)).first_char, block);
+  CellPosition at{};
+  if (cell == 0 || !GetCellPosition(block, cell, &at)) return false;
+  CTextBlock* first_block = block;
+  int16_t first_handle = at.table_handle;
+  GoToFirstPart(&first_block, &first_handle);
+  const int16_t user_id = GetTableUserId(first_handle);
+  const auto table = static_cast<WPARAM>(user_id != 0 ? static_cast<uint16_t>(user_id) : PublicHandle(first_handle));
+  const int row = PartRowToTableRow(block, at.table_handle, at.row);
+  INT cells[4] = {row, at.column, CountTableRows(block, at.table_handle, at.rows), at.column};
+  if (SendMessageW(window, QDM_SELECTTABLECELLS, table, reinterpret_cast<LPARAM>(cells)) == 0) return false;
+  instance->style_options |= selection_bits::kStyleColumnSelectMode;
+  return true;
+}
+
+// The drag line is inverted: drawing it again at the same x takes it away.
+void DrawDragLine(HWND window, CEditorInstance* instance, int32_t x, bool show) {
+  WindowDc dc(window);
+  if (dc.get() == nullptr) return;
+  DrawEditMark(window, dc.get(), instance, x, show ? 1 : 0, 0, kMarkDropLine, kDrawScreen);
+}
+
+}  // namespace
+
+int HitTestTableAreaAt(CEditorInstance* instance, HWND window, POINT point) {
+  if (instance->first_block == nullptr || instance->first_block->lines.empty()) return kHitNone;
+  bool tables = false;
+  for (const CTextBlock* b = instance->first_block; b != nullptr && !tables; b = b->next) tables = b->cell_count() > 0;
+  if (!tables) return kHitNone;
+  int32_t line = 0;
+  CTextBlock* block = FindBlockLineAtPoint(instance, point, &line, 1);
+  return HitTestCellBorder(instance, window, point.x, point.y, block, line, nullptr, 0);
+}
+
 bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, LPARAM lparam) {
   // A press anywhere ends a drag that lost its release (of this window or another).
   DragSlot().reset();
@@ -225,10 +268,10 @@ bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, 
   int32_t line = 0;
   CTextBlock* block = FindBlockLineAtPoint(instance, point, &line, 1);
   auto drag = std::make_unique<ColumnResizeDrag>();
-  if (HitTestCellBorder(instance, window, point.x, point.y, block, line, drag.get(), keys) != kHitColumnBorder ||
-      drag->window == nullptr) {
-    return false;
-  }
+  const int hit = HitTestCellBorder(instance, window, point.x, point.y, block, line, drag.get(), keys);
+  if (hit == kHitColumnSelection) return MoveCaretToLastRow(window, instance, block, line);
+  if (hit != kHitColumnBorder || drag->window == nullptr) return false;
+  DrawDragLine(window, instance, drag->current_x, true);
   DragSlot() = std::move(drag);
   return true;
 }
@@ -236,13 +279,18 @@ bool StartColumnBorderDrag(HWND window, CEditorInstance* instance, WPARAM keys, 
 bool TrackColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam) {
   ColumnResizeDrag* drag = DragSlot().get();
   if (drag == nullptr || drag->window != window) return false;
-  (void)MoveColumnResizeDrag(drag, LayoutPoint(window, instance, lparam).x);
+  const int32_t old_x = drag->current_x;
+  if (MoveColumnResizeDrag(drag, LayoutPoint(window, instance, lparam).x)) {
+    DrawDragLine(window, instance, old_x, false);
+    DrawDragLine(window, instance, drag->current_x, true);
+  }
   return true;
 }
 
 bool EndColumnBorderDrag(HWND window, CEditorInstance* instance, LPARAM lparam) {
   std::unique_ptr<ColumnResizeDrag> drag = std::move(DragSlot());
   if (drag == nullptr || drag->window != window) return false;
+  DrawDragLine(window, instance, drag->current_x, false);
   (void)MoveColumnResizeDrag(drag.get(), LayoutPoint(window, instance, lparam).x);
   (void)ApplyColumnResize(window, instance, *drag);
   return true;

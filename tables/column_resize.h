@@ -36,6 +36,8 @@ struct ColumnResizeDrag {
 // the slot gets a new drag (the old one, if any, is dropped).
 int HitTestCellBorder(CEditorInstance* instance, HWND window, int32_t x, int32_t y, CTextBlock* block, int32_t line,
                       ColumnResizeDrag* drag, WPARAM keys);
+// The cursor's table area at a layout point: 6 the column zone, 3 a column border, else 0.
+int HitTestTableAreaAt(CEditorInstance* instance, HWND window, POINT point);
 // Clamps the mouse x into the drag's bounds; true when the current x changed.
 bool MoveColumnResizeDrag(ColumnResizeDrag* drag, int32_t x);
 // Commits the drag: what SetTableColumns answered.

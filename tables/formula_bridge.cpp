@@ -10,6 +10,13 @@ namespace {
 using ValidateFormulaProc = uint16_t (*)(const WCHAR* formula, int32_t* position, int16_t notation);
 using ValidateNumberFormatProc = uint16_t (*)(const WCHAR* format, int32_t* position);
 using ListProc = HGLOBAL (*)();
+using ConvertFormulaProc = uint16_t (*)(const WCHAR* formula, int32_t cell, int32_t columns, int16_t mode, WCHAR** result);
+using InputCellsProc = uint16_t (*)(int32_t cell, const WCHAR* formula, int32_t columns, int32_t total_rows,
+                                    HGLOBAL* list);
+using ResultProc = uint16_t (*)(int32_t cell, const WCHAR* formula, const WCHAR* number_format, int32_t columns,
+                                int32_t total_rows, const WCHAR* input, int32_t length, WCHAR** result);
+using UpdateReferencesProc = uint16_t (*)(const WCHAR* formula, int32_t cell, int32_t columns, int32_t first,
+                                          int32_t last, int32_t inserted, WCHAR** result);
 
 // The entry point, loading the module into the slot first; null while either is missing.
 template <typename Proc>
@@ -45,7 +52,45 @@ HGLOBAL CallGetSupportedNumberFormats(CEditorInstance* instance) {
   return proc != nullptr ? proc() : nullptr;
 }
 
-void RebuildFormulaLinks(CEditorInstance* /*instance*/, const SelectionRange* /*range*/,
-                         const TableReferenceChange* /*change*/) {}
+WCHAR* CallConvertFormula(CEditorInstance* instance, const WCHAR* formula, int32_t cell, int32_t columns, int16_t mode,
+                          uint16_t* status) {
+  if (status != nullptr) *status = 0;
+  const auto proc = EntryPoint<ConvertFormulaProc>(&instance->formula_module, "ConvertFormula");
+  if (proc == nullptr) return nullptr;
+  WCHAR* result = nullptr;
+  const uint16_t rc = proc(formula, cell, columns, mode, &result);
+  if (status != nullptr) *status = rc;
+  return result;
+}
+
+HGLOBAL CallGetFormulaInputCells(CEditorInstance* instance, int32_t cell, const WCHAR* formula, int32_t columns,
+                                 int32_t total_rows, uint16_t* status) {
+  *status = 0;
+  const auto proc = EntryPoint<InputCellsProc>(&instance->formula_module, "GetFormulaInputCells");
+  if (proc == nullptr) return nullptr;
+  HGLOBAL list = nullptr;
+  *status = proc(cell, formula, columns, total_rows, &list);
+  return list;
+}
+
+WCHAR* CallGetFormulaResult(CEditorInstance* instance, int32_t cell, const WCHAR* formula, const WCHAR* number_format,
+                            int32_t columns, int32_t total_rows, const WCHAR* input, int32_t length, uint16_t* status) {
+  *status = 0;
+  const auto proc = EntryPoint<ResultProc>(&instance->formula_module, "GetFormulaResult");
+  if (proc == nullptr) return nullptr;
+  WCHAR* result = nullptr;
+  *status = proc(cell, formula, number_format, columns, total_rows, input, length, &result);
+  return result;
+}
+
+WCHAR* CallUpdateCellReferences(CEditorInstance* instance, const WCHAR* formula, int32_t cell, int32_t columns,
+                                int32_t first, int32_t last, int32_t inserted, uint16_t* status) {
+  *status = 0;
+  const auto proc = EntryPoint<UpdateReferencesProc>(&instance->formula_module, "UpdateCellReferences");
+  if (proc == nullptr) return nullptr;
+  WCHAR* result = nullptr;
+  *status = proc(formula, cell, columns, first, last, inserted, &result);
+  return result;
+}
 
 }  // namespace qd

@@ -60,6 +60,8 @@ uint32_t InsertTableRows(HWND window, CEditorInstance* instance, int side, int c
   const int depth = GetCellNestingDepth(grid.At(row, 1), block->cells.data());
   int mark = 0;   // the 1-based position of the last end mark handed out
   int place = 0;  // where the first new record goes
+  int changed_from = 0;
+  int changed_to = 0;
   if (below) {
     int last = columns;
     while (last > 1 && Covered(row_cells[static_cast<size_t>(last - 1)])) --last;
@@ -74,6 +76,8 @@ uint32_t InsertTableRows(HWND window, CEditorInstance* instance, int side, int c
       if (c > last) cell.first = static_cast<uint16_t>(p + 2);
     }
     mark = p + 1;
+    changed_from = block->cells[static_cast<uint32_t>(grid.At(row, 1) - 1)].first - 1;
+    changed_to = p + marks + 1;
     const int row_last = grid.At(row, columns);
     place = row_last + CountNestedCells(block->cells.data(), row_last, block->cell_count()) + 1;
   } else {
@@ -91,6 +95,8 @@ uint32_t InsertTableRows(HWND window, CEditorInstance* instance, int side, int c
     }
     mark = p;
     place = grid.At(row, 1);
+    changed_from = p;
+    changed_to = block->cells[static_cast<uint32_t>(grid.At(row, columns) - 1)].last;
   }
   const int first_changed_row = PartRowToTableRow(block, handle, below ? row + 1 : row);
   int first_new_cell = 0;
@@ -122,7 +128,9 @@ uint32_t InsertTableRows(HWND window, CEditorInstance* instance, int side, int c
   change.first_row = first_changed_row;
   change.rows_inserted = count;
   const int caret_at = block->cells[static_cast<uint32_t>(first_new_cell - 1)].last - 1;
-  const int result = RelayoutTable(window, instance, block, handle, &change, 1);
+  // The changed rows: the caret's row and the new ones, which lie between changed_from and
+  // changed_to (0-based offsets) whichever side they went.
+  const int result = RelayoutTableRows(window, instance, block, handle, &change, 1, changed_from, changed_to);
   SetCaretAtPosition(window, instance, nullptr, PositionInDocument(instance, block, caret_at));
   return static_cast<uint32_t>(result);
 }

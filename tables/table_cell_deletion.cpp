@@ -11,7 +11,7 @@
 #include "store/insert_delete.h"
 #include "store/text_block.h"
 #include "tables/cell_array.h"
-#include "tables/formula_bridge.h"
+#include "tables/formula_links.h"
 #include "tables/part_grid.h"
 #include "tables/table_parts.h"
 #include "tables/table_queries.h"
@@ -22,7 +22,6 @@
 namespace qd {
 namespace {
 
-constexpr uint32_t kStyleHasFormulaCells = 0x1000000;
 
 // The rectangle of the selected cells within one part.
 struct Rectangle {
@@ -137,7 +136,7 @@ uint32_t DeleteSelectedRows(HWND window, CEditorInstance* instance) {
   if (change.rows_deleted != 0) {
     SelectionRange around{};
     (void)GetOrderedSelection(instance, &around, 0);
-    RebuildFormulaLinks(instance, &around, &change);
+    RebuildFormulaLinks(instance, &around, true, &change);
   }
   return result;
 }

@@ -41,6 +41,9 @@ constexpr ErrorCode kSplitTooNarrow = 11;  // a merged cell too narrow to be spl
 // holds formula cells, 2 always. 1, or 0 when the table is not found.
 int RelayoutTable(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
                   const TableReferenceChange* change, int formula_mode);
+// The same with only the block's offsets from..to laid out again (the changed rows).
+int RelayoutTableRows(HWND window, CEditorInstance* instance, CTextBlock* block, int16_t handle,
+                      const TableReferenceChange* change, int formula_mode, int from, int to);
 // With change tracking on, asks the host first; false when the host answered 0.
 bool HostAllowsTableChange(HWND window, const CEditorInstance* instance);
 
@@ -61,6 +64,9 @@ bool CanSplitSelectedCell(const CEditorInstance* instance);
 bool SplitMergedCell(CEditorInstance* instance, CTextBlock* block, int owner, ErrorCode* status);
 // Gives a placeholder an end mark of its own; 0 or an error code.
 [[nodiscard]] ErrorCode RestoreCellEndMark(CEditorInstance* instance, CTextBlock* block, int placeholder);
+// After table data was inserted: the cells of a part's first row covered from above become
+// cells of their own (column 1 excepted); the number given an end mark.
+int FixFirstRowMergeFlags(CEditorInstance* instance, CTextBlock* block);
 // The width the cell needs: its nested cells' right edge (nested) or its text's, with frames
 // and margins; 0 when it cannot be measured.
 int32_t GetCellContentWidth(CEditorInstance* instance, const CTextBlock* block, int index, bool nested);

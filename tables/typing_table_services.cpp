@@ -15,7 +15,11 @@ const CellRecord* CellAt(const CTextBlock* block, int offset) {
 
 }  // namespace
 
-bool CellHasFormulaAtPos(const CTextBlock* /*block*/, int /*offset*/) { return false; }
+bool CellHasFormulaAtPos(const CTextBlock* block, int offset) {
+  if (block == nullptr || block->cell_count() == 0) return false;
+  const CellRecord* cell = CellAt(block, offset);
+  return cell != nullptr && cell->formula != nullptr && cell->formula[0] != 0;
+}
 
 bool IsNumberCellAt(const CTextBlock* block, int offset) {
   const CellRecord* cell = CellAt(block, offset);

@@ -1,7 +1,5 @@
 // What typing and deleting ask of the tables code: the table navigation keys, formula and
 // number cells, and the table a break is typed into.
-//
-// Formulas are not built yet: no cell holds one.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 
 #include "core/editor_instance.h"
 #include "qd34.h"
+#include "qdwin/kernel.h"
+#include "tables/cell_attribute_block.h"
 #include "tables/table_queries.h"
 #include "tables/table_store.h"
 #include "undo/undo_blocks.h"
@@ -154,6 +156,23 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
       record->kind = kKindTableFormat;
       record->wparam_value = wparam;
       break;
+    case QDM_APPLYTABLEATTRBLOCK: {
+      // The caller keeps its block: the record holds a copy and replays with it.
+      record->kind = kKindTableFormat;
+      const auto block = reinterpret_cast<HGLOBAL>(wparam);
+      const size_t size = block != nullptr ? GetCellAttrBlockSize(block) : 0;
+      const void* data = size != 0 ? GlobalLock(block) : nullptr;
+      if (data != nullptr) {
+        record->held_block = AllocCopyBlock(data, size);
+        GlobalUnlock(block);
+      }
+      if (record->held_block == nullptr) {
+        *error = undo_error::kNothingToRecord;
+        break;
+      }
+      record->wparam_value = reinterpret_cast<uint64_t>(record->held_block);
+      break;
+    }
     default:
       break;
   }
@@ -178,6 +197,7 @@ bool IsTableUndoMessage(UINT message) {
     case QDM_SETTABLEBORDERS:
     case QDM_SETTABLEATTR:
     case QDM_MERGETABLECELLS:
+    case QDM_APPLYTABLEATTRBLOCK:
     case QDM_INSERTTABLE:
     case QDM_INSERTTABLEDIALOG:
     case QDM_SETTABLEID:
@@ -203,6 +223,7 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
     case QDM_SETTABLEBORDERS:
     case QDM_SETTABLEATTR:
     case QDM_MERGETABLECELLS:
+    case QDM_APPLYTABLEATTRBLOCK:
       return CaptureGridUndo(message, wparam, lparam, instance, record, error);
     default:
       break;

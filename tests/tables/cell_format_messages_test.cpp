@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tables/cell_separators.h"
+#include "tables/formula_module_absence.h"
 #include "tables/table_fixture.h"
 
 namespace qdtest {
@@ -86,6 +87,7 @@ TEST_F(CellFormats, AWiderColumnMovesTheCellsAfterItOnly) {
 }
 
 TEST_F(CellFormats, AFormulaIsRefusedWithoutTheFormulaModule) {
+  FormulaModuleAbsent absent;
   ASSERT_EQ(0x8000, Insert(1, 1));
   QDCELLFORMATPARAMS p = Unchanged(136, 1, 1);
   p.formula = SysAllocString(u"A1+1");

@@ -2,11 +2,14 @@
 // lines of the selected cells, and what the laid-out lines say about tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "qdwin/test_gdi.h"
 #include "qdwin/test_user.h"
 #include "tables/cell_format.h"
+#include "tables/formula_module_absence.h"
 #include "tables/table_attribute_record.h"
 #include "tables/table_fixture.h"
 
@@ -182,9 +185,20 @@ TEST_F(TableEditMessages, AttributesChangePresentLinesOnlyAndRefuseWhatDoesNotFi
   EXPECT_EQ(-1, +a.frame_width);
   EXPECT_EQ(-1, +a.cell_margin) << "top and bottom margins are 0, the sides 36";
   EXPECT_EQ(0, +a.minimum_height);
-  // Without a formula module a number format is refused with the missing module's code.
+  // The formula module refuses a number format: its code, and the position after the error.
   a = Unset();
-  WCHAR format[] = u"0.00";
+  WCHAR format[] = u"0.?0";
+  a.number_format = format;
+  EXPECT_EQ(0, Send(QDM_SETTABLEATTR, 0, reinterpret_cast<LPARAM>(&a)));
+  EXPECT_EQ(QDERR_PUBLIC(11 | 0x740), TakeError());
+  EXPECT_EQ(3, +a.error_position);
+  // Without the module it is refused with the missing module's code.
+  FormulaModuleAbsent absent;
+  DestroyWindow(editor_);
+  editor_ = Create();
+  ASSERT_EQ(kTable, InsertNarrow(2, 2));
+  a = Unset();
+  format[2] = u'0';
   a.number_format = format;
   EXPECT_EQ(0, Send(QDM_SETTABLEATTR, 0, reinterpret_cast<LPARAM>(&a)));
   EXPECT_EQ(QDERR_PUBLIC(0x749), TakeError());
@@ -232,7 +246,87 @@ TEST_F(TableEditMessages, LineInformationWalksCellsRowsAndTables) {
   GlobalFree(block);
 }
 
+TEST_F(TableEditMessages, TheFormulaModuleListsItsFunctionsAndNumberFormats) {
+  for (const UINT message : {QDM_GETFORMULAFUNCTIONS, QDM_GETNUMBERFORMATS}) {
+    auto list = reinterpret_cast<HGLOBAL>(Send(message, 0, 0));
+    ASSERT_NE(nullptr, list);
+    EXPECT_NE(u'\0', *static_cast<const char16_t*>(GlobalLock(list)));
+    GlobalUnlock(list);
+    GlobalFree(list);
+  }
+}
+
+TEST_F(TableEditMessages, RowsBelowAnInsertedRowMoveDownByItsHeight) {
+  ASSERT_EQ(kTable, InsertNarrow(4, 2));
+  QDCELLTEXT text{3, 1, u"a\r\nb"};
+  ASSERT_EQ(TRUE, Send(QDM_SETCELLTEXT, kTable, reinterpret_cast<LPARAM>(&text)));
+  SetWindowPos(editor_, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
+  const auto Tops = [&] {
+    std::vector<int32_t> y;
+    const auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETTABLEROWPOSITIONS, 0, 0));
+    if (block == nullptr) return y;
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+    int32_t rows = 0;
+    std::memcpy(&rows, bytes, 4);
+    y.resize(static_cast<size_t>(rows + 1));
+    std::memcpy(y.data(), bytes + 6, sizeof(int32_t) * y.size());
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return y;
+  };
+  CaretIn(1, 1);
+  const std::vector<int32_t> before = Tops();
+  ASSERT_EQ(5u, before.size());
+  ASSERT_NE(0, Send(QDM_INSERTTABLEROWS, 2, 1));
+  const std::vector<int32_t> after = Tops();
+  ASSERT_EQ(6u, after.size());
+  const int32_t height = before[1] - before[0];
+  EXPECT_EQ(before[1], after[1]);
+  EXPECT_EQ(before[1] + height, after[2]) << "the new row is as high as the one it copies";
+  for (size_t i = 2; i < before.size(); ++i) EXPECT_EQ(before[i] + height, after[i + 1]) << i;
+}
+
+TEST_F(TableEditMessages, AnAppliedAttributeBlockIsUndoneAndRedoneFromItsOwnCopy) {
+  ASSERT_EQ(kTable, InsertNarrow(1, 2));
+  SelectCells(1, 1, 1, 2);
+  struct Block {
+    uint16_t version, rows, columns;
+    int16_t spare;
+    qd::CellFormat formats[2];
+  } __attribute__((packed)) content{3405, 1, 2, 0, {}};
+  for (WORD column = 1; column <= 2; ++column) {
+    QDCELLFORMATPARAMS p{};
+    p.size = 136;
+    p.row = 1;
+    p.column = column;
+    ASSERT_EQ(TRUE, Send(QDM_GETCELLFORMAT, kTable, reinterpret_cast<LPARAM>(&p)));
+    qd::CellFormat& f = content.formats[column - 1];
+    std::memcpy(f.borders, p.borders, sizeof(f.borders));
+    std::memcpy(f.margins, p.margins, sizeof(f.margins));
+    f.background = p.background;
+    f.vertical_alignment = p.vertical_alignment;
+    f.row_options = p.row_options;
+    f.minimum_height = p.minimum_height;
+    std::memcpy(f.border_colors, p.border_colors, sizeof(f.border_colors));
+    f.borders[qd::kLeft] = 30;
+  }
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(content));
+  std::memcpy(GlobalLock(block), &content, sizeof(content));
+  GlobalUnlock(block);
+  ASSERT_NE(0, Send(QDM_APPLYTABLEATTRBLOCK, reinterpret_cast<WPARAM>(block), 0));
+  GlobalFree(block);  // the host's block: the record keeps its own copy
+  EXPECT_EQ(30, FormatOf(1).borders[qd::kLeft]);
+  ASSERT_EQ(1, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(0, FormatOf(1).borders[qd::kLeft]);
+  ASSERT_EQ(1, Send(QDM_REDO, 0, 0));
+  EXPECT_EQ(30, FormatOf(1).borders[qd::kLeft]);
+  // Nothing to copy: nothing recorded, and the list is cleared.
+  EXPECT_EQ(0, Send(QDM_APPLYTABLEATTRBLOCK, 0, 0));
+  EXPECT_EQ(0, Send(QDM_UNDO, 0, 0));
+}
+
 TEST_F(TableEditMessages, WithoutAFormulaModuleTheListsAreEmpty) {
+  FormulaModuleAbsent absent;
   EXPECT_EQ(0, Send(QDM_GETFORMULAFUNCTIONS, 0, 0));
   EXPECT_EQ(0, Send(QDM_GETNUMBERFORMATS, 0, 0));
 }
@@ -327,12 +421,27 @@ TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
   // Just right of the border between columns 1 and 2 (the text starts 36 twips after it).
   const POINT press{MulDiv(request.box.left - 36, 96, 1440) + 1,
                     MulDiv(request.box.top + request.box.bottom, 96, 2880)};
+  ShowWindow(GetParent(editor_), SW_SHOW);
+  ShowWindow(editor_, SW_SHOW);
   SetFocus(editor_);
   Caret(0);
+  QdTestPump();
+  // The drag line runs down the client area: the pixels of its top row near an x.
+  const auto LineNear = [&](int x) {
+    int changed = 0;
+    for (int px = x - 4; px <= x + 4; ++px) changed += QdTestGetPixel(editor_, px, 0) != QdTestGetPixel(editor_, 2, 0);
+    return changed;
+  };
+  ASSERT_EQ(0, LineNear(press.x));
+  EXPECT_EQ(3, Send(QDM_HITTEST, 1, MAKELPARAM(press.x, press.y))) << "the cursor's area: a column border";
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
   EXPECT_EQ(0, Selection().first) << "the press is the drag's, not the caret's";
+  EXPECT_NE(0, LineNear(press.x)) << "the line shows at the border";
   Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 20, press.y));
+  EXPECT_EQ(0, LineNear(press.x)) << "and moves with the mouse";
+  EXPECT_NE(0, LineNear(press.x + 20));
   Send(WM_LBUTTONUP, 0, MAKELPARAM(press.x + 20, press.y));
+  EXPECT_EQ(0, LineNear(press.x + 20)) << "the release takes it away";
   QdTestPump();
   const std::vector<int32_t> edges = Edges();
   EXPECT_NEAR(1300, edges[1], 20);
@@ -340,6 +449,32 @@ TEST_F(ColumnBorderDrag, TheMouseDragsABorderAndTheReleaseCommitsIt) {
   EXPECT_EQ(edges[1], +Cells()[4].x) << "every row";
   EXPECT_NE(0, Send(QDM_UNDO, 0, 0));
   EXPECT_EQ(1000, Edges()[1]);
+}
+
+TEST_F(ColumnBorderDrag, APressInTheColumnZoneSelectsTheColumnDownToTheLastRow) {
+#pragma pack(push, 1)
+  struct {
+    INT position;
+    RECT box;
+  } second{CellRange(kTable, 2, 2).first - 1, {}};
+#pragma pack(pop)
+  ASSERT_NE(0, Send(QDM_GETCHARRECT, 0, reinterpret_cast<LPARAM>(&second)));
+  // Half a column right of column 2's left edge, two pixels (30 twips) below the table's top,
+  // which is the document's.
+  const POINT press{MulDiv(second.box.left + 500, 96, 1440), 2};
+  SetFocus(editor_);
+  Caret(0);
+  EXPECT_EQ(6, Send(QDM_HITTEST, 1, MAKELPARAM(press.x, press.y))) << "the cursor's area: the column zone";
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    EXPECT_NE(0u, instance->style_options & 0x1000) << "column selection mode while the button is down";
+  });
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(press.x, press.y));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const int marks[2] = {instance->anchor.cell, instance->caret.cell};
+    EXPECT_EQ(2, std::min(marks[0], marks[1]));
+    EXPECT_EQ(5, std::max(marks[0], marks[1])) << "column 2 of the last row";
+  });
 }
 
 }  // namespace

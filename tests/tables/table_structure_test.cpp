@@ -260,6 +260,30 @@ TEST_F(TableStructure, MergingMovesTheTextsIntoTheOwner) {
   EXPECT_EQ(0, +PartCells()[4].merge_flags);
 }
 
+TEST_F(TableStructure, PastedRowsThatStartInsideAVerticalMergeGiveItsCellsTheirOwnMarks) {
+  // Column 2 of rows 1-2 merged across columns 2-3: the copy of rows 2-3 starts covered.
+  ASSERT_EQ(kTable, InsertNarrow(3, 3));
+  SetText(kTable, 2, 1, u"x");
+  SelectCells(kTable, 1, 2, 2, 3);
+  ASSERT_EQ(1, Send(QDM_MERGETABLECELLS, 0, 0));
+  SelectCells(kTable, 2, 1, 3, 3);
+  ASSERT_NE(0, Send(WM_COPY, 1, 0));
+  Caret(Length());
+  ASSERT_NE(0, Send(WM_PASTE, 1, 0));
+  // The pasted rows continue the table as its rows 4 and 5.
+  const std::vector<qd::CellRecord> all = PartCells();
+  ASSERT_EQ(15u, all.size());
+  const std::vector<qd::CellRecord> pasted(all.begin() + 9, all.end());
+  ASSERT_EQ(6u, pasted.size());
+  EXPECT_EQ(0, +pasted[0].merge_flags);
+  EXPECT_EQ(4, +pasted[1].merge_flags) << "the owner of the rest of its row's run";
+  EXPECT_EQ(1, +pasted[2].merge_flags);
+  EXPECT_LE(+pasted[1].first, +pasted[1].last) << "a mark of its own";
+  EXPECT_EQ(+pasted[0].last + 1, +pasted[1].first);
+  EXPECT_EQ(2000, +pasted[1].width);
+  EXPECT_EQ(u"x", CellText(kTable, 4, 1));
+}
+
 TEST_F(TableStructure, MergingTwoWholeRowsLeavesOneRow) {
   ASSERT_EQ(kTable, InsertNarrow(3, 2));
   SelectCells(kTable, 1, 1, 2, 2);
