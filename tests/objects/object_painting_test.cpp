@@ -312,6 +312,26 @@ TEST_F(ObjectPainting, ATrackedDeletionStrikesAnImageInTheText) {
   EXPECT_EQ(struck.size(), plain.size() + 1) << "one band in the change's colour";
 }
 
+TEST_F(ObjectPainting, PositionedObjectsAreExportedWithTheirPageOnly) {
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+  RECT margins{1134, 720, 1134, 720};
+  ASSERT_NE(Send(QDM_SETPAGEMARGINS, 0, reinterpret_cast<LPARAM>(&margins)), 0);
+  const INT page_size[2] = {11906, 2 * 720 + 1400};
+  ASSERT_NE(Send(QDM_SETPAGESIZE, 0, reinterpret_cast<LPARAM>(page_size)), 0);
+  Type(u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15");
+  ASSERT_GE(Send(QDM_GETPAGECOUNT, 0, 0), 2);
+  const auto second_top = static_cast<int32_t>(Send(QDM_GETPAGETOP, 2, 0));
+  ASSERT_GT(second_top, 0);
+  const uint16_t chart = InsertAt(QDOBJ_CHART, 2000, second_top + 900, 1000, 500);
+  ASSERT_NE(chart, 0);
+  Host().draws.clear();
+  (void)ReadMetafile(reinterpret_cast<HENHMETAFILE>(Send(QDM_GETPAGEMETAFILE, 1, LPARAM{qd::kExportBody})));
+  EXPECT_TRUE(Host().draws.empty()) << "not on the first page";
+  (void)ReadMetafile(reinterpret_cast<HENHMETAFILE>(Send(QDM_GETPAGEMETAFILE, 2, LPARAM{qd::kExportBody})));
+  ASSERT_EQ(Host().draws.size(), 1u);
+  EXPECT_EQ(Host().draws[0].rect.top, 900) << "from the page's top";
+}
+
 TEST_F(ObjectPainting, HostObjectsOnSvgPagesComeAsTheHostsPictures) {
   const uint16_t chart = InsertAt(QDOBJ_CHART, 700, 400, 2000, 1000);
   const uint16_t barcode = InsertAt(QDOBJ_BARCODE, 700, 1600, 1000, 500);
