@@ -5,6 +5,7 @@
 
 #include "core/owner_road.h"
 #include "objects/image_module.h"
+#include "objects/object_record.h"
 #include "objects/object_paint_records.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
@@ -19,6 +20,8 @@ constexpr uint32_t kOwnFormatFlags = 0x6100;
 constexpr uint16_t kPurposeOwnerDcFirst = 2;
 constexpr uint16_t kPurposeOwnerDcSecond = 5;
 constexpr COLORREF kPlaceholderGrey = 0xF0F0F0;
+constexpr ErrorCode kErrorNoObjectPicture = 0x3B1F;
+constexpr ErrorCode kErrorObjectPictureLoad = 0x3B20;
 
 ImagePictureRecord PictureRecord(uint16_t format, uint32_t flags, uint16_t quality, uint16_t resolution) {
   ImagePictureRecord record{};
@@ -32,6 +35,54 @@ ImagePictureRecord PictureRecord(uint16_t format, uint32_t flags, uint16_t quali
 }
 
 }  // namespace
+
+HWND RenderObjectAsImage(HWND owner, HWND image, int32_t width, int32_t height, uint16_t id, int kind,
+                         uintptr_t option, ErrorCode* error) {
+  *error = kOk;
+  ObjectPictureRequest request{};
+  request.size = sizeof(ObjectPictureRequest);
+  request.id = id;
+  request.width = width;
+  request.height = height;
+  request.kind = static_cast<uint16_t>(kind);
+  request.form = kPictureMetafile;
+  auto block = reinterpret_cast<HGLOBAL>(
+      NotifyOwnerOfWindow(owner, QDN_GETOBJECTPICTURE, 0, reinterpret_cast<LPARAM>(&request)));
+  if (block == nullptr) {
+    *error = kErrorNoObjectPicture;
+    return nullptr;
+  }
+  HWND window = image;
+  if (window == nullptr) {
+    ErrorCode ignored = kOk;
+    using Create = HWND (*)(HWND, int, const RECT*, const ImageCreationRecord*);
+    auto create = reinterpret_cast<Create>(ICGetProc(kIcCreateControl, &ignored));
+    ImageCreationRecord creation{};
+    creation.style = static_cast<int32_t>(WS_CHILD | WS_CLIPSIBLINGS);
+    creation.one = 1;
+    const RECT rect{0, 0, 100, 100};
+    window = create != nullptr ? create(owner, kImageControlId, &rect, &creation) : nullptr;
+  }
+  const SIZE_T held = GlobalSize(block);
+  const void* bits = GlobalLock(block);
+  ImageLoadRecord load{};
+  load.size = sizeof(ImageLoadRecord);
+  load.format = kPictureMetafile;
+  load.data = bits;
+  // The host's size, never past its block.
+  load.data_size = static_cast<uint32_t>(std::min<SIZE_T>(request.picture_size != 0 ? request.picture_size : held, held));
+  const bool loaded = window != nullptr && bits != nullptr &&
+                      (SendMessageW(window, kImageLoad, 0, reinterpret_cast<LPARAM>(&load)) & 0xFFFF) != 0;
+  if (bits != nullptr) GlobalUnlock(block);
+  GlobalFree(block);
+  if (!loaded) {
+    *error = kErrorObjectPictureLoad;
+    if (window != nullptr && window != image) DestroyWindow(window);
+    return nullptr;
+  }
+  if (option != 0) SendMessageW(window, kImageSetOptions, option, 0);
+  return window;
+}
 
 std::vector<uint8_t> ReadImagePicture(HWND image, uint16_t format, uint32_t flags, uint16_t quality,
                                       uint16_t resolution) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/errors.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -18,6 +19,13 @@ std::vector<uint8_t> ReadImagePicture(HWND image, uint16_t format, uint32_t flag
 // goes to *result. Answers the host's answer, 0 when the picture cannot be read.
 LRESULT RenderObjectPicture(HWND owner, HWND image, WPARAM wparam, const RECT& rect, uint16_t purpose,
                             uint64_t* result);
+// An image window holding the host's picture of a chart, barcode or drawing (an enhanced
+// metafile of w x h device units): into the given image window, or a new hidden one (control
+// id 0x8000) under the owner. Null with 0x3B1F when the host gives no picture, 0x3B20 when
+// the picture does not load (a window made here is destroyed). option nonzero goes to the
+// image window with message 1128.
+HWND RenderObjectAsImage(HWND owner, HWND image, int32_t width, int32_t height, uint16_t id, int kind,
+                         uintptr_t option, ErrorCode* error);
 // Loads the grey placeholder of a signature field of w x h twips into its image window;
 // the window's answer.
 LRESULT LoadSignaturePlaceholder(HWND image, HDC ic, int32_t width, int32_t height);
