@@ -20,6 +20,7 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_clipboard.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "undo/undo_data.h"
@@ -85,6 +86,9 @@ uint32_t Paste(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorI
 }
 
 uint32_t Copy(HWND window, CEditorInstance* instance) {
+  // A selected chart, barcode or drawing goes as the host's private data.
+  const uint32_t object = CopySelectedHostObject(window, instance);
+  if (object != 0) return object;
   if (!CanCopySelection(instance)) return 1;
   return CopySelectionToClipboard(window, instance);
 }

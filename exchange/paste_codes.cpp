@@ -4,6 +4,7 @@
 
 #include "core/editor_instance.h"
 #include "exchange/transfer_formats.h"
+#include "objects/object_clipboard.h"
 #include "qdwin/user.h"
 
 namespace qd {
@@ -31,9 +32,11 @@ bool HasImageFormat(const CEditorInstance* instance, IDataObject* data) {
   return false;
 }
 
-// The embedded-object module decides over a private object record; it is not part of this
-// component yet, so no record is taken as one of its objects.
-uint16_t PrivateObjectCode(const CEditorInstance* /*instance*/) { return kPasteNone; }
+// The host objects in private object data; asked as for a text paste (a chart offers itself
+// there, not for an image paste).
+uint16_t PrivateObjectCode(HWND window, const CEditorInstance* instance, IDataObject* data) {
+  return CanPastePrivateObjectFormat(window, instance, data, kPasteAnsiText);
+}
 // Likewise the image module, which would paste images and image objects.
 bool ImageModuleCanPaste(const CEditorInstance* /*instance*/) { return false; }
 
@@ -80,7 +83,7 @@ uint16_t ChoosePasteCode(HWND window, const CEditorInstance* instance, IDataObje
   const bool xml = instance->xml_state != nullptr;
   if (!xml) {
     if (HasFormat(instance, ObjectClipboardFormat(), data)) {
-      const uint16_t code = PrivateObjectCode(instance);
+      const uint16_t code = PrivateObjectCode(window, instance, data);
       if (code != kPasteNone) return code;
       if (HasFormat(instance, NativeClipboardFormat(), data)) return kPasteNativeObject;
       if (HasImageFormat(instance, data)) return kPasteImageObject;
@@ -115,7 +118,7 @@ uint32_t ListPasteCodes(HWND window, const CEditorInstance* instance, uint32_t* 
   if (instance->xml_state != nullptr) return count;
   const bool image_module = ImageModuleCanPaste(instance);
   if (HasFormat(instance, ObjectClipboardFormat(), nullptr)) {
-    const uint16_t code = PrivateObjectCode(instance);
+    const uint16_t code = PrivateObjectCode(window, instance, nullptr);
     if (code != kPasteNone) {
       Append(codes, capacity, &count, code);
       if (image_module) Append(codes, capacity, &count, kPasteImage);

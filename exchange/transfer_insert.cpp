@@ -16,6 +16,7 @@
 #include "io/filter_settings.h"
 #include "io/native_checker.h"
 #include "io/native_insertion.h"
+#include "objects/object_clipboard.h"
 #include "core/record_initializers.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
@@ -211,7 +212,13 @@ uint32_t InsertTransferData(HWND window, HDC dc, UINT operation, const TransferS
   switch (operation) {
     case WM_PASTE:
     case QDM_PASTEFORMAT:
-      // Objects come with the embedded-object module; nothing of theirs is pasted here.
+      if (source.code >= kPasteChart && source.code <= kPasteDrawing) {
+        bool in_text = false;
+        const uint32_t pasted = PasteObjectsFromPrivateFormat(window, instance, &in_text, object_id);
+        if (pasted == 2) return EditResult(kOk, kStatusChanged);
+        return ErrorOf(pasted) != kOk ? EditResult(ErrorOf(pasted), kStatusRefused) : kStatusUnchanged;
+      }
+      // Other objects (images, frames, OLE objects) are not pasted here yet.
       if (IsObjectPasteCode(source.code)) return kStatusUnchanged;
       return InsertPasted(window, dc, instance, source, options, count);
     case QDM_REPLACESEL:

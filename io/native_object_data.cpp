@@ -6,6 +6,7 @@
 #include "io/export_options.h"
 #include "io/native_object_records.h"
 #include "objects/image_module.h"
+#include "objects/object_picture.h"
 #include "objects/object_record.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
@@ -17,6 +18,7 @@ constexpr uint32_t kWriterOlderNative = 0x2000;
 constexpr uint16_t kChartAsImage = 0x80;
 constexpr uint16_t kBarcodeAsImage = 0x100;
 constexpr uint16_t kDrawingAsImage = 0x200;
+constexpr int32_t kPictureDpi = 96;  // the host renders a stored picture at screen resolution
 
 int ControlId(const ObjectRecord& r) { return r.window != nullptr ? GetDlgCtrlID(r.window) : 0; }
 
@@ -58,6 +60,21 @@ ErrorCode SaveHostData(CEditorInstance* instance, uint16_t id, int control_id, s
     return object_error::kNoHostData;
   }
   return kOk;
+}
+
+// The host's picture of the object, saved as an image's picture.
+ErrorCode SaveAsImage(uint16_t id, const ObjectRecord& r, uint32_t options, std::vector<uint8_t>* data) {
+  const int32_t width = MulDiv(ScaledWidth(r), kPictureDpi, 1440);
+  const int32_t height = MulDiv(ScaledHeight(r), kPictureDpi, 1440);
+  ErrorCode error = kOk;
+  HWND image = RenderObjectAsImage(r.owner, nullptr, width, height, id, HostKind(ControlId(r)), 0, &error);
+  if (image == nullptr) return error != kOk ? error : object_error::kOther;
+  ObjectRecord as_image = r;
+  as_image.window = image;
+  as_image.object_bits = 0;
+  const ErrorCode rc = SavePicture(as_image, options, data);
+  DestroyWindow(image);
+  return rc;
 }
 
 // A text frame's or another window's own native image (QDM_GETNATIVESIZE, QDM_SAVENATIVE).
@@ -108,9 +125,8 @@ ErrorCode BuildObjectData(CEditorInstance* instance, uint16_t id, const ObjectRe
   const int control_id = ControlId(record);
   if (control_id == kImageControlId || control_id == kSignatureControlId) return SavePicture(record, options, data);
   if (IsHostKind(control_id)) {
-    // Stored as an image, the object keeps its picture only; its picture needs a rendering
-    // of the host's drawing, which the host data does not hold.
-    if (StoredObjectKind(record, export_options) == kImageRecordKind) return object_error::kOther;
+    // Stored as an image, the object keeps the picture the host renders of it, only.
+    if (StoredObjectKind(record, export_options) == kImageRecordKind) return SaveAsImage(id, record, options, data);
     return SaveHostData(instance, id, control_id, data);
   }
   return SaveWindowNative(record.window, export_options, data);

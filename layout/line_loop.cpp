@@ -147,6 +147,7 @@ ErrorCode PaintLine(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTex
   if (target == kDrawPrinter) {
     if (record->paint_bottom >= pass->paint_top && pass->formatted_bottom <= pass->paint_bottom && paints_last) {
       PaintLineAt(window, dc, ic, *record, access, instance, block, target, &geometry);
+      PaintLineObjects(dc, *record, instance, block, access, pass, target);
     }
     return kOk;
   }

@@ -9,8 +9,10 @@
 #include "core/module_state.h"
 #include "core/sibling_modules.h"
 #include "core/window_dc.h"
+#include "layout/formatting_ic_cache.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_picture.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
@@ -221,7 +223,11 @@ ErrorCode CreateImageWindow(HWND owner, CEditorInstance* instance, const ObjectI
   record->horizontal_scale = sx;
   record->vertical_scale = sy;
   SizeWindow(window, record->width, record->height, sx, sy, dpi);
-  if (!placeholder) {
+  if (placeholder) {
+    HDC ic = GetFormattingIC(instance);
+    (void)LoadSignaturePlaceholder(window, ic, record->width, record->height);
+    if (ic != nullptr) (void)ReleaseFormattingIC(ic);
+  } else {
     SendMessageW(window, kImageSetOption, 0x8000, 0);
     const auto scale = static_cast<uint32_t>(SendMessageW(window, kImageGetScale, 0, 0));
     if (scale != 0) {

@@ -7,6 +7,7 @@
 
 #include "fields/field_data_text.h"
 #include "format/paragraph_format.h"
+#include "objects/object_list.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/export_records.h"
@@ -61,12 +62,14 @@ bool LanguageContinues(const LinePaintContext& context, const CharRun& run, int 
   return false;
 }
 
-// Whose text a paragraph belongs to: 0 the main text, -1 a header or footer window, -2 the
-// footnote editing window. (A text frame's object id comes with the object store.)
+// Whose text a paragraph belongs to: 0 the main text, a text frame's object id, -1 a header
+// or footer window, -2 the footnote editing window, -3 any other nested window.
 int32_t ParagraphOwnerCode(HWND window) {
   const int id = window != nullptr ? GetDlgCtrlID(window) : 0;
   if (id >= kFirstHeaderFooterId && id <= kLastHeaderFooterId) return -1;
   if (id == kFootnoteEditorId) return -2;
+  const uint16_t object = GetObjectIdFromWindow(window);
+  if (object != 0) return id == kTextFrameObjectId ? object : -3;
   return 0;
 }
 

@@ -38,9 +38,24 @@ ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& ba
   inner->scroll_y = 0;
   inner->zoom = zoom;
   inner->layout_request_bits |= extra_requests;
-  if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, true);
+  // The screen's variant paints objects as a view does; printing as a page.
+  const bool on_screen = (extra_requests & kRequestScreenMarks) != 0;
+  const ObjectPage page{dc, kDrawPrinter, nullptr, 0, 0, POINT{}};
+  if (inner->object_count != 0) {
+    if (on_screen) {
+      PaintObjectsInRect(child, inner, dc, band, true);
+    } else {
+      PaintObjectsInZOrder(child, inner, page, band, true);
+    }
+  }
   (void)ReformatAndDisplay(child, dc, &band, inner, kReformatPrintBand);
-  if (inner->object_count != 0) PaintObjectsInRect(child, inner, dc, band, false);
+  if (inner->object_count != 0) {
+    if (on_screen) {
+      PaintObjectsInRect(child, inner, dc, band, false);
+    } else {
+      PaintObjectsInZOrder(child, inner, page, band, false);
+    }
+  }
   return kOk;
 }
 

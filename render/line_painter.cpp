@@ -122,12 +122,15 @@ void PaintIntoBitmap(HWND window, HDC memory, HDC measuring_dc, const RECT& rect
                      const LineFormatRecord& record, TextBlockAccess* access, CEditorInstance* instance,
                      CTextBlock* block, const SectionGeometry* geometry) {
   const RECT twips = {record.box_left, record.top, record.box_right, record.paint_bottom};
-  PaintObjectsInRect(window, instance, memory, twips, true);
+  // Objects are placed in client pixels; the bitmap starts at the line's corner.
+  const POINT into_bitmap{-rect.left, -rect.top};
+  PaintObjectsInRect(window, instance, memory, twips, true, POINT{}, into_bitmap);
   (void)SetTwipsMapping(memory, instance->scroll_x, instance->zoom, 2, instance);
   SetViewportOrgEx(memory, -rect.left, line_top_pixels - rect.top, nullptr);
   PaintLine(memory, measuring_dc, record, access, instance, block, kDrawScreen, 0, geometry, window);
   PaintRangeFieldsOf(memory, measuring_dc, record, access, instance, block, kDrawScreen, 0, geometry, window);
-  PaintObjectsInRect(window, instance, memory, twips, false);
+  (void)ResetMapping(memory);
+  PaintObjectsInRect(window, instance, memory, twips, false, POINT{}, into_bitmap);
 }
 
 }  // namespace

@@ -51,11 +51,13 @@ bool RepaintLineFromLayout(HWND window, CEditorInstance* instance, HDC dc, CText
   if (measured) {
     const RECT band = {record.box_left, record.top, record.box_right, record.paint_bottom};
     FillLineBackground(dc, instance, record);
-    PaintObjectsInRect(window, instance, dc, band, true);
+    // The DC's y starts at the line's top.
+    const POINT line_origin{0, instance->scroll_y - record.top};
+    PaintObjectsInRect(window, instance, dc, band, true, line_origin);
     PaintLine(dc, ic, record, &access, instance, block, kDrawScreen, 0, &geometry, window);
     PaintLineRangeFields(
         MakeLinePaintContext(dc, ic, record, &access, instance, block, kDrawScreen, 0, &geometry, window));
-    PaintObjectsInRect(window, instance, dc, band, false);
+    PaintObjectsInRect(window, instance, dc, band, false, line_origin);
   }
   ReleaseFormattingIC(ic);
   FreeTextFlowRects(&access);

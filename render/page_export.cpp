@@ -15,6 +15,7 @@
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_painting.h"
 #include "qdsvggen.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
@@ -228,9 +229,12 @@ void PaintExportBody(HWND window, HDC context, CEditorInstance* instance, const 
     ClipToPageAreas(out, device, instance, pages, true, target);
   }
   if (flags & kExportBody) {
+    const ObjectPage objects{out, target, options, flags, 0, POINT{}};
+    PaintObjectsInZOrder(window, instance, objects, page.rect, true);
     PageExportRecord record{&page.rect, 0, 0, page.first_line, 0, options, flags};
     (void)ReformatAndDisplay(window, context, &record, instance,
                              target == kDrawSvg ? kReformatPageSvg : kReformatPageMetafile);
+    PaintObjectsInZOrder(window, instance, objects, page.rect, false);
   }
   if (page.page_view) ClipToPageAreas(out, device, instance, pages, false, target);
 }

@@ -12,6 +12,7 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/control_background.h"
@@ -47,6 +48,7 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   PaintPageView(window, instance, dc, paint);
   (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
   (void)ReformatAndDisplay(window, dc, &paint, instance, kReformatPaint);
+  PaintObjectsBelowText(window, instance, dc, paint);
   instance->cached_background_block = nullptr;
   instance->cached_background_line = 0;
 }

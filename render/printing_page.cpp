@@ -29,7 +29,7 @@ constexpr uint32_t kBackgroundNone = 0x60000000;
 constexpr uint32_t kColourAutomatic = 0x40000000;
 constexpr uint32_t kStyleFramed = 0x8;
 constexpr uint32_t kStyleNoGreyOutline = 0x40000;
-constexpr uint32_t kBehaviourDoubleFrame = 0x80000;
+constexpr uint32_t kBehaviour2DoubleFrame = 0x80000;  // second behaviour word
 constexpr uint16_t kStateRoundedBorder = 0x8;
 
 // The window's zoom and vertical scroll position, given back when the scope ends.
@@ -100,7 +100,7 @@ void PaintWindowFrame(HDC dc, const RECT& rect, const CEditorInstance* instance,
   } else if ((instance->style_options & kStyleFramed) != 0 && w > 0) {
     const COLORREF colour = Resolve(instance->border_color, COLOR_WINDOWTEXT);
     Outline(dc, rect, w, colour);
-    if ((instance->behaviour_options & kBehaviourDoubleFrame) != 0) {
+    if ((instance->behaviour_options2 & kBehaviour2DoubleFrame) != 0) {
       const RECT inner{rect.left + 2 * w, rect.top + 2 * w, rect.right - 2 * w, rect.bottom - 2 * w};
       Outline(dc, inner, w, colour);
     }
@@ -114,7 +114,7 @@ void MoveByFrameMargins(HDC dc, const CEditorInstance* instance) {
   int top = instance->frame_margins[1];
   const int w = instance->border_width;
   if ((instance->style_options & kStyleFramed) != 0 && w > 0) {
-    const int extra = (instance->behaviour_options & kBehaviourDoubleFrame) != 0 ? 3 * w : w;
+    const int extra = (instance->behaviour_options2 & kBehaviour2DoubleFrame) != 0 ? 3 * w : w;
     left += extra;
     top += extra;
   }
@@ -131,6 +131,11 @@ POINT PhysicalOffsets(HDC dc, uint32_t flags, bool landscape) {
   return POINT{-x, -y};
 }
 
+// Objects drawn as on the screen carry their frames and outlines.
+ObjectPage PrinterPage(HDC dc, uint32_t flags) {
+  return ObjectPage{dc, kDrawPrinter, nullptr, 0, (flags & QDPAGE_AS_ON_SCREEN) != 0 ? kPaintObjectFrames : 0u, POINT{}};
+}
+
 }  // namespace
 
 int ClampPrintZoom(int zoom) { return std::clamp(zoom, kPrintZoomMin, kPrintZoomMax); }
@@ -142,7 +147,7 @@ void PaintPageUnderlay(HWND window, HDC dc, const RECT& rect, CEditorInstance* i
   MoveByFrameMargins(dc, instance);
   if (geometry != nullptr) PaintHeaderFooterObjects(window, dc, instance, *geometry, rect);
   if (instance->object_count != 0 || instance->positioned_object_count != 0) {
-    PaintObjectsInRect(window, instance, dc, rect, true);
+    PaintObjectsInZOrder(window, instance, PrinterPage(dc, flags), rect, true);
   }
 }
 
@@ -157,7 +162,7 @@ int32_t PaintPrintBand(HWND window, HDC dc, const RECT& text, CEditorInstance* i
     RestoreDC(dc, saved);
   }
   if (instance->object_count != 0 || instance->positioned_object_count != 0) {
-    PaintObjectsInRect(window, instance, dc, band, false);
+    PaintObjectsInZOrder(window, instance, PrinterPage(dc, flags), band, false);
   }
   return reached;
 }

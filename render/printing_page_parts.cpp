@@ -76,7 +76,8 @@ void PaintHeaderFooterObjects(HWND /*window*/, HDC dc, CEditorInstance* instance
     OffsetRect(&child_band, 0, -(part.top - instance->scroll_y));
     const uint16_t zoom = locked->zoom;
     locked->zoom = instance->zoom;
-    PaintObjectsInRect(part.child, locked.get(), dc, child_band, true);
+    PaintObjectsInZOrder(part.child, locked.get(), ObjectPage{dc, kDrawPrinter, nullptr, 0, 0, POINT{}}, child_band,
+                         true);
     locked->zoom = zoom;
   }
 }

@@ -110,9 +110,100 @@ uint32_t CaptureDeletion(HWND window, CEditorInstance* instance, uint16_t id, co
   return kRecDropOnZero;
 }
 
+bool IsChangeMessage(UINT message) {
+  switch (message) {
+    case QDM_SETIMAGESAVEFORMAT:
+    case QDM_SETIMAGESAVESETTINGS:
+    case QDM_MOVEOBJECT:
+    case QDM_SCALEOBJECT:
+    case QDM_RESIZEOBJECT:
+    case QDM_SCALEOBJECTPROPORTIONAL:
+    case QDM_SETIMAGEFILENAME:
+    case QDM_SETOBJECTNAME:
+    case QDM_SETOBJECTNUMBER:
+    case QDM_SETOBJECTINFOSTRING:
+    case QDM_SETOBJECTDESCRIPTION: return true;
+    default: return false;
+  }
+}
+
+// A string of the entry, empty when it has none.
+HGLOBAL CopyEntryString(CWideString* text) {
+  static const WCHAR kEmpty[1] = {0};
+  const WCHAR* chars = text != nullptr ? text->GetText() : nullptr;
+  return CopyStringBlock(chars != nullptr ? chars : kEmpty);
+}
+
+// What the message sets, in the main record, and the object's value before it, in the inverse.
+ErrorCode FillChange(UINT message, LPARAM lparam, const ObjectRecord& r, UndoRecord* record, UndoRecord* inverse) {
+  switch (message) {
+    case QDM_SETIMAGESAVEFORMAT:
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      inverse->lparam_value = static_cast<uint16_t>(r.save_format);
+      return kOk;
+    case QDM_SETIMAGESAVESETTINGS:
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      inverse->lparam_value = static_cast<uint64_t>(static_cast<uint16_t>(r.save_quality)) << 16 |
+                              static_cast<uint16_t>(r.save_resolution);
+      return kOk;
+    case QDM_MOVEOBJECT:
+    case QDM_SCALEOBJECT:
+    case QDM_RESIZEOBJECT:
+    case QDM_SCALEOBJECTPROPORTIONAL: {
+      if (lparam == 0) return undo_error::kNothingToRecord;
+      const RECT now{r.x, r.y, r.x + ScaledWidth(r), r.y + ScaledHeight(r)};
+      record->lparam_block = AllocCopyBlock(reinterpret_cast<const void*>(lparam), sizeof(RECT));
+      inverse->lparam_block = AllocCopyBlock(&now, sizeof(RECT));
+      break;
+    }
+    case QDM_SETOBJECTNUMBER:
+      record->lparam_value = static_cast<uint64_t>(lparam);
+      inverse->lparam_value = r.user_number;
+      return kOk;
+    case QDM_SETIMAGEFILENAME:
+    case QDM_SETOBJECTNAME:
+    case QDM_SETOBJECTINFOSTRING:
+    case QDM_SETOBJECTDESCRIPTION: {
+      CWideString* old = message == QDM_SETIMAGEFILENAME ? r.file_name
+                         : message == QDM_SETOBJECTNAME  ? r.name
+                         : message == QDM_SETOBJECTINFOSTRING ? r.info
+                                                              : r.description;
+      if (lparam != 0) record->lparam_block = CopyStringBlock(reinterpret_cast<const WCHAR*>(lparam));
+      inverse->lparam_block = CopyEntryString(old);
+      if (lparam != 0 && record->lparam_block == nullptr) return undo_error::kNoMemory;
+      break;
+    }
+    default: return undo_error::kNothingToRecord;
+  }
+  return inverse->lparam_block == nullptr ? undo_error::kNoMemory : kOk;
+}
+
+// An object's attribute changed: the inverse sets the value it had.
+uint32_t CaptureChange(UINT message, LPARAM lparam, uint16_t id, const ObjectRecord& r, UndoRecord* record,
+                       ErrorCode* error) {
+  record->replay_message = message;
+  record->kind = ObjectUndoKind(GetDlgCtrlID(r.window), 1);
+  record->wparam_value = id;
+  record->flags |= kRecordKeepSelection | kRecordCollapseAfter;
+  UndoRecord* inverse = NewInverseRecord();
+  if (inverse == nullptr) {
+    *error = undo_error::kNoMemory;
+    return kRecDropOnZero;
+  }
+  inverse->kind = record->kind;
+  inverse->flags = kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->replay_message = message;
+  inverse->wparam_value = id;
+  record->inverse = inverse;
+  *error = FillChange(message, lparam, r, record, inverse);
+  return kRecDropOnZero;
+}
+
 }  // namespace
 
-bool IsObjectUndoMessage(UINT message) { return message == QDM_INSERTOBJECTEX || message == QDM_DELETEOBJECT; }
+bool IsObjectUndoMessage(UINT message) {
+  return message == QDM_INSERTOBJECTEX || message == QDM_DELETEOBJECT || IsChangeMessage(message);
+}
 
 uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
                            UndoRecord* record, ErrorCode* error) {
@@ -140,6 +231,7 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   if (id == 0 && instance->selected_object_window != nullptr) id = GetObjectIdFromWindow(instance->selected_object_window);
   ObjectRecord r{};
   if (id == 0 || GetObjectEntry(id, &r) == 0 || (r.state & kObjectPending) != 0 || !IsLive(r)) return 0;
+  if (IsChangeMessage(message)) return CaptureChange(message, lparam, id, r, record, error);
   if (!IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) return 0;
   return CaptureDeletion(window, instance, id, r, record, error);
 }

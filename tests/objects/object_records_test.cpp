@@ -16,6 +16,7 @@ namespace {
 struct ChartHost {
   std::vector<uint8_t> data;
   LRESULT create_answer = 1;
+  uint32_t picture_size = 0;
   std::vector<uint8_t> loaded;
 };
 
@@ -32,6 +33,20 @@ LRESULT ChartOwner(UINT message, WPARAM wparam, LPARAM lparam) {
       std::memcpy(reinterpret_cast<void*>(lparam), Host().data.data(), Host().data.size());
       return 1;
     case QDN_CREATEOBJECTWINDOW: return Host().create_answer;
+    case QDN_GETOBJECTPICTURE: {
+      // A 40 x 20 metafile, its size at offset 20 of the request.
+      HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+      const RECT r{0, 0, 40, 20};
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+      const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+      HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
+      GetEnhMetaFileBits(metafile, size, static_cast<BYTE*>(block));
+      DeleteEnhMetaFile(metafile);
+      std::memcpy(reinterpret_cast<uint8_t*>(lparam) + 20, &size, 4);
+      Host().picture_size = size;
+      return reinterpret_cast<LRESULT>(block);
+    }
     case QDN_LOADOBJECTDATA: {
       const auto* bytes = reinterpret_cast<const uint8_t*>(lparam);
       Host().loaded.assign(bytes, bytes + Host().data.size());
@@ -263,6 +278,61 @@ TEST_F(ObjectRecords, AChartKeepsItsHostDataOrBecomesItsPicture) {
   EXPECT_EQ(Send(QDM_GETOBJECTKIND, Ids()[0]), QDOBJ_IMAGE) << "the picture behind the host's data";
   const RECT stored = StoredRect(Ids()[0]);
   EXPECT_EQ(stored.right - stored.left, 2000);
+}
+
+TEST_F(ObjectRecords, AChartAskedToBeAnImageIsStoredAsTheHostsPicture) {
+  Host().data.assign(8, 0x5A);
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 500, 700, 2000, 1000)));
+  ASSERT_NE(chart, 0);
+  uint8_t options[40] = {};
+  options[6] = 0x80;  // charts as images
+  const int asked = Owner().Count(QDN_SAVEOBJECTDATA);
+  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_SAVENATIVE, reinterpret_cast<WPARAM>(options), 0));
+  ASSERT_NE(block, nullptr);
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+  const std::vector<uint8_t> image(bytes, bytes + GlobalSize(block));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  EXPECT_EQ(Owner().Count(QDN_SAVEOBJECTDATA), asked) << "no host data";
+  EXPECT_EQ(Owner().Count(QDN_GETOBJECTPICTURE), 1);
+  ASSERT_NE(Host().picture_size, 0u);
+  const uint32_t at = U32(image, 10);
+  EXPECT_EQ(U16(image, at + 4), 0x8000) << "an image";
+  EXPECT_EQ(U32(image, at + 22), Host().picture_size + 44) << "the picture only";
+
+  ASSERT_NE(Load(image), 0);
+  ASSERT_EQ(Ids().size(), 1u);
+  EXPECT_EQ(Send(QDM_GETOBJECTKIND, Ids()[0]), QDOBJ_IMAGE);
+}
+
+TEST_F(ObjectRecords, AnObjectsChangesAreUndoneAndRedone) {
+  const uint16_t id = InsertImage(1, 1200, 800, 1000, 500);
+  ASSERT_NE(id, 0);
+  RECT moved{3000, 2000, 4000, 2500};
+  ASSERT_NE(Send(QDM_MOVEOBJECT, id, reinterpret_cast<LPARAM>(&moved)), 0);
+  ASSERT_EQ(StoredRect(id).left, 3000);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 21u) << "an image changed";
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(StoredRect(id).left, 1200);
+  EXPECT_EQ(StoredRect(id).top, 800);
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(StoredRect(id).left, 3000);
+
+  ASSERT_EQ(Send(QDM_SETOBJECTNAME, id, reinterpret_cast<LPARAM>(u"first")), 1);
+  ASSERT_EQ(Send(QDM_SETOBJECTNAME, id, reinterpret_cast<LPARAM>(u"second")), 1);
+  ASSERT_EQ(Send(QDM_SETOBJECTNUMBER, id, 42), 1);
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(Send(QDM_GETOBJECTNUMBER, id), 0);
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  auto name = reinterpret_cast<const WCHAR*>(Send(QDM_GETOBJECTNAME, id));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::u16string(name), u"first");
+  SysFreeString(const_cast<WCHAR*>(name));
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  name = reinterpret_cast<const WCHAR*>(Send(QDM_GETOBJECTNAME, id));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::u16string(name), u"second");
+  SysFreeString(const_cast<WCHAR*>(name));
 }
 
 TEST_F(ObjectRecords, AnObjectOnThePageIsUndoneAndRedone) {

@@ -1,6 +1,7 @@
 // A stand-in for the image control module (version 1800): image windows that load PNG and
 // JPEG pictures (libpng, libjpeg-turbo) from files or memory and enhanced metafiles (format
-// 7), report their size at their zoom, draw themselves, encode their picture as PNG, and two
+// 7), report their size at their zoom, draw themselves, encode their picture as PNG (a
+// metafile keeps its own bits), and two
 // filters. Filter ids: 0 by the data's signature, 1 PNG, 2 JPEG, 7 enhanced metafile.
 #include <csetjmp>
 #include <cstddef>
@@ -138,7 +139,8 @@ bool LoadMetafile(const uint8_t* data, size_t size, Picture* p) {
 }
 
 bool Decode(int format, const uint8_t* data, size_t size, Picture* p) {
-  if (format == 7) return LoadMetafile(data, size, p);
+  const bool metafile = size >= 44 && std::memcmp(data + 40, " EMF", 4) == 0;
+  if (format == 7 || (format == 0 && metafile)) return LoadMetafile(data, size, p);
   const bool png = size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0;
   const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8;
   if (format == 1 || (format == 0 && png)) return DecodePng(data, size, p);
@@ -212,10 +214,16 @@ LRESULT PictureRequest(HWND window, PictureRecord* record) {
     Draw(window, record->dc, r);
     return 1;
   }
-  // A picture is only ever replaced whole, so its saved form is made once.
+  // A picture is only ever replaced whole, so its saved form is made once: a metafile's own
+  // bits in its own format (0) or as a metafile (7), else PNG; none in any other format.
   Picture& p = Pictures()[window];
-  if (p.png.empty()) p.png = EncodePng(p);
-  const std::vector<uint8_t>& png = p.png;
+  std::vector<uint8_t> bits;
+  if (p.metafile != nullptr && (record->format == 0 || record->format == 7)) {
+    bits.resize(GetEnhMetaFileBits(p.metafile, 0, nullptr));
+    GetEnhMetaFileBits(p.metafile, static_cast<UINT>(bits.size()), bits.data());
+  }
+  if (p.metafile == nullptr && p.png.empty()) p.png = EncodePng(p);
+  const std::vector<uint8_t>& png = p.metafile != nullptr ? bits : p.png;
   if (png.empty()) return 0;
   if (record->buffer == nullptr) {
     record->buffer_size = static_cast<uint32_t>(png.size());
