@@ -153,13 +153,4 @@ bool FootnoteTextsTop(RangeFieldList* list, int n, int32_t* y) {
          LineTop(list->text_window, range[0], y);
 }
 
-int CloseFootnoteEditor(RangeFieldList* /*list*/, HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/) {
-  return 0;
-}
-
-bool OpenFootnoteEditor(HWND /*window*/, CEditorInstance* /*instance*/, uint16_t /*id*/, const POINT* /*point*/,
-                        bool /*caret_at_start*/) {
-  return false;
-}
-
 }  // namespace qd

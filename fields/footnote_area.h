@@ -45,7 +45,12 @@ RECT FootnoteSeparatorBox(const RECT& area);
 // The document y (in the text window) of the line where footnote n's text begins.
 bool FootnoteTextsTop(RangeFieldList* list, int n, int32_t* y);
 
-// Hides the footnote editing window; 1 when an editor was open, else 0.
+// The undo message of one opening of the footnote editor.
+constexpr UINT kFootnoteEditMessage = 2343;
+// How far below the area's top the editing window sits: the whole pixels (twips) nearest
+// above the texts' 75 twips at the resolution and zoom.
+int32_t FootnoteEditorOffset(int dpi, int zoom);
+// Writes the edited texts back and hides the footnote editing window; 1 when an editor was open, else 0.
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC dc, CEditorInstance* instance);
 // Opens the editing window on the page of the footnote with the id, or of the point (device
 // units, null none); whether it opened for a new page.

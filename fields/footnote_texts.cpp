@@ -216,10 +216,15 @@ LRESULT SetFootnoteTexts(RangeFieldList* list, int first, int last, HGLOBAL imag
   LoadSaveRequest request{};
   request.caller_version = 3405;
   request.file = ~0ull;
-  request.memory = reinterpret_cast<ULONGLONG>(image);
+  // The image is read where it lies: a movable block is locked for the load.
+  const void* bytes = GlobalLock(image);
+  if (bytes == nullptr) return 0;
+  request.memory = reinterpret_cast<ULONGLONG>(bytes);
   request.format = 10;
   request.flags = 0x1;
-  return Send(w, QDM_LOAD, 0, &request);
+  const LRESULT loaded = Send(w, QDM_LOAD, 0, &request);
+  GlobalUnlock(image);
+  return loaded;
 }
 
 HGLOBAL GetFootnoteTextData(RangeFieldList* list, int n, size_t* bytes) {

@@ -121,5 +121,36 @@ TEST_F(FootnoteTest, PagesInPageViewPaintWithTheirFootnotes) {
   EXPECT_EQ(0, Send(QDM_EDITFOOTNOTE, 0, 0)) << "no editor is open";
 }
 
+TEST_F(FootnoteTest, BackspaceAndDeleteSelectAReferenceFirstThenRemoveTheFootnote) {
+  struct Case {
+    const char* name;
+    int32_t caret;  // beside the reference "1" at 3
+    bool backspace;
+  } cases[] = {{"backspace after it", 4, true}, {"delete before it", 3, false}};
+  for (const Case& c : cases) {
+    SetText(u"abc def");
+    PlaceCaret(3);
+    ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+    Log() = HostLog{};
+    PlaceCaret(c.caret);
+    auto press = [&] {
+      if (c.backspace) (void)Type(u"\b");
+      else (void)Send(WM_CLEAR, 0, 0);
+    };
+    press();
+    EXPECT_EQ(u"abc1 def", Document()) << c.name;
+    INT pair[2] = {-1, -1};
+    (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(pair));
+    const int32_t caret = pair[0], anchor = pair[1];
+    EXPECT_EQ(c.backspace ? 3 : 4, caret) << c.name;
+    EXPECT_EQ(c.backspace ? 4 : 3, anchor) << c.name;
+    press();
+    EXPECT_EQ(u"abc def", Document()) << c.name;
+    EXPECT_EQ(0, Count()) << c.name;
+    EXPECT_EQ(u"", Texts()) << c.name;
+    EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_FOOTNOTEDELETED)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qdtest
