@@ -52,6 +52,8 @@ constexpr UINT kFootnoteEditMessage = 2343;
 int32_t FootnoteEditorOffset(int dpi, int zoom);
 // Writes the edited texts back and hides the footnote editing window; 1 when an editor was open, else 0.
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC dc, CEditorInstance* instance);
+// Moves an open editing window with the window's scroll position and zoom (size kept).
+void PositionFootnoteEditor(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC dc);
 // Opens the editing window on the page of the footnote with the id, or of the point (device
 // units, null none); whether it opened for a new page.
 bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start);

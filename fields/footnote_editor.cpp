@@ -203,6 +203,19 @@ bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, con
   return true;
 }
 
+void PositionFootnoteEditor(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC /*dc*/) {
+  if (list->edit_window == nullptr || list->edit_page == 0) return;
+  const Dpi dpi = WindowDpi(window, instance);
+  const int32_t offset = TwipsToPixels(FootnoteEditorOffset(dpi.y, instance->zoom), dpi.y, instance->zoom);
+  const int x = TwipsToPixels(list->anchor_x - instance->scroll_x, dpi.x, instance->zoom);
+  const int y = TwipsToPixels(list->anchor_y - instance->scroll_y, dpi.y, instance->zoom) + offset;
+  const UINT redraw = IsWindowVisible(list->edit_window) ? 0 : SWP_NOREDRAW;
+  SetWindowPos(list->edit_window, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | redraw);
+  if ((instance->behaviour_options & kBehaviourHostedDisplay) != 0) {
+    QueueNotification(instance, QDN_NESTEDWINDOWMOVED, 0, 0);
+  }
+}
+
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC /*dc*/, CEditorInstance* instance) {
   if (list == nullptr || list->count == 0 || list->edit_page == 0) return 0;
   size_t size = 0;
