@@ -5,7 +5,11 @@
 #include "edit/deleting.h"
 #include "edit/edit_bits.h"
 #include "edit/edit_positions.h"
+#include "fields/footnote_keys.h"
+#include "fields/footnote_texts.h"
 #include "fields/typing_field_services.h"
+#include "layout/update_area.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 
@@ -14,6 +18,13 @@ LRESULT HandleClearMessage(HWND window, UINT /*message*/, WPARAM /*wparam*/, LPA
   if (!IsSelectionFieldDeletable(instance) || SelectionCoversLockedFieldEnd(instance)) {
     BeepForRefusal(instance);
     return 0;
+  }
+  // Delete right before a footnote reference first selects the reference (not in the
+  // footnote windows, whose references lead their texts).
+  if (GetDlgCtrlID(window) != static_cast<int>(kFootnoteWindowId) &&
+      ExpandCaretOverFootnoteRef(instance, kFootnoteKeyDelete)) {
+    (void)RedrawControl(window, nullptr, instance);
+    return 1;
   }
   const uint32_t result = ClearSelectionOrChar(window, instance, delete_flags::kClearMessage);
   ReportError(window, ErrorOf(result));

@@ -15,10 +15,12 @@
 #include "edit/input_language.h"
 #include "fields/edit_permissions.h"
 #include "fields/field_services.h"
+#include "fields/footnote_keys.h"
 #include "fields/typing_field_services.h"
 #include "format/style_application.h"
 #include "layout/layout_requests.h"
 #include "layout/twips_mapping.h"
+#include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "store/block_split.h"
@@ -207,6 +209,11 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
     if (dc.get() != nullptr) (void)SetTwipsMapping(dc.get(), instance->scroll_x, instance->zoom, 1, instance);
     (void)MoveCaretByCommand(window, instance, dc.get(), nullptr, kCaretExtendWordLeft);
     text[0] = kBackspace;
+  }
+  // Backspace right after a footnote reference first selects the reference.
+  if (text[0] == kBackspace && ExpandCaretOverFootnoteRef(instance, kFootnoteKeyBackspace)) {
+    (void)RedrawControl(window, nullptr, instance);
+    return kStatusUnchanged;
   }
   const uint32_t deleted = DeleteSelectionForInsert(window, instance, flags | kDeleteBeforeInsert);
   if (StatusOf(deleted) == kStatusRefused) return deleted;

@@ -278,4 +278,8 @@ void MoveCommentPopup(const CEditorInstance* instance) {
   SetWindowPos(state.popup, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOSIZE);
 }
 
+void MoveCommentPopupOf(HWND owner, const CEditorInstance* instance) {
+  if (owner != nullptr && State().owner == owner) MoveCommentPopup(instance);
+}
+
 }  // namespace qd

@@ -29,5 +29,7 @@ void DestroyOpenCommentPopup();
 HWND OpenCommentPopupWindow();
 // Moves the pop-up with the owner's scroll position and zoom.
 void MoveCommentPopup(const CEditorInstance* instance);
+// The same when the window is the pop-up's owner.
+void MoveCommentPopupOf(HWND owner, const CEditorInstance* instance);
 
 }  // namespace qd

@@ -3,6 +3,7 @@
 #include "core/editor_instance.h"
 #include "fields/comment_popup.h"
 #include "fields/field_data_table.h"
+#include "fields/footnote_area.h"
 #include "fields/footnote_insert.h"
 #include "fields/footnote_texts.h"
 #include "fields/form_fields.h"
@@ -40,6 +41,11 @@ bool HasPendingFootnoteRenumbering(const CEditorInstance* instance) {
 }
 
 void RenumberFootnotes(HWND window, CEditorInstance* instance) { (void)RenumberFootnoteReferences(window, instance); }
+
+void PlaceNestedEditors(HWND window, CEditorInstance* instance, HDC dc) {
+  MoveCommentPopupOf(window, instance);
+  if (RangeFieldList* list = instance->range_fields[kFootnoteRangeKind]) PositionFootnoteEditor(list, window, instance, dc);
+}
 
 void CloseFormFieldPopup() {}
 

@@ -27,6 +27,9 @@ void RenumberFootnotes(HWND window, CEditorInstance* instance);
 void CloseFormFieldPopup();
 void DestroyCommentPopup();
 HWND GetCommentPopupWindow();
+// After the window scrolled or zoomed: its comment pop-up and footnote editing window move
+// with the text (their own size and zoom kept).
+void PlaceNestedEditors(HWND window, CEditorInstance* instance, HDC dc);
 LRESULT HandlePopupOwnerDraw(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void ApplyCalendarDate(HWND window, LPARAM notification);
 

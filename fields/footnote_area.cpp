@@ -19,13 +19,14 @@ constexpr int kFootnoteListKind = 6;
 bool LineTop(HWND w, int32_t position, int32_t* y) {
   const auto line = static_cast<int32_t>(SendMessageW(w, QDM_LINEFROMCHAR, 0, position));
   if (line < 1) return false;
-  RECT rect{line, 0, 0, 0};
+  // The line query counts from 1, the rectangle query from 0.
+  RECT rect{line - 1, 0, 0, 0};
   *y = static_cast<int32_t>(SendMessageW(w, QDM_GETLINERECT, 0, reinterpret_cast<LPARAM>(&rect)));
   return true;
 }
 
 void SetFootnoteTextWindowWidth(RangeFieldList* list, int32_t left, int32_t right) {
-  if (right - left == list->text_width || list->text_window == nullptr) return;
+  if (right <= left || right - left == list->text_width || list->text_window == nullptr) return;
   // Twips to pixels at the window's own resolution and zoom 100.
   const int32_t pixels = (right - left) * 96 / 1440;
   SetWindowPos(list->text_window, nullptr, 0, 0, pixels, 32000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -109,31 +110,47 @@ void ReserveFootnoteArea(const CEditorInstance* instance, const CTextBlock* top_
   g->text_bottom_less_footnotes = g->text_bottom - (height + kFootnoteAreaExtra);
 }
 
+int32_t FootnoteReserveWithLine(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index,
+                                int32_t page) {
+  RangeFieldList* list = GetFootnoteList(instance);
+  if (list == nullptr || list->count == 0 || (instance->view_mode & layout_bits::kViewPageView) == 0) return 0;
+  const uint16_t end_char = line_index < block->line_count ? block->Line(static_cast<uint32_t>(line_index + 1)).first_char
+                                                           : block->length;
+  const int32_t end = PositionInDocument(instance, block, end_char);
+  // The page's lines placed before this one lead back to where the page begins.
+  const CTextBlock* first_block = block;
+  int32_t first_line = line_index;
+  const CTextBlock* b = block;
+  for (int32_t i = line_index - 1;;) {
+    if (i < 1) {
+      b = b->prev;
+      if (b == nullptr) break;
+      i = b->line_count;
+      continue;
+    }
+    if (b->Line(static_cast<uint32_t>(i)).page != page) break;
+    first_block = b;
+    first_line = i--;
+  }
+  const int32_t start =
+      PositionInDocument(instance, first_block, first_block->Line(static_cast<uint32_t>(first_line)).first_char);
+  int first = 0, last = 0;
+  // The text window keeps the width the page geometry last gave it.
+  const int32_t height = MeasureFootnotesInRange(list, start, end, page, 0, 0, &first, &last);
+  return first != 0 ? height + kFootnoteAreaExtra : 0;
+}
+
 RECT FootnoteSeparatorBox(const RECT& area) {
   const int32_t top = area.top + kFootnoteSeparatorTop;
   return RECT{area.left, top, area.left + (area.right - area.left) / 2, top + kFootnoteSeparatorHeight};
 }
 
-void PaintFootnoteSeparator(HDC dc, const RECT& area) {
-  const RECT line = FootnoteSeparatorBox(area);
-  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-  FillRect(dc, &line, brush);
-  DeleteObject(brush);
-}
-
-int CloseFootnoteEditor(RangeFieldList* /*list*/, HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/) {
-  return 0;
-}
-
-bool OpenFootnoteEditor(HWND /*window*/, CEditorInstance* /*instance*/, uint16_t /*id*/, const POINT* /*point*/,
-                        bool /*caret_at_start*/) {
-  return false;
-}
-
-void PaintFootnoteArea(RangeFieldList* list, HWND /*window*/, CEditorInstance* /*instance*/, HDC dc,
-                       const RECT& area, int32_t first, int32_t last, const QDPAGERENDERREQUEST* /*request*/) {
-  if (list == nullptr || first == 0 || last < first) return;
-  PaintFootnoteSeparator(dc, area);
+bool FootnoteTextsTop(RangeFieldList* list, int n, int32_t* y) {
+  if (list == nullptr || list->text_window == nullptr || n < 1) return false;
+  INT range[2] = {0, 0};
+  return SendMessageW(list->text_window, QDM_GETFOOTNOTERANGE, static_cast<WPARAM>(n),
+                      reinterpret_cast<LPARAM>(range)) != 0 &&
+         LineTop(list->text_window, range[0], y);
 }
 
 }  // namespace qd

@@ -36,19 +36,26 @@ int32_t MeasureFootnotesInRange(RangeFieldList* list, int32_t start, int32_t end
 // Page layout: the page that begins at the line reserves its footnote area.
 void ReserveFootnoteArea(const CEditorInstance* instance, const CTextBlock* top_block, int32_t top_line,
                          SectionGeometry* g);
+// Page layout: the footnote area the page would reserve with the line on it, counting the
+// references of its lines before the line and of the line itself; 0 without any.
+int32_t FootnoteReserveWithLine(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index,
+                                int32_t page);
 // The separator's box in an area, in the area's units (twips).
 RECT FootnoteSeparatorBox(const RECT& area);
-// The separator of an area (twips of the DC's mapping).
-void PaintFootnoteSeparator(HDC dc, const RECT& area);
+// The document y (in the text window) of the line where footnote n's text begins.
+bool FootnoteTextsTop(RangeFieldList* list, int n, int32_t* y);
 
-// Hides the footnote editing window; 1 when an editor was open, else 0.
+// The undo message of one opening of the footnote editor.
+constexpr UINT kFootnoteEditMessage = 2343;
+// How far below the area's top the editing window sits: the whole pixels (twips) nearest
+// above the texts' 75 twips at the resolution and zoom.
+int32_t FootnoteEditorOffset(int dpi, int zoom);
+// Writes the edited texts back and hides the footnote editing window; 1 when an editor was open, else 0.
 int CloseFootnoteEditor(RangeFieldList* list, HWND window, HDC dc, CEditorInstance* instance);
+// Moves an open editing window with the window's scroll position and zoom (size kept).
+void PositionFootnoteEditor(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC dc);
 // Opens the editing window on the page of the footnote with the id, or of the point (device
 // units, null none); whether it opened for a new page.
 bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start);
-
-// Paints footnotes first .. last of a printed page into the area (twips of the DC's mapping).
-void PaintFootnoteArea(RangeFieldList* list, HWND window, CEditorInstance* instance, HDC dc, const RECT& area,
-                       int32_t first, int32_t last, const QDPAGERENDERREQUEST* request);
 
 }  // namespace qd

@@ -11,7 +11,9 @@
 #include "fields/footnote_texts.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
+#include "layout/layout_requests.h"
 #include "layout/pages.h"
+#include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 
@@ -66,8 +68,11 @@ LRESULT FootnoteMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
       return 1;
     }
     case kSetFootnoteTexts:
-      (void)SetFootnoteTexts(list, static_cast<int>(wparam & 0xFFFF), static_cast<int>((wparam >> 16) & 0xFFFF),
-                             reinterpret_cast<HGLOBAL>(lparam));
+      // The page's area follows the texts' new height.
+      if (SetFootnoteTexts(list, static_cast<int>(wparam & 0xFFFF), static_cast<int>((wparam >> 16) & 0xFFFF),
+                           reinterpret_cast<HGLOBAL>(lparam)) != 0) {
+        (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
+      }
       return 0;
     case QDM_EDITFOOTNOTE:
       if (wparam == 0) return CloseFootnoteEditor(list, window, nullptr, instance);

@@ -6,6 +6,7 @@
 #include "core/editor_window.h"
 #include "core/instance_access.h"
 #include "fields/range_field_list.h"
+#include "io/native_piece_load.h"
 #include "format/list_labels.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
@@ -151,21 +152,15 @@ int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t n
   }
   if (appending) ++p;
   if (native != nullptr) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, native_size);
-    if (block == nullptr) return 0;
-    if (void* bytes = GlobalLock(block)) {
-      std::memcpy(bytes, native, native_size);
-      GlobalUnlock(block);
+    // The pieces of the text's image, one after the other behind the separator.
+    NativeCursor cursor = MakeNativeCursor(native, native_size);
+    int32_t at = p;
+    while (cursor.remaining() > 0) {
+      const int32_t before = Length(w);
+      const size_t from = cursor.position;
+      if (LoadNativePieceIntoWindow(w, &cursor, at) != kOk || cursor.position <= from) return 0;
+      at += Length(w) - before;
     }
-    Select(w, p, p);
-    LoadSaveRequest request{};
-    request.caller_version = 3405;
-    request.file = ~0ull;
-    request.memory = reinterpret_cast<ULONGLONG>(block);
-    request.format = 10;
-    request.flags = 0x201;
-    (void)Send(w, QDM_LOAD, 0, &request);
-    GlobalFree(block);
   } else if (plain != nullptr && plain[0] != 0) {
     Select(w, p + 1, p + 1);
     if (!LoadAtSelection(w, plain)) return 0;
@@ -221,10 +216,15 @@ LRESULT SetFootnoteTexts(RangeFieldList* list, int first, int last, HGLOBAL imag
   LoadSaveRequest request{};
   request.caller_version = 3405;
   request.file = ~0ull;
-  request.memory = reinterpret_cast<ULONGLONG>(image);
+  // The image is read where it lies: a movable block is locked for the load.
+  const void* bytes = GlobalLock(image);
+  if (bytes == nullptr) return 0;
+  request.memory = reinterpret_cast<ULONGLONG>(bytes);
   request.format = 10;
   request.flags = 0x1;
-  return Send(w, QDM_LOAD, 0, &request);
+  const LRESULT loaded = Send(w, QDM_LOAD, 0, &request);
+  GlobalUnlock(image);
+  return loaded;
 }
 
 HGLOBAL GetFootnoteTextData(RangeFieldList* list, int n, size_t* bytes) {

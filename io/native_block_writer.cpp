@@ -17,6 +17,7 @@
 #include "format/paragraph_format.h"
 #include "format/style_sheet.h"
 #include "io/native_font_record.h"
+#include "io/native_footnote_records.h"
 #include "io/native_object_writer.h"
 #include "io/native_paragraph_record.h"
 #include "io/native_range_records.h"
@@ -76,6 +77,7 @@ struct BlockRecordPlan {
   uint64_t second_field_bytes = 0;
   RangeRecordPlan ranges;  // range-field records, kinds 0 to 5
   ObjectRecordPlan objects;
+  FootnoteRecordPlan footnotes;
   SaveStringPool pool;
   uint16_t flags = piece_flag::kAlwaysWritten;
   uint16_t flags2 = piece_flag2::kAlwaysWritten;
@@ -102,6 +104,7 @@ struct BlockRecordPlan {
     field_bytes = second_field_bytes = 0;
     ranges.Reset();
     objects.Reset();
+    footnotes.Reset();
     FreeStringPool(&pool);
     flags = piece_flag::kAlwaysWritten;
     flags2 = piece_flag2::kAlwaysWritten;
@@ -383,6 +386,7 @@ void Settle(BlockRecordPlan* plan) {
   if (plan->flags & piece_flag::kStrings) n += 2 + uint64_t{plan->string_bytes};
   if (plan->flags2 & piece_flag2::kSecondFieldData) n += 2 + plan->second_field_bytes;
   for (int kind = 0; kind < kPieceRangeKinds; ++kind) n += RangeRecordBlockBytes(plan->ranges, kind);
+  n += FootnoteRecordBlockBytes(plan->footnotes);
   n += 2 + npf * sizeof(ParagraphFormatExtension);  // flags2 and its always-written block
   n += plan->objects.inline_records.size() + plan->objects.extensions.size() * sizeof(InlineObjectExtension);
   if (plan->flags & piece_flag::kAnchoredObjects) n += 2 + plan->objects.anchored_records.size();
@@ -511,6 +515,7 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   for (const ParagraphFormatExtension& e : format_extensions) w->Put(e);
   WriteRangeRecordBlock(plan.ranges, 4, w);
   WriteRangeRecordBlock(plan.ranges, 5, w);
+  WriteFootnoteRecordBlock(plan.footnotes, w);
 }
 
 }  // namespace
@@ -552,6 +557,8 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     const bool before_next = last == block->length && block->next != nullptr;
     rc = PlanRangeFieldRecords(instance, a, b, before_next, options, &plan.pool, &plan.ranges);
     if (rc == kOk) SetRangeFieldBlockFlags(plan.ranges, &plan.flags, &plan.flags2);
+    if (rc == kOk) rc = PlanFootnoteRecords(instance, a, b, options, &plan.pool, &plan.footnotes);
+    if (rc == kOk && plan.footnotes.count != 0) plan.flags2 |= piece_flag2::kFootnotes;
   }
   if (rc != kOk) return rc;
   if (byte_offsets != nullptr) {

@@ -10,6 +10,7 @@
 #include "core/notifications.h"
 #include "core/process_tables.h"
 #include "core/window_dc.h"
+#include "fields/footnote_texts.h"
 #include "fields/range_field_list.h"
 #include "format/section_format.h"
 #include "io/filter_settings.h"
@@ -344,6 +345,12 @@ void ApplyTrailerExtra(CEditorInstance* instance, DocumentSettings* s, const Tra
   if (RangeFieldList* footnotes = instance->range_fields[kFootnoteKind]) {
     footnotes->start_number = extra != nullptr && extra->footnote_start != 0 ? static_cast<int16_t>(extra->footnote_start) : 1;
     footnotes->number_format = extra != nullptr && extra->footnote_format != 0 ? extra->footnote_format : 3;
+    // The footnote windows number their own references the same way.
+    if (footnotes->start_number != 1 || footnotes->number_format != 3) {
+      (void)SendToFootnoteWindows(footnotes, QDM_SETFOOTNOTENUMBERING, 0,
+                                  (static_cast<LPARAM>(footnotes->number_format) << 16) |
+                                      static_cast<uint16_t>(footnotes->start_number));
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "fields/range_field_list.h"
 #include "io/native_block_records.h"
 #include "io/native_block_writer.h"
+#include "io/native_footnote_records.h"
 #include "io/native_image_buffer.h"
 #include "io/native_records.h"
 #include "qd34.h"
@@ -276,7 +277,7 @@ ErrorCode ReadPieceRangeFields(const NativeReadContext& context, CTextBlock* blo
       if (error != kOk) return error;
     }
   }
-  return kOk;
+  return ReadFootnoteRecords(context, base, record, options);
 }
 
 }  // namespace qd

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "fields/footnote_area.h"
 #include "format/section_geometry.h"
 #include "format/section_geometry_walk.h"
 #include "layout/line_entry.h"
@@ -157,7 +158,9 @@ int PaginateSlot(CEditorInstance* instance, const CTextBlock* block, int32_t lin
                       (begins_section && here.new_page != 0) || CharBefore(block, line_start) == kPageBreakChar;
   const bool column_break = slot->column_break || CharBefore(block, line_start) == kColumnBreakChar;
   const int64_t bottom = static_cast<int64_t>(slot->top) + slot->height;
-  if (!forced && !column_break && !must_move && bottom <= page.text_bottom &&
+  // The page's footnotes, this line's among them, take their area above the text bottom.
+  const int32_t notes = FootnoteReserveWithLine(instance, block, line_index, slot->page);
+  if (!forced && !column_break && !must_move && bottom <= int64_t{page.text_bottom} - notes &&
       (objects_bottom == 0 || objects_bottom <= page.page_bottom)) {
     return kSlotStays;
   }

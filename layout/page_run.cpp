@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "fields/footnote_area.h"
 #include "format/section_geometry_walk.h"
 #include "layout/layout_bits.h"
 #include "layout/line_entry.h"
@@ -107,8 +108,9 @@ void PrefetchAhead(const CTextBlock* block, int32_t index) {
 int32_t KeepLinesOnPageInWalk(CEditorInstance* instance, CTextBlock* block, int32_t first_line, PageWalk* walk) {
   assert(first_line >= 2);
   constexpr uint16_t kPageViewScrolling = layout_bits::kViewPageView | layout_bits::kViewScrollsVertically;
+  // A page with footnotes places each line in full: its references grow the page's area.
   if ((instance->view_mode & kPageViewScrolling) != kPageViewScrolling || first_line > block->line_count ||
-      block->sections.items == nullptr) {
+      block->sections.items == nullptr || FootnoteListHasEntries(instance)) {
     return 0;
   }
   const LineEntry& first = block->Line(static_cast<uint32_t>(first_line));

@@ -18,6 +18,7 @@
 #include "qd34.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "fields/field_services.h"
 #include "render/header_footer_placement.h"
 
 namespace qd {
@@ -126,6 +127,7 @@ int Scroll(HWND window, CEditorInstance* instance, HDC dc, const Axis& axis, int
   const int32_t pixels = MoveContents(window, dc, instance, axis, old_position, position, page, no_blit);
   if (selected != nullptr) SendMessageW(selected, kMessageToggleTrackFrame, 0, 0);
   PlaceActiveHeaderFooter(window, instance, dc);
+  PlaceNestedEditors(window, instance, dc);
   PlaceViewChildWindows(window, instance, dc);
   Notify(window, instance, axis, notify_mode, pixels);
   return 1;

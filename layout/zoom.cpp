@@ -20,6 +20,7 @@
 #include "qd34.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "fields/field_services.h"
 #include "render/header_footer_placement.h"
 #include "render/header_footer_windows.h"
 #include "store/text_block.h"
@@ -131,6 +132,7 @@ int SetZoom(HWND window, HDC dc, int zoom, CEditorInstance* instance) {
   PlaceCaretAgain(window, dc, instance);
   PlaceViewChildWindows(window, instance, dc);
   PlaceActiveHeaderFooter(window, instance, dc);
+  PlaceNestedEditors(window, instance, dc);
   if ((instance->behaviour_options & kBehaviourHostedDisplay) != 0 && !IsWindowVisible(window)) {
     (void)AccumulateDirtyRect(window, instance, nullptr, nullptr, false, 0, 0);
   }

@@ -23,6 +23,7 @@
 #include "render/control_background.h"
 #include "render/draw_clipping.h"
 #include "render/draw_fills.h"
+#include "render/footnote_area_drawing.h"
 #include "render/header_footer_drawing.h"
 #include "render/page_view_painting.h"
 #include "render/view_state_scope.h"
@@ -165,8 +166,7 @@ void PaintExportPage(HDC context, OutputContext out, const OutputDevice* device,
     PaintExportHeaderFooter(context, *device, instance, g, g.footer_window, g.footer_top, g.footer_bottom, options,
                             flags, target);
   }
-  // Footnote areas and a table's repeated header row join here once footnotes are laid out on
-  // pages and tables repeat rows; the page frame and body do not depend on them.
+  if (flags & kExportBody) PaintExportFootnoteArea(context, out, *device, instance, g, options, flags, target);
 }
 
 // The pages' text areas (text_only) or whole pages as one clip.

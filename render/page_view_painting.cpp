@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/localized_strings.h"
-#include "fields/footnote_area.h"
 #include "format/section_ops.h"
 #include "layout/formatting_ic_cache.h"
 #include "layout/line_entry.h"
@@ -16,6 +15,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "render/control_background.h"
+#include "render/footnote_area_drawing.h"
 #include "render/draw_fills.h"
 #include "render/draw_pens_brushes.h"
 #include "render/draw_shapes.h"
@@ -264,6 +264,13 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
       PaintPageFramePart(instance, g, dc, frame, excluded[2], excluded[2].top, 1);
     }
     PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, excluded[2], dpi_x, dpi_y);
+    if (g.first_footnote != 0) {
+      const RECT area = FootnoteAreaOf(g);
+      PaintFootnoteAreaOnScreen(instance, dc, g,
+                                RECT{ToPixelsX(area.left, instance, dpi_x), page.text_bottom_less_notes,
+                                     ToPixelsX(area.right, instance, dpi_x), page.text_bottom},
+                                paint);
+    }
     if (g.footer_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, RECT{page.left, page.text_bottom, page.right, page.bottom}, g,
                                 1, resolution, kDrawScreen);
@@ -551,14 +558,6 @@ void PaintPageView(HWND window, CEditorInstance* instance, HDC dc, const RECT& p
     int32_t next_line = line;
     const bool has_next = SeekNextPage(&next_block, &next_line) != 0;
     if (ok) PaintPageSurround(instance, dc, paint, block, line, geometry, dpi_x, dpi_y, first, !has_next, options);
-    if (ok && geometry.first_footnote != 0) {
-      const RECT box = FootnoteSeparatorBox(RECT{geometry.text_left, geometry.text_bottom_less_footnotes,
-                                                 geometry.text_right, geometry.text_bottom});
-      Fill(dc,
-           RECT{ToPixelsX(box.left, instance, dpi_x), ToPixelsY(box.top, instance, dpi_y),
-                ToPixelsX(box.right, instance, dpi_x), ToPixelsY(box.bottom, instance, dpi_y)},
-           GetSysColor(COLOR_WINDOWTEXT));
-    }
     if (!has_next) break;
     if (ok && ToPixelsY(geometry.page_bottom + kGapBelow, instance, dpi_y) > paint.bottom) break;
     block = next_block;

@@ -6,7 +6,6 @@
 
 #include "core/editor_instance.h"
 #include "core/window_frame.h"
-#include "fields/footnote_area.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
@@ -17,6 +16,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "render/draw_fills.h"
+#include "render/footnote_area_drawing.h"
 #include "render/printing.h"
 #include "render/printing_page_parts.h"
 #include "store/block_tops.h"
@@ -198,12 +198,7 @@ int RenderPrintPage(HDC dc, HWND window, const QDPAGERENDERREQUEST* request, CEd
     if (rc == kOk) rc = PrintHeaderFooter(window, dc, instance, g, g.footer_window, g.footer_top, g.footer_bottom, request);
     if (rc != kOk) ReportErrorDeferred(window, rc);
   }
-  if (g.first_footnote != 0) {
-    const RECT notes{g.text_left - g.page_left, g.text_bottom_less_footnotes - g.page_top, g.text_right - g.page_left,
-                     g.text_bottom - g.page_top};
-    PaintFootnoteArea(GetFootnoteList(instance), window, instance, dc, notes, g.first_footnote, g.last_footnote,
-                      request);
-  }
+  PaintFootnoteArea(window, instance, dc, g, request);
   SetViewportOrgEx(dc, text_origin.x + d.x, text_origin.y + d.y, nullptr);
   (void)PaintPrintBand(window, dc, text, instance, request->flags, page);
   RestoreDC(dc, saved);

@@ -10,6 +10,7 @@
 #include "qdwin/user.h"
 #include "store/section_entries.h"
 #include "undo/field_undo.h"
+#include "undo/footnote_undo.h"
 #include "undo/range_field_undo.h"
 #include "undo/flat_copies.h"
 #include "undo/replace_all_undo.h"
@@ -382,6 +383,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   if (IsTableUndoMessage(message)) return CaptureTableUndo(message, wparam, lparam, instance, record, error);
   if (IsFieldUndoMessage(message)) return CaptureFieldUndo(message, wparam, lparam, instance, record, error);
   if (IsRangeFieldUndoMessage(message)) return CaptureRangeFieldUndo(message, wparam, lparam, instance, record, error);
+  if (IsFootnoteUndoMessage(message)) return CaptureFootnoteUndo(message, wparam, lparam, instance, record, error);
   for (const SectionRow& row : kSectionRows) {
     if (row.message == message) return CaptureSection(row, wparam, lparam, instance, record, error);
   }

@@ -139,5 +139,37 @@ TEST_F(CommentPopupTest, DestroyingTheOwnerClosesThePopupWithoutCommitting) {
   EXPECT_FALSE(IsWindow(popup));
 }
 
+TEST_F(CommentPopupTest, FollowsTheOwnersScrollingAndZoomKeepingItsOwnZoom) {
+  std::u16string text;
+  for (int i = 0; i < 60; ++i) text += u"line of text\n";
+  SetText(text);
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));  // a view that scrolls
+  Select(13 * 3 + 9, 13 * 3 + 5);
+  ASSERT_EQ(1, Send(QDM_EDITCOMMENT, 0, 0) & 0xFFFF);
+  HWND popup = Popup(editor_);
+  ASSERT_NE(nullptr, popup);
+  auto top_left = [&] {
+    RECT r{};
+    GetWindowRect(popup, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(editor_, &p);
+    return p;
+  };
+  const POINT before = top_left();
+  (void)Send(QDM_SETSCROLLPOS, 0, 300);
+  const POINT scrolled = top_left();
+  EXPECT_EQ(before.x, scrolled.x);
+  EXPECT_EQ(before.y - 300 / 15, scrolled.y) << "300 twips are 20 pixels at zoom 100";
+  (void)Send(QDM_SETSCROLLPOS, 0, 0);
+  (void)Send(QDM_SETZOOM, 200, 0);
+  ASSERT_EQ(200, Send(QDM_GETZOOM, 0, 0));
+  const POINT zoomed = top_left();
+  EXPECT_NEAR(2 * before.x, zoomed.x, 1);
+  EXPECT_NEAR(2 * before.y, zoomed.y, 1);
+  EXPECT_EQ(100, SendMessageW(popup, QDM_GETZOOM, 0, 0)) << "the pop-up keeps its own zoom";
+  SetFocus(editor_);
+  QdTestPump();
+}
+
 }  // namespace
 }  // namespace qdtest

@@ -6,57 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "edit/typing_fixture.h"
-#include "fields/range_field_list.h"
+#include "fields/footnote_fixture.h"
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
 
 namespace qdtest {
 namespace {
-
-class FootnoteTest : public TypingTest {
- protected:
-  LRESULT InsertNote(const WCHAR* text) { return Send(QDM_INSERTFOOTNOTE, 0, reinterpret_cast<LPARAM>(text)); }
-  std::pair<int32_t, int32_t> Reference(int n) {
-    INT range[2] = {-1, -1};
-    if (Send(QDM_GETFOOTNOTERANGE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(range)) == 0) return {-1, -1};
-    return {range[0], range[1]};
-  }
-  std::u16string ReferenceText(int n) {
-    const auto [s, e] = Reference(n);
-    if (s < 0) return u"?";
-    return Document().substr(static_cast<size_t>(s), static_cast<size_t>(e - s));
-  }
-  std::pair<int32_t, int32_t> TextRange(int n) {
-    INT range[2] = {-1, -1};
-    if (Send(QDM_GETFOOTNOTETEXTRANGE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(range)) == 0) {
-      return {-1, -1};
-    }
-    return {range[0], range[1]};
-  }
-  HWND TextWindow() {
-    HWND w = nullptr;
-    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
-      if (instance->range_fields[6] != nullptr) w = instance->range_fields[6]->text_window;
-    });
-    return w;
-  }
-  std::u16string Texts() {
-    HWND w = TextWindow();
-    return w != nullptr ? DocumentOf(w) : u"<none>";
-  }
-  int Count() { return static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, QDRF_FOOTNOTE)); }
-  uint16_t IdOf(int n) {
-    RangeFieldInfo info{};
-    info.size = sizeof(info);
-    info.kind = QDRF_FOOTNOTE;
-    info.index = static_cast<DWORD>(n);
-    info.request_flags = 4;
-    if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) return 0;
-    return info.id;
-  }
-};
 
 TEST_F(FootnoteTest, InsertAnswersTheIdAndPutsTheTextIntoTheTextWindow) {
   SetText(u"abc def");
@@ -163,6 +119,37 @@ TEST_F(FootnoteTest, PagesInPageViewPaintWithTheirFootnotes) {
   UpdateWindow(editor_);
   EXPECT_EQ(u"abc1 def", Document());
   EXPECT_EQ(0, Send(QDM_EDITFOOTNOTE, 0, 0)) << "no editor is open";
+}
+
+TEST_F(FootnoteTest, BackspaceAndDeleteSelectAReferenceFirstThenRemoveTheFootnote) {
+  struct Case {
+    const char* name;
+    int32_t caret;  // beside the reference "1" at 3
+    bool backspace;
+  } cases[] = {{"backspace after it", 4, true}, {"delete before it", 3, false}};
+  for (const Case& c : cases) {
+    SetText(u"abc def");
+    PlaceCaret(3);
+    ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+    Log() = HostLog{};
+    PlaceCaret(c.caret);
+    auto press = [&] {
+      if (c.backspace) (void)Type(u"\b");
+      else (void)Send(WM_CLEAR, 0, 0);
+    };
+    press();
+    EXPECT_EQ(u"abc1 def", Document()) << c.name;
+    INT pair[2] = {-1, -1};
+    (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(pair));
+    const int32_t caret = pair[0], anchor = pair[1];
+    EXPECT_EQ(c.backspace ? 3 : 4, caret) << c.name;
+    EXPECT_EQ(c.backspace ? 4 : 3, anchor) << c.name;
+    press();
+    EXPECT_EQ(u"abc def", Document()) << c.name;
+    EXPECT_EQ(0, Count()) << c.name;
+    EXPECT_EQ(u"", Texts()) << c.name;
+    EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_FOOTNOTEDELETED)) << c.name;
+  }
 }
 
 }  // namespace
