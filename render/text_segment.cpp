@@ -69,7 +69,11 @@ uint32_t SegmentLines(const LOGFONTW& font, const TextSegment& segment, uint32_t
   uint32_t lines = font.lfUnderline & ~kLineWavyUnderline;
   if ((lines & kLineWordsOnly) && IsWordSeparator(segment.document[0])) lines = 0;
   if (shown_change & kTrackedInsertion) lines |= kLineSingleUnderline;
-  if ((shown_change & kTrackedDeletion) || font.lfStrikeOut) lines |= kLineStrikeOut;
+  // The object painter strikes a deleted object itself: a segment of object characters only
+  // takes no second line from its change.
+  bool objects_only = segment.count > 0;
+  for (int i = 0; objects_only && i < segment.count; ++i) objects_only = segment.document[i] == 1;
+  if (((shown_change & kTrackedDeletion) && !objects_only) || font.lfStrikeOut) lines |= kLineStrikeOut;
   return lines & (kLineSingleUnderline | kLineDoubleUnderline | kLineStrikeOut | kLineDottedUnderline);
 }
 
