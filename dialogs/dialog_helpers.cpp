@@ -18,14 +18,21 @@ const DialogHeader* HeaderOf(HWND dialog) {
   return reinterpret_cast<const DialogHeader*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-std::u16string LoadText(UINT id, const DialogHeader* header) {
+}  // namespace
+
+std::u16string LoadDialogText(UINT id, const DialogHeader* header) {
   WCHAR text[kMessageCapacity];
   const int n = LoadLocalizedString(id, text, kMessageCapacity, static_cast<uint16_t>(header->language),
                                     header->string_module);
   return std::u16string(text, static_cast<size_t>(std::max(n, 0)));
 }
 
-}  // namespace
+void AddDialogStrings(HWND dialog, int combo, UINT first, int count, const DialogHeader* header) {
+  for (int i = 0; i < count; ++i) {
+    const std::u16string text = LoadDialogText(first + static_cast<UINT>(i), header);
+    SendDlgItemMessageW(dialog, combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
 
 void ShowDialogMessage(HWND dialog, const WCHAR* text, int field, bool to_parent) {
   const DialogHeader* header = HeaderOf(dialog);
@@ -49,7 +56,7 @@ void ShowDialogMessage(HWND dialog, const WCHAR* text, int field, bool to_parent
 
 void ShowDialogMessageById(HWND dialog, UINT string_id, int field, const void* record, bool to_parent) {
   if (record == nullptr) return;
-  const std::u16string text = LoadText(string_id, static_cast<const DialogHeader*>(record));
+  const std::u16string text = LoadDialogText(string_id, static_cast<const DialogHeader*>(record));
   ShowDialogMessage(dialog, text.c_str(), field, to_parent);
 }
 
@@ -57,14 +64,14 @@ void ShowDialogMessageWithMeasure(HWND dialog, UINT string_id, int field, const 
                                   bool to_parent) {
   if (record == nullptr) return;
   const auto* header = static_cast<const DialogHeader*>(record);
-  std::u16string text = LoadText(string_id, header);
+  std::u16string text = LoadDialogText(string_id, header);
   if (twips != 0) {
     const int scale = unit == kUnitMillimetres ? 10 : 100;  // one decimal for mm, two otherwise
     WCHAR number[24];
     FormatFixed(TwipsToUnit(twips, unit == kUnitMillimetres || unit == kUnitInches ? unit : kUnitCentimetres, scale),
                 number, scale);
     const UINT unit_name = unit == kUnitMillimetres ? 8 : unit == kUnitInches ? 25 : 219;
-    const std::u16string pieces[] = {u" ", number, u" ", LoadText(unit_name, header), u"."};
+    const std::u16string pieces[] = {u" ", number, u" ", LoadDialogText(unit_name, header), u"."};
     for (const std::u16string& piece : pieces) {
       if (text.size() + piece.size() >= kMeasureTextLimit) break;
       text += piece;

@@ -3,9 +3,18 @@
 // placement of a modeless dialog beside its owner.
 #pragma once
 
+#include <string>
+
 #include "qdwin/windows.h"
 
 namespace qd {
+
+struct DialogHeader;
+
+// A string of the dialog's language and module (the module's own strings, or the host's).
+std::u16string LoadDialogText(UINT id, const DialogHeader* header);
+// Adds the strings first to first + count - 1 to a combo box of the dialog.
+void AddDialogStrings(HWND dialog, int combo, UINT first, int count, const DialogHeader* header);
 
 // Shows the text for the dialog (its user-slot record decides: nothing without one) and
 // selects and focuses the field when one is given (0: none).

@@ -55,12 +55,6 @@ bool PageOf(HWND page, Page* out) {
   return true;
 }
 
-std::u16string Text(UINT id, const DialogHeader* header) {
-  WCHAR text[128] = {};
-  const int n = LoadLocalizedString(id, text, 128, static_cast<uint16_t>(header->language), header->string_module);
-  return std::u16string(text, static_cast<size_t>(n > 0 ? n : 0));
-}
-
 std::u16string ItemText(HWND box, int index) {
   const LRESULT n = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (n < 0) return {};
@@ -164,7 +158,7 @@ void Start(HWND page, const Page& p) {
   }
   if (data.size != 0) ShowSize(page, data.size);
   for (UINT id : kUnderlineNames) {
-    SendDlgItemMessageW(page, kFontUnderline, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text(id, p.header).c_str()));
+    SendDlgItemMessageW(page, kFontUnderline, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadDialogText(id, p.header).c_str()));
   }
   ShowAttributes(page, data.attributes);
   data.request.lStructSize = sizeof(CHOOSECOLORW);

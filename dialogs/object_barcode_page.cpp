@@ -72,8 +72,8 @@ void Load(HWND page, const ObjectPage& p) {
   FillColorCombo(page, kColourBackground, r.back_colour, p.header->language, p.header->string_module);
   FillColorCombo(page, kColourLine, r.barcode_value, p.header->language, p.header->string_module);
   ShowTransparency(page, p, kTransparencyUpDown, kBarcodeTransparency);
-  AddObjectPageStrings(page, kBarcodeHorizontal, kHorizontalTexts, 3, p.header);
-  AddObjectPageStrings(page, kBarcodeVertical, kVerticalTexts, 3, p.header);
+  AddDialogStrings(page, kBarcodeHorizontal, kHorizontalTexts, 3, p.header);
+  AddDialogStrings(page, kBarcodeVertical, kVerticalTexts, 3, p.header);
   const Placement placement =
       r.barcode_option >= 1 && r.barcode_option <= 9 ? kPlacements[r.barcode_option - 1] : Placement{0, 0};
   SelectObjectCombo(page, kBarcodeHorizontal, placement.horizontal);

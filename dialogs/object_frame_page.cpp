@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dialogs/colour_combo.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/object_pages.h"
 
@@ -33,7 +34,7 @@ void Load(HWND page, const ObjectPage& p) {
                   std::max(LineBound(r), 0), kUnitPoints, 0);
   EnableDialogItem(page, kTextFrameLineWidth, width != 0);
   EnableDialogItem(page, kWidthUpDown, width != 0);
-  AddObjectPageStrings(page, kTextFrameLineKind, kLineKinds, 3, p.header);
+  AddDialogStrings(page, kTextFrameLineKind, kLineKinds, 3, p.header);
   SelectObjectCombo(page, kTextFrameLineKind, width == 0 ? 0 : r.double_border == 2 ? 2 : 1);
   const int32_t quarter_height = std::max(r.height / 4, 0), quarter_width = std::max(r.width / 4, 0);
   InitMeasureSpin(page, kTopUpDown, kTextFrameTop, r.margins.top, 0, quarter_height, p.unit, kFineScale);

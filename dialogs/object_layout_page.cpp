@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dialogs/border_preview.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/object_pages.h"
 
@@ -44,8 +45,8 @@ void Enable(HWND page, const ObjectPage& p) {
   EnableDialogItem(page, kLayoutX, !in_line && other);
   EnableDialogItem(page, kXUpDown, !in_line && other);
   const bool moving = IsChecked(page, kLayoutMoveWithText);
-  SetDlgItemTextW(page, kLayoutXReference, ObjectPageText(moving ? kLeftOfParagraph : kLeftOfPage, p.header).c_str());
-  SetDlgItemTextW(page, kLayoutYReference, ObjectPageText(moving ? kBelowParagraph : kBelowPage, p.header).c_str());
+  SetDlgItemTextW(page, kLayoutXReference, LoadDialogText(moving ? kLeftOfParagraph : kLeftOfPage, p.header).c_str());
+  SetDlgItemTextW(page, kLayoutYReference, LoadDialogText(moving ? kBelowParagraph : kBelowPage, p.header).c_str());
 }
 
 void ShowWrapping(HWND page, const ObjectPage& p, int button) {

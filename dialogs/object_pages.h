@@ -25,8 +25,6 @@ struct ObjectPage {
 // False when the page has no descriptor.
 bool ObjectPageOf(HWND page, ObjectPage* out);
 
-std::u16string ObjectPageText(UINT id, const DialogHeader* header);
-void AddObjectPageStrings(HWND page, int combo, UINT first, int count, const DialogHeader* header);
 
 void StartObjectPage(HWND page, const ObjectPage& p, const int* host_ids, int host_count, UINT host_base,
                      const int* unit_labels, int label_count);

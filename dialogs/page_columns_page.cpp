@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/colour_combo.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/column_rules.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/page_setup_pages.h"
@@ -131,7 +132,7 @@ void Load(HWND page, const SetupPage& p) {
 void Start(HWND page, const SetupPage& p) {
   StartSetupPage(page, p, kHostTextIds, static_cast<int>(std::size(kHostTextIds)), kHostTextBase, kUnitLabels,
                  static_cast<int>(std::size(kUnitLabels)), kColumnsScope);
-  AddSetupStrings(page, kColumnLine, kLineNone, 2, p.header);
+  AddDialogStrings(page, kColumnLine, kLineNone, 2, p.header);
   FillColorCombo(page, kColumnLineColour, p.edited().separator_color, p.header->language, p.header->string_module);
   p.data->request = CHOOSECOLORW{};
   p.data->request.lStructSize = sizeof(CHOOSECOLORW);

@@ -7,6 +7,7 @@
 
 #include "core/window_helpers.h"
 #include "dialogs/colour_combo.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/page_setup_pages.h"
 
@@ -143,8 +144,8 @@ void Start(HWND page, const SetupPage& p) {
   HWND preview = GetDlgItem(page, kPageFramePreview);
   if (preview != nullptr) ConvertRtlLayoutToRtlReading(preview);  // the preview is never mirrored
   p.data->frame.window = preview;
-  AddSetupStrings(page, kPageFrameMeasure, kEdgeOfPage, 2, p.header);
-  AddSetupStrings(page, kPageFramePages, kAllPages, 3, p.header);
+  AddDialogStrings(page, kPageFrameMeasure, kEdgeOfPage, 2, p.header);
+  AddDialogStrings(page, kPageFramePages, kAllPages, 3, p.header);
   FillColorCombo(page, kPageFrameColour, kAutomatic, p.header->language, p.header->string_module);
   p.data->request = CHOOSECOLORW{};
   p.data->request.lStructSize = sizeof(CHOOSECOLORW);

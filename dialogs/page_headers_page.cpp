@@ -3,6 +3,7 @@
 // own; different odd and even pages; the four distances from the page edge. Each kind has
 // three bits of which at most one is set; none set is mixed and shows no selection.
 #include "dialogs/dialog_units.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/page_setup_pages.h"
 
 namespace qd {
@@ -49,7 +50,7 @@ void Load(HWND page, const SetupPage& p) {
   for (int kind = 0; kind < 4; ++kind) {
     const int box = kKindBoxes[kind];
     SendDlgItemMessageW(page, box, CB_RESETCONTENT, 0, 0);
-    AddSetupStrings(page, box, base + ((kind & 1) != 0 ? 3 : 0), 3, p.header);
+    AddDialogStrings(page, box, base + ((kind & 1) != 0 ? 3 : 0), 3, p.header);
     const int entry = (e.flags & NoneBit(kind)) != 0        ? kEntryNone
                       : (e.flags & ContinuedBit(kind)) != 0 ? kEntryContinued
                       : (e.flags & OwnBit(kind)) != 0       ? kEntryOwn

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/column_rules.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/page_setup_pages.h"
 #include "format/paper_sizes.h"
@@ -73,7 +74,7 @@ void FillPaperList(HWND page, const SetupPage& p) {
     }
     n = kBuiltInPaperCount;
   }
-  const std::u16string custom = SetupText(kCustomSize, p.header);
+  const std::u16string custom = LoadDialogText(kCustomSize, p.header);
   SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(custom.c_str()));
   SendMessageW(list, CB_SETMINVISIBLE, kDroppedEntries, 0);
   p.data->paper_count = n;
@@ -132,7 +133,7 @@ void Load(HWND page, const SetupPage& p) {
 void Start(HWND page, const SetupPage& p) {
   StartSetupPage(page, p, kHostTextIds, static_cast<int>(std::size(kHostTextIds)), kHostTextBase, kUnitLabels,
                  static_cast<int>(std::size(kUnitLabels)), kMarginsScope);
-  AddSetupStrings(page, kSectionStartBox, kContinuous, 2, p.header);
+  AddDialogStrings(page, kSectionStartBox, kContinuous, 2, p.header);
   FillPaperList(page, p);
   Load(page, p);
 }

@@ -31,19 +31,6 @@ bool SetupPageOf(HWND page, SetupPage* out) {
   return true;
 }
 
-std::u16string SetupText(UINT id, const DialogHeader* header) {
-  WCHAR text[256] = {};
-  const int n = LoadLocalizedString(id, text, 256, static_cast<uint16_t>(header->language), header->string_module);
-  return std::u16string(text, static_cast<size_t>(std::max(n, 0)));
-}
-
-void AddSetupStrings(HWND page, int combo, UINT first, int count, const DialogHeader* header) {
-  for (int i = 0; i < count; ++i) {
-    const std::u16string text = SetupText(first + static_cast<UINT>(i), header);
-    SendDlgItemMessageW(page, combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-}
-
 void StartSetupPage(HWND page, const SetupPage& p, const int* host_ids, int host_count, UINT host_base,
                     const int* unit_labels, int label_count, int scope_box) {
   // Into the host's page rectangle, above the tab control, so that clicks reach the page.
@@ -56,9 +43,9 @@ void StartSetupPage(HWND page, const SetupPage& p, const int* host_ids, int host
                            host_base, false);
   }
   const UINT unit_name = p.unit == kUnitMillimetres ? 8 : p.unit == kUnitInches ? 25 : 219;
-  const std::u16string name = SetupText(unit_name, p.header);
+  const std::u16string name = LoadDialogText(unit_name, p.header);
   for (int i = 0; i < label_count; ++i) SetDlgItemTextW(page, unit_labels[i], name.c_str());
-  AddSetupStrings(page, scope_box, kWholeDocument, 2, p.header);
+  AddDialogStrings(page, scope_box, kWholeDocument, 2, p.header);
   SelectCombo(page, scope_box, p.record().scope == kScopeSection ? 1 : 0);
 }
 

@@ -32,8 +32,6 @@ struct SetupPage {
 // False when the page has no descriptor or a block is missing.
 bool SetupPageOf(HWND page, SetupPage* out);
 
-std::u16string SetupText(UINT id, const DialogHeader* header);
-void AddSetupStrings(HWND page, int combo, UINT first, int count, const DialogHeader* header);
 
 // Host texts (language 20000), the unit's name in the labels, and the "Apply to" box with
 // the scope selected.

@@ -44,14 +44,8 @@ bool PageOf(HWND page, Page* out) {
 int Width(const ParagraphAttributes& r) { return r.text_area.right - r.text_area.left; }
 int Height(const ParagraphAttributes& r) { return r.text_area.bottom - r.text_area.top; }
 
-std::u16string Text(UINT id, const DialogHeader* header) {
-  WCHAR text[128] = {};
-  const int n = LoadLocalizedString(id, text, 128, static_cast<uint16_t>(header->language), header->string_module);
-  return std::u16string(text, static_cast<size_t>(n > 0 ? n : 0));
-}
-
 void Fill(HWND page, int list, std::initializer_list<UINT> ids, const DialogHeader* header) {
-  for (UINT id : ids) SendDlgItemMessageW(page, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text(id, header).c_str()));
+  for (UINT id : ids) SendDlgItemMessageW(page, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadDialogText(id, header).c_str()));
 }
 
 int Selection(HWND page, int list) { return static_cast<int>(SendDlgItemMessageW(page, list, CB_GETCURSEL, 0, 0)); }
@@ -60,7 +54,7 @@ void Select(HWND page, int list, int index) {
 }
 
 void SetSpacingLabel(HWND page, const Page& p, bool points) {
-  SetDlgItemTextW(page, kParaSpacingLabel, Text(points ? 134 : 1, p.header).c_str());
+  SetDlgItemTextW(page, kParaSpacingLabel, LoadDialogText(points ? 134 : 1, p.header).c_str());
 }
 
 // The amount in lines (hundredths) or points (twips); `show` false leaves the field empty.
@@ -92,12 +86,12 @@ void Start(HWND page, const Page& p) {
                            static_cast<int>(std::size(kHostTextIds)), kHostTextBase, false);
   }
   const UINT unit_name = p.unit == kUnitMillimetres ? 8 : p.unit == kUnitInches ? 25 : 219;
-  for (int id : kUnitLabels) SetDlgItemTextW(page, id, Text(unit_name, p.header).c_str());
+  for (int id : kUnitLabels) SetDlgItemTextW(page, id, LoadDialogText(unit_name, p.header).c_str());
   Fill(page, kParaAlignment, {120, 121, 122, 123}, p.header);
   Fill(page, kParaSpacingList, {128, 129, 130, 131, 132, 133}, p.header);
   Fill(page, kParaSpecialList, {125, 126, 127}, p.header);
   Fill(page, kParaLevelList, {221}, p.header);
-  const std::u16string level = Text(220, p.header);
+  const std::u16string level = LoadDialogText(220, p.header);
   for (int i = 1; i <= 10; ++i) {
     const std::u16string entry = level + (i == 10 ? u"10" : std::u16string(1, static_cast<char16_t>(u'0' + i)));
     SendDlgItemMessageW(page, kParaLevelList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
