@@ -103,6 +103,14 @@ void DrawColorComboItem(const DRAWITEMSTRUCT& item, COLORREF automatic, UINT res
   if ((item.itemState & ODS_FOCUS) != 0) target.Focus(text);
 }
 
+void SetColorComboItemHeights(HWND dialog, int first_box, int second_box, UINT resolution) {
+  const int height = ColorComboItemHeight(resolution);
+  for (int box : {first_box, second_box}) {
+    SendDlgItemMessageW(dialog, box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    SendDlgItemMessageW(dialog, box, CB_SETITEMHEIGHT, 0, height);
+  }
+}
+
 int OpenColorChooserFromCombo(HWND dialog, HWND notify, int combo, int button, COLORREF* colour,
                               CHOOSECOLORW* request, COLORREF default_colour, HWND* nested,
                               const DialogHeader* opener, UINT caption_id) {

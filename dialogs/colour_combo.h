@@ -20,6 +20,9 @@ void FillColorCombo(HWND dialog, int combo, COLORREF colour, int16_t language, H
 void SelectColorInCombo(HWND dialog, int combo, COLORREF colour, const DialogHeader* record);
 void DrawColorComboItem(const DRAWITEMSTRUCT& item, COLORREF automatic, UINT resolution);
 int ColorComboItemHeight(UINT resolution);
+// Gives the two colour boxes of a page the item height of the resolution (selection field
+// and list items).
+void SetColorComboItemHeights(HWND dialog, int first_box, int second_box, UINT resolution);
 // Opens the chooser for the combo box's colour, or takes the nested chooser's report when
 // its window is in the slot; answers 1 when the colour changed.
 int OpenColorChooserFromCombo(HWND dialog, HWND notify, int combo, int button, COLORREF* colour,

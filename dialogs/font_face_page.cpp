@@ -310,14 +310,6 @@ bool Store(HWND page, const Page& p) {
   return true;
 }
 
-void SetColourItemHeights(HWND page, UINT resolution) {
-  const int height = ColorComboItemHeight(resolution);
-  for (int box : {kFontTextColour, kFontBackground}) {
-    SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-    SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, 0, height);
-  }
-}
-
 }  // namespace
 
 INT_PTR CALLBACK SelectFontDlg(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -341,7 +333,7 @@ INT_PTR CALLBACK SelectFontDlg(HWND page, UINT message, WPARAM wparam, LPARAM lp
       return TRUE;
     }
     case WM_DPICHANGED_BEFOREPARENT:
-      if (has) SetColourItemHeights(page, p.resolution);
+      if (has) SetColorComboItemHeights(page, kFontTextColour, kFontBackground, p.resolution);
       return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);

@@ -287,13 +287,7 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
       if (has) Start(page, p);  // the descriptor is the host's while the page is created
       return TRUE;
     case WM_DPICHANGED_BEFOREPARENT:
-      if (has) {
-        const int height = ColorComboItemHeight(p.resolution);
-        for (int box : {kFrameLineColour, kFrameBackground}) {
-          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, 0, height);
-        }
-      }
+      if (has) SetColorComboItemHeights(page, kFrameLineColour, kFrameBackground, p.resolution);
       return TRUE;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);

@@ -250,13 +250,7 @@ INT_PTR CALLBACK TblAttrTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM l
       if (has) Start(page, p);
       return TRUE;
     case WM_DPICHANGED_BEFOREPARENT:
-      if (has) {
-        const int height = ColorComboItemHeight(p.resolution);
-        for (int box : {kTableLineColour, kTableBackground}) {
-          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-          SendDlgItemMessageW(page, box, CB_SETITEMHEIGHT, 0, height);
-        }
-      }
+      if (has) SetColorComboItemHeights(page, kTableLineColour, kTableBackground, p.resolution);
       return TRUE;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
