@@ -157,8 +157,11 @@ void ComponentFullLayout(benchmark::State& state, World& world) {
     return;
   }
   host::EditorSession& session = *document->session;
+  // The undo snapshot of a margin change asks every picture for its saved form, which the
+  // image control stand-in encodes on the first request only: that one-time cost of the
+  // stand-in is paid before the timing, so that every timed pass is a layout pass alike.
+  bool changed = session.SetLeftMargin(host::kA4LeftMarginTwips + 1) && session.SetLeftMargin(host::kA4LeftMarginTwips);
   bool narrow = false;
-  bool changed = true;
   for (auto _ : state) {
     narrow = !narrow;
     changed = session.SetLeftMargin(host::kA4LeftMarginTwips + (narrow ? 1 : 0)) && changed;

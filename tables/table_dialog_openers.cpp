@@ -12,6 +12,7 @@
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 #include "tables/cell_attribute_block.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -59,6 +60,9 @@ TableAttributesOutcome OpenTableAttributesForSelection(HWND window, WPARAM wpara
   if (!hosted) g_last_table_page = record.header.first_page;
   if (outcome.answer == kDialogConfirmed) {
     outcome.applied = ApplyCellAttrBlock(instance, record.block, &record.settings, &outcome.table);
+    if ((outcome.applied & 0xFFFF) >= 2) {
+      AttachUndoData(window, QDM_TABLEATTRDIALOG, reinterpret_cast<WPARAM>(record.block), &record.settings, instance);
+    }
   }
   if (record.block != nullptr) GlobalFree(record.block);
   if (record.settings.formula != nullptr) SysFreeString(record.settings.formula);

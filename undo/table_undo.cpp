@@ -159,13 +159,7 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
     case QDM_APPLYTABLEATTRBLOCK: {
       // The caller keeps its block: the record holds a copy and replays with it.
       record->kind = kKindTableFormat;
-      const auto block = reinterpret_cast<HGLOBAL>(wparam);
-      const size_t size = block != nullptr ? GetCellAttrBlockSize(block) : 0;
-      const void* data = size != 0 ? GlobalLock(block) : nullptr;
-      if (data != nullptr) {
-        record->held_block = AllocCopyBlock(data, size);
-        GlobalUnlock(block);
-      }
+      record->held_block = CopyCellAttrBlockForUndo(reinterpret_cast<HGLOBAL>(wparam));
       if (record->held_block == nullptr) {
         *error = undo_error::kNothingToRecord;
         break;
@@ -180,6 +174,20 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
 }
 
 }  // namespace
+
+HGLOBAL CopyCellAttrBlockForUndo(HGLOBAL block) {
+  const size_t size = block != nullptr ? GetCellAttrBlockSize(block) : 0;
+  const void* data = size != 0 ? GlobalLock(block) : nullptr;
+  if (data == nullptr) return nullptr;
+  HGLOBAL copy = AllocCopyBlock(data, size);
+  GlobalUnlock(block);
+  return copy;
+}
+
+HGLOBAL CopyTableFormatRecordForUndo(const void* record) {
+  static constexpr size_t kStrings[] = {offsetof(CellAttrRecord, formula), offsetof(CellAttrRecord, number_format)};
+  return CopyFlat(record, sizeof(CellAttrRecord), kStrings, 2);
+}
 
 HGLOBAL CopyInsertTableParamsForUndo(const void* params) {
   static constexpr size_t kName[] = {offsetof(QDINSERTTABLEPARAMS, name)};

@@ -20,5 +20,9 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
 // A flat copy of an insertion record (QDINSERTTABLEPARAMS) with its name; null when memory
 // is short.
 HGLOBAL CopyInsertTableParamsForUndo(const void* params);
+// A copy of a cell attribute block, or null.
+HGLOBAL CopyCellAttrBlockForUndo(HGLOBAL block);
+// A copy of the cell attribute record with its formula and number format inside, or null.
+HGLOBAL CopyTableFormatRecordForUndo(const void* record);
 
 }  // namespace qd

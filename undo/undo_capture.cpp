@@ -76,6 +76,7 @@ constexpr CaptureRow kFormatRows[] = {
     {QDM_SETLISTATTRIBUTES, 30, 0x1, Store::kBytes, 166},
     {QDM_LISTDIALOG, 30, 0xB, Store::kLParam, 0},
     {QDM_FONTDIALOG, 28, 0xB, Store::kLParam, 0},
+    {QDM_TABLEATTRDIALOG, 22, 0xB, Store::kLParam, 0},
     {QDM_REPLACESEL, 34, 0x3, Store::kBytesOnly, 0},  // the text, below
     {QDM_CHANGECASE, 34, 0x3, Store::kWParam, 0},
     {QDM_INSERTSYMBOL, 1, 0x1, Store::kString, 0},

@@ -58,6 +58,15 @@ bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* p
       return pointer == nullptr || ReplaceLParamBlock(record, AllocCopyBlock(pointer, AttachedBytes(message)));
     case QDM_STYLESDIALOG:
       return AttachStyleChanges(instance, record) == kOk;
+    case QDM_TABLEATTRDIALOG: {
+      // The applied block and its record: the replay applies them again.
+      HGLOBAL block = CopyCellAttrBlockForUndo(reinterpret_cast<HGLOBAL>(value));
+      if (block == nullptr) return false;
+      if (record->held_block != nullptr) GlobalFree(record->held_block);
+      record->held_block = block;
+      record->wparam_value = reinterpret_cast<uint64_t>(block);
+      return pointer == nullptr || ReplaceLParamBlock(record, CopyTableFormatRecordForUndo(pointer));
+    }
     case QDM_INSERTTABLEDIALOG:
       record->wparam_value = value;
       record->lparam_value = 0;

@@ -79,6 +79,12 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
         record->kind = 42;
       }
       break;
+    case QDM_TABLEATTRDIALOG:
+      if (record->held_block != nullptr) {
+        record->replay_message = QDM_APPLYTABLEATTRBLOCK;
+        record->kind = 22;
+      }
+      break;
     case QDM_INSERTTABLEDIALOG:  // the dialog's record, or the size the message gave
       if (block || record->lparam_value != 0) record->replay_message = QDM_INSERTTABLE;
       break;

@@ -478,6 +478,35 @@ TEST_F(EditorTableDialog, ModalOkAppliesTheEditedBlockToTheSelectedCells) {
   EXPECT_EQ(bits & 0xF, 0xFu) << "the box's four lines";
 }
 
+TEST_F(EditorTableDialog, AModalChangeIsOneUndoStepReplayedWithItsBlock) {
+  InsertTable(1, 1);
+  Send(QDM_CLEARUNDO, 0);
+  const auto borders = [&]() {
+    uint32_t bits = 0;
+    EXPECT_NE(Send(QDM_GETTABLEBORDERS, 0, reinterpret_cast<LPARAM>(&bits)), 0);
+    return bits & 0xF;
+  };
+  ASSERT_EQ(borders(), 0u);
+  Script() = [](HWND host) {
+    HWND page = qd::DescriptorOfPage(host)->page_window;
+    SetFocus(GetDlgItem(page, qd::kTableLineWidth));
+    SetDlgItemTextW(page, qd::kTableLineWidth, u"1");
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(qd::kGridPresetBox, BN_CLICKED), 0);
+    SendMessageW(host, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_EQ(Send(QDM_TABLEATTRDIALOG, 255), 2);
+  Script() = nullptr;
+  ASSERT_EQ(borders(), 0xFu);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0) & 0xFFFF, 22) << "one record of the table format kind";
+  EXPECT_EQ(Send(QDM_UNDO, 0), 1);
+  EXPECT_EQ(borders(), 0u) << "undo takes the box away";
+  EXPECT_EQ(Send(QDM_REDO, 0), 1);
+  EXPECT_EQ(borders(), 0xFu) << "redo applies the dialog's block again, without the dialog";
+  EXPECT_EQ(Send(QDM_TABLEATTRDIALOG, 255), 1) << "a cancelled dialog records nothing";
+  EXPECT_EQ(Send(QDM_UNDO, 0), 1);
+  EXPECT_EQ(borders(), 0u);
+}
+
 TEST_F(EditorTableDialog, OutsideCellsTheDialogDoesNotOpen) {
   Script() = [](HWND) { ADD_FAILURE() << "no dialog"; };
   EXPECT_EQ(Send(QDM_TABLEATTRDIALOG, 255), 0);

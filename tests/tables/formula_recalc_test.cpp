@@ -150,6 +150,22 @@ TEST_F(Formulas, UndoRunsTheWaitingQueue) {
   WithInstance(editor_, [](qd::CEditorInstance* instance) { EXPECT_FALSE(qd::HasPendingRecalc(instance)); });
 }
 
+// A key typed into a cell is its own undo step: undo takes back the key only.
+TEST_F(Formulas, UndoOfTypingInACellTakesBackOnlyTheTyping) {
+  ASSERT_EQ(kTable, Insert(2, 1));
+  SetText(1, 1, u"4");
+  SetText(2, 1, u"5");
+  CaretAtEnd(1, 1);
+  Send(WM_CHAR, u'0', 0);
+  ASSERT_EQ(u"40", Text(1, 1));
+  Send(QDM_UNDO, 0, 0);
+  EXPECT_EQ(u"4", Text(1, 1));
+  EXPECT_EQ(u"5", Text(2, 1)) << "the other cell keeps the text set before the key";
+  Send(QDM_UNDO, 0, 0);
+  EXPECT_EQ(u"", Text(2, 1)) << "the next undo takes back the second cell's text";
+  EXPECT_EQ(u"4", Text(1, 1));
+}
+
 TEST_F(Formulas, TypingInAFormulaFreeDocumentQueuesNothing) {
   ASSERT_EQ(kTable, Insert(2, 2));
   CaretAtEnd(1, 1);
