@@ -20,6 +20,7 @@
 #include "fields/toc_build.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -92,6 +93,20 @@ LRESULT InsertToc(HWND window, CEditorInstance* instance, WPARAM wparam, TocSett
   const LRESULT result = BuildAndInsertToc(window, instance, request, &id);
   if (result == kTocNoHeadings && from_dialog) {
     ShowMessageById(window, kNoEntriesMessage, instance, 0, kNoEntriesCaption, nullptr);
+  }
+  if (result == kTocBuilt && from_dialog) {
+    // The dialog's choice, so that a redo builds the same table without asking.
+    TocSettings chosen{};
+    chosen.size = sizeof(TocSettings);
+    chosen.first_level = static_cast<WORD>(request.first_level);
+    chosen.last_level = static_cast<WORD>(request.last_level);
+    chosen.leader = static_cast<BYTE>(request.leader);
+    chosen.options = request.options;
+    chosen.entry_flags = request.entry_flags;
+    chosen.color = request.colour;
+    chosen.percent = request.percent;
+    chosen.title = request.title.empty() ? nullptr : const_cast<WCHAR*>(request.title.c_str());
+    AttachUndoData(window, QDM_INSERTTOC, 0, &chosen, instance);
   }
   if (result == kTocBuilt && settings != nullptr) settings->id = id;
   return result;
@@ -232,6 +247,18 @@ LRESULT EditTocSettings(HWND window, CEditorInstance* instance, WPARAM wparam, u
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 0);
   const LRESULT result = UpdateToc(window, instance, table);
   if (result == kTocNoHeadings) ShowMessageById(window, kNoEntriesMessage, instance, 0, kNoEntriesCaption, nullptr);
+  if (result == kTocBuilt) {
+    // Replayed as the range field change that rebuilds the table with these values.
+    RangeFieldInfo changed_field{};
+    changed_field.size = sizeof(RangeFieldInfo);
+    changed_field.color = 0x80000000;
+    changed_field.user_value = -1;
+    changed_field.kind = static_cast<WORD>(kTocKind);
+    changed_field.id = table;
+    changed_field.extra = extra;
+    changed_field.second = const_cast<WCHAR*>(title.c_str());
+    AttachUndoData(window, QDM_INSERTTOC, 1, &changed_field, instance);
+  }
   return result;
 }
 

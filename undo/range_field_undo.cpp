@@ -36,10 +36,12 @@ HGLOBAL CopyRangeFieldInfoForUndo(const void* source) {
   const WCHAR* second = info.second;
   const size_t name_units = name != nullptr ? WideLength(name) + 1 : 0;
   const size_t second_units = second != nullptr ? WideLength(second) + 1 : 0;
-  HGLOBAL block = AllocCopyBlock(nullptr, sizeof(info) + (name_units + second_units) * sizeof(WCHAR));
+  // The record is packed to an odd size: its texts start at the next aligned offset.
+  const size_t texts_at = (sizeof(info) + alignof(WCHAR) - 1) & ~(alignof(WCHAR) - 1);
+  HGLOBAL block = AllocCopyBlock(nullptr, texts_at + (name_units + second_units) * sizeof(WCHAR));
   if (block == nullptr) return nullptr;
   auto* bytes = static_cast<uint8_t*>(static_cast<void*>(block));
-  auto* texts = reinterpret_cast<WCHAR*>(bytes + sizeof(info));
+  auto* texts = reinterpret_cast<WCHAR*>(bytes + texts_at);
   if (name != nullptr) {
     std::memcpy(texts, name, name_units * sizeof(WCHAR));
     info.name = texts;

@@ -6,7 +6,9 @@
 #include "edit/selection_positions.h"
 #include "undo/flat_copies.h"
 #include "undo/style_undo.h"
+#include "undo/range_field_undo.h"
 #include "undo/table_undo.h"
+#include "undo/toc_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -58,6 +60,11 @@ bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* p
       return pointer == nullptr || ReplaceLParamBlock(record, AllocCopyBlock(pointer, AttachedBytes(message)));
     case QDM_STYLESDIALOG:
       return AttachStyleChanges(instance, record) == kOk;
+    case QDM_INSERTTOC:
+      // 1: the table at the caret changed, replayed as its range field; 0: a new table's settings.
+      record->wparam_value = value;
+      if (pointer == nullptr) return true;
+      return ReplaceLParamBlock(record, value != 0 ? CopyRangeFieldInfoForUndo(pointer) : CopyTocSettingsForUndo(pointer));
     case QDM_TABLEATTRDIALOG: {
       // The applied block and its record: the replay applies them again.
       HGLOBAL block = CopyCellAttrBlockForUndo(reinterpret_cast<HGLOBAL>(value));

@@ -79,6 +79,9 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
         record->kind = 42;
       }
       break;
+    case QDM_INSERTTOC:
+      if (block) record->replay_message = record->wparam_value == 1 ? QDM_SETRANGEFIELD : QDM_INSERTTOC;
+      break;
     case QDM_TABLEATTRDIALOG:
       if (record->held_block != nullptr) {
         record->replay_message = QDM_APPLYTABLEATTRBLOCK;

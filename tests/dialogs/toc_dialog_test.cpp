@@ -4,7 +4,9 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/open_dialog.h"
+#include "core/record_initializers.h"
 #include "dialogs/toc_dialog.h"
+#include "format/paragraph_attributes.h"
 #include "qd34.h"
 
 namespace dialogtest {
@@ -196,6 +198,75 @@ TEST_F(TocDialog, AHostedNewTableSendsItsSettingsAndTellsOfNoEntries) {
   Owner() = {};
   Click(dialog, IDCANCEL);
   EXPECT_EQ(Owner().insert + Owner().range, 0) << "Cancel sends nothing";
+}
+
+// Through the editor: a table the dialog chose is one undo step, and redo builds it again
+// from the kept choice without asking.
+TEST_F(TocDialog, ATableFromTheDialogIsOneUndoStepRedoneWithoutTheDialog) {
+  SetFocus(editor_);
+  SendMessageW(editor_, QDM_TYPETEXT, 0, reinterpret_cast<LPARAM>(u"Intro\nBody"));
+  for (int position : {0, 6}) {
+    INT pair[2] = {position, position};
+    SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    qd::ParagraphAttributes record;
+    (void)qd::GetParagraphAttributes(nullptr, &record);
+    record.structure_level = 1;
+    ASSERT_NE(0, SendMessageW(editor_, QDM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&record)));
+  }
+  INT start[2] = {0, 0};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(start));
+  SendMessageW(editor_, QDM_CLEARUNDO, 0, 0);
+  const LRESULT before = SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0);
+  Script() = [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); };
+  ASSERT_EQ(SendMessageW(editor_, QDM_INSERTTOC, 0, 0), 2);
+  const LRESULT built = SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0);
+  ASSERT_GT(built, before);
+  Script() = [](HWND dialog) {
+    ADD_FAILURE() << "redo asks nothing";
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  EXPECT_EQ(SendMessageW(editor_, QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0), before);
+  EXPECT_EQ(SendMessageW(editor_, QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0), built);
+  Script() = nullptr;
+}
+
+TEST_F(TocDialog, ChangingTheTableAtTheCaretIsOneUndoStepRedoneAsItsRangeField) {
+  SetFocus(editor_);
+  SendMessageW(editor_, QDM_TYPETEXT, 0, reinterpret_cast<LPARAM>(u"Intro\nBody"));
+  for (int position : {0, 6}) {
+    INT pair[2] = {position, position};
+    SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+    qd::ParagraphAttributes record;
+    (void)qd::GetParagraphAttributes(nullptr, &record);
+    record.structure_level = 1;
+    ASSERT_NE(0, SendMessageW(editor_, QDM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&record)));
+  }
+  INT start[2] = {0, 0};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(start));
+  Script() = [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); };
+  ASSERT_EQ(SendMessageW(editor_, QDM_INSERTTOC, 0, 0), 2);
+  const LRESULT built = SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0);
+  INT inside[2] = {1, 1};
+  SendMessageW(editor_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(inside));
+  SendMessageW(editor_, QDM_CLEARUNDO, 0, 0);
+  Script() = [](HWND dialog) {
+    SetDlgItemTextW(dialog, qd::kTocTitle, u"A much longer title of the contents");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_EQ(SendMessageW(editor_, QDM_INSERTTOC, 0, 0), 2);
+  const LRESULT changed = SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0);
+  ASSERT_GT(changed, built);
+  Script() = [](HWND dialog) {
+    ADD_FAILURE() << "redo asks nothing";
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  EXPECT_EQ(SendMessageW(editor_, QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0), built);
+  EXPECT_EQ(SendMessageW(editor_, QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(editor_, QDM_GETDOCUMENTLENGTH, 0, 0), changed) << "the new title rebuilds the table";
+  Script() = nullptr;
 }
 
 }  // namespace

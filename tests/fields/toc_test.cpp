@@ -207,5 +207,23 @@ TEST_F(TocTest, ChangingTheLevelsOfTheFieldRebuildsTheTable) {
   EXPECT_EQ(u"Intro", p[2]);
 }
 
+TEST_F(TocTest, InsertingIsOneUndoStepAndRedoBuildsTheSameTable) {
+  MakeHeadings();
+  PlaceCaret(0);
+  Send(QDM_CLEARUNDO, 0);
+  const std::u16string before = Document();
+  TocSettings s = Settings(1, 2, 2, u"Contents");
+  ASSERT_EQ(2, Insert(&s));
+  const std::u16string built = Document();
+  ASSERT_NE(built, before);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0) & 0xFFFF, 61);
+  EXPECT_EQ(1, Send(QDM_UNDO, 0));
+  EXPECT_EQ(Document(), before);
+  EXPECT_EQ(0, Send(QDM_GETRANGEFIELDCOUNT, QDRF_TOCFIELD));
+  EXPECT_EQ(1, Send(QDM_REDO, 0));
+  EXPECT_EQ(Document(), built) << "the kept settings, title included, build it again";
+  EXPECT_EQ(1, Send(QDM_GETRANGEFIELDCOUNT, QDRF_TOCFIELD));
+}
+
 }  // namespace
 }  // namespace qdtest
