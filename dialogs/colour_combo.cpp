@@ -111,6 +111,14 @@ void SetColorComboItemHeights(HWND dialog, int first_box, int second_box, UINT r
   }
 }
 
+bool MeasureColorComboItem(LPARAM lparam, int first_box, int second_box, UINT resolution) {
+  auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+  if (measure == nullptr) return false;
+  if (measure->CtlID != static_cast<UINT>(first_box) && measure->CtlID != static_cast<UINT>(second_box)) return false;
+  measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(resolution));
+  return true;
+}
+
 int OpenColorChooserFromCombo(HWND dialog, HWND notify, int combo, int button, COLORREF* colour,
                               CHOOSECOLORW* request, COLORREF default_colour, HWND* nested,
                               const DialogHeader* opener, UINT caption_id) {

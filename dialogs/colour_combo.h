@@ -23,6 +23,9 @@ int ColorComboItemHeight(UINT resolution);
 // Gives the two colour boxes of a page the item height of the resolution (selection field
 // and list items).
 void SetColorComboItemHeights(HWND dialog, int first_box, int second_box, UINT resolution);
+// WM_MEASUREITEM for the page's colour boxes (the same id twice for one box): true when the
+// item is one of theirs, its height then set for the resolution.
+bool MeasureColorComboItem(LPARAM lparam, int first_box, int second_box, UINT resolution);
 // Opens the chooser for the combo box's colour, or takes the nested chooser's report when
 // its window is in the slot; answers 1 when the colour changed.
 int OpenColorChooserFromCombo(HWND dialog, HWND notify, int combo, int button, COLORREF* colour,

@@ -324,14 +324,8 @@ INT_PTR CALLBACK SelectFontDlg(HWND page, UINT message, WPARAM wparam, LPARAM lp
     case WM_INITDIALOG:
       if (has) Start(page, p);  // the descriptor is the host's while the page is created
       return TRUE;
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-      if (!has || measure == nullptr || (measure->CtlID != kFontTextColour && measure->CtlID != kFontBackground)) {
-        return FALSE;
-      }
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
-      return TRUE;
-    }
+    case WM_MEASUREITEM:
+      return has && MeasureColorComboItem(lparam, kFontTextColour, kFontBackground, p.resolution) ? TRUE : FALSE;
     case WM_DPICHANGED_BEFOREPARENT:
       if (has) SetColorComboItemHeights(page, kFontTextColour, kFontBackground, p.resolution);
       return TRUE;

@@ -147,12 +147,9 @@ bool AnswerObjectPageMessage(HWND page, UINT message, WPARAM wparam, LPARAM lpar
       return true;
     }
     case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+      const auto* measure = reinterpret_cast<const MEASUREITEMSTRUCT*>(lparam);
       if (!has || measure == nullptr || measure->CtlType != ODT_COMBOBOX) return false;
-      if (measure->CtlID != static_cast<UINT>(kColourBackground) && measure->CtlID != static_cast<UINT>(kColourLine)) {
-        return false;
-      }
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
+      if (!MeasureColorComboItem(lparam, kColourBackground, kColourLine, p.resolution)) return false;
       *answer = TRUE;
       return true;
     }

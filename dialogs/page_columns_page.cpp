@@ -379,12 +379,8 @@ INT_PTR CALLBACK SectTab3Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
     case WM_INITDIALOG:
       if (has) Start(page, p);
       return FALSE;  // the host places the focus: a picture button must not act on its own
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-      if (!has || measure == nullptr || measure->CtlID != static_cast<UINT>(kColumnLineColour)) return FALSE;
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
-      return TRUE;
-    }
+    case WM_MEASUREITEM:
+      return has && MeasureColorComboItem(lparam, kColumnLineColour, kColumnLineColour, p.resolution) ? TRUE : FALSE;
     case WM_VSCROLL:
       if (has && reinterpret_cast<HWND>(lparam) == GetDlgItem(page, kColumnScroll)) Scrolled(page, p, wparam);
       return TRUE;

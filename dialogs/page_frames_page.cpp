@@ -333,12 +333,8 @@ INT_PTR CALLBACK SectTab4Dlg(HWND page, UINT message, WPARAM wparam, LPARAM lpar
     case WM_INITDIALOG:
       if (has) Start(page, p);
       return FALSE;  // the host places the focus: a picture button must not act on its own
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-      if (!has || measure == nullptr || measure->CtlID != static_cast<UINT>(kPageFrameColour)) return FALSE;
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
-      return TRUE;
-    }
+    case WM_MEASUREITEM:
+      return has && MeasureColorComboItem(lparam, kPageFrameColour, kPageFrameColour, p.resolution) ? TRUE : FALSE;
     case WM_LBUTTONDOWN:
       if (has && ClickBorderPreview(&p.data->frame, page, static_cast<UINT>(wparam),
                                     POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, p.resolution) != 0) {

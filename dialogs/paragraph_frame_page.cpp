@@ -289,14 +289,8 @@ INT_PTR CALLBACK ParagraphTab2Dlg(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_DPICHANGED_BEFOREPARENT:
       if (has) SetColorComboItemHeights(page, kFrameLineColour, kFrameBackground, p.resolution);
       return TRUE;
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-      if (!has || measure == nullptr || (measure->CtlID != kFrameLineColour && measure->CtlID != kFrameBackground)) {
-        return FALSE;
-      }
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
-      return TRUE;
-    }
+    case WM_MEASUREITEM:
+      return has && MeasureColorComboItem(lparam, kFrameLineColour, kFrameBackground, p.resolution) ? TRUE : FALSE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr) return FALSE;

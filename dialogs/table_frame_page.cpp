@@ -252,14 +252,8 @@ INT_PTR CALLBACK TblAttrTab1Dlg(HWND page, UINT message, WPARAM wparam, LPARAM l
     case WM_DPICHANGED_BEFOREPARENT:
       if (has) SetColorComboItemHeights(page, kTableLineColour, kTableBackground, p.resolution);
       return TRUE;
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
-      if (!has || measure == nullptr || (measure->CtlID != kTableLineColour && measure->CtlID != kTableBackground)) {
-        return FALSE;
-      }
-      measure->itemHeight = static_cast<UINT>(ColorComboItemHeight(p.resolution));
-      return TRUE;
-    }
+    case WM_MEASUREITEM:
+      return has && MeasureColorComboItem(lparam, kTableLineColour, kTableBackground, p.resolution) ? TRUE : FALSE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (!has || item == nullptr) return FALSE;

@@ -27,4 +27,30 @@ HGLOBAL CopySectionRecordForUndo(const void* record) {
   return copy;
 }
 
+HGLOBAL CopyRecordWithStrings(const void* record, size_t size, const size_t* pointer_offsets, int pointers) {
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  const size_t strings_at = (size + alignof(WCHAR) - 1) & ~(alignof(WCHAR) - 1);
+  size_t total = strings_at;
+  const WCHAR* strings[4] = {};
+  pointers = pointers < 4 ? pointers : 4;
+  for (int i = 0; i < pointers; ++i) {
+    std::memcpy(&strings[i], bytes + pointer_offsets[i], sizeof(WCHAR*));
+    if (strings[i] != nullptr) total += sizeof(WCHAR) * (WideLength(strings[i]) + 1);
+  }
+  HGLOBAL block = AllocCopyBlock(nullptr, total);
+  if (block == nullptr) return nullptr;
+  auto* out = reinterpret_cast<uint8_t*>(block);
+  std::memcpy(out, bytes, size);
+  size_t at = strings_at;
+  for (int i = 0; i < pointers; ++i) {
+    if (strings[i] == nullptr) continue;
+    const size_t n = sizeof(WCHAR) * (WideLength(strings[i]) + 1);
+    std::memcpy(out + at, strings[i], n);
+    WCHAR* copy = reinterpret_cast<WCHAR*>(out + at);
+    std::memcpy(out + pointer_offsets[i], &copy, sizeof(copy));
+    at += n;
+  }
+  return block;
+}
+
 }  // namespace qd

@@ -8,6 +8,7 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "qd34.h"
+#include "undo/flat_copies.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -30,28 +31,8 @@ bool IsRangeFieldUndoMessage(UINT message) {
 }
 
 HGLOBAL CopyRangeFieldInfoForUndo(const void* source) {
-  RangeFieldInfo info{};
-  std::memcpy(&info, source, sizeof(info));
-  const WCHAR* name = info.name;
-  const WCHAR* second = info.second;
-  const size_t name_units = name != nullptr ? WideLength(name) + 1 : 0;
-  const size_t second_units = second != nullptr ? WideLength(second) + 1 : 0;
-  // The record is packed to an odd size: its texts start at the next aligned offset.
-  const size_t texts_at = (sizeof(info) + alignof(WCHAR) - 1) & ~(alignof(WCHAR) - 1);
-  HGLOBAL block = AllocCopyBlock(nullptr, texts_at + (name_units + second_units) * sizeof(WCHAR));
-  if (block == nullptr) return nullptr;
-  auto* bytes = static_cast<uint8_t*>(static_cast<void*>(block));
-  auto* texts = reinterpret_cast<WCHAR*>(bytes + texts_at);
-  if (name != nullptr) {
-    std::memcpy(texts, name, name_units * sizeof(WCHAR));
-    info.name = texts;
-  }
-  if (second != nullptr) {
-    std::memcpy(texts + name_units, second, second_units * sizeof(WCHAR));
-    info.second = texts + name_units;
-  }
-  std::memcpy(bytes, &info, sizeof(info));
-  return block;
+  static constexpr size_t kStrings[] = {offsetof(RangeFieldInfo, name), offsetof(RangeFieldInfo, second)};
+  return CopyRecordWithStrings(source, sizeof(RangeFieldInfo), kStrings, 2);
 }
 
 uint32_t CaptureRangeFieldUndo(UINT message, WPARAM wparam, LPARAM lparam, const CEditorInstance* instance,

@@ -12,6 +12,7 @@
 #include "tables/cell_attribute_block.h"
 #include "tables/table_queries.h"
 #include "tables/table_store.h"
+#include "undo/flat_copies.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
 
@@ -28,31 +29,6 @@ constexpr size_t kColumnEntryBytes = 16;
 constexpr size_t kAttributesSize = 49;          // the table attributes record
 constexpr size_t kAttributesNumberFormat = 19;  // its number format pointer
 
-// The record's bytes followed by the strings at the given offsets of it.
-HGLOBAL CopyFlat(const void* record, size_t size, const size_t* pointer_offsets, int pointers) {
-  const auto* bytes = static_cast<const uint8_t*>(record);
-  size_t total = size;
-  const WCHAR* strings[4] = {};
-  for (int i = 0; i < pointers; ++i) {
-    std::memcpy(&strings[i], bytes + pointer_offsets[i], sizeof(WCHAR*));
-    if (strings[i] != nullptr) total += sizeof(WCHAR) * (WideLength(strings[i]) + 1);
-  }
-  HGLOBAL block = AllocCopyBlock(nullptr, total);
-  if (block == nullptr) return nullptr;
-  auto* out = reinterpret_cast<uint8_t*>(block);
-  std::memcpy(out, bytes, size);
-  size_t at = size;
-  for (int i = 0; i < pointers; ++i) {
-    if (strings[i] == nullptr) continue;
-    const size_t n = sizeof(WCHAR) * (WideLength(strings[i]) + 1);
-    std::memcpy(out + at, strings[i], n);
-    WCHAR* copy = reinterpret_cast<WCHAR*>(out + at);
-    std::memcpy(out + pointer_offsets[i], &copy, sizeof(copy));
-    at += n;
-  }
-  return block;
-}
-
 uint32_t CaptureInsertTable(WPARAM wparam, LPARAM lparam, UndoRecord* record, ErrorCode* error) {
   const uint32_t mode = static_cast<uint32_t>(wparam) & 0xFF;
   if (mode == 1) return 0;
@@ -64,7 +40,7 @@ uint32_t CaptureInsertTable(WPARAM wparam, LPARAM lparam, UndoRecord* record, Er
   } else if ((mode == 2 || mode == 3) && lparam != 0) {
     static constexpr size_t kName[] = {offsetof(QDINSERTTABLEPARAMS, name)};
     record->lparam_block = mode == 2 ? AllocCopyBlock(reinterpret_cast<const void*>(lparam), 10)
-                                     : CopyFlat(reinterpret_cast<const void*>(lparam), sizeof(QDINSERTTABLEPARAMS),
+                                     : CopyRecordWithStrings(reinterpret_cast<const void*>(lparam), sizeof(QDINSERTTABLEPARAMS),
                                                 kName, 1);
     if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
   }
@@ -148,7 +124,7 @@ uint32_t CaptureGridUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorInst
       record->kind = kKindTableFormat;
       if (lparam == 0) break;
       static constexpr size_t kNumberFormat[] = {kAttributesNumberFormat};
-      record->lparam_block = CopyFlat(reinterpret_cast<const void*>(lparam), kAttributesSize, kNumberFormat, 1);
+      record->lparam_block = CopyRecordWithStrings(reinterpret_cast<const void*>(lparam), kAttributesSize, kNumberFormat, 1);
       if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
       break;
     }
@@ -186,12 +162,12 @@ HGLOBAL CopyCellAttrBlockForUndo(HGLOBAL block) {
 
 HGLOBAL CopyTableFormatRecordForUndo(const void* record) {
   static constexpr size_t kStrings[] = {offsetof(CellAttrRecord, formula), offsetof(CellAttrRecord, number_format)};
-  return CopyFlat(record, sizeof(CellAttrRecord), kStrings, 2);
+  return CopyRecordWithStrings(record, sizeof(CellAttrRecord), kStrings, 2);
 }
 
 HGLOBAL CopyInsertTableParamsForUndo(const void* params) {
   static constexpr size_t kName[] = {offsetof(QDINSERTTABLEPARAMS, name)};
-  return CopyFlat(params, sizeof(QDINSERTTABLEPARAMS), kName, 1);
+  return CopyRecordWithStrings(params, sizeof(QDINSERTTABLEPARAMS), kName, 1);
 }
 
 bool IsTableUndoMessage(UINT message) {
@@ -260,14 +236,14 @@ uint32_t CaptureTableUndo(UINT message, WPARAM wparam, LPARAM lparam, CEditorIns
                                             offsetof(QDCELLFORMATPARAMS, formula),
                                             offsetof(QDCELLFORMATPARAMS, number_format)};
       const bool long_form = p->size == 136;
-      record->lparam_block = CopyFlat(data, long_form ? 136 : 42, kStrings, long_form ? 3 : 0);
+      record->lparam_block = CopyRecordWithStrings(data, long_form ? 136 : 42, kStrings, long_form ? 3 : 0);
       if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
       break;
     }
     case QDM_SETCELLTEXT: {
       if (data == nullptr) break;
       static constexpr size_t kText[] = {offsetof(QDCELLTEXT, text)};
-      record->lparam_block = CopyFlat(data, sizeof(QDCELLTEXT), kText, 1);
+      record->lparam_block = CopyRecordWithStrings(data, sizeof(QDCELLTEXT), kText, 1);
       if (record->lparam_block == nullptr) *error = undo_error::kNoMemory;
       break;
     }

@@ -1,10 +1,9 @@
 #include "undo/toc_undo.h"
 
-#include <cstring>
+#include <cstddef>
 
-#include "core/wide_text.h"
 #include "qd34.h"
-#include "undo/undo_blocks.h"
+#include "undo/flat_copies.h"
 #include "undo/undo_list.h"
 
 namespace qd {
@@ -17,20 +16,8 @@ constexpr uint32_t kTocKindOfRecord = 61;
 bool IsTocUndoMessage(UINT message) { return message == QDM_INSERTTOC; }
 
 HGLOBAL CopyTocSettingsForUndo(const void* source) {
-  TocSettings settings{};
-  std::memcpy(&settings, source, sizeof(settings));
-  const WCHAR* title = settings.title;
-  const size_t units = title != nullptr ? static_cast<size_t>(GetWideTextLength(title)) + 1 : 0;
-  HGLOBAL block = AllocCopyBlock(nullptr, sizeof(settings) + units * sizeof(WCHAR));
-  if (block == nullptr) return nullptr;
-  auto* bytes = static_cast<uint8_t*>(static_cast<void*>(block));
-  if (title != nullptr) {
-    auto* copy = reinterpret_cast<WCHAR*>(bytes + sizeof(settings));
-    std::memcpy(copy, title, units * sizeof(WCHAR));
-    settings.title = copy;
-  }
-  std::memcpy(bytes, &settings, sizeof(settings));
-  return block;
+  static constexpr size_t kTitle[] = {offsetof(TocSettings, title)};
+  return CopyRecordWithStrings(source, sizeof(TocSettings), kTitle, 1);
 }
 
 uint32_t CaptureTocUndo(WPARAM wparam, LPARAM lparam, UndoRecord* record, ErrorCode* error) {
