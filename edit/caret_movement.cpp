@@ -9,6 +9,7 @@
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_extension.h"
+#include "fields/footnote_keys.h"
 #include "format/section_geometry.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
@@ -114,7 +115,12 @@ int MoveCharRight(const Mover& m) {
     if (GetLineEdgeCount(block, line + 1, kLeadingEdge) > 0) return kRefused;
     target_line = line + 1;
   }
-  // 6. Footnote references join with the footnotes.
+  // 6. Behind a footnote reference the typing format is the default one again.
+  if (HasFootnotes(m.instance)) {
+    const int kept = ResetFormatAfterFootnoteRef(m.instance, block, moved, 1);
+    if (kept != moved) target_line = LineOfOffset(block, kept);
+    return m.Finish(Target(block, kept, target_line), kExtendRight);
+  }
   return m.Finish(Target(block, moved, target_line), kExtendRight);
 }
 

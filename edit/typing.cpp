@@ -224,6 +224,8 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   const bool backspace = text[0] == kBackspace;
   if (backspace) {
     if (selection_deleted) {
+      // A reference selected by the first press leaves an empty run of its format.
+      (void)RemoveEmptyFootnoteRefRun(instance);
       NotifyFieldText(window, instance);
       return deleted;
     }
@@ -235,6 +237,9 @@ uint32_t InsertTypedText(HWND window, const WCHAR* typed, CEditorInstance* insta
   } else if (!IsFieldEditableAt(instance)) {
     BeepForRefusal(instance);
     return nothing_inserted;
+  } else if (HasFootnotes(instance)) {
+    // Text typed right behind a reference must not continue its superscript and mark.
+    (void)ResetFormatAfterFootnoteRef(instance, instance->caret.block, instance->caret.offset, 0);
   }
   CTextBlock* block = instance->caret.block;
   if (CellHasFormulaAtPos(block, instance->caret.offset)) return nothing_inserted;

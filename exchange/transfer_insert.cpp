@@ -11,6 +11,7 @@
 #include "edit/plain_text_insert.h"
 #include "exchange/paste_codes.h"
 #include "exchange/transfer_formats.h"
+#include "fields/footnote_keys.h"
 #include "fields/typing_field_services.h"
 #include "io/filter_bridge.h"
 #include "io/filter_settings.h"
@@ -208,6 +209,9 @@ uint32_t InsertTransferData(HWND window, HDC dc, UINT operation, const TransferS
   if ((options & insert_option::kCheckEditable) && !CaretAllowsInsertion(instance)) {
     BeepForRefusal(instance);
     return kStatusRefused;
+  }
+  if (HasFootnotes(instance)) {
+    (void)ResetFormatAfterFootnoteRef(instance, instance->caret.block, instance->caret.offset, 0);
   }
   switch (operation) {
     case WM_PASTE:

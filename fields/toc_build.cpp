@@ -374,6 +374,7 @@ void RefreshTocPageNumbers(HWND window, CEditorInstance* instance, int32_t table
     const std::u16string page = NumberText(HeadingPage(h));
     const std::u16string old(block->chars() + word, block->chars() + end);
     if (old != page && word > offset) {
+      const int32_t at = PositionInDocument(instance, block, word);
       const auto common = static_cast<int>(std::min(old.size(), page.size()));
       if (InsertDeleteText(instance, block, word, common, page.data(), false, 0) != kOk) break;
       if (page.size() > old.size()) {
@@ -387,6 +388,9 @@ void RefreshTocPageNumbers(HWND window, CEditorInstance* instance, int32_t table
           break;
         }
       }
+      // The pass starts at the number, the caret standing behind it.
+      (void)SetSelectionNoRedraw(instance, at + static_cast<int32_t>(page.size()), 0);
+      instance->pending_insertion_length += static_cast<int32_t>(page.size()) - static_cast<int32_t>(old.size());
       (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
     }
     offset = line_end(block, offset) + 1;
@@ -471,6 +475,7 @@ LRESULT BuildAndInsertToc(HWND window, CEditorInstance* instance, const TocReque
     image = helper.SaveNative();
   }
   if (image == nullptr) ThrowError(kErrorNoImage);
+  const int32_t length_before = instance->document_length;
   MakeOwnParagraph(window, instance);
   const int32_t start = CaretPos(instance);
   TransferSource source;
@@ -497,7 +502,12 @@ LRESULT BuildAndInsertToc(HWND window, CEditorInstance* instance, const TocReque
   (void)AddRangeField(tocs, window, instance, &info, false, &error);
   ThrowIfError(error);
   const uint16_t made = info.id;
-  (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatAll);
+  // The inserted range only, the marks included: the lines behind take over where they
+  // begin as before, moved by what went in.
+  instance->layout_request_bits |= kRequestFromPreviousParagraph;
+  instance->pending_insertion_length += instance->document_length - length_before;
+  const int32_t changed[2] = {start - 1, start + static_cast<int32_t>(count) + 1};
+  (void)ReformatAndDisplay(window, nullptr, changed, instance, kReformatRange);
   if ((request.options & kTocPageNumberOption) != 0) {
     // Inserting the table may have moved the headings to later pages.
     const std::vector<Heading> moved = CollectHeadings(instance, request.first_level, request.last_level);

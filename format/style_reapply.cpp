@@ -29,13 +29,47 @@ bool Modified(const StyleNode* style) { return style && (style->flags & style_fl
 // A run's or entry's style, the paragraph root standing in for none.
 StyleNode* StyleOr(StyleNode* style, StyleNode* root) { return style ? style : root; }
 
+// The paragraph styles at the starts of a block's runs, in run order. Starts only grow, so
+// each answer is found by walking on from the last one: a block of many short paragraphs
+// would otherwise be searched from its first paragraph for every run.
+class RunParagraphStyles {
+ public:
+  explicit RunParagraphStyles(const CTextBlock* block) : block_(block) {}
+  // As ParagraphStyleAt, for positions that never decrease.
+  StyleNode* At(uint32_t position, StyleNode* fallback) {
+    if (block_->paragraphs.empty()) return ParagraphRootOf(fallback);
+    const uint32_t offset = position > 0 ? position - 1 : 0;
+    const uint16_t count = block_->paragraph_count();
+    while (index_ < count && EndPosition(block_->Paragraph(index_).end) <= offset) ++index_;
+    StyleNode* style = block_->Paragraph(index_).style;
+    return style ? style : ParagraphRootOf(fallback);
+  }
+
+ private:
+  const CTextBlock* block_;
+  uint16_t index_ = 1;
+};
+
+// As FindRunAtPos (flag 1), searching on from the run `from` when the run before it ends
+// before the position (a split behind it may have merged runs: then from the first).
+uint16_t RunAtFrom(const CTextBlock* block, uint16_t from, int position) {
+  const uint16_t count = block->run_count();
+  if (count < 2) return 1;
+  if (from > count || (from > 1 && RunLast(block->Run(from - 1)) >= position)) from = 1;
+  for (uint16_t k = from; k <= count; ++k) {
+    if (RunLast(block->Run(k)) >= position) return k;
+  }
+  return count;
+}
+
 // Splits the run that holds the first character of each paragraph whose style differs from
 // the previous paragraph's, so that no run spans two paragraph styles.
 ErrorCode SplitAtStyleBoundaries(CTextBlock* block, StyleNode* root, uint16_t device) {
+  uint16_t k = 1;
   for (uint16_t p = 2; p <= block->paragraph_count(); ++p) {
     if (StyleOr(block->Paragraph(p).style, root) == StyleOr(block->Paragraph(p - 1).style, root)) continue;
     const int start = block->Paragraph(p).start;
-    const uint16_t k = FindRunAtPos(block->runs.data(), start, block->run_count(), 1);
+    k = RunAtFrom(block, k, start);
     const CharRun& run = block->Run(k);
     const int last = run.start + run.length - 1;
     if (run.length == 0 || run.start >= start || last < start) continue;
@@ -66,11 +100,12 @@ bool ReapplyBlock(CTextBlock* block, StyleNode* root, uint16_t device, ErrorCode
   if (*error == kOk) *error = FollowInEmptyTail(block, root, device);
   if (*error != kOk) return false;
   bool changed = false;
+  RunParagraphStyles paragraphs(block);
   for (uint16_t k = 1; k <= block->run_count(); ++k) {
     CharRun& run = block->Run(k);
     StyleNode* style = StyleOr(run.style, root);
     if (style == nullptr || style->format.kind != style_kind::kParagraph) continue;  // character styles stay
-    StyleNode* paragraph = StyleOr(ParagraphStyleAt(block, run.start, style), root);
+    StyleNode* paragraph = StyleOr(paragraphs.At(run.start, style), root);
     if (paragraph == nullptr || paragraph == style) continue;
     changed |= MergeStyleIntoRun(&run, style->format, paragraph->format, device, false, paragraph->format);
     run.style = paragraph;
@@ -101,10 +136,11 @@ StyleNode* FindParagraphRoot(CEditorInstance* instance) {
 
 bool ReapplyModifiedRuns(CTextBlock* block, StyleNode* root, uint16_t device) {
   bool changed = false;
+  RunParagraphStyles paragraphs(block);
   for (uint16_t i = 1; i <= block->run_count(); ++i) {
     CharRun& run = block->Run(i);
     StyleNode* style = StyleOr(run.style, root);
-    StyleNode* paragraph = StyleOr(ParagraphStyleAt(block, run.start, style), root);
+    StyleNode* paragraph = StyleOr(paragraphs.At(run.start, style), root);
     if (style == nullptr || paragraph == nullptr) continue;
     if (Modified(style)) {
       changed |= MergeStyleIntoRun(&run, style->backup->format, style->format, device, false, paragraph->format);

@@ -42,6 +42,8 @@ constexpr uint32_t kBehaviourNoWaitCursor = 0x2;
 constexpr uint32_t kSnapshotOptions = 0x504;  // with the section records, as a save to a file
 constexpr uint32_t kSectionBreakNewPage = 0x200;
 constexpr uint32_t kSectionBreak = 0x100;
+constexpr uint32_t kRedrawAfterInsertion = 0x2000480;
+constexpr uint32_t kStyleNoSettle = 0x40;
 // What InsertTransferData adds for an image: fonts validated, new table parts, new field
 // ids, the editability check.
 constexpr uint32_t kDeleteAskFields = 0x8000;
@@ -409,7 +411,11 @@ ErrorCode InsertDocumentAtSelection(HWND window, CEditorInstance* instance, Load
                           : InsertPlainSource(window, instance, request, format, count, refused);
   }
   if (instance->document_length != before) {
-    (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatAll);
+    // Only the inserted range is laid out again, as after a paste: a whole-document pass here
+    // made building a document piece by piece quadratic.
+    instance->layout_request_bits |= kRedrawAfterInsertion;
+    if ((instance->style_options & kStyleNoSettle) == 0) instance->layout_request_bits |= kRequestSettleCaret;
+    (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatChanged);
     QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   }
   return rc;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fields/footnote_fixture.h"
+#include "store/char_run.h"
+#include "store/text_block.h"
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
@@ -149,6 +151,48 @@ TEST_F(FootnoteTest, BackspaceAndDeleteSelectAReferenceFirstThenRemoveTheFootnot
     EXPECT_EQ(0, Count()) << c.name;
     EXPECT_EQ(u"", Texts()) << c.name;
     EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_FOOTNOTEDELETED)) << c.name;
+  }
+}
+
+// Text typed, pasted or reached with the arrow key right behind a reference takes the
+// default character format, not the reference's.
+TEST_F(FootnoteTest, TextBehindAReferenceDoesNotContinueItsFormat) {
+  const auto effects_at = [&](int32_t position) {
+    uint16_t effects = 0xFFFF;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      const qd::CTextBlock* block = instance->first_block;
+      for (uint16_t k = 1; k <= block->run_count(); ++k) {
+        const qd::CharRun& run = block->Run(k);
+        // Run starts count characters from 1.
+        if (run.length > 0 && run.start <= position + 1 && position + 1 <= qd::RunLast(run)) effects = run.effects;
+      }
+    });
+    return effects;
+  };
+  struct Case {
+    const char* name;
+    int how;  // 0 typed after placing the caret, 1 typed after the arrow key, 2 pasted
+  } cases[] = {{"typed", 0}, {"after the arrow key", 1}, {"pasted", 2}};
+  for (const Case& c : cases) {
+    SetText(u"abc def");
+    PlaceCaret(3);
+    ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+    ASSERT_NE(0, effects_at(3) & qd::kEffectFootnoteReference) << c.name;
+    if (c.how == 1) {
+      PlaceCaret(3);
+      (void)Send(WM_KEYDOWN, VK_RIGHT, 0);
+      ASSERT_EQ(4, Caret()) << c.name;
+    } else {
+      PlaceCaret(4);
+    }
+    if (c.how == 2) {
+      (void)Send(QDM_REPLACESEL, 0, reinterpret_cast<LPARAM>(u"x"));
+    } else {
+      (void)Send(WM_CHAR, u'x', 0);
+    }
+    EXPECT_EQ(u"abc1x def", Document()) << c.name;
+    EXPECT_EQ(u"1", ReferenceText(1)) << c.name;
+    EXPECT_EQ(0, effects_at(4) & qd::kEffectFootnoteReference) << c.name;
   }
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/record_initializers.h"
+#include "format/paragraph_attributes.h"
 #include "editor_window_fixture.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
@@ -844,6 +846,91 @@ TEST_F(LongDocumentConsistency, TypingAndParagraphMarksRepaginateLikeAFreshLayou
   }
   EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 100 paragraph marks";
   EXPECT_EQ(CheckStore(), "");
+}
+
+// Text inserted by QDM_LOAD is laid out from where it went in, and a table of contents is
+// laid out over its own range, its page numbers written one by one: over short pages each
+// must leave the pages a fresh layout gives, also when the table is rebuilt.
+TEST_F(PageViewConsistency, InsertedDocumentsAndTablesOfContentsRepaginateLikeAFreshLayout) {
+  Dice dice(13);
+  std::u16string text;
+  for (int p = 0; p < 30; ++p) text += (p % 5 == 0 ? Words(dice, 3) : Words(dice, 25 + dice.Below(40))) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  for (int split = 1; split <= 3; ++split) ASSERT_TRUE(Split(DocumentLength() * split / 4));
+  ASSERT_EQ(CompareWithFresh(), "") << "loaded";
+  const auto select = [this](int32_t at) {
+    const INT pair[2] = {at, at};
+    SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
+  };
+  const std::u16string pieces[] = {Words(dice, 4), u"\n", Words(dice, 60) + u"\n" + Words(dice, 5) + u"\n\n"};
+  for (int i = 0; i < 9; ++i) {
+    const std::u16string& piece = pieces[i % 3];
+    select(dice.Below(DocumentLength()));
+    LoadSaveRequest request{};
+    request.caller_version = 3405;
+    request.file = UINT64_MAX;
+    request.format = 8;
+    request.flags = QDLS_INSERT;
+    request.memory = reinterpret_cast<ULONGLONG>(piece.c_str());
+    const int32_t before = DocumentLength();
+    ASSERT_NE(SendMessageW(window_, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request)), 0) << "piece " << i;
+    ASSERT_EQ(DocumentLength(), before + static_cast<int32_t>(piece.size())) << "piece " << i;
+    EXPECT_EQ(CompareWithFresh(), "") << "after inserting piece " << i;
+  }
+  // Every fifth paragraph of the text becomes a heading of level 1 to 3.
+  std::vector<int32_t> heading_starts;
+  WithInstance([&](qd::CEditorInstance* instance) {
+    int32_t position = 0;
+    int paragraph = 0;
+    for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
+      for (int32_t i = 0; i < block->length; ++i, ++position) {
+        if (i == 0 && block == instance->first_block) heading_starts.push_back(0);
+        if (block->chars()[i] == 10 && ++paragraph % 5 == 0) heading_starts.push_back(position + 1);
+      }
+    }
+  });
+  int level = 0;
+  for (const int32_t at : heading_starts) {
+    select(at);
+    qd::ParagraphAttributes record;
+    (void)qd::GetParagraphAttributes(nullptr, &record);
+    record.structure_level = static_cast<int16_t>(1 + level++ % 3);
+    (void)SendMessageW(window_, QDM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  ASSERT_EQ(CompareWithFresh(), "") << "with headings";
+  select(heading_starts[heading_starts.size() / 2]);
+  TocSettings settings{};
+  settings.size = sizeof(settings);
+  settings.first_level = 1;
+  settings.last_level = 3;
+  settings.leader = 1;
+  settings.options = 7;
+  settings.entry_flags = 1;
+  settings.percent = 60;
+  ASSERT_EQ(SendMessageW(window_, QDM_INSERTTOC, 0, reinterpret_cast<LPARAM>(&settings)), 2);
+  EXPECT_EQ(CompareWithFresh(), "") << "after inserting the table of contents";
+  EXPECT_EQ(CheckStore(), "");
+  // A line added in front moves the headings behind it: the rebuilt table lists their pages.
+  select(0);
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(Type(0, Words(dice, 12) + u"\n", qd::kReformatChanged));
+  ASSERT_EQ(SendMessageW(window_, QDM_UPDATETOC, settings.id, 0), 2);
+  EXPECT_EQ(CompareWithFresh(), "") << "after rebuilding the table of contents";
+  EXPECT_EQ(CheckStore(), "");
+  // A second table in the middle of the first paragraph splits it; one at the very start.
+  for (const int32_t at : {7, 0}) {
+    select(at);
+    TocSettings second = settings;
+    second.options = 6;
+    ASSERT_EQ(SendMessageW(window_, QDM_INSERTTOC, 0, reinterpret_cast<LPARAM>(&second)), 2) << at;
+    EXPECT_EQ(CompareWithFresh(), "") << "after inserting a table at " << at;
+    ASSERT_EQ(SendMessageW(window_, QDM_UPDATETOC, second.id, 0), 2) << at;
+    EXPECT_EQ(CompareWithFresh(), "") << "after rebuilding the table at " << at;
+  }
+  EXPECT_EQ(CheckStore(), "");
+  EXPECT_GT(LastPage(), 10);
 }
 
 }  // namespace
