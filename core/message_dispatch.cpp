@@ -4,6 +4,7 @@
 #include "core/message_families.h"
 #include "core/message_tables.h"
 #include "core/notifications.h"
+#include "fields/footnote_notices.h"
 #include "fields/field_services.h"
 #include "objects/object_lifetime.h"
 #include "qd34.h"
@@ -103,6 +104,9 @@ LRESULT DispatchConditional(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_COMMAND:
     case QDM_MENUCOMMAND:
+      if (message == WM_COMMAND && IsFootnoteEditWindowOf(instance, reinterpret_cast<HWND>(lparam))) {
+        return OnFootnoteWindowNotify(window, instance, wparam, reinterpret_cast<HWND>(lparam));
+      }
       if (lparam != 0) return HandleObjectMessage(window, message, wparam, lparam, instance);
       return HandleContextMenuMessage(window, message, wparam, 0, instance);
     case WM_NULL:

@@ -29,6 +29,7 @@
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_popup.h"
+#include "fields/footnote_area.h"
 #include "fields/edit_permissions.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
@@ -375,6 +376,8 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
 
 LRESULT HandleInputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   LRESULT result = 0;
+  // A press into a page's footnote area opens the footnote editor there.
+  if (message == WM_LBUTTONDOWN && TakeFootnoteAreaClick(window, lparam, instance)) return 0;
   // A press or double click may first go to a header or footer in page view.
   if (RouteHeaderFooterClick(window, message, lparam, instance, &result)) {
     if (result != 0) return result;

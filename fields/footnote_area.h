@@ -57,5 +57,8 @@ void PositionFootnoteEditor(RangeFieldList* list, HWND window, CEditorInstance* 
 // Opens the editing window on the page of the footnote with the id, or of the point (device
 // units, null none); whether it opened for a new page.
 bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start);
+// A left press (lParam: the point) unless read-only, with footnotes and their editing window:
+// opens the editor on the footnote area under the point; whether it took the press.
+bool TakeFootnoteAreaClick(HWND window, LPARAM lparam, CEditorInstance* instance);
 
 }  // namespace qd

@@ -142,6 +142,15 @@ int32_t FootnoteEditorOffset(int dpi, int zoom) {
   return t < kFootnoteTextTop ? kFootnoteTextTop - kFootnoteTextTop % t : t;
 }
 
+bool TakeFootnoteAreaClick(HWND window, LPARAM lparam, CEditorInstance* instance) {
+  constexpr uint32_t kBehaviourReadOnly = 0x1;
+  if ((instance->behaviour_options & kBehaviourReadOnly) != 0) return false;
+  RangeFieldList* list = GetFootnoteList(instance);
+  if (list == nullptr || list->count == 0 || list->edit_window == nullptr) return false;
+  const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  return OpenFootnoteEditor(window, instance, 0, &point, false);
+}
+
 bool OpenFootnoteEditor(HWND window, CEditorInstance* instance, uint16_t id, const POINT* point, bool caret_at_start) {
   if ((instance->view_mode & layout_bits::kViewPageView) == 0) return false;
   RangeFieldList* list = GetFootnoteList(instance);

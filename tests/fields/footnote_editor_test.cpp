@@ -105,5 +105,54 @@ TEST(FootnoteEditorOffset, WholePixelsAboveTheTexts) {
   EXPECT_EQ(150, qd::FootnoteEditorOffset(96, 10));  // a pixel is taller than the gap
 }
 
+// A press into the footnote area of a page opens the editor there; a press into the body text
+// closes it again.
+TEST_F(FootnoteEditorTest, APressIntoTheFootnoteAreaOpensTheEditor) {
+  const uint16_t id = OneNoteInPageView();
+  ASSERT_NE(0, id);
+  // Where the editor sits on the page, learnt from opening it by id.
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, id, 0));
+  HWND edit = EditWindow();
+  ASSERT_NE(nullptr, edit);
+  RECT placed{};
+  GetWindowRect(edit, &placed);
+  MapWindowPoints(nullptr, editor_, reinterpret_cast<POINT*>(&placed), 2);
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, 0, 0));
+  Log() = HostLog{};
+  (void)Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(placed.left + 5, placed.top + 2));
+  (void)Send(WM_LBUTTONUP, 0, MAKELPARAM(placed.left + 5, placed.top + 2));
+  EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_FOOTNOTEEDITSTARTED));
+  EXPECT_EQ(1, EditPage());
+  EXPECT_NE(0, GetWindowLongPtrW(edit, GWL_STYLE) & WS_VISIBLE);
+  // The body text of the page lies well above the area.
+  (void)Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(placed.left + 5, placed.top / 4));
+  (void)Send(WM_LBUTTONUP, 0, MAKELPARAM(placed.left + 5, placed.top / 4));
+  EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_FOOTNOTEEDITENDED));
+  EXPECT_EQ(0, EditPage());
+  // Read-only windows take no press into the area.
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x1; });
+  Log() = HostLog{};
+  (void)Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(placed.left + 5, placed.top + 2));
+  (void)Send(WM_LBUTTONUP, 0, MAKELPARAM(placed.left + 5, placed.top + 2));
+  EXPECT_EQ(0, Log().Count(WM_NOTIFY, QDN_FOOTNOTEEDITSTARTED));
+}
+
+// What the editing window tells its owner reaches the host as the owner's own notice; the
+// owner's layout notices stay inside.
+TEST_F(FootnoteEditorTest, TheEditorsNoticesReachTheHostAsTheOwnersOwn) {
+  const uint16_t id = OneNoteInPageView();
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, id, 0));
+  HWND edit = EditWindow();
+  ASSERT_NE(nullptr, edit);
+  Log() = HostLog{};
+  (void)SendMessageW(edit, WM_CHAR, u'X', 1);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_GE(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), 1);
+  EXPECT_EQ(0, Log().Count(WM_NOTIFY, QDN_FOOTNOTEEDITSTARTED)) << "the editor's own start notice is not passed on";
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, 0, 0));
+  EXPECT_EQ(u"1 oneX", Texts());
+}
+
 }  // namespace
 }  // namespace qdtest
