@@ -9,6 +9,8 @@
 #include "objects/object_lifetime.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "render/header_footer_messages.h"
+#include "render/header_footer_windows.h"
 #include "render/paint_control.h"
 
 namespace qd {
@@ -106,6 +108,9 @@ LRESULT DispatchConditional(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case QDM_MENUCOMMAND:
       if (message == WM_COMMAND && IsFootnoteEditWindowOf(instance, reinterpret_cast<HWND>(lparam))) {
         return OnFootnoteWindowNotify(window, instance, wparam, reinterpret_cast<HWND>(lparam));
+      }
+      if (message == WM_COMMAND && lparam != 0 && IsHeaderFooterWindowOf(window, reinterpret_cast<HWND>(lparam))) {
+        return RelayHeaderFooterNotification(window, instance, wparam, reinterpret_cast<HWND>(lparam));
       }
       if (lparam != 0) return HandleObjectMessage(window, message, wparam, lparam, instance);
       return HandleContextMenuMessage(window, message, wparam, 0, instance);
