@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "fields/field_data_text.h"
+#include "fields/footnote_texts.h"
+#include "fields/range_field_list.h"
 #include "format/paragraph_format.h"
 #include "objects/object_list.h"
 #include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "render/export_records.h"
 #include "store/paragraph_format_pool.h"
@@ -135,5 +138,33 @@ void WriteLanguageEndMarker(const LinePaintContext& context, const CharRun& run,
 }
 
 void WriteTargetMarker(const LinePaintContext& /*context*/, const RangeFieldEntry& /*target*/, POINT /*at*/) {}
+
+void WriteFootnoteReferenceStart(const LinePaintContext& context, int32_t position) {
+  RangeFieldList* list = context.instance->range_fields[kFootnoteRangeKind];
+  if (list == nullptr) return;
+  for (uint16_t i = 0; i < list->count; ++i) {
+    if (list->entries[i].start != position || list->entries[i].end <= position) continue;
+    size_t bytes = 0;
+    HGLOBAL data = GetFootnoteTextData(list, i + 1, &bytes);
+    const auto* text = data != nullptr ? static_cast<const WCHAR*>(GlobalLock(data)) : nullptr;
+    INT length = 0;
+    while (text != nullptr && static_cast<size_t>(length + 1) * sizeof(WCHAR) <= bytes && text[length] != 0) ++length;
+    (void)SVG_BeginFootnoteReference(context.out.svg(), length > 0 ? text : nullptr, length);
+    if (text != nullptr) GlobalUnlock(data);
+    if (data != nullptr) GlobalFree(data);
+    return;
+  }
+}
+
+void WriteFootnoteReferenceEnd(const LinePaintContext& context, int32_t end) {
+  const RangeFieldList* list = context.instance->range_fields[kFootnoteRangeKind];
+  if (list == nullptr) return;
+  for (uint16_t i = 0; i < list->count; ++i) {
+    if (list->entries[i].end == end && list->entries[i].start < end) {
+      (void)SVG_EndFootnoteReference(context.out.svg());
+      return;
+    }
+  }
+}
 
 }  // namespace qd

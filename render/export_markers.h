@@ -18,5 +18,9 @@ void WriteFieldEndMarker(const LinePaintContext& context, const CharRun& run);
 void WriteLanguageStartMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_first);
 void WriteLanguageEndMarker(const LinePaintContext& context, const CharRun& run, int32_t segment_last);
 void WriteTargetMarker(const LinePaintContext& context, const RangeFieldEntry& target, POINT at);
+// SVG: a footnote reference starting at the document position opens a bracket carrying its
+// footnote's text; one ending at the position closes it.
+void WriteFootnoteReferenceStart(const LinePaintContext& context, int32_t position);
+void WriteFootnoteReferenceEnd(const LinePaintContext& context, int32_t end);
 
 }  // namespace qd

@@ -117,6 +117,8 @@ void PaintSegments(const LinePaintContext& context, const LineText& text, RunCur
     segment.end_x = right + line.text_start;
     if (ExportStructure(context) && first + 1 == run.start) WriteFieldStartMarker(context, run);
     if (SvgStructure(context)) WriteLanguageStartMarker(context, run, first + 1);
+    const bool reference = SvgStructure(context) && (run.effects & kEffectFootnoteReference) != 0;
+    if (reference) WriteFootnoteReferenceStart(context, block_start + first);
     if (run.effects & kEffectCaps) {
       CharUpperBuffW(text.display + i, static_cast<DWORD>(count));
       if ((run.effects & kEffectReducedCaps) && IsCharLowerW(text.document[first])) {
@@ -131,6 +133,7 @@ void PaintSegments(const LinePaintContext& context, const LineText& text, RunCur
     segment.position = block_start + first + 1;
     PaintTextSegment(context, segment);
     if (ExportStructure(context) && first + count == RunLast(run)) WriteFieldEndMarker(context, run);
+    if (reference) WriteFootnoteReferenceEnd(context, block_start + first + count);
     if (SvgStructure(context)) WriteLanguageEndMarker(context, run, first + count);
     i = j + 1;
   }

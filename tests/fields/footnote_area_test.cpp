@@ -2,6 +2,7 @@
 // painted in page view, printed and exported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -184,6 +185,30 @@ TEST_F(FootnoteAreaTest, ThePageSvgCarriesTheFootnoteText) {
   GlobalUnlock(block);
   GlobalFree(block);
   EXPECT_NE(svg.find(u"Exported"), std::u16string::npos);
+}
+
+TEST_F(FootnoteAreaTest, WithStructureMarkersTheSvgReferenceCarriesItsFootnoteText) {
+  PageViewLines(3);
+  PlaceCaret(6);
+  ASSERT_EQ(2, InsertNote(u"Exported") & 0xFFFF);
+  const uint16_t request[4] = {8, 0x404, 0, 0};
+  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(request)));
+  ASSERT_NE(nullptr, block);
+  const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
+  const std::u16string svg(text, GlobalSize(block) / 2);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  // The body's reference carries its footnote's text without the number; the footnote
+  // text's own reference, painted in the area, has none to carry.
+  std::vector<std::u16string> tags;
+  for (size_t open = svg.find(u"<g class=\"footnote-reference\""); open != std::u16string::npos;
+       open = svg.find(u"<g class=\"footnote-reference\"", open + 1)) {
+    tags.push_back(svg.substr(open, svg.find(u'>', open) - open));
+  }
+  std::sort(tags.begin(), tags.end());
+  ASSERT_EQ(2u, tags.size());
+  EXPECT_EQ(u"<g class=\"footnote-reference\"", tags[0]);
+  EXPECT_EQ(u"<g class=\"footnote-reference\" data-text=\"Exported\"", tags[1]);
 }
 
 }  // namespace
