@@ -49,6 +49,16 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
   MoveLaterEntries(block, static_cast<uint32_t>(i + k), n);
   block->Paragraph(i + k).end = static_cast<uint16_t>(model.end + n);
   uint16_t current = i;
+  const auto open = [&](int at) {
+    const int q = p + at + 1;
+    block->Paragraph(current).end = static_cast<uint16_t>(q);
+    ParagraphEntry& next = block->Paragraph(current + 1);
+    next.format_id = model.format_id;
+    next.list_number = model.list_number;
+    next.style = model.style;
+    next.start = static_cast<uint16_t>(q + 1);
+    ++current;
+  };
   // Marks are far apart: stretches without one are passed by a scan that vectorises.
   constexpr int kStretch = static_cast<int>(kScanStretch);
   for (int index = 0; index < n;) {
@@ -57,17 +67,16 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
                kStretch;
       if (index >= n) break;
     }
-    const int stretch_end = index + kStretch <= n ? index + kStretch : n;
-    for (; index < stretch_end; ++index) {
-      if (characters[index] != 10) continue;
-      const int q = p + index + 1;
-      block->Paragraph(current).end = static_cast<uint16_t>(q);
-      ParagraphEntry& next = block->Paragraph(current + 1);
-      next.format_id = model.format_id;
-      next.list_number = model.list_number;
-      next.style = model.style;
-      next.start = static_cast<uint16_t>(q + 1);
-      ++current;
+    if (n - index >= kStretch) {
+      // The marks of a whole stretch, in order, from its mask.
+      for (uint64_t marks = StretchUnitMask(characters + index, 10); marks != 0; marks &= marks - 1) {
+        open(index + __builtin_ctzll(marks));
+      }
+      index += kStretch;
+      continue;
+    }
+    for (; index < n; ++index) {
+      if (characters[index] == 10) open(index);
     }
   }
   // Marks typed at the end of a paragraph open one in its style's following style.

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qd {
 namespace {
 
@@ -71,6 +75,23 @@ __attribute__((target_clones("avx2", "default"))) bool IsStorableStretch(const W
     refused |= ~allowed;
   }
   return !AnyLane(refused);
+}
+
+uint64_t StretchUnitMask(const WCHAR* stretch, uint16_t unit) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (int k = 0; k < 4; ++k) {
+    const auto* at = reinterpret_cast<const __m128i*>(stretch + 16 * k);
+    const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(at), wanted);
+    const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(at + 1), wanted);
+    const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    mask |= uint64_t{bits} << (16 * k);
+  }
+#else
+  for (size_t i = 0; i < kScanStretch; ++i) mask |= uint64_t{stretch[i] == unit} << i;
+#endif
+  return mask;
 }
 
 __attribute__((target_clones("avx2", "default"))) uint32_t CountUnits(const WCHAR* text, size_t count, uint16_t unit) {

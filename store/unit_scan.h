@@ -23,6 +23,9 @@ size_t FirstStretchHolding(const WCHAR* text, size_t stretches, uint16_t unit);
 // 1, 2, 9, 10, 11, 12, 14 and 31.
 bool IsStorableStretch(const WCHAR* stretch);
 
+// Bit i set where stretch[i] (i below kScanStretch) is the unit.
+uint64_t StretchUnitMask(const WCHAR* stretch, uint16_t unit);
+
 // How many of the count units are the unit.
 uint32_t CountUnits(const WCHAR* text, size_t count, uint16_t unit);
 
