@@ -36,14 +36,32 @@ void Keep(ErrorCode* first, ErrorCode rc) {
 }
 
 // One LOGFONTW per FontRecord, with the wide face name of the extension when present.
-std::vector<LOGFONTW> ConvertFontRecords(const PieceRecordView& record) {
+// The memo, when given, answers for records stored exactly as the last piece's were.
+std::vector<LOGFONTW> ConvertFontRecords(const PieceRecordView& record, ValidatedFonts* memo) {
   const PieceBlocks& b = record.blocks;
-  std::vector<LOGFONTW> fonts(b.head.fonts);
   const bool extended = (b.head.flags & piece_flag::kFontExtensions) != 0;
+  std::vector<uint8_t> stored;
+  const size_t font_bytes = size_t{b.head.fonts} * sizeof(FontRecord);
+  const size_t extensions = extended ? size_t{b.head.fonts} * sizeof(FontExtension) : 0;
+  if (memo != nullptr && (font_bytes == 0 || (b.fonts <= record.size && record.size - b.fonts >= font_bytes)) &&
+      (extensions == 0 || (b.font_extensions <= record.size && record.size - b.font_extensions >= extensions))) {
+    stored.reserve(1 + font_bytes + extensions);
+    stored.push_back(extended ? 1 : 0);
+    if (font_bytes > 0) stored.insert(stored.end(), record.data + b.fonts, record.data + b.fonts + font_bytes);
+    if (extensions > 0) {
+      stored.insert(stored.end(), record.data + b.font_extensions, record.data + b.font_extensions + extensions);
+    }
+    if (stored == memo->stored) return memo->unpacked;
+  }
+  std::vector<LOGFONTW> fonts(b.head.fonts);
   for (uint32_t i = 0; i < b.head.fonts; ++i) {
     const auto font = record.Get<FontRecord>(b.fonts, i);
     const auto extension = extended ? record.Get<FontExtension>(b.font_extensions, i) : FontExtension{};
     UnpackFontRecord(font, extended ? &extension : nullptr, &fonts[i]);
+  }
+  if (!stored.empty()) {
+    memo->stored = std::move(stored);
+    memo->unpacked = fonts;
   }
   return fonts;
 }
@@ -274,7 +292,7 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
   if (b.head.tables != 0 || ((b.head.flags & piece_flag::kTables) != 0 && b.table_count != 0)) {
     tables = ApplyTableRecords(context, block, offset, record, options);
   }
-  std::vector<LOGFONTW> fonts = ConvertFontRecords(record);
+  std::vector<LOGFONTW> fonts = ConvertFontRecords(record, context.fonts);
   uint32_t replaced = 0;
   if ((options & read_option::kValidateFonts) && !fonts.empty()) {
     ValidatedFonts* memo = context.fonts;
@@ -287,7 +305,11 @@ uint32_t ReadBlockRecords(const NativeReadContext& context, CTextBlock* block, c
       const std::vector<LOGFONTW> given = fonts;
       changed = ValidateLogFonts(context.instance, static_cast<int>(fonts.size()), fonts.data(), &rc);
       if (rc != kOk) return rc;
-      if (memo != nullptr) *memo = ValidatedFonts{given, fonts, changed};
+      if (memo != nullptr) {
+        memo->given = given;
+        memo->validated = fonts;
+        memo->replaced = changed;
+      }
     }
     if (changed) replaced = 0x10000;
   }

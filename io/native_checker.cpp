@@ -482,7 +482,8 @@ Fault ReadImageFacts(const uint8_t* data, size_t size, ImageFacts* facts) {
 }  // namespace
 
 ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,
-                           uint32_t section_count, uint16_t* last_section, uint64_t* consumed, uint64_t* fault) {
+                           uint32_t section_count, uint16_t* last_section, uint64_t* consumed, uint64_t* fault,
+                           const PieceTextCounts* known) {
   *consumed = 0;
   *fault = 0;
   NativeCursor cursor = MakeNativeCursor(data, size);
@@ -498,10 +499,10 @@ ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, u
     *fault = cursor.position;
     return kErrorReadMemory;
   }
-  uint32_t marks = 0;
-  uint32_t placeholders = 0;
+  uint32_t marks = known != nullptr ? known->marks : 0;
+  uint32_t placeholders = known != nullptr ? known->placeholders : 0;
   uint32_t bad = 0;
-  if (!ScanText(piece, &marks, &placeholders, &bad)) {
+  if (known == nullptr && !ScanText(piece, &marks, &placeholders, &bad)) {
     *fault = 4 + uint64_t{bad} * unit;
     return kBadCharacter;
   }
@@ -544,7 +545,18 @@ ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, u
   return kOk;
 }
 
-ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out) {
+bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTextCounts* counts) {
+  *counts = PieceTextCounts{};
+  PieceView piece{};
+  piece.text = text;
+  piece.length = length;
+  piece.unit = unit;
+  uint32_t bad = 0;
+  return ScanText(piece, &counts->marks, &counts->placeholders, &bad);
+}
+
+ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out,
+                           const PieceTextScan* known) {
   uint64_t ignored_size = 0;
   uint16_t ignored_version = 0;
   if (size_out == nullptr) size_out = &ignored_size;
@@ -561,11 +573,13 @@ ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out,
   }
   uint64_t at = sizeof(NativeHeader);
   uint16_t last_section = 0;
+  const bool counted = known != nullptr && known->complete && known->pieces.size() == facts.header.piece_count;
   for (uint32_t i = 0; i < facts.header.piece_count; ++i) {
     uint64_t consumed = 0;
     uint64_t fault = 0;
-    const ErrorCode rc = CheckNativePiece(facts.header.version, data + at, size - static_cast<size_t>(at),
-                                          facts.style_count, facts.section_count, &last_section, &consumed, &fault);
+    const ErrorCode rc =
+        CheckNativePiece(facts.header.version, data + at, size - static_cast<size_t>(at), facts.style_count,
+                         facts.section_count, &last_section, &consumed, &fault, counted ? &known->pieces[i] : nullptr);
     if (rc != kOk) {
       *size_out = at + fault;
       return rc;
@@ -587,12 +601,12 @@ ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out,
   return kOk;
 }
 
-ErrorCode CheckNativeData(HGLOBAL image, uint64_t* size_out, uint16_t* version_out) {
+ErrorCode CheckNativeData(HGLOBAL image, uint64_t* size_out, uint16_t* version_out, const PieceTextScan* known) {
   if (size_out != nullptr) *size_out = 0;
   if (version_out != nullptr) *version_out = kNativeVersion;
   const auto* data = image != nullptr ? static_cast<const uint8_t*>(GlobalLock(image)) : nullptr;
   if (data == nullptr) return kNotLocked;
-  const ErrorCode rc = CheckNativeBytes(data, GlobalSize(image), size_out, version_out);
+  const ErrorCode rc = CheckNativeBytes(data, GlobalSize(image), size_out, version_out, known);
   GlobalUnlock(image);
   return rc;
 }

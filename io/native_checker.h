@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/errors.h"
 #include "qdwin/types.h"
@@ -74,19 +75,38 @@ inline constexpr ErrorCode kParagraphFormatLevel = 53125;
 inline constexpr ErrorCode kTooManyGridCells = 53138;
 }  // namespace check_error
 
+// What the check learns from a piece's text. A writer that scans each piece's text while it
+// is at hand hands these on, so that the check of the whole image need not read every text
+// again; the answer is the same either way.
+struct PieceTextCounts {
+  uint32_t marks = 0;         // paragraph marks
+  uint32_t placeholders = 0;  // object placeholders (1)
+};
+struct PieceTextScan {
+  std::vector<PieceTextCounts> pieces;  // one per piece, in image order
+  bool complete = true;                 // false once a piece was not counted
+};
+
+// Scans length units (unit bytes each) of a piece's text as the check does: false when it
+// holds a character the format does not allow.
+[[nodiscard]] bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTextCounts* counts);
+
 // Checks the image in the block. size_out: on success the image's size (see the note on
 // CheckNativeBytes), on a fault its offset, 0 when the block cannot be locked or the version
 // is too old. version_out: the image's version, 1800 when the block cannot be locked.
-[[nodiscard]] ErrorCode CheckNativeData(HGLOBAL image, uint64_t* size_out, uint16_t* version_out);
+[[nodiscard]] ErrorCode CheckNativeData(HGLOBAL image, uint64_t* size_out, uint16_t* version_out,
+                                        const PieceTextScan* known = nullptr);
 // The same over bytes: with sections the offset behind the section part, without them 14
 // plus the size of the pieces.
-[[nodiscard]] ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out);
+// known: the counts of every piece's text, taken when complete and one per piece.
+[[nodiscard]] ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out,
+                                         const PieceTextScan* known = nullptr);
 
 // One piece at data (bounded by size); last_section carries the index from piece to piece
 // (null: none). *consumed gets the piece's size, *fault the fault's offset from data.
 [[nodiscard]] ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,
                                          uint32_t section_count, uint16_t* last_section, uint64_t* consumed,
-                                         uint64_t* fault);
+                                         uint64_t* fault, const PieceTextCounts* known = nullptr);
 
 // DebugQDFormat's packing of a checker code: 0x10000 | area << 8 | number.
 uint32_t PackCheckerCode(ErrorCode code);

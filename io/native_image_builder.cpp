@@ -8,6 +8,7 @@
 #include "format/style_record.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
+#include "io/native_checker.h"
 #include "io/native_block_writer.h"
 #include "io/native_object_writer.h"
 #include "io/native_records.h"
@@ -35,7 +36,7 @@ ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector
 
 ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
                       std::vector<char>* narrow, std::vector<uint32_t>* offsets, BlockWriteCache* cache,
-                      NativeImage* image) {
+                      NativeImage* image, PieceTextScan* scan) {
   const bool wide = format != kFormatOlderNative;
   if (!wide) {
     const ErrorCode rc = EightBitText(b, narrow, offsets);
@@ -56,6 +57,12 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
     if (wide) std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
     else if (!narrow->empty()) std::memcpy(out + 4, narrow->data(), narrow->size());
     std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
+    // Counted here, where the text is still in the cache, rather than read again by the check.
+    if (scan != nullptr && scan->complete) {
+      PieceTextCounts counts;
+      if (ScanPieceText(out + 4, static_cast<uint16_t>(units), wide ? 2 : 1, &counts)) scan->pieces.push_back(counts);
+      else scan->complete = false;
+    }
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
@@ -84,7 +91,8 @@ void NumberStyleSheet(const CEditorInstance* instance) {
 
 }  // namespace
 
-ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image) {
+ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
+                             PieceTextScan* text) {
   if (options & save_option::kStyleNumbers) NumberStyleSheet(instance);
   if (options & save_option::kSections) {
     const ErrorCode rc = FreeSectionList(instance);
@@ -95,7 +103,7 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   BlockWriteCache cache;
   for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
     if (b->next != nullptr) PrefetchBlock(*b->next);
-    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, &cache, image);
+    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, &cache, image, text);
     if (rc != kOk) return rc;
   }
   return kOk;
@@ -145,11 +153,11 @@ ErrorCode StartNativeImage(NativeImage* image) {
 }
 
 ErrorCode BuildNativeImage(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
-                           size_t room_after) {
+                           size_t room_after, PieceTextScan* text) {
   *image = NativeImage{};
   ReserveNativeImage(image, EstimateImageSize(instance) + room_after);
   if (StartNativeImage(image) != kOk) return kErrorImageNoMemory;
-  const ErrorCode rc = AppendNativePieces(instance, format, options, image);
+  const ErrorCode rc = AppendNativePieces(instance, format, options, image, text);
   if (rc != kOk) FreeNativeImage(image);
   return rc;
 }

@@ -5,6 +5,7 @@
 
 #include "core/editor_instance.h"
 #include "core/save_string_pool.h"
+#include "fields/footnote_texts.h"
 #include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "io/native_block_records.h"
@@ -261,6 +262,13 @@ ErrorCode ReadPieceRangeFields(const NativeReadContext& context, CTextBlock* blo
   const uint32_t counts[kPieceRangeKinds] = {blocks.range_field_counts[0], blocks.range_field_counts[1],
                                              blocks.range_field_counts[2], blocks.target_count,
                                              blocks.toc_field_count, blocks.comment_count};
+  // The block's document position costs a walk over the blocks before it: a piece with no
+  // range records need not pay it.
+  bool any = blocks.footnote_count != 0 && context.instance->range_fields[kFootnoteRangeKind] != nullptr;
+  for (int kind = 0; kind < kPieceRangeKinds && !any; ++kind) {
+    any = counts[kind] != 0 && context.instance->range_fields[kind] != nullptr;
+  }
+  if (!any) return kOk;
   const int32_t base = GetBlockStartPos(context.instance, block) + offset;
   for (int kind = 0; kind < kPieceRangeKinds; ++kind) {
     RangeFieldList* list = context.instance->range_fields[kind];

@@ -28,6 +28,7 @@
 #include "store/char_runs.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
+#include "store/unit_scan.h"
 #include "tables/cell_array.h"
 
 namespace qd {
@@ -53,18 +54,15 @@ inline uint32_t IsStorableChar(WCHAR c) {
                                (c == 31));
 }
 
-// Controls are rare (a paragraph mark in some hundred characters): a plain scan of each
-// stretch for one (which vectorises) settles most stretches without the full check.
+// Controls are rare (a paragraph mark in some hundred characters): a vector scan passes the
+// stretches without one, and only a stretch that holds one is checked unit by unit.
 bool AllStorable(const WCHAR* characters, size_t count) {
-  constexpr size_t kStretch = 32;
   size_t at = 0;
-  for (; at + kStretch <= count; at += kStretch) {
-    uint16_t controls = 0;
-    for (size_t i = 0; i < kStretch; ++i) controls |= static_cast<uint16_t>((characters[at + i] & 0xFFE0) == 0 ? 0xFFFF : 0);
-    if (controls == 0) continue;
-    uint32_t storable = 1;
-    for (size_t i = 0; i < kStretch; ++i) storable &= IsStorableChar(characters[at + i]);
-    if (storable == 0) return false;
+  while (count - at >= kScanStretch) {
+    at += FirstStretchBelow(characters + at, (count - at) / kScanStretch, 32) * kScanStretch;
+    if (count - at < kScanStretch) break;
+    if (!IsStorableStretch(characters + at)) return false;
+    at += kScanStretch;
   }
   uint32_t storable = 1;
   for (; at < count; ++at) storable &= IsStorableChar(characters[at]);

@@ -77,6 +77,10 @@ struct ValidatedFonts {
   std::vector<LOGFONTW> given;
   std::vector<LOGFONTW> validated;
   bool replaced = false;
+  // The last piece's font records as stored and as unpacked: unpacking an 8-bit face name
+  // converts it through the system code page.
+  std::vector<uint8_t> stored;
+  std::vector<LOGFONTW> unpacked;
 };
 
 // What one whole read carries from piece to piece.

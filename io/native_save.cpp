@@ -45,13 +45,14 @@ ErrorCode BuildCheckedImage(HWND window, CEditorInstance* instance, uint16_t for
   uint64_t trailer = 0;
   ErrorCode rc = MeasureDocumentSettings(instance, options | save_option::kDocumentSettings, &trailer);
   if (rc != kOk) return rc;
-  rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer));
+  PieceTextScan text;
+  rc = BuildNativeImage(instance, format, options | kBuildOptions, image, static_cast<size_t>(trailer), &text);
   if (rc == kOk) rc = AppendEmbeddedObjects(window, instance, options, export_options, image);
   // Header and footer contents take the pieces' layout from the format.
   const uint32_t trailer_options =
       options | save_option::kDocumentSettings | (format == kFormatOlderNative ? save_option::kOlderNative : 0u);
   if (rc == kOk) rc = WriteDocumentSettings(instance, image, trailer_options, settings);
-  if (rc == kOk) rc = CheckNativeData(image->handle, nullptr, nullptr);
+  if (rc == kOk) rc = CheckNativeData(image->handle, nullptr, nullptr, &text);
   if (rc != kOk) FreeNativeImage(image);
   return rc;
 }

@@ -10,6 +10,7 @@
 #include "store/shared_id_table.h"
 #include "store/store_errors.h"
 #include "store/text_block.h"
+#include "store/unit_scan.h"
 
 namespace qd {
 namespace {
@@ -23,14 +24,6 @@ void MoveLaterEntries(CTextBlock* block, uint32_t from_index, int delta) {
     block->paragraphs[index].start = static_cast<uint16_t>(block->paragraphs[index].start + delta);
     block->paragraphs[index].end = static_cast<uint16_t>(block->paragraphs[index].end + delta);
   }
-}
-
-constexpr int kMarkStretch = 32;
-
-bool HasMark(const WCHAR* stretch) {
-  uint16_t marks = 0;
-  for (int i = 0; i < kMarkStretch; ++i) marks |= static_cast<uint16_t>(stretch[i] == 10 ? 0xFFFF : 0);
-  return marks != 0;
 }
 
 // k more references to a format, taken at once; all or none.
@@ -56,23 +49,34 @@ ErrorCode InsertParagraphEntries(int k, uint16_t i, CTextBlock* block, const WCH
   MoveLaterEntries(block, static_cast<uint32_t>(i + k), n);
   block->Paragraph(i + k).end = static_cast<uint16_t>(model.end + n);
   uint16_t current = i;
+  const auto open = [&](int at) {
+    const int q = p + at + 1;
+    block->Paragraph(current).end = static_cast<uint16_t>(q);
+    ParagraphEntry& next = block->Paragraph(current + 1);
+    next.format_id = model.format_id;
+    next.list_number = model.list_number;
+    next.style = model.style;
+    next.start = static_cast<uint16_t>(q + 1);
+    ++current;
+  };
   // Marks are far apart: stretches without one are passed by a scan that vectorises.
+  constexpr int kStretch = static_cast<int>(kScanStretch);
   for (int index = 0; index < n;) {
-    const int stretch_end = index + kMarkStretch <= n ? index + kMarkStretch : n;
-    if (stretch_end - index == kMarkStretch && !HasMark(characters + index)) {
-      index = stretch_end;
+    if (n - index >= kStretch) {
+      index += static_cast<int>(FirstStretchHolding(characters + index, static_cast<size_t>((n - index) / kStretch), 10)) *
+               kStretch;
+      if (index >= n) break;
+    }
+    if (n - index >= kStretch) {
+      // The marks of a whole stretch, in order, from its mask.
+      for (uint64_t marks = StretchUnitMask(characters + index, 10); marks != 0; marks &= marks - 1) {
+        open(index + __builtin_ctzll(marks));
+      }
+      index += kStretch;
       continue;
     }
-    for (; index < stretch_end; ++index) {
-      if (characters[index] != 10) continue;
-      const int q = p + index + 1;
-      block->Paragraph(current).end = static_cast<uint16_t>(q);
-      ParagraphEntry& next = block->Paragraph(current + 1);
-      next.format_id = model.format_id;
-      next.list_number = model.list_number;
-      next.style = model.style;
-      next.start = static_cast<uint16_t>(q + 1);
-      ++current;
+    for (; index < n; ++index) {
+      if (characters[index] == 10) open(index);
     }
   }
   // Marks typed at the end of a paragraph open one in its style's following style.

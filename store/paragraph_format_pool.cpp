@@ -2,6 +2,7 @@
 #include "store/paragraph_format_pool.h"
 
 #include "store/shared_id_table.h"
+#include "store/unit_scan.h"
 
 namespace qd {
 namespace {
@@ -31,17 +32,7 @@ uint16_t ParagraphFormatCount() { return Pool().count(); }
 void FreeParagraphFormatPool() { Pool().Clear(); }
 
 int CountParagraphMarks(const WCHAR* characters, int count) {
-  // Counted by stretches in 16 bits, which vectorises without widening.
-  constexpr int kStretch = 32;
-  int marks = 0;
-  int i = 0;
-  for (; i + kStretch <= count; i += kStretch) {
-    uint16_t in_stretch = 0;
-    for (int j = 0; j < kStretch; ++j) in_stretch = static_cast<uint16_t>(in_stretch + (characters[i + j] == 10 ? 1 : 0));
-    marks += in_stretch;
-  }
-  for (; i < count; ++i) marks += characters[i] == 10 ? 1 : 0;
-  return marks;
+  return count > 0 ? static_cast<int>(CountUnits(characters, static_cast<size_t>(count), 10)) : 0;
 }
 
 int CountLineFeeds(const void* characters, int character_size, int count) {

@@ -323,6 +323,50 @@ TEST(NativeChecker, LongTextIsScannedUnitByUnitWhereItMatters) {
   }
 }
 
+// A save counts each piece's text while writing it and hands the counts to its check: the
+// answer must be the one the check finds by reading the text itself, and counts that are
+// incomplete are not used.
+TEST(NativeChecker, CountsTakenWhileWritingGiveTheSameAnswer) {
+  struct Case {
+    const char* name;
+    uint16_t unit;  // written into the first piece's text at `at`, 0xFFFF for none
+    size_t at;
+  };
+  const Case cases[] = {{"valid", 0xFFFF, 0}, {"a bad character", 5, 130}, {"a placeholder", 1, 100},
+                        {"one mark more", 10, 20}, {"a mark gone", u'a', 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestImageBuilder b;
+    b.Image(1800, {LongPiece(), TwoParagraphPiece()}, 0);
+    if (c.unit != 0xFFFF) b.Put16At(b.at.text[0] + 2 * c.at, c.unit);
+    const std::u16string texts[] = {LongPiece().text, TwoParagraphPiece().text};
+    qd::PieceTextScan scan;
+    for (size_t i = 0; i < 2; ++i) {
+      qd::PieceTextCounts counts;
+      if (qd::ScanPieceText(b.bytes.data() + b.at.text[i], static_cast<uint16_t>(texts[i].size()), 2, &counts)) {
+        scan.pieces.push_back(counts);
+      } else {
+        scan.complete = false;
+      }
+    }
+    uint64_t read_size = 0;
+    uint64_t counted_size = 0;
+    const uint16_t read = qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), &read_size, nullptr);
+    const uint16_t counted = qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), &counted_size, nullptr, &scan);
+    EXPECT_EQ(counted, read);
+    EXPECT_EQ(counted_size, read_size);
+    EXPECT_EQ(scan.complete, c.unit != 5);
+  }
+  // The counts are what the check goes by: one mark too many is one ParagraphRecord too few.
+  TestImageBuilder b;
+  b.Image(1800, {LongPiece()}, 0);
+  qd::PieceTextScan scan;
+  scan.pieces.push_back({6, 0});
+  EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 51472);
+  scan.complete = false;
+  EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 0);
+}
+
 class DebugFormatExport : public ComponentTest {};
 
 TEST_F(DebugFormatExport, PacksTheCodeAndReportsTheOffset) {

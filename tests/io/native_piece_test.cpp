@@ -96,19 +96,21 @@ TEST_F(PieceTarget, APieceThatWouldPassTheBlockLimitInsertsNothing) {
 // the tail behind the last whole stretch, is refused as anywhere else, and the allowed ones
 // go in between paragraph marks.
 TEST_F(PieceTarget, EveryControlIsCheckedWhereverItFalls) {
-  for (const uint16_t c : {0, 1, 3, 13, 27, 2, 9, 11, 12, 14, 31}) {
-    const bool allowed = c == 1 || c == 2 || c == 9 || c == 11 || c == 12 || c == 14 || c == 31;
-    for (const int at : {0, 31, 32, 63, 64, 95, 96, 99}) {
+  constexpr uint32_t kLength = 200;
+  for (const uint16_t c : {0, 1, 3, 8, 13, 15, 27, 28, 29, 30, 2, 9, 10, 11, 12, 14, 31}) {
+    const bool allowed = c == 1 || c == 2 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31;
+    for (const int at : {0, 31, 32, 63, 64, 95, 96, 127, 128, 191, 192, 199}) {
       SCOPED_TRACE(testing::Message() << "character " << c << " at " << at);
-      std::vector<uint16_t> text(100, u'x');
+      std::vector<uint16_t> text(kLength, u'x');
       text[40] = 10;
       text[at] = c;
       const uint16_t before = instance_.first_block->length;
       uint32_t inserted = 0;
       const ErrorCode rc = InsertNativeTextChunk(&instance_, instance_.first_block, 0,
-                                                 reinterpret_cast<const uint8_t*>(text.data()), 100, 2, 0, 0, &inserted);
+                                                 reinterpret_cast<const uint8_t*>(text.data()), kLength, 2, 0, 0,
+                                                 &inserted);
       EXPECT_EQ(rc, allowed ? kOk : read_error::kBadCharacter);
-      EXPECT_EQ(inserted, allowed ? 100u : 0u);
+      EXPECT_EQ(inserted, allowed ? kLength : 0u);
       EXPECT_EQ(instance_.first_block->length, before + inserted);
     }
   }

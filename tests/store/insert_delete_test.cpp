@@ -43,11 +43,12 @@ TEST_F(InsertDeleteTest, AParagraphMarkSplitsTheParagraph) {
   ExpectWhole();
 }
 
-// Marks are looked for by stretches of 32 units of the inserted text: a lone mark at a stretch's
-// last or first unit, marks side by side and marks in the tail each open their own paragraph.
+// Marks are looked for by stretches of the inserted text: a lone mark at a stretch's last or
+// first unit, marks side by side, in stretches that follow each other and in the tail each
+// open their own paragraph.
 TEST_F(InsertDeleteTest, MarksAcrossStretchBordersEachOpenAParagraph) {
-  const std::vector<int> marks = {31, 32, 70, 71, 128, 149};
-  std::u16string text(150, u'a');
+  const std::vector<int> marks = {31, 32, 63, 64, 70, 71, 127, 128, 149, 255, 256, 300, 301};
+  std::u16string text(302, u'a');
   for (const int at : marks) text[static_cast<size_t>(at)] = u'\n';
   EXPECT_EQ(static_cast<int>(marks.size()), CountParagraphMarks(text.data(), static_cast<int>(text.size())));
   for (const int offset : {0, 5}) {
