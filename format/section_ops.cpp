@@ -456,9 +456,7 @@ ErrorCode ApplySectionRecord(HWND window, CEditorInstance* instance, uint16_t se
 namespace {
 
 bool NeedsParagraphMark(const CTextBlock* block, uint16_t offset) {
-  // Right behind a table the break still needs a mark of its own: the table keeps its end.
-  return !IsParagraphStart(block, offset) || GetSectionStartingAt(block, offset) != 0 ||
-         (offset > 0 && GetTableHandleAtPos(block, offset - 1, 1) != 0);
+  return !IsParagraphStart(block, offset) || GetSectionStartingAt(block, offset) != 0;
 }
 
 int32_t CaretDocumentPosition(const CEditorInstance* instance) {
