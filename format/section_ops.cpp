@@ -8,6 +8,7 @@
 #include "core/notifications.h"
 #include "edit/plain_text_insert.h"
 #include "edit/selection.h"
+#include "edit/selection_positions.h"
 #include "format/paragraph_format_ops.h"
 #include "layout/reformat_driver.h"
 #include "layout/update_area.h"
@@ -17,6 +18,8 @@
 #include "store/section_entries.h"
 #include "store/section_format_table.h"
 #include "store/text_block.h"
+#include "tables/cell_navigation.h"
+#include "tables/table_structure.h"
 
 namespace qd {
 namespace {
@@ -468,8 +471,17 @@ ErrorCode InsertSectionBreak(HWND window, CEditorInstance* instance, uint32_t st
   uint16_t offset = 0;
   CTextBlock* block = FindBlockAtPos(instance, at, &offset);
   if (block == nullptr) return kErrorApplySection;
-  // Tables do not exist yet, so no break ever splits one.
-  if (NeedsParagraphMark(block, offset)) {
+  const bool in_table = GetTableHandleAtPos(block, offset, 1) != 0;
+  if (in_table) {
+    // The table is split before the position's row by a paragraph mark; the section begins
+    // behind it, where the split leaves the caret.
+    (void)SetSelectionNoRedraw(instance, GetBlockStartPos(instance, block) + GetRowStartPos(block, offset), 0);
+    const uint32_t answer = SplitTableAtRow(window, instance, 1, kParagraphMark[0], 1);
+    if ((answer >> 16) != 0) return static_cast<ErrorCode>(answer >> 16);
+    at = CaretDocumentPosition(instance);
+    block = FindBlockAtPos(instance, at, &offset);
+    if (block == nullptr) return kErrorApplySection;
+  } else if (NeedsParagraphMark(block, offset)) {
     const ErrorCode rc = at_caret ? InsertPlainText(window, instance, kParagraphMark, 1)
                                   : InsertDeleteText(instance, block, offset, 1, kParagraphMark, true, 0);
     if (rc != kOk) return rc;
@@ -486,9 +498,9 @@ ErrorCode InsertSectionBreak(HWND window, CEditorInstance* instance, uint32_t st
   if (rc != kOk) return rc;
   rc = SyncSectionsAcrossBlocks(instance, instance->first_block, false);
   if (rc != kOk) return rc;
-  instance->layout_request_bits |= kRequestShiftFollowingBlocks;
+  instance->layout_request_bits |= in_table ? kRequestFromPreviousParagraph : kRequestShiftFollowingBlocks;
   RequestLayoutAfterFormatChange(instance);
-  instance->behaviour_options |= kBehaviourMeasureExtents;
+  if (!in_table) instance->behaviour_options |= kBehaviourMeasureExtents;
   const int32_t around[2] = {at - 1, at};
   (void)ReformatAndDisplay(window, nullptr, at_caret ? nullptr : around, instance,
                            at_caret ? kReformatChanged : kReformatRange);

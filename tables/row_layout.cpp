@@ -2,6 +2,7 @@
 // above, a cell's minimum height, and the row's height with the vertical alignment of its
 // cells once its last line is laid out.
 #include <algorithm>
+#include <vector>
 
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
@@ -11,6 +12,7 @@
 #include "layout/layout_pass.h"
 #include "store/block_tops.h"
 #include "store/text_block.h"
+#include "tables/caret_line_shift.h"
 #include "tables/cell_format.h"
 #include "tables/cell_layout.h"
 #include "tables/cell_navigation.h"
@@ -278,7 +280,8 @@ int32_t AlignRow(CTextBlock* block, int32_t first_line, int32_t last_line) {
       if (line.top == cell_top) {
         line.height = static_cast<int16_t>(line.height + free);
         line.text_top = static_cast<int16_t>(line.text_top + free);
-        line.alignment_shift = static_cast<int16_t>(free);
+        // A nested cell's own alignment may have shifted the line already.
+        line.alignment_shift = static_cast<int16_t>(line.alignment_shift + free);
       } else {
         line.top += free;
       }
@@ -295,12 +298,142 @@ int32_t AlignRow(CTextBlock* block, int32_t first_line, int32_t last_line) {
   return moved;
 }
 
+// Moves the lines first..last of a cell down by free: the ones at the cell's top take it
+// into their baseline and height, the others into their y.
+void MoveCellLines(CTextBlock* block, int32_t first, int32_t last, int32_t free, int32_t row_bottom) {
+  const int32_t cell_top = block->Line(static_cast<uint32_t>(first)).top;
+  for (int32_t k = first; k <= last; ++k) {
+    LineEntry& line = block->Line(static_cast<uint32_t>(k));
+    if (line.top == cell_top) {
+      line.height = static_cast<int16_t>(line.height + free);
+      line.text_top = static_cast<int16_t>(line.text_top + free);
+      line.alignment_shift = static_cast<int16_t>(line.alignment_shift + free);
+    } else {
+      line.top += free;
+    }
+    line.cell_flags |= kTableAlignMoved;
+    if ((line.flags & kLineHoldsObjects) != 0) line.flags |= kWorkPlaceObjectWindows;
+    if (line.cell_extension != 0 && Bottom(line) > row_bottom) {
+      const int32_t over = std::min<int32_t>(Bottom(line) - row_bottom, line.cell_extension);
+      line.height = static_cast<int16_t>(line.height - over);
+      line.cell_overflow = static_cast<uint16_t>(over + line.cell_overflow);
+    }
+  }
+}
+
+// Aligns the cells first_cell..last_cell of one nested row to the row's lowest line; the
+// smallest line moved, 0 when none. A row with a line on another page or column, or with
+// objects anchored in a line, is left as it is.
+int32_t AlignNestedRow(CTextBlock* block, int first_cell, int last_cell) {
+  const CellRecord* cells = block->cells.data();
+  const int count = block->cell_count();
+  TableInfo info{};
+  if (!GetTableRecord(cells[first_cell - 1].table_handle, &info) || info.columns == 0) return 0;
+  struct Lines {
+    int index;
+    int32_t first, last;
+  };
+  std::vector<Lines> measured;
+  const LineEntry* head = nullptr;
+  int32_t row_bottom = 0;
+  for (int c = first_cell; c != 0 && c <= last_cell; c = c < last_cell ? NextCellOfTable(cells, c, 1, count) : 0) {
+    const CellRecord& cell = cells[c - 1];
+    if (IsPlaceholder(cell)) continue;
+    // A cell whose vertical merge goes on below is measured with the row where it ends.
+    const int below = NextCellOfTable(cells, c, info.columns, count);
+    if (below != 0 && (cells[below - 1].merge_flags & kCoveredFromAbove) != 0) continue;
+    const int32_t first = LineHolding(block, cell.first - 1, block->line_count);
+    const int32_t last = LineHolding(block, cell.last - 1, block->line_count);
+    if (first < 1 || last < first) return 0;
+    for (int32_t k = first; k <= last; ++k) {
+      const LineEntry& line = block->Line(static_cast<uint32_t>(k));
+      if (head == nullptr) head = &line;
+      if (line.page != head->page || line.column != head->column) return 0;
+      if ((line.flags & kLineParagraphObjects) != 0) return 0;
+      row_bottom = std::max(row_bottom, Bottom(line) - line.alignment_shift);
+    }
+    measured.push_back({c, first, last});
+  }
+  int32_t moved = 0;
+  for (const Lines& m : measured) {
+    CellFormat format{};
+    if (!GetCellFormat(cells[m.index - 1].format_id, &format)) continue;
+    if (format.vertical_alignment != 1 && format.vertical_alignment != 2) continue;
+    int32_t lowest = m.first;
+    for (int32_t k = m.first; k <= m.last; ++k) {
+      const LineEntry& line = block->Line(static_cast<uint32_t>(k));
+      const LineEntry& low = block->Line(static_cast<uint32_t>(lowest));
+      if (Bottom(line) - line.alignment_shift > Bottom(low) - low.alignment_shift) lowest = k;
+    }
+    const LineEntry& low = block->Line(static_cast<uint32_t>(lowest));
+    int32_t free = row_bottom - (Bottom(low) - low.alignment_shift) + low.cell_extension;
+    if (format.vertical_alignment == 1) free /= 2;
+    if (free <= 0) continue;
+    MoveCellLines(block, m.first, m.last, free, row_bottom);
+    if (moved == 0 || m.first < moved) moved = m.first;
+  }
+  return moved;
+}
+
+// The rows of the tables nested in the outermost row first_line..last_line, deepest first:
+// each nested row's centred and bottom-aligned cells move down to its lowest line. The
+// smallest line moved, 0 when none.
+int32_t LayoutNestedRowHeights(CTextBlock* block, int32_t first_line, int32_t last_line) {
+  const CellRecord* cells = block->cells.data();
+  const int count = block->cell_count();
+  const int32_t from = block->Line(static_cast<uint32_t>(first_line)).first_char;
+  const int32_t to =
+      last_line < block->line_count ? block->Line(static_cast<uint32_t>(last_line + 1)).first_char : block->length;
+  // The first cell of every nested row in the row's text, with its depth.
+  struct NestedRow {
+    int depth;
+    int first, last;
+  };
+  std::vector<NestedRow> rows;
+  int deepest = 0;
+  const int at_start = FindCellAtPos(from, cells, count);
+  for (int i = at_start != 0 ? FindOutermostCell(cells, at_start) : count + 1; i <= count; ++i) {
+    const CellRecord& cell = cells[i - 1];
+    if (cell.first - 1 < from) continue;
+    if (cell.first - 1 >= to) break;
+    const int depth = GetCellNestingDepth(i, cells);
+    if (depth < 2) continue;
+    TableInfo info{};
+    int column = 0;
+    int row = 0;
+    if (!GetCellRowColumn(cells, i, &info, &column, &row) || column != 1 || info.columns == 0) continue;
+    const int last = info.columns > 1 ? NextCellOfTable(cells, i, info.columns - 1, count) : i;
+    if (last == 0) continue;
+    rows.push_back({depth, i, last});
+    deepest = std::max(deepest, depth);
+  }
+  int32_t moved = 0;
+  for (int depth = deepest; depth >= 2; --depth) {
+    for (const NestedRow& r : rows) {
+      if (r.depth != depth) continue;
+      const int32_t at = AlignNestedRow(block, r.first, r.last);
+      if (at != 0 && (moved == 0 || at < moved)) moved = at;
+    }
+  }
+  return moved;
+}
+
 }  // namespace
 
-int32_t LayoutTableRowHeight(HWND /*window*/, HDC /*dc*/, CEditorInstance* /*instance*/, CTextBlock* block,
-                             int32_t first_line, int32_t last_line, LayoutPass* /*pass*/) {
+int32_t LayoutTableRowHeight(HWND /*window*/, HDC /*dc*/, CEditorInstance* instance, CTextBlock* block,
+                             int32_t first_line, int32_t last_line, LayoutPass* pass) {
   if (first_line < 1 || last_line > block->line_count || first_line > last_line) return first_line;
-  const int32_t moved = AlignRow(block, first_line, last_line);
+  // Only rows with a centred or bottom-aligned cell, at any depth, have lines to move.
+  bool aligned = false;
+  for (int32_t i = first_line; i <= last_line && !aligned; ++i) {
+    aligned = (block->Line(static_cast<uint32_t>(i)).cell_flags & kTableAligned) != 0;
+  }
+  if (!aligned) return first_line;
+  const CaretLineShift caret(instance, block, last_line, pass);
+  const int32_t nested = LayoutNestedRowHeights(block, first_line, last_line);
+  const int32_t outer = AlignRow(block, first_line, last_line);
+  caret.Report();
+  const int32_t moved = nested == 0 ? outer : outer == 0 ? nested : std::min(nested, outer);
   return moved != 0 ? moved : first_line;
 }
 

@@ -18,6 +18,7 @@
 #include "store/block_tops.h"
 #include "store/section_entries.h"
 #include "store/text_block.h"
+#include "tables/caret_line_shift.h"
 #include "tables/cell_navigation.h"
 #include "tables/header_rows.h"
 #include "tables/table_line_bits.h"
@@ -168,9 +169,10 @@ void KeepFirstHeaderFlags(CTextBlock* block, int32_t first, int32_t last) {
 }  // namespace
 
 int32_t PaginateTableRows(CEditorInstance* instance, CTextBlock* block, int32_t first_line, int32_t last_line,
-                          LayoutPass* /*pass*/) {
+                          LayoutPass* pass) {
   if ((instance->view_mode & kViewPage) == 0) return first_line;
   if (first_line < 1 || last_line > block->line_count || first_line > last_line) return first_line;
+  const CaretLineShift caret(instance, block, last_line, pass);
   const int32_t base = BlockTop(instance, block);
   for (int32_t i = first_line; i <= last_line; ++i) {
     LineEntry& line = At(block, i);
@@ -334,6 +336,7 @@ int32_t PaginateTableRows(CEditorInstance* instance, CTextBlock* block, int32_t 
   }
   // 8.
   KeepFirstHeaderFlags(block, first_line, last_line);
+  caret.Report();
   return start;
 }
 

@@ -45,6 +45,7 @@ uint32_t SplitTableAtRow(HWND window, CEditorInstance* instance, int side, WCHAR
   const int split_row = side == 1 ? at.row : at.row + 1;
   int offset = 0;   // 0-based insertion offset
   int moved = 0;    // the first record whose start moves over the character; 0 none
+  int shared = 0;   // the table's last cell when it shares its end mark with enclosing cells
   if (split_row <= grid.rows) {
     SplitMergesIntoRow(instance, block, grid, split_row);
     const int first = grid.At(split_row, 1);
@@ -54,8 +55,16 @@ uint32_t SplitTableAtRow(HWND window, CEditorInstance* instance, int side, WCHAR
   } else {
     const int last = grid.At(grid.rows, grid.columns);
     offset = block->cells[static_cast<uint32_t>(last - 1)].last;
-    const int following = FindFollowingTable(block->cells.data(), last, block->cell_count());
-    if (following != 0 && block->cells[static_cast<uint32_t>(following - 1)].first == offset + 1) moved = following;
+    const int parent = FindParentCell(block->cells.data(), last);
+    if (parent != 0 && block->cells[static_cast<uint32_t>(parent - 1)].last == offset) {
+      // The table ends its enclosing cell: the character goes before the shared mark, which
+      // stays the enclosing cell's own.
+      shared = last;
+      --offset;
+    } else {
+      const int following = FindFollowingTable(block->cells.data(), last, block->cell_count());
+      if (following != 0 && block->cells[static_cast<uint32_t>(following - 1)].first == offset + 1) moved = following;
+    }
   }
   const ErrorCode rc = InsertDeleteText(instance, block, offset, 1, &character, true, edit_flags::kTrackedUserEdit);
   if (rc != kOk) return uint32_t{rc} << 16;
@@ -68,8 +77,11 @@ uint32_t SplitTableAtRow(HWND window, CEditorInstance* instance, int side, WCHAR
       if (IsPlaceholder(cell)) cell.last = static_cast<uint16_t>(offset + 1);
     }
   }
+  // The table's cells that held the shared mark end at the new character.
+  if (shared != 0) ShiftCellEnd(block->cells.data(), shared, 1, block->cell_count(), 0);
   instance->behaviour_options |= kBehaviourExtentsChanged;
-  SetCaretAtPosition(window, instance, nullptr, PositionInDocument(instance, block, offset + caret_advance));
+  const int caret = offset + (shared != 0 ? 1 : 0) + caret_advance;
+  SetCaretAtPosition(window, instance, nullptr, PositionInDocument(instance, block, caret));
   (void)RelayoutTable(window, instance, block, at.table_handle, nullptr, 0);
   const int16_t later = block->cells[static_cast<uint32_t>(grid.At(grid.rows, 1) - 1)].table_handle;
   if (later != at.table_handle) (void)RelayoutTable(window, instance, block, later, nullptr, 0);

@@ -1,9 +1,13 @@
 #include "tables/typing_table_services.h"
 
 #include "core/editor_instance.h"
+#include "edit/edit_bits.h"
+#include "edit/edit_positions.h"
+#include "edit/selection_positions.h"
 #include "store/text_block.h"
 #include "tables/cell_format.h"
 #include "tables/cell_navigation.h"
+#include "tables/table_structure.h"
 
 namespace qd {
 namespace {
@@ -28,7 +32,18 @@ bool IsNumberCellAt(const CTextBlock* block, int offset) {
 
 int16_t GetTableHandleAtPos(const CTextBlock* block, int offset) { return GetTableHandleAtPos(block, offset, 1); }
 
-uint32_t SplitTableAtRow(HWND /*window*/, CEditorInstance* /*instance*/, WCHAR /*mark*/) { return 0; }
+uint32_t SplitTableAtRow(HWND window, CEditorInstance* instance, WCHAR mark) {
+  CTextBlock* block = instance->caret.block;
+  if (block == nullptr) return kStatusUnchanged;
+  // The break goes before the caret's row, the caret behind it at the row's start.
+  const int row_start = GetRowStartPos(block, instance->caret.offset);
+  (void)SetSelectionNoRedraw(instance, PositionInDocument(instance, block, row_start), 0);
+  const int32_t length = instance->document_length;
+  const uint32_t answer = SplitTableAtRow(window, instance, 1, mark, 1);
+  if (ErrorOf(answer) != kOk) return EditResult(ErrorOf(answer), kStatusUnchanged);
+  // Answered as typing does: the host hears of the change only when the break went in.
+  return instance->document_length != length ? kStatusChanged : kStatusUnchanged;
+}
 
 bool IsSelectionInOneCell(const CEditorInstance* instance) {
   const CaretPosition& caret = instance->caret;

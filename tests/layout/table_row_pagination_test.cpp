@@ -301,5 +301,72 @@ TEST_F(RowPagination, TypingAboveATableRepaginatesItLikeAFreshLayout) {
   ExpectEveryLineFits();
 }
 
+// A page break or column break typed in a cell, and a section break inserted there, split the
+// table before the caret's row; the rows behind the break start the next page or column.
+class TableBreaks : public RowPagination {
+ protected:
+  WCHAR CharAt(int32_t position) {
+    WCHAR c = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { c = instance->first_block->chars()[position]; });
+    return c;
+  }
+  uint32_t Rows(uint32_t table) { return Size(table) & 0xFFFF; }
+  uint32_t NextTable(uint32_t table) { return static_cast<uint32_t>(Send(QDM_GETNEXTTABLE, table, 0)) & 0xFFFF; }
+};
+
+TEST_F(TableBreaks, ABreakInACellSplitsTheTableBeforeTheCaretsRow) {
+  struct Case {
+    const char* what;
+    WCHAR typed;      // WM_CHAR (10: Ctrl+Enter); 0: a new-page section break
+    WCHAR character;  // what goes between the two tables
+    int columns;
+    int page, column;  // where the rows behind the break start
+    int sections;
+  };
+  const Case cases[] = {{"page break", 10, 12, 1, 2, 1, 1},
+                        {"column break", 14, 14, 2, 1, 2, 1},
+                        {"section break", 0, 10, 1, 2, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ShortPages();
+    ASSERT_NE(0, Send(QDM_SETEQUALCOLUMNS, static_cast<WPARAM>(c.columns), 283));
+    ASSERT_EQ(0x8000, Insert(4, 2));
+    CellText(3, 2, u"three");
+    const int32_t length = Length();
+    Caret(CellStart(3, 2) + 2);
+    Log().events.clear();
+    if (c.typed != 0) {
+      Send(WM_CHAR, c.typed, 0);
+    } else {
+      ASSERT_EQ(1, Send(QDM_INSERTSECTIONBREAK, 0x200, -1));
+    }
+    ASSERT_EQ(length + 1, Length());
+    EXPECT_EQ(2u, Rows(0x8000));
+    const uint32_t second = NextTable(0x8000);
+    ASSERT_NE(0u, second);
+    EXPECT_EQ(2u, Rows(second));
+    // The break stands between the two tables; the caret behind it, at the row's start.
+    const int32_t row_start = CellRange(second, 1, 1).first - 1;
+    EXPECT_EQ(c.character, CharAt(row_start - 1));
+    EXPECT_EQ(std::make_pair(row_start, row_start), Selection());
+    EXPECT_EQ(c.sections, Send(QDM_GETSECTIONCOUNT, 0, 0));
+    const Placed moved = LineOf(row_start);
+    EXPECT_EQ(c.page, moved.page);
+    EXPECT_EQ(c.column, moved.column);
+    EXPECT_EQ(TextTop(c.page), moved.top) << "at the text top";
+    // The rows before the break stay where they were.
+    EXPECT_EQ(1, LineOf(CellStart(2, 1)).page);
+    EXPECT_EQ(1, LineOf(CellStart(2, 1)).column);
+    EXPECT_NE(0, Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED));
+    // One undo step takes the break back and the table is whole again.
+    EXPECT_NE(0, Send(QDM_UNDO, 0, 0));
+    EXPECT_EQ(length, Length());
+    EXPECT_EQ(4u, Rows(0x8000));
+    EXPECT_EQ(0u, NextTable(0x8000));
+    EXPECT_EQ(1, Send(QDM_GETSECTIONCOUNT, 0, 0));
+  }
+}
+
 }  // namespace
 }  // namespace qdtest

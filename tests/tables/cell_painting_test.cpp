@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -51,6 +52,45 @@ class CellPainting : public TableTest {
     p.value_type = 255;
     ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, table, reinterpret_cast<LPARAM>(&p)));
   }
+  // The records of page 1's metafile, in order: "S" SaveDC, "R" RestoreDC, "X" an excluded
+  // clip rectangle, "B<colour>" a brush made.
+  std::vector<std::string> MetafileRecords() {
+    std::vector<std::string> out;
+    auto metafile = reinterpret_cast<HENHMETAFILE>(Send(QDM_GETPAGEMETAFILE, 1, LPARAM{qd::kExportBody}));
+    if (metafile == nullptr) return out;
+    std::vector<BYTE> bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+    GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), bits.data());
+    DeleteEnhMetaFile(metafile);
+    for (size_t at = 0; at + 8 <= bits.size();) {
+      DWORD type = 0;
+      DWORD length = 0;
+      std::memcpy(&type, bits.data() + at, 4);
+      std::memcpy(&length, bits.data() + at + 4, 4);
+      if (length < 8 || at + length > bits.size()) break;
+      if (type == EMR_SAVEDC) out.push_back("S");
+      if (type == EMR_RESTOREDC) out.push_back("R");
+      if (type == EMR_EXCLUDECLIPRECT) out.push_back("X");
+      if (type == EMR_CREATEBRUSHINDIRECT && length >= 24) {
+        COLORREF colour = 0;
+        std::memcpy(&colour, bits.data() + at + 16, 4);
+        out.push_back("B" + std::to_string(colour));
+      }
+      at += length;
+    }
+    return out;
+  }
+  // An outer 1 x 1 cell with 45-twip black frames and a green background, holding a nested
+  // table of 1 x 2 red cells without frames; the nested table's handle.
+  uint32_t NestedInFramedCell() {
+    EXPECT_EQ(0x8000, Insert(1, 1));
+    Frames(45, 0x0000FF00);
+    Caret(0);
+    const auto nested = static_cast<uint32_t>(Insert(1, 2));
+    EXPECT_NE(0x8000u, nested);
+    Frames(-1, 0x000000FF, nested);
+    return nested;
+  }
+  COLORREF Pixel(int x, int y) { return QdTestGetPixel(editor_, x, y); }
   std::string PageSvg() {
     qd::PageSvgRequest request{sizeof(qd::PageSvgRequest), qd::kExportBody, 0, 0};
     return TakeSvgBlock(reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(&request))));
@@ -111,6 +151,59 @@ TEST_F(CellPainting, ATransparentNestedCellShowsItsOuterBackground) {
   Frames(-1, 0x00FF0000, nested);
   Repaint();
   EXPECT_GT(Xs(8, 0x00FF0000).size(), 150u);
+}
+
+TEST_F(CellPainting, AnEnclosingCellIsPaintedAroundTheNestedCellsOnTheirLines) {
+  NestedInFramedCell();
+  Repaint();
+  // Across the nested row: the outer frame at both window edges (3 pixels), the outer
+  // background in its margins, the nested cells' own fills untouched by it.
+  const int y = 8;
+  for (int x : {0, 1, 2, 397, 398, 399}) EXPECT_EQ(0x000000u, Pixel(x, y)) << x;
+  EXPECT_EQ(0x0000FF00u, Pixel(4, y));
+  EXPECT_GT(Xs(y, 0x000000FF).size(), 300u);
+  EXPECT_EQ(3u, Xs(y, kGrey).size()) << "the nested cells' gridlines";
+  // Down the nested row's top: the outer frame's 3 pixels, then the nested cell, which
+  // begins below them with its gridline.
+  for (int row : {0, 1, 2}) EXPECT_EQ(0x000000u, Pixel(100, row)) << row;
+  EXPECT_EQ(kGrey, Pixel(100, 3));
+  EXPECT_EQ(0x000000FFu, Pixel(100, 4));
+}
+
+TEST_F(CellPainting, TheClipIsSavedOnlyForNestedCells) {
+  auto excluded = [](const std::vector<std::string>& records) {
+    int n = 0;
+    for (const std::string& r : records) n += r == "X" ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(0x8000, Insert(1, 2));
+  Frames(45, 0x0000FF00);
+  const std::vector<std::string> plain = MetafileRecords();
+  EXPECT_EQ(0, excluded(plain));
+  Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  NestedInFramedCell();
+  const std::vector<std::string> records = MetafileRecords();
+  // Each nested line: the clip saved, the nested cell's red fill and its exclusion, then the
+  // outer cell's green fill and its exclusion, the clip restored.
+  const std::string red = "B" + std::to_string(0x000000FF);
+  const std::string green = "B" + std::to_string(0x0000FF00);
+  int lines = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i] != "S") continue;
+    size_t j = i + 1;
+    while (j < records.size() && records[j] != "R" && records[j] != "S") ++j;
+    const std::vector<std::string> inside(records.begin() + static_cast<long>(i) + 1, records.begin() + static_cast<long>(j));
+    std::vector<std::string> kept;
+    for (const std::string& r : inside) {
+      if (r == red || r == green || r == "X") kept.push_back(r);
+    }
+    if (kept.empty() || kept[0] != red) continue;
+    ++lines;
+    ASSERT_LT(j, records.size());
+    EXPECT_EQ("R", records[j]);
+    EXPECT_EQ((std::vector<std::string>{red, "X", green, "X"}), kept);
+  }
+  EXPECT_EQ(2, lines) << "one for each nested cell's line";
 }
 
 TEST_F(CellPainting, PageImagesHaveFramesAtExactTwipsAndNoGridlines) {

@@ -121,6 +121,59 @@ TEST_F(RowLayout, CellTextSetByMessageIsLaidOutInItsRow) {
   EXPECT_GT(At(CellEnd(1, 1) - 1).y, top);
 }
 
+TEST_F(RowLayout, CellsOfANestedRowAlignToTheNestedRowsLowestLine) {
+  struct Case {
+    uint8_t alignment;
+    int divisor;
+  };
+  for (const Case& c : {Case{2, 1}, Case{1, 2}}) {
+    SCOPED_TRACE(c.alignment);
+    Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ASSERT_EQ(0x8000, Insert(1, 1));
+    Caret(0);
+    const auto nested = static_cast<uint32_t>(Insert(1, 2));
+    ASSERT_NE(0x8000u, nested);
+    Caret(CellRange(nested, 1, 1).first - 1);
+    Type(u"one\ntwo\nthree");
+    const int32_t second = CellRange(nested, 1, 2).first - 1;
+    const Box before = At(second);
+    QDCELLFORMATPARAMS p;
+    std::memset(&p, 0, sizeof(p));
+    p.size = 42;
+    p.row = 1;
+    p.column = 2;
+    p.x = p.width = -1;
+    for (int i = 0; i < 4; ++i) {
+      p.borders[i] = p.margins[i] = -1;
+      p.border_colors[i] = 0x80000000;
+    }
+    p.background = 0x80000000;
+    p.vertical_alignment = c.alignment;
+    p.minimum_height = -1;
+    p.value_type = 255;
+    ASSERT_EQ(TRUE, Send(QDM_SETCELLFORMAT, nested, reinterpret_cast<LPARAM>(&p)));
+    const Box after = At(second);
+    const int32_t first = At(CellRange(nested, 1, 1).first - 1).y;
+    const int32_t full = At(CellRange(nested, 1, 1).second - 1).y - first;  // two lines of text
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(full / c.divisor, after.box.top - before.box.top);
+  }
+}
+
+TEST_F(RowLayout, TheCaretStandsWhereAlignmentMovedItsLine) {
+  ASSERT_EQ(0x8000, Insert(1, 2));
+  Text(1, 1, u"one\ntwo\nthree");
+  Format(1, 2, -1, 2);
+  // The caret at the end of "three", then in the bottom-aligned cell beside it, whose one
+  // line stands as low; typing lays the row out again with the caret in it.
+  Caret(CellEnd(1, 1) - 1);
+  const auto low = static_cast<uint32_t>(Send(QDM_GETCARETPOS, 0, 0));
+  Caret(CellStart(1, 2));
+  Send(WM_CHAR, u't', 0);
+  EXPECT_EQ(low >> 16, static_cast<uint32_t>(Send(QDM_GETCARETPOS, 0, 0)) >> 16);
+}
+
 TEST_F(RowLayout, TheLineAfterATableStartsBelowItsLastRow) {
   ASSERT_EQ(0x8000, Insert(1, 2));
   Text(1, 1, u"one\ntwo\nthree");

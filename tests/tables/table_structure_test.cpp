@@ -324,5 +324,35 @@ TEST_F(TableStructure, TheHostMayRefuseChangesOtherThanRows) {
   EXPECT_EQ(asked, Log().Count(WM_NOTIFY, QDN_QUERYTABLECHANGE));
 }
 
+TEST_F(TableStructure, SplittingAfterANestedTableThatEndsItsCellKeepsTheCellsMark) {
+  ASSERT_EQ(kTable, InsertNarrow(1, 1, 3000));
+  Caret(0);
+  const auto nested = static_cast<uint32_t>(InsertNarrow(2, 1));
+  ASSERT_NE(kTable, nested);
+  // The nested table's last cell takes the empty paragraph before the outer cell's mark and
+  // ends at that mark with it, as files may hold it.
+  ASSERT_EQ(3u, Cells().size());
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    auto& cells = instance->first_block->cells;
+    ASSERT_EQ(3, cells[0].last + 0);
+    cells[2].last = 3;
+  });
+  const int32_t length = Length();
+  Caret(1);
+  EXPECT_EQ(1, Send(QDM_SPLITTABLE, 0, 0));
+  EXPECT_EQ(length + 1, Length());
+  const std::vector<qd::CellRecord> cells = Cells();
+  ASSERT_EQ(3u, cells.size());
+  EXPECT_EQ(4, cells[0].last + 0) << "the outer cell keeps its own mark, behind the new paragraph";
+  EXPECT_EQ(1, cells[1].last + 0);
+  EXPECT_EQ(2, cells[2].first + 0);
+  EXPECT_EQ(3, cells[2].last + 0) << "the nested table ends at the new mark";
+  EXPECT_EQ(2u, Rows(nested));
+  // The caret stands on the outer cell's mark, in the empty paragraph after the nested table.
+  EXPECT_EQ(std::make_pair(3, 3), Selection());
+  EXPECT_NE(0, Send(QDM_UNDO, 0, 0));
+  EXPECT_EQ(length, Length());
+}
+
 }  // namespace
 }  // namespace qdtest
