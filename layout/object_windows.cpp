@@ -54,6 +54,7 @@ void HideObjectWindow(CEditorInstance* instance, PositionedObject* object, HWND 
   if (object) {
     object->state |= kObjectPending;
     if (flags & kPlaceHideKeepState) object->state |= kObjectHiddenKept;
+    NoteObjectGeometryChanged(object->id);
   }
   if (window) {
     // Just outside the upper left corner of the client area, at its own size.
@@ -94,8 +95,7 @@ int PositionObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, uint16_
     ++instance->positioned_object_count;
   }
   if (object) {
-    object->x = x;
-    object->y = y;
+    SetEntryPlace(object, x, y);
     object->mode = static_cast<int16_t>(mode);
     NoteObjectPlacementChanged();
     object->flags &= ~kObjectParagraphAnchored;

@@ -150,8 +150,7 @@ ErrorCode AnchorObjectToParagraph(HWND /*owner*/, CEditorInstance* instance, uin
   const int start = ParagraphStartOffset(block, offset);
   if (placement == kPlaceLater) {
     HideOutOfView(window);
-    entry->x = -ScaledWidth(*entry);
-    entry->y = -ScaledHeight(*entry);
+    SetEntryPlace(entry, -ScaledWidth(*entry), -ScaledHeight(*entry));
   } else if (placement == kPlaceKeepPosition) {
     // The offsets follow from where the object stands, within the column.
     const int32_t line = FindLineAtPosInBlock(block, start);

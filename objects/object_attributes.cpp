@@ -142,10 +142,7 @@ ErrorCode Reanchor(HWND owner, HDC dc, CEditorInstance* instance, uint16_t id, c
   if (rc != kOk) {
     const int32_t back = old_position > 0 ? old_position - 1 : -1;
     const int32_t back_at = from == Anchoring::kCharacter && back >= 0 ? back - 1 : back;
-    if (ObjectListEntry* e = Objects()->Find(id)) {
-      e->x = old.x;
-      e->y = old.y;
-    }
+    if (ObjectListEntry* e = Objects()->Find(id)) SetEntryPlace(e, old.x, old.y);
     (void)AnchorAs(owner, dc, instance, id, from, old.mode, back_at, old.x, old.y, old.flags, kPlaceKeepPosition);
     ShowAgain(old.window);
     return rc;
@@ -329,8 +326,7 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
   } else if (to == Anchoring::kFixed) {
     const int32_t x = AlignedX(instance, rq.flags & kObjectAlignMask, rq.y, ScalePercent(rq.width, rq.horizontal_scale), rq.x);
     if (x != e->x || rq.y != e->y) {
-      e->x = x;
-      e->y = rq.y;
+      SetEntryPlace(e, x, rq.y);
       if (e->window) MoveObjectWindow(instance, dc, e->window, x, rq.y);
       changed = true;
     }
@@ -342,6 +338,7 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
     if (rq.width != e->width || rq.height != e->height) {
       e->width = rq.width;
       e->height = rq.height;
+      NoteObjectGeometryChanged(e->id);
       ResizeWindowTo(instance, dc, e->window, ScaledWidth(*e), ScaledHeight(*e));
       sized = redraw_in_parent = true;
     }
@@ -351,6 +348,7 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
     if (hs != e->horizontal_scale || vs != e->vertical_scale) {
       e->horizontal_scale = hs;
       e->vertical_scale = vs;
+      NoteObjectGeometryChanged(e->id);
       ResizeWindowTo(instance, dc, e->window, ScaledWidth(*e), ScaledHeight(*e));
       if (e->window && (kind == kKindImage || kind == kKindSignature)) SendMessageW(e->window, kImageScaleChanged, 0x8000, 0);
       sized = true;

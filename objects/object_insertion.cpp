@@ -313,7 +313,10 @@ uint32_t InsertObject(HWND owner, uint16_t wanted_id, CEditorInstance* instance,
     if (adoption.window != nullptr) {
       GiveBack(adoption);
       ObjectListEntry* e = Objects()->Find(id);
-      if (e != nullptr) e->window = nullptr;
+      if (e != nullptr) {
+        e->window = nullptr;
+        NoteObjectGeometryChanged(id);
+      }
       if (Objects()->Remove(id, true) == kOk && instance->object_count > 0) --instance->object_count;
     } else {
       (void)DestroyObjectWindow(id);

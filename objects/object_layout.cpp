@@ -36,8 +36,7 @@ int32_t MoveParagraphObjects(const CEditorInstance* instance, CTextBlock* block,
     if (anchor.kind != kAnchorToParagraph || anchor.position < first || anchor.position > last) continue;
     ObjectListEntry* e = LiveEntry(anchor.object_id);
     if (e == nullptr) continue;
-    e->y = BlockTop(instance, block) + e->y_offset + e->distance_top + top;
-    e->x = e->distance_left + e->x_offset + left;
+    SetEntryPlace(e, e->distance_left + e->x_offset + left, BlockTop(instance, block) + e->y_offset + e->distance_top + top);
     lowest = std::max(lowest, e->y + ScaledHeight(*e) + e->distance_bottom);
   }
   return lowest;
@@ -55,8 +54,7 @@ void PlaceInlineObjectWindowsOfLine(const CEditorInstance* instance, CTextBlock*
     if (anchor.kind != kAnchorAsCharacter) continue;
     ObjectListEntry* e = LiveEntry(anchor.object_id);
     if (e == nullptr) continue;
-    e->x = l.box_left + e->x_offset;
-    e->y = l.top + BlockTop(instance, block) + e->y_offset;
+    SetEntryPlace(e, l.box_left + e->x_offset, l.top + BlockTop(instance, block) + e->y_offset);
   }
 }
 
@@ -76,8 +74,7 @@ void PlaceInlineObjectWindows(HWND window, HDC dc, LineFormatRecord* record, CEd
     const int32_t x = record->text_start + (valid_map ? GetVisualCharX(access->positions, n, c - record->first_shown) : 0);
     const int32_t y = base - ScaledHeight(*e);
     const bool moved = e->x != x || e->y != y;
-    e->x = x;
-    e->y = y;
+    SetEntryPlace(e, x, y);
     e->x_offset = x - record->box_left;
     e->y_offset = y - record->top;
     if (!moved || e->window == nullptr || window == nullptr) continue;

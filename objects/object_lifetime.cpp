@@ -51,6 +51,7 @@ void MarkObjectDeleted(int16_t object_id) {
   ObjectListEntry* entry = Objects() ? Objects()->Find(id) : nullptr;
   if (entry == nullptr || (entry->state & kObjectDeleted)) return;
   entry->state |= kObjectDeleted;
+  NoteObjectGeometryChanged(id);
   const HWND owner = entry->owner;
   const HWND window = entry->window;
   LockedInstance instance(owner);

@@ -109,6 +109,7 @@ void ObjectList::Clear() {
   window_ids_.clear();
   cached_owner = nullptr;
   cached_highest = cached_lowest = 0;
+  NoteAllGeometryChanged();
 }
 
 ObjectListEntry* ObjectList::Find(uint16_t id) {
@@ -182,6 +183,54 @@ void NoteObjectPlacementChanged() {
   if (ObjectList* list = Objects()) list->NotePlacementChanged();
 }
 
+uint32_t ObjectList::NewGeometryEpoch() {
+  // Unique over the lists of the process, so that an index kept for an earlier list never
+  // passes for the new one's.
+  static uint32_t next = 0;
+  return ++next;
+}
+
+void ObjectList::NoteAllGeometryChanged() {
+  geometry_epoch_ = NewGeometryEpoch();
+  touched_.clear();
+}
+
+void ObjectList::NoteGeometryChanged(uint16_t id) {
+  // Past a quarter of the list a full walk costs less than the changes one by one.
+  if (touched_.size() >= 64u + count_ / 4u) {
+    NoteAllGeometryChanged();
+    return;
+  }
+  try {
+    touched_.push_back(id);
+  } catch (const std::bad_alloc&) {
+    NoteAllGeometryChanged();
+  }
+}
+
+std::vector<uint16_t> ObjectList::TakeTouched() {
+  std::vector<uint16_t> taken;
+  taken.swap(touched_);
+  return taken;
+}
+
+void NoteObjectGeometryChanged(uint16_t id) {
+  if (ObjectList* list = Objects()) list->NoteGeometryChanged(id);
+}
+
+void NoteObjectWindowMoved(HWND window) {
+  ObjectList* list = Objects();
+  if (list == nullptr || window == list->placing_window) return;
+  if (ObjectListEntry* e = list->FindWindow(window)) list->NoteGeometryChanged(e->id);
+}
+
+void SetEntryPlace(ObjectListEntry* entry, int32_t x, int32_t y) {
+  if (entry->x == x && entry->y == y) return;
+  entry->x = x;
+  entry->y = y;
+  NoteObjectGeometryChanged(entry->id);
+}
+
 uint16_t ObjectList::FreeId() const {
   for (uint16_t i = 0; i < count_; ++i) {
     if (entries_[i].id != i + 1) return static_cast<uint16_t>(i + 1);
@@ -216,6 +265,7 @@ bool ObjectList::AddWithId(uint16_t id, const ObjectRecord& record) {
   entries_[at] = entry;
   ++count_;
   positioned_stale_ = true;
+  NoteGeometryChanged(id);
   return true;
 }
 
@@ -230,6 +280,7 @@ ErrorCode ObjectList::Remove(uint16_t id, bool force) {
   std::memmove(static_cast<void*>(entries_ + at), entries_ + at + 1, sizeof(ObjectListEntry) * (count_ - at - 1u));
   --count_;
   positioned_stale_ = true;
+  NoteGeometryChanged(id);
   // Shrinking can only fail by keeping the larger array, which is still correct.
   (void)ResizeStorage(count_);
   return kOk;

@@ -43,7 +43,20 @@ class ObjectList {
   // for them on every line, where the character objects of a long document are in the way.
   // Valid until the list or an entry's mode changes; whoever changes a mode in place says so.
   const std::vector<uint16_t>& PositionedIndexes();
-  void NotePlacementChanged() { positioned_stale_ = true; }
+  void NotePlacementChanged() {
+    positioned_stale_ = true;
+    NoteAllGeometryChanged();
+  }
+  // What the placement of object windows on the screen must hear of (object_window_index.h):
+  // an entry's place, size, state, owner or window changed, or its window was moved by
+  // anyone but that placement. Many at once count as a change of everything.
+  void NoteGeometryChanged(uint16_t id);
+  void NoteAllGeometryChanged();
+  // Changes everything since the last call to TakeTouched; the ids changed since.
+  uint32_t geometry_epoch() const { return geometry_epoch_; }
+  std::vector<uint16_t> TakeTouched();
+  // The window the placement itself is moving, whose move it need not hear of.
+  HWND placing_window = nullptr;
 
   HWND cached_owner = nullptr;
   int32_t cached_highest = 0;
@@ -57,6 +70,9 @@ class ObjectList {
   uint16_t capacity_ = 0;
   std::vector<uint16_t> positioned_;
   bool positioned_stale_ = true;
+  uint32_t geometry_epoch_ = NewGeometryEpoch();
+  std::vector<uint16_t> touched_;
+  static uint32_t NewGeometryEpoch();
   // Window to id, a hint checked against the entry: every message to an object window looks
   // its entry up, and a scan of ten thousand entries per message made moving them quadratic.
   std::unordered_map<HWND, uint16_t> window_ids_;
@@ -64,6 +80,12 @@ class ObjectList {
 
 // Tells the process's list that an entry's mode changed in place.
 void NoteObjectPlacementChanged();
+// Tells the process's list that the entry's geometry, state or window changed in place.
+void NoteObjectGeometryChanged(uint16_t id);
+// The watcher tells of an object window moved (a no-op for the placement's own moves).
+void NoteObjectWindowMoved(HWND window);
+// Sets the entry's document place, telling the list when it changed.
+void SetEntryPlace(ObjectListEntry* entry, int32_t x, int32_t y);
 
 // The process's list; null outside the module's lifetime.
 ObjectList* Objects();

@@ -227,14 +227,14 @@ LRESULT CompleteObjectInsert(HWND window, CEditorInstance* instance, RECT rect) 
   e->state &= ~(kObjectPending | kObjectHiddenKept);
   e->width = MulDiv(rect.right - rect.left, 100, e->horizontal_scale != 0 ? e->horizontal_scale : 100);
   e->height = MulDiv(rect.bottom - rect.top, 100, e->vertical_scale != 0 ? e->vertical_scale : 100);
+  NoteObjectGeometryChanged(id);
   instance->behaviour_options &= ~kBehaviourObjectPlacementPending;
   ErrorCode ignored = kOk;
   const uint32_t watch = ReadObjectWatcherData(r.window, 2, instance->host_mode, &ignored);
   (void)WriteObjectWatcherData(r.window, 2, watch | kWatchSelectable, instance->host_mode);
   ErrorCode rc = kOk;
   if (IsParagraphAnchored(r)) {
-    e->x = rect.left;
-    e->y = rect.top;
+    SetEntryPlace(e, rect.left, rect.top);
     rc = AnchorObjectToParagraph(window, instance, id, -1, r.mode, 0, 0, r.flags & ~kObjectAlignMask, kPlaceKeepPosition);
   } else if (IsPositioned(r)) {
     (void)PositionObjectWindow(instance, dc.get(), id, static_cast<uint16_t>(r.mode), rect.left, rect.top, 0);

@@ -73,20 +73,14 @@ ErrorCode MoveInText(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
   bool at_old = position < 0 || !IsObjectPositionEditable(instance, position);
   if (at_old) position = back;
   ObjectListEntry* e = Objects()->Find(id);
-  if (e != nullptr && !at_old) {
-    e->x = rect.left;
-    e->y = rect.top;
-  }
+  if (e != nullptr && !at_old) SetEntryPlace(e, rect.left, rect.top);
   auto anchor = [&](int32_t at) {
     return paragraph ? AnchorObjectToParagraph(owner, instance, id, at, old.mode, 0, 0, old.flags, kPlaceKeepPosition)
                      : AnchorObjectAsCharacter(owner, instance, id, at, 0);
   };
   rc = anchor(position);
   if (rc != kOk && !at_old) {
-    if ((e = Objects()->Find(id)) != nullptr) {
-      e->x = old.x;
-      e->y = old.y;
-    }
+    if ((e = Objects()->Find(id)) != nullptr) SetEntryPlace(e, old.x, old.y);
     (void)anchor(back);
   } else if (rc == kOk && tracked && !paragraph && position != old_position) {
     // The old place is counted in the text without the object: behind the new place it is
@@ -139,8 +133,7 @@ int MoveOrSizeObject(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
     if (IsParagraphAnchored(old) || !IsPositioned(old)) {
       *error = MoveInText(owner, instance, dc, id, old, rect);
     } else if (ObjectListEntry* e = Objects()->Find(id)) {
-      e->x = rect.left;
-      e->y = rect.top;
+      SetEntryPlace(e, rect.left, rect.top);
       NoteObjectPlacementChanged();
     }
     (void)ReformatAndDisplay(owner, dc, band, instance, kReformatYRange);
@@ -187,13 +180,11 @@ int MoveOrSizeObject(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
       PutObjectWindowBack(owner, instance, dc, id);
       return 0;
     }
+    NoteObjectGeometryChanged(id);
     if (old.window && (ScaledWidth(*e) != rw || ScaledHeight(*e) != rh)) {
       SizeWindow(instance, dc, old.window, ScaledWidth(*e), ScaledHeight(*e));
     }
-    if (IsPositioned(old) && !IsParagraphAnchored(old)) {
-      e->x = rect.left;
-      e->y = rect.top;
-    }
+    if (IsPositioned(old) && !IsParagraphAnchored(old)) SetEntryPlace(e, rect.left, rect.top);
     NoteObjectPlacementChanged();
     (void)ReformatAndDisplay(owner, dc, band, instance, kReformatYRange);
     sized = true;

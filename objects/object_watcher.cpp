@@ -117,6 +117,8 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
 
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC previous = SavedProcedureOf(window);
+  // The placement of object windows keeps their places; a move by anyone else it must hear of.
+  if (message == WM_WINDOWPOSCHANGED) NoteObjectWindowMoved(window);
   LRESULT consumed = 0;
   if (HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
   if (previous == nullptr) return 0;

@@ -1,6 +1,7 @@
 // Object windows following the view (see object_window_view.h).
 #include "objects/object_window_view.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "layout/units.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
+#include "objects/object_window_index.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
@@ -19,7 +21,6 @@ namespace qd {
 
 namespace {
 
-constexpr int32_t kScreenLimit = 32000;
 constexpr WPARAM kDrawingNoticeBits = 0x90000;
 
 int32_t Saturate(int64_t v) {
@@ -98,33 +99,89 @@ void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
   MappingState saved{};
   SaveMapping(use, &saved);
   (void)SetTwipsMapping(use, instance->scroll_x, Zoom(instance), 2, instance);
-  // One walk of the list: the targets first, the moves after, so that nothing a move sets
-  // off can change the list under the walk.
+  MappingState mapping{};
+  SaveMapping(use, &mapping);
+  const int dpi = GetEffectiveDpi(use, instance, LOGPIXELSY);
+  const ObjectWindowIndexKey key{owner,
+                                 Zoom(instance),
+                                 dpi,
+                                 mapping.mode,
+                                 mapping.window_origin.x,
+                                 mapping.window_extent.cx,
+                                 mapping.viewport_origin.x,
+                                 mapping.viewport_extent.cx};
+  const int32_t scroll = TwipsToPixels(instance->scroll_y, dpi, Zoom(instance));
+  ObjectWindowIndex& index = ProcessObjectWindowIndex();
+  auto place_of = [&](const ObjectRecord& e) {
+    const RECT twips = GetObjectRect(e, instance, use, 0);
+    POINT p[2] = {{twips.left, 0}, {twips.right, 0}};
+    LPtoDP(use, p, 2);
+    return ObjectWindowPlace{e.window, p[0].x, p[1].x, TwipsToPixels(twips.top, dpi, Zoom(instance)),
+                             TwipsToPixels(twips.bottom, dpi, Zoom(instance))};
+  };
+  auto ours = [&](const ObjectListEntry& e) { return e.owner == owner && IsLive(e) && e.window != nullptr; };
+  // The visits in list order, the moves after, so that nothing a move sets off can change the
+  // list under the walk.
+  std::vector<uint16_t> visit;
+  std::vector<uint16_t> touched = list->TakeTouched();
+  if (!index.ValidFor(key, list->geometry_epoch())) {
+    // Every window of the owner, and the index built again from them.
+    index.Reset(key, list->geometry_epoch(), scroll);
+    for (const ObjectListEntry& e : list->entries()) {
+      if (!ours(e)) continue;
+      index.Put(e.id, place_of(e));
+      visit.push_back(e.id);
+    }
+  } else {
+    // Only the windows whose target can differ from where they stand: those changed or moved
+    // since, and those in reach of the range at the old or the new position.
+    for (const uint16_t id : touched) {
+      const ObjectListEntry* e = list->Find(id);
+      if (e != nullptr && ours(*e)) {
+        index.Put(id, place_of(*e));
+      } else {
+        index.Drop(id);
+      }
+    }
+    index.IdsInReach(index.scroll(), scroll, &visit);
+    visit.insert(visit.end(), touched.begin(), touched.end());
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+  }
+  index.set_scroll(scroll);
+  RestoreMapping(use, saved);
+  if (own != nullptr) ReleaseDC(owner, own);
   struct Move {
+    uint16_t id;
     HWND window;
     POINT to;
   };
   std::vector<Move> moves;
-  for (const ObjectListEntry& e : list->entries()) {
-    if (e.owner != owner || !IsLive(e) || e.window == nullptr) continue;
-    RECT target = GetObjectRect(e, instance, use, kObjectRectDevice);
-    ClampRectToRange(&target, kScreenLimit, kScreenLimit);
-    moves.push_back({e.window, POINT{target.left, target.top}});
+  moves.reserve(visit.size());
+  for (const uint16_t id : visit) {
+    const ObjectWindowPlace* place = index.Find(id);
+    if (place == nullptr) continue;
+    const RECT target = TargetAtScroll(*place, scroll);
+    moves.push_back({id, place->window, POINT{target.left, target.top}});
   }
-  RestoreMapping(use, saved);
-  if (own != nullptr) ReleaseDC(owner, own);
   // Compared on the screen: most windows stand where they belong, and their parent is only
   // asked for when one has to move.
   POINT origin{0, 0};
   ClientToScreen(owner, &origin);
   for (const Move& m : moves) {
     RECT now{};
-    if (!GetWindowRect(m.window, &now)) continue;
+    if (!GetWindowRect(m.window, &now) || (!(now.left - origin.x == m.to.x && now.top - origin.y == m.to.y) &&
+                                           GetParent(m.window) != owner)) {
+      // Left where it is: visited again until it stands at its place.
+      index.KeepVisiting(m.id);
+      continue;
+    }
     if (now.left - origin.x == m.to.x && now.top - origin.y == m.to.y) continue;
-    if (GetParent(m.window) != owner) continue;
     UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
     if (!IsWindowVisible(m.window)) how |= SWP_NOREDRAW;
+    list->placing_window = m.window;
     SetWindowPos(m.window, nullptr, m.to.x, m.to.y, 0, 0, how);
+    list->placing_window = nullptr;
   }
 }
 

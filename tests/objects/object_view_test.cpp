@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
 #include "objects_fixture.h"
 
 namespace objects_test {
@@ -66,6 +70,71 @@ TEST_F(ObjectView, ZoomSizesChartsAndTellsTheHostOfDrawings) {
   EXPECT_TRUE(told);
   r = InEditor(drawing);
   EXPECT_EQ(r.right - r.left, 100) << "the host sizes its drawing outside host modes 3 and 4";
+}
+
+
+// Fixed objects down a long document in page view, far beyond the screen range: after every
+// scroll, jump or zoom each window stands where the object's stored place puts it at the
+// scroll position (its top moved into -32000..32000).
+TEST_F(ObjectView, EveryWindowFollowsScrollsJumpsAndZoom) {
+  std::u16string text;
+  for (int i = 0; i < 1000; ++i) text += u"Some words in a line\r";
+  for (int i = 0; i < 4; ++i) Type(text.c_str());
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+  constexpr int32_t kSpan = 4000 * 300;
+  std::mt19937 random(20240611);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::vector<uint16_t> ids;
+  auto insert_at = [&](int32_t y) {
+    const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, pick(300, 6000), y, 300, pick(150, 900))));
+    if (id != 0) ids.push_back(id);
+  };
+  for (int i = 0; i < 40; ++i) insert_at(kSpan / 40 * i + 500);
+  ASSERT_EQ(ids.size(), 40u);
+  auto check = [&](const char* after) {
+    int32_t scroll = 0;
+    int dpi = 0;
+    int zoom = 100;
+    HDC dc = GetDC(editor_);
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      dpi = qd::GetEffectiveDpi(dc, instance, LOGPIXELSY);
+      zoom = instance->zoom != 0 ? instance->zoom : 100;
+      scroll = qd::TwipsToPixels(instance->scroll_y, dpi, zoom);
+    });
+    ReleaseDC(editor_, dc);
+    int parked = 0;
+    for (const uint16_t id : ids) {
+      RECT rects[3] = {};
+      EXPECT_EQ(Send(QDM_GETOBJECTRECTS, id, reinterpret_cast<LPARAM>(rects)), 1);
+      RECT want{0, qd::TwipsToPixels(rects[2].top, dpi, zoom) - scroll, 0,
+                qd::TwipsToPixels(rects[2].bottom, dpi, zoom) - scroll};
+      qd::ClampRectToRange(&want, 32000, 32000);
+      const auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id, 0));
+      if (window == nullptr) {
+        ADD_FAILURE() << "object " << id << " has no window";
+        continue;
+      }
+      EXPECT_EQ(InEditor(window).top, want.top) << after << ", object " << id;
+      parked += want.top == -32000 || want.bottom == 32000;
+    }
+    return parked;
+  };
+  int parked = 0;
+  for (int step = 0; step < 80; ++step) {
+    const char* what = "a scroll";
+    switch (pick(0, 3)) {
+      case 0:
+        Send(QDM_SETZOOM, pick(0, 1) ? 100 : 150, 0);
+        what = "a zoom";
+        break;
+      default: break;
+    }
+    Send(QDM_SETSCROLLPOS, 0, pick(0, kSpan));
+    Send(WM_VSCROLL, pick(0, 1) ? SB_LINEDOWN : SB_LINEUP, 0);
+    parked += check(what);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(parked, 0) << "some windows were parked far out of view";
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The object windows by vertical place (see object_window_index.h).
+#include "objects/object_window_index.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "layout/units.h"
+
+namespace qd {
+
+namespace {
+
+// Beyond this the pixel arithmetic could saturate, and the parking rule no longer keeps a
+// window still; such windows are visited on every step.
+constexpr int64_t kOrdinaryReach = int64_t{1} << 29;
+
+int32_t Saturate(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+bool Ordinary(const ObjectWindowPlace& p, int32_t limit) {
+  const int64_t height = int64_t{p.bottom} - p.top;
+  return height >= 0 && height <= 2 * int64_t{limit} && p.top > -kOrdinaryReach && p.bottom < kOrdinaryReach;
+}
+
+void EraseTop(std::multimap<int32_t, uint16_t>* by_top, int32_t top, uint16_t id) {
+  auto [first, last] = by_top->equal_range(top);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == id) {
+      by_top->erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels) {
+  RECT r{place.left, Saturate(int64_t{place.top} - scroll_pixels), place.right,
+         Saturate(int64_t{place.bottom} - scroll_pixels)};
+  ClampRectToRange(&r, kObjectScreenLimit, kObjectScreenLimit);
+  return r;
+}
+
+void ObjectWindowIndex::Reset(const ObjectWindowIndexKey& key, uint32_t list_epoch, int32_t scroll_pixels) {
+  places_.clear();
+  by_top_.clear();
+  always_.clear();
+  key_ = key;
+  epoch_ = list_epoch;
+  scroll_ = scroll_pixels;
+  valid_ = true;
+}
+
+void ObjectWindowIndex::Put(uint16_t id, const ObjectWindowPlace& place) {
+  Drop(id);
+  places_[id] = place;
+  if (Ordinary(place, kObjectScreenLimit)) {
+    by_top_.emplace(place.top, id);
+  } else {
+    always_[id] = true;
+  }
+}
+
+void ObjectWindowIndex::Drop(uint16_t id) {
+  auto it = places_.find(id);
+  if (it == places_.end()) return;
+  if (always_.erase(id) == 0) EraseTop(&by_top_, it->second.top, id);
+  places_.erase(it);
+}
+
+void ObjectWindowIndex::KeepVisiting(uint16_t id) {
+  auto it = places_.find(id);
+  if (it == places_.end() || always_.count(id) != 0) return;
+  EraseTop(&by_top_, it->second.top, id);
+  always_[id] = true;
+}
+
+const ObjectWindowPlace* ObjectWindowIndex::Find(uint16_t id) const {
+  auto it = places_.find(id);
+  return it == places_.end() ? nullptr : &it->second;
+}
+
+void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::vector<uint16_t>* ids) const {
+  const int64_t limit = kObjectScreenLimit;
+  const int64_t low = std::min(from_scroll, to_scroll);
+  const int64_t high = std::max(from_scroll, to_scroll);
+  if (low <= -kOrdinaryReach || high >= kOrdinaryReach) {
+    for (const auto& [id, place] : places_) ids->push_back(id);
+    return;
+  }
+  // A window wholly below the range at both positions, or wholly above it at both, keeps its
+  // parked target; every other ordinary window has its top in this span.
+  auto it = by_top_.lower_bound(Saturate(low - limit));
+  const auto end = by_top_.upper_bound(Saturate(high + limit));
+  for (; it != end; ++it) ids->push_back(it->second);
+  for (const auto& [id, unused] : always_) ids->push_back(id);
+}
+
+ObjectWindowIndex& ProcessObjectWindowIndex() {
+  static ObjectWindowIndex index;
+  return index;
+}
+
+}  // namespace qd
