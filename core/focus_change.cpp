@@ -7,6 +7,7 @@
 #include "edit/selection_positions.h"
 #include "fields/comment_popup.h"
 #include "fields/field_services.h"
+#include "fields/proofing_recheck.h"
 #include "layout/caret.h"
 #include "layout/update_area.h"
 #include "qd34.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint16_t kNotifyNestedWindowFocused = 1896;
 constexpr uint16_t kNotifyTextFrameFocusStays = 1884;
-constexpr uint32_t kBehaviourRecheckPending = 0x1000000;
 constexpr uint32_t kBehaviourRedrawCollapsed = 0x800000;
 constexpr int kMinimumCaretHeight = 16;
 
@@ -84,7 +84,7 @@ void FocusLost(HWND window, CEditorInstance* instance, HWND other) {
   }
   if (!(instance->behaviour_options & kBehaviourFocusRedirected)) QueueNotification(instance, QDN_KILLFOCUS, 0, 0);
   if (IsTextFrame(window) && stays_inside) QueueNotification(instance, kNotifyTextFrameFocusStays, 0, 0);
-  instance->behaviour_options &= ~kBehaviourRecheckPending;
+  RunPendingParagraphCheck(window, instance, instance->caret.block, instance->caret.offset);
 }
 
 }  // namespace

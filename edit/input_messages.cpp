@@ -30,6 +30,8 @@
 #include "edit/selection_ends.h"
 #include "edit/selection_popup.h"
 #include "fields/edit_permissions.h"
+#include "fields/field_click.h"
+#include "fields/range_field_list.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/default_font.h"
@@ -174,11 +176,18 @@ void FocusUnlessFocused(HWND window, CEditorInstance* instance) {
   if (!IsFocusedWindow(window, instance)) SetControlFocus(window, instance);
 }
 
+// Fields and marked ranges see presses also in a read-only control (a link still works there).
+bool FieldTakesClick(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const RangeFieldList* marked = instance->range_fields[0];
+  if (instance->field_count == 0 && (marked == nullptr || marked->count == 0)) return false;
+  return HandleFieldClick(window, message, instance, wparam, lparam) == 1;
+}
+
 uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   (void)CompleteImeComposition(window, 1);
-  if (IsReadOnly(instance)) return 0;
-  FocusUnlessFocused(window, instance);
-  if (!IsFocusedWindow(window, instance)) return 0;
+  if (!IsReadOnly(instance)) FocusUnlessFocused(window, instance);
+  if (FieldTakesClick(window, WM_LBUTTONDOWN, wparam, lparam, instance)) return 0;
+  if (IsReadOnly(instance) || !IsFocusedWindow(window, instance)) return 0;
   // A press in the text ends the object selection and an in-place activation.
   if (instance->behaviour_options & selection_bits::kBehaviourObjectIsSelected) EndObjectSelection(window, instance, nullptr);
   (void)DeactivateObject(window, instance);
@@ -211,6 +220,7 @@ uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance
 }
 
 uint32_t LeftButtonDoubleClick(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (FieldTakesClick(window, WM_LBUTTONDBLCLK, wparam, lparam, instance)) return 0;
   if (IsReadOnly(instance) || (wparam & MK_SHIFT)) return 0;
   (void)SetControlCapture(window, instance);
   CaretGoalX() = kNoCaretGoalX;
