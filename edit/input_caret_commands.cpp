@@ -9,6 +9,7 @@
 #include "edit/edit_timers.h"
 #include "edit/selection_bits.h"
 #include "fields/proofing_recheck.h"
+#include "fields/range_field_entries.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
@@ -107,6 +108,7 @@ void RunCaretMovedEpilogue(HWND window, CEditorInstance* instance, uint32_t redr
       (void)ReformatAndDisplay(window, nullptr, range, instance, kReformatRange);
     }
   }
+  (void)PurgeMarkedRangeFields(instance->range_fields[1], instance);  // editable regions left empty
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
 }
 

@@ -31,6 +31,7 @@
 #include "edit/selection_popup.h"
 #include "fields/edit_permissions.h"
 #include "fields/field_click.h"
+#include "fields/range_field_entries.h"
 #include "fields/range_field_list.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
@@ -66,6 +67,7 @@ constexpr uint32_t kRedrawPageDown = 0x400000;
 constexpr uint32_t kXmlTookKey = 0x10000;
 constexpr uint16_t kHostModeOwnerDraws = 4;
 constexpr UINT_PTR kAutoScrollTimer = 3;
+constexpr int kEditableRegionList = 1;
 
 bool IsReadOnly(const CEditorInstance* instance) {
   return (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) != 0;
@@ -106,6 +108,8 @@ void AfterTyping(HWND window, CEditorInstance* instance, uint16_t old_field) {
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
+  // A region typed over survived its deletion to take the typed text; one still empty goes.
+  (void)PurgeMarkedRangeFields(instance->range_fields[kEditableRegionList], instance);
 }
 
 // A key that a list, field, table or XML handler changed goes on as a change; the open undo
