@@ -8,6 +8,7 @@
 
 #include "edit/typing_fixture.h"
 #include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
 #include "fields/tracked_changes.h"
 #include "tables/cell_record.h"
 #include "qdwin/windows.h"
@@ -144,6 +145,11 @@ TEST_F(TrackedChangesTest, InATableOnlyAChangeInOneCellIsCut) {
     inside.end = 4;
     EXPECT_FALSE(qd::IsTrackedChangeWithinOneCell(instance, across, block, 2));
     EXPECT_TRUE(qd::IsTrackedChangeWithinOneCell(instance, inside, block, 2));
+    // Whole-cell highlights: the first cell's text and end mark lie in 0..mark.
+    const int32_t mark = block->cells[0].last - 1;
+    EXPECT_TRUE(qd::IsCellInRange(instance, block, 1, 0, mark));
+    EXPECT_FALSE(qd::IsCellInRange(instance, block, 1, 1, mark));
+    EXPECT_FALSE(qd::IsCellInRange(instance, block, 1, 0, mark - 1));
   });
 }
 
