@@ -5,8 +5,10 @@
 #include "edit/find_target.h"
 #include "edit/ime_composition.h"
 #include "edit/selection_positions.h"
+#include "fields/caret_field.h"
 #include "fields/comment_popup.h"
 #include "fields/field_services.h"
+#include "fields/proofing_recheck.h"
 #include "layout/caret.h"
 #include "layout/update_area.h"
 #include "qd34.h"
@@ -17,7 +19,6 @@ namespace {
 
 constexpr uint16_t kNotifyNestedWindowFocused = 1896;
 constexpr uint16_t kNotifyTextFrameFocusStays = 1884;
-constexpr uint32_t kBehaviourRecheckPending = 0x1000000;
 constexpr uint32_t kBehaviourRedrawCollapsed = 0x800000;
 constexpr int kMinimumCaretHeight = 16;
 
@@ -59,8 +60,9 @@ void FocusGained(HWND window, CEditorInstance* instance, HWND other) {
   }
   if (IsTextFrame(window)) SetTextFrameActive(window, instance, true);
   if (!(instance->behaviour_options & kBehaviourFocusRedirected)) QueueNotification(instance, QDN_SETFOCUS, 0, 0);
-  if (IsControlOrChild(instance->top_control_window, other) && IsTextFrame(window)) {
-    QueueNotification(instance, QDN_CARETMOVED, 0, 0);
+  if (IsControlOrChild(instance->top_control_window, other)) {
+    NotifyEditableRegionsAtCaret(window, instance, true);
+    if (IsTextFrame(window)) QueueNotification(instance, QDN_CARETMOVED, 0, 0);
   }
   if (instance->top_control_window == window && IsNestedEditWindow(other, instance)) {
     QueueNotification(instance, kNotifyNestedWindowFocused, 0, 0);
@@ -81,10 +83,11 @@ void FocusLost(HWND window, CEditorInstance* instance, HWND other) {
     GetSelectionPositions(instance, &positions);
     if (positions.caret != positions.anchor) (void)SetSelectionRange(window, instance, positions.caret, positions.caret);
     QueueNotification(instance, QDN_CARETPARAGRAPHCHANGED, 0, 0);
+    NotifyEditableRegionsAtCaret(window, instance, false);
   }
   if (!(instance->behaviour_options & kBehaviourFocusRedirected)) QueueNotification(instance, QDN_KILLFOCUS, 0, 0);
   if (IsTextFrame(window) && stays_inside) QueueNotification(instance, kNotifyTextFrameFocusStays, 0, 0);
-  instance->behaviour_options &= ~kBehaviourRecheckPending;
+  RunPendingParagraphCheck(window, instance, instance->caret.block, instance->caret.offset);
 }
 
 }  // namespace
@@ -104,6 +107,7 @@ LRESULT HandleFocusChange(HWND window, CEditorInstance* instance, bool gained, H
   } else {
     FocusLost(window, instance, other);
   }
+  RepaintRangeFieldAtCaret(window, instance);
   // The highlight of a selection that is not collapsed changes with the focus.
   if (!SelectionIsCollapsed(instance) ||
       (instance->behaviour_options & kBehaviourRedrawCollapsed)) {

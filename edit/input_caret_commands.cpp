@@ -8,6 +8,8 @@
 #include "edit/edit_bits.h"
 #include "edit/edit_timers.h"
 #include "edit/selection_bits.h"
+#include "fields/proofing_recheck.h"
+#include "fields/range_field_entries.h"
 #include "fields/typing_field_services.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
@@ -94,6 +96,8 @@ int MapInputToCaretCommand(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 void RunCaretMovedEpilogue(HWND window, CEditorInstance* instance, uint32_t redraw_bits, uint16_t old_field) {
+  // The word typed letter by letter is checked where the caret came from.
+  RunPendingParagraphCheck(window, instance, instance->last_caret.block, instance->last_caret.offset);
   instance->layout_request_bits |= redraw_bits;
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatLocateCaret);
   if (instance->behaviour_options & behaviour_bits::kEmptyRunCleanup) {
@@ -104,6 +108,7 @@ void RunCaretMovedEpilogue(HWND window, CEditorInstance* instance, uint32_t redr
       (void)ReformatAndDisplay(window, nullptr, range, instance, kReformatRange);
     }
   }
+  (void)PurgeMarkedRangeFields(instance->range_fields[1], instance);  // editable regions left empty
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
 }
 

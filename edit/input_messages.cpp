@@ -31,6 +31,9 @@
 #include "edit/selection_popup.h"
 #include "fields/footnote_area.h"
 #include "fields/edit_permissions.h"
+#include "fields/field_click.h"
+#include "fields/range_field_entries.h"
+#include "fields/range_field_list.h"
 #include "fields/field_services.h"
 #include "fields/typing_field_services.h"
 #include "format/default_font.h"
@@ -65,6 +68,7 @@ constexpr uint32_t kRedrawPageDown = 0x400000;
 constexpr uint32_t kXmlTookKey = 0x10000;
 constexpr uint16_t kHostModeOwnerDraws = 4;
 constexpr UINT_PTR kAutoScrollTimer = 3;
+constexpr int kEditableRegionList = 1;
 
 bool IsReadOnly(const CEditorInstance* instance) {
   return (instance->behaviour_options & selection_bits::kBehaviourReadOnlyControl) != 0;
@@ -105,6 +109,8 @@ void AfterTyping(HWND window, CEditorInstance* instance, uint16_t old_field) {
   (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   if (instance->field_count > 0) UpdateFieldHighlight(window, instance, old_field);
+  // A region typed over survived its deletion to take the typed text; one still empty goes.
+  (void)PurgeMarkedRangeFields(instance->range_fields[kEditableRegionList], instance);
 }
 
 // A key that a list, field, table or XML handler changed goes on as a change; the open undo
@@ -175,11 +181,18 @@ void FocusUnlessFocused(HWND window, CEditorInstance* instance) {
   if (!IsFocusedWindow(window, instance)) SetControlFocus(window, instance);
 }
 
+// Fields and marked ranges see presses also in a read-only control (a link still works there).
+bool FieldTakesClick(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  const RangeFieldList* marked = instance->range_fields[0];
+  if (instance->field_count == 0 && (marked == nullptr || marked->count == 0)) return false;
+  return HandleFieldClick(window, message, instance, wparam, lparam) == 1;
+}
+
 uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   (void)CompleteImeComposition(window, 1);
-  if (IsReadOnly(instance)) return 0;
-  FocusUnlessFocused(window, instance);
-  if (!IsFocusedWindow(window, instance)) return 0;
+  if (!IsReadOnly(instance)) FocusUnlessFocused(window, instance);
+  if (FieldTakesClick(window, WM_LBUTTONDOWN, wparam, lparam, instance)) return 0;
+  if (IsReadOnly(instance) || !IsFocusedWindow(window, instance)) return 0;
   // A press in the text ends the object selection and an in-place activation.
   if (instance->behaviour_options & selection_bits::kBehaviourObjectIsSelected) EndObjectSelection(window, instance, nullptr);
   (void)DeactivateObject(window, instance);
@@ -212,6 +225,7 @@ uint32_t LeftButtonUp(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance
 }
 
 uint32_t LeftButtonDoubleClick(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  if (FieldTakesClick(window, WM_LBUTTONDBLCLK, wparam, lparam, instance)) return 0;
   if (IsReadOnly(instance) || (wparam & MK_SHIFT)) return 0;
   (void)SetControlCapture(window, instance);
   CaretGoalX() = kNoCaretGoalX;

@@ -12,6 +12,7 @@
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
 #include "edit/selection_extension.h"
+#include "fields/proofing_recheck.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "objects/selected_object.h"
@@ -73,9 +74,10 @@ int SetSelectionRange(HWND window, CEditorInstance* instance, HDC dc, int32_t ca
   if (instance->first_block == nullptr) return 1;
   // 1.
   const bool whole = (caret_position == 0 && anchor_position == -1) || (caret_position == -1 && anchor_position == 0);
-  // 2. A pending paragraph re-check runs once its subsystem exists; the bit stays set for it.
+  // 2.
   if ((flags & kSetSelectionKeepCapture) == 0 && HasMouseCapture(instance)) ReleaseControlCapture(window, instance);
   if (instance->selected_object_window != nullptr) EndObjectSelection(window, instance, dc);
+  RunPendingParagraphCheck(window, instance, instance->caret.block, instance->caret.offset);
   // 3.
   const int32_t length = DocumentLength(instance);
   caret_position = Clamp(caret_position, length);

@@ -22,5 +22,10 @@ void OpenDropDownPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t 
 void OpenDatePopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id);
 // After the caret moved: the entered and left notices of the range fields.
 void NotifyCaretRangeFields(HWND window, CEditorInstance* instance, int32_t previous_position, int flags);
+// Focus changes: QDN_REGIONENTERED (gained) or QDN_REGIONLEFT (lost) for every editable region at
+// the caret, then QDN_CANPASTECHANGED when there was any.
+void NotifyEditableRegionsAtCaret(HWND window, CEditorInstance* instance, bool gained);
+// Repaints the marked range at the caret when it is shown only while the caret is inside.
+void RepaintRangeFieldAtCaret(HWND window, CEditorInstance* instance);
 
 }  // namespace qd

@@ -7,6 +7,7 @@
 #include "core/editor_instance.h"
 #include "core/errors.h"
 #include "core/message_families.h"
+#include "fields/proofing_recheck.h"
 #include "fields/caret_field.h"
 #include "fields/check_box.h"
 #include "fields/date_fields.h"
@@ -176,9 +177,13 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return static_cast<LRESULT>(GetPosition(instance, id, lparam));
     case QDM_SETFIELDATTRIBUTES: {
       const auto word = static_cast<uint32_t>(lparam);
-      return SetFieldAttributes(window, instance, id, static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16))
-                 ? 1
-                 : 0;
+      if (!SetFieldAttributes(window, instance, id, static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16))) {
+        return 0;
+      }
+      // Setting or clearing the no-proofing flag changes what the checker is to see.
+      constexpr uint32_t kProofingFlagChanges = 0x10000 | 0x80000000;
+      if (instance->check_callback != nullptr && (word & kProofingFlagChanges) != 0) (void)RecheckField(window, instance, id);
+      return 1;
     }
     case QDM_DELETEFIELD: {
       const uint32_t answer = DeleteField(window, instance, id, static_cast<uint32_t>(lparam), kFieldEditTracked);

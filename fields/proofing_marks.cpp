@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "store/text_block.h"
@@ -69,12 +72,47 @@ ErrorCode InsertProofingMarks(CTextBlock* block, const std::vector<ProofingMark>
 
 namespace {
 
+// The characters from..to (0-based, exclusive) that no tracked deletion holds; offsets stays
+// empty when none does (each character is then where its index says).
+void KeptCharacters(const CEditorInstance* instance, const CTextBlock* block, int from, int to, std::vector<WCHAR>* text,
+                    std::vector<int>* offsets) {
+  const WCHAR* chars = block->chars();
+  const RangeFieldList* changes = instance->range_fields[kTrackedChangeKind];
+  std::vector<std::pair<int, int>> deleted;
+  if (changes != nullptr && changes->entries != nullptr && changes->count > 0) {
+    const int32_t base = GetBlockStartPos(instance, block);
+    for (int i = 0; i < changes->count; ++i) {
+      const RangeFieldEntry& e = changes->entries[i];
+      if (e.start >= base + to) break;
+      if ((e.flags & kTrackedDeletion) == 0 || e.end <= base + from || e.end <= e.start) continue;
+      deleted.emplace_back(std::max<int32_t>(e.start - base, from), std::min<int32_t>(e.end - base, to));
+    }
+  }
+  if (deleted.empty()) {
+    text->assign(chars + from, chars + to);
+    return;
+  }
+  // The entries come by start; nested or overlapping deletions leave out one stretch.
+  size_t d = 0;
+  int covered_to = from;
+  for (int at = from; at < to; ++at) {
+    while (d < deleted.size() && deleted[d].first <= at) covered_to = std::max(covered_to, deleted[d++].second);
+    if (at < covered_to) continue;
+    text->push_back(chars[at]);
+    offsets->push_back(at);
+  }
+}
+
 // One piece of one language: 0-based offsets from..to (exclusive).
 ErrorCode CheckTextRange(CTextBlock* block, int from, int to, CEditorInstance* instance, uint16_t language,
                          std::vector<ProofingMark>* added) {
-  const int length = to - from;
+  // The checker sees the text without its tracked deletions; offsets maps each of its
+  // characters back to the block.
+  std::vector<WCHAR> text;
+  std::vector<int> offsets;
+  KeptCharacters(instance, block, from, to, &text, &offsets);
+  const int length = static_cast<int>(text.size());
   if (length < 2) return kOk;
-  std::vector<WCHAR> text(block->chars() + from, block->chars() + to);
   text.push_back(0);
   auto checker = reinterpret_cast<CheckCallback>(instance->check_callback);
   HGLOBAL answer = checker(text.data(), instance->top_control_window, language);
@@ -99,8 +137,9 @@ ErrorCode CheckTextRange(CTextBlock* block, int from, int to, CEditorInstance* i
       rc = kErrorCheckItemOutside;
       break;
     }
-    marks.push_back({static_cast<uint16_t>(from + static_cast<int>(first)), static_cast<uint16_t>(from + static_cast<int>(last)),
-                     flags});
+    const int start = offsets.empty() ? from + static_cast<int>(first) : offsets[first - 1] + 1;
+    const int end = offsets.empty() ? from + static_cast<int>(last) : offsets[last - 1] + 1;
+    marks.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(end), flags});
   }
   if (bytes != nullptr) GlobalUnlock(answer);
   GlobalFree(answer);

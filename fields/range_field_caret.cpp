@@ -91,4 +91,28 @@ void NotifyCaretRangeFields(HWND window, CEditorInstance* instance, int32_t prev
   }
 }
 
+void NotifyEditableRegionsAtCaret(HWND window, CEditorInstance* instance, bool gained) {
+  const RangeFieldList* regions = instance->range_fields[kRegionKind];
+  if (regions == nullptr || regions->count == 0 || regions->entries == nullptr) return;
+  const int32_t p = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+  const std::vector<uint16_t> at_caret = ListRangeFieldIdsAtPos(*regions, p);
+  const std::vector<uint16_t> none;
+  if (!NotifyEditableRegionSets(instance, gained ? none : at_caret, gained ? at_caret : none)) return;
+  const int index = FindRangeFieldAtPosSkippingReplies(*regions, p);
+  if (index != 0) RepaintAtCaret(window, instance, *regions, index);
+  QueueNotification(instance, QDN_CANPASTECHANGED, 0, 0);
+}
+
+void RepaintRangeFieldAtCaret(HWND window, CEditorInstance* instance) {
+  const RangeFieldList* marked = instance->range_fields[0];
+  if (marked == nullptr || marked->count == 0 || marked->entries == nullptr) return;
+  const int32_t p = PositionInDocument(instance, instance->caret.block, instance->caret.offset);
+  const int index = FindRangeFieldAtPosSkippingReplies(*marked, p);
+  if (index == 0) return;
+  const RangeFieldEntry& entry = marked->entries[index - 1];
+  if ((GetRangeFieldDisplayFlags(*marked, entry) & 0x3) == 0x1) {
+    InvalidateCharRange(window, instance, nullptr, entry.start, entry.end);
+  }
+}
+
 }  // namespace qd

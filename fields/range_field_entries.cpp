@@ -458,7 +458,7 @@ void ClearRemovedRangeFields(RangeFieldList* list) {
 }
 
 int PurgeMarkedRangeFields(RangeFieldList* list, CEditorInstance* instance) {
-  if (!list->marked_for_purge) return 0;
+  if (list == nullptr || !list->marked_for_purge) return 0;
   list->marked_for_purge = false;
   int removed = 0;
   for (int i = list->count; i >= 1; --i) {

@@ -6,6 +6,8 @@
 #include "core/user_names.h"
 #include "core/wide_text.h"
 #include "store/text_block.h"
+#include "tables/cell_navigation.h"
+#include "tables/cell_record.h"
 
 namespace qd {
 namespace {
@@ -217,6 +219,15 @@ bool FindDeletedChangeInRange(const CEditorInstance* instance, const CTextBlock*
     found = true;
   }
   return found;
+}
+
+bool IsCellInRange(const CEditorInstance* instance, const CTextBlock* block, int offset, int32_t start, int32_t end) {
+  if (block == nullptr || block->cell_count() == 0) return false;
+  const int cell = GetCellAtPos(offset, block);
+  if (cell == 0) return false;
+  const CellRecord& record = block->cells[static_cast<uint32_t>(cell - 1)];
+  const int32_t base = GetBlockStartPos(instance, block);
+  return base + record.first - 1 >= start && base + record.last - 1 <= end;
 }
 
 }  // namespace qd

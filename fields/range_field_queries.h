@@ -49,6 +49,10 @@ int GetRangeFieldNesting(const RangeFieldList& list, int index, int* innermost, 
 // its kind bits (0x1000 inserted, 0x2000 deleted) and the kind bits when it is shown.
 int GetTrackedChangeAt(const CEditorInstance* instance, int32_t position, COLORREF* colour, uint32_t* kind,
                        uint32_t* shown_kind);
+// Whether the table cell holding the 0-based block offset lies wholly within the document
+// positions start..end: its first character at or after start, its end mark at or before end.
+// False outside tables.
+bool IsCellInRange(const CEditorInstance* instance, const CTextBlock* block, int offset, int32_t start, int32_t end);
 // The tracked deletion that begins first among those overlapping the 0-based offsets
 // from..to (to exclusive) of a block: its block offsets (the end exclusive, cut to the
 // block); false when none overlaps.

@@ -19,7 +19,9 @@
 #include "io/selection_image.h"
 #include "objects/object_anchor_edit.h"
 #include "render/char_range_invalidation.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "tables/cell_navigation.h"
 
 namespace qd {
 namespace {
@@ -83,6 +85,18 @@ int RecordTrackedChange(CEditorInstance* instance, int32_t position, int count, 
   return status == kRangeAdded || status == kRangeMerged ? 1 : (count < 0 ? -1 : 0);
 }
 
+bool IsTrackedChangeWithinOneCell(const CEditorInstance* instance, const RangeFieldEntry& change,
+                                  const CTextBlock* block, int offset) {
+  if (block->cell_count() == 0 || GetCellAtPos(offset, block) == 0) return true;
+  uint16_t first = 0;
+  uint16_t last = 0;
+  const CTextBlock* start_block = FindBlockAtPos(instance, change.start, &first);
+  const CTextBlock* end_block = FindBlockAtPos(instance, std::max(change.start, change.end - 1), &last);
+  if (start_block == nullptr || start_block != end_block) return false;
+  const int cell = GetCellAtPos(first, start_block);
+  return cell != 0 && cell == GetCellAtPos(last, start_block);
+}
+
 void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset, int count, uint32_t edit_flags) {
   RangeFieldList* list = Changes(instance);
   if (list == nullptr || count <= 0) return;
@@ -96,8 +110,8 @@ void TrackInsertedText(CEditorInstance* instance, CTextBlock* block, int offset,
     CWideString author;
     (void)ReadCurrentUserNameOf(instance, author);
     const bool others = (kind & kTrackedInsertion) != 0 && !SameAuthor(list->entries[at - 1].name, author.Buffer());
-    const bool in_table = !block->cells.empty();
-    if (((kind & kTrackedDeletion) != 0 || !tracking || others) && !in_table) {
+    if (((kind & kTrackedDeletion) != 0 || !tracking || others) &&
+        IsTrackedChangeWithinOneCell(instance, list->entries[at - 1], block, offset)) {
       (void)CutRangeFieldSpan(list, instance, at, p, p + count);
     }
   }

@@ -11,9 +11,14 @@ namespace qd {
 
 struct CEditorInstance;
 struct CTextBlock;
+struct RangeFieldEntry;
 
 constexpr uint32_t kEditTrackAfterFirst = 0x20000000;  // the insertion's change starts one later
 
+// Whether an insertion at the block offset may cut the change: always outside tables, in a
+// table only when the change lies in one cell.
+bool IsTrackedChangeWithinOneCell(const CEditorInstance* instance, const RangeFieldEntry& change,
+                                  const CTextBlock* block, int offset);
 // 1 recorded (or already recorded), 0 nothing recorded: the text is to change for real; -1
 // the change could not be recorded, so the edit must be refused.
 int RecordTrackedChange(CEditorInstance* instance, int32_t position, int count, uint32_t edit_flags);

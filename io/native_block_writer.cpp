@@ -564,6 +564,7 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
   if (byte_offsets != nullptr) {
     ToBytePositions(byte_offsets, &plan);
     TablePositionsToBytes(byte_offsets, &plan.tables);
+    RangeRecordsToBytePositions(byte_offsets, last - first + 1, &plan.ranges);
   }
   Settle(&plan);
   if (plan.length > UINT32_MAX) return save_error::kOther;

@@ -15,6 +15,8 @@
 #include "format/section_format.h"
 #include "io/filter_settings.h"
 #include "io/native_header_footer.h"
+#include "io/native_paragraph_record.h"
+#include "io/native_range_records.h"
 #include "io/native_reader.h"
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
@@ -296,8 +298,14 @@ ErrorCode ReadTrailerBody(NativeCursor* body, CEditorInstance* instance, Documen
     const uint64_t styles = GetStyleRecordsSize(INVALID_HANDLE_VALUE, body, record.style_count, &walk);
     rc = walk != kOk ? walk : Skip(body, styles);
   }
+  const StringBlockView strings{body->at(), std::min<size_t>(record.string_bytes, body->remaining()), record.string_count};
   if (rc == kOk) rc = Skip(body, record.string_bytes);
-  if (rc == kOk) rc = Skip(body, uint64_t{record.marked_range_count} * native_size::kMarkedRange);
+  if (rc == kOk && record.marked_range_count != 0) {
+    const uint64_t bytes = uint64_t{record.marked_range_count} * native_size::kMarkedRange;
+    rc = ReadTrailerMarkedRanges(instance, body->at(), std::min<uint64_t>(bytes, body->remaining()),
+                                 record.marked_range_count, strings);
+    if (rc == kOk) rc = Skip(body, bytes);
+  }
   if (rc == kOk && record.property_string_bytes != 0) {
     if (s != nullptr && (flags & kSettingsPropertyStrings)) {
       rc = TakeInto(body, record.property_string_bytes, GMEM_MOVEABLE, &s->property_strings);

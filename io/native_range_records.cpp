@@ -244,6 +244,51 @@ void SetRangeFieldBlockFlags(const RangeRecordPlan& plan, uint16_t* flags, uint1
   }
 }
 
+namespace {
+
+// The position fields of a kind's record: its start and, except for targets, its end.
+int PositionFields(int kind) { return kind == kTargetKind ? 1 : 2; }
+
+template <typename Convert>
+void ConvertPositions(uint8_t* record, int kind, uint32_t length, Convert convert) {
+  for (int f = 0; f < PositionFields(kind); ++f) {
+    int32_t value = 0;
+    std::memcpy(&value, record + 4 * f, 4);
+    if (value < 0 || static_cast<uint32_t>(value) > length) continue;  // refused when read
+    const auto converted = static_cast<int32_t>(convert(static_cast<uint32_t>(value)));
+    std::memcpy(record + 4 * f, &converted, 4);
+  }
+}
+
+}  // namespace
+
+void RangeRecordsToBytePositions(const uint32_t* offsets, uint32_t length, RangeRecordPlan* plan) {
+  for (int kind = 0; kind < kPieceRangeKinds; ++kind) {
+    for (uint32_t i = 0; i < plan->counts[kind]; ++i) {
+      ConvertPositions(plan->bytes[kind].data() + size_t{i} * kRecordSizes[kind], kind, length,
+                       [offsets](uint32_t k) { return offsets[k]; });
+    }
+  }
+}
+
+void RangeRecordsToCharPositions(const std::vector<uint32_t>& map, uint32_t length, const PieceRecordView& view,
+                                 uint8_t* copy, size_t size) {
+  const PieceBlocks& blocks = view.blocks;
+  const uint32_t starts[kPieceRangeKinds] = {blocks.range_fields[0], blocks.range_fields[1], blocks.range_fields[2],
+                                             blocks.targets, blocks.toc_fields, blocks.comments};
+  const uint32_t counts[kPieceRangeKinds] = {blocks.range_field_counts[0], blocks.range_field_counts[1],
+                                             blocks.range_field_counts[2], blocks.target_count,
+                                             blocks.toc_field_count, blocks.comment_count};
+  for (int kind = 0; kind < kPieceRangeKinds; ++kind) {
+    if (counts[kind] == 0 || starts[kind] == 0) continue;
+    if (uint64_t{starts[kind]} + uint64_t{counts[kind]} * kRecordSizes[kind] > size) continue;  // refused when read
+    for (uint32_t i = 0; i < counts[kind]; ++i) {
+      ConvertPositions(copy + starts[kind] + size_t{i} * kRecordSizes[kind], kind, length,
+                       [&map](uint32_t j) { return map[j]; });
+    }
+  }
+}
+
 uint64_t RangeRecordBlockBytes(const RangeRecordPlan& plan, int kind) {
   return plan.counts[kind] == 0 ? 0 : 2 + uint64_t{plan.bytes[kind].size()};
 }
@@ -252,6 +297,41 @@ void WriteRangeRecordBlock(const RangeRecordPlan& plan, int kind, RecordWriter* 
   if (plan.counts[kind] == 0) return;
   w->Put(plan.counts[kind]);
   w->PutBytes(plan.bytes[kind].data(), plan.bytes[kind].size());
+}
+
+ErrorCode PlanTrailerMarkedRanges(const CEditorInstance* instance, SaveStringPool* pool, std::vector<uint8_t>* records,
+                                  uint16_t* count) {
+  records->clear();
+  *count = 0;
+  const RangeFieldList* list = instance->range_fields[0];
+  if (list == nullptr || list->count == 0) return kOk;
+  if (list->entries == nullptr) return kErrorTrailerRangeStrings;
+  for (int i = 0; i < list->count; ++i) {
+    const RangeFieldEntry& e = list->entries[i];
+    bool failed = false;
+    const uint16_t name = Pool(pool, e.name, &failed);
+    const uint16_t second = Pool(pool, e.second, &failed);
+    if (failed || *count == 0xFFFF) return kErrorTrailerRangeStrings;
+    LayOut(0, e, e.start, e.end, name, second, records);
+    ++*count;
+  }
+  return records->size() == size_t{*count} * kRecordSizes[0] ? kOk : kErrorTrailerRangeRecords;
+}
+
+ErrorCode ReadTrailerMarkedRanges(CEditorInstance* instance, const uint8_t* records, size_t bytes, uint16_t count,
+                                  const StringBlockView& strings) {
+  RangeFieldList* list = instance->range_fields[0];
+  if (count == 0 || list == nullptr) return kOk;
+  ErrorCode rc = ClearRangeFieldList(list, instance);
+  if (rc != kOk) return rc;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (bytes < (size_t{i} + 1) * kRecordSizes[0]) return kErrorRangeRecordsRead;
+    std::vector<std::vector<WCHAR>> texts;
+    RangeFieldInfo info = ToInfo(0, records + size_t{i} * kRecordSizes[0], strings, &texts);
+    (void)AddRangeField(list, nullptr, instance, &info, false, &rc);
+    if (rc != kOk) return rc;
+  }
+  return kOk;
 }
 
 ErrorCode ReadPieceRangeFields(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,

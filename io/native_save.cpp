@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_entries.h"
 #include "io/export_options.h"
 #include "io/native_block_writer.h"
 #include "io/native_checker.h"
@@ -85,6 +86,7 @@ LRESULT SaveNativeDocument(HWND window, CEditorInstance* instance, uint16_t form
   *size = 0;
   *error = kOk;
   (void)RemoveEmptyRuns(instance, false);
+  (void)PurgeMarkedRangeFields(instance->range_fields[1], instance);  // emptied editable regions
   NativeImage image;
   *error = BuildCheckedImage(window, instance, format, options, export_options, settings, &image);
   if (*error != kOk) return 0;

@@ -18,6 +18,7 @@
 #include "io/native_block_writer.h"
 #include "io/native_header_footer.h"
 #include "io/native_image_builder.h"
+#include "io/native_range_records.h"
 #include "io/native_records.h"
 #include "io/password_services.h"
 #include "io/section_list.h"
@@ -54,6 +55,7 @@ struct TrailerPlan {
   uint64_t trailer_length = 0;  // L
   uint32_t stored_flags = 0;
   std::vector<uint8_t> password;  // the PasswordBlock's data: the stored form, never the password
+  std::vector<uint8_t> marked_ranges;  // the kind-0 records, with document positions
   std::vector<SectionPlan> sections;
   uint64_t section_bytes = 0;
 
@@ -106,7 +108,7 @@ void PreparePageFields(const CEditorInstance* instance, const TrailerPlan& plan,
   }
 }
 
-ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan* plan) {
+ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, uint32_t options, TrailerPlan* plan) {
   DocumentRecord& r = plan->record;
   r.size = sizeof(DocumentRecord);
   r.flags = document_flag::kTrailerExtra;
@@ -124,6 +126,11 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
   }
   if (styles > 0xFFFF) return trailer_error::kOther;
   r.style_count = static_cast<uint16_t>(styles);
+  // The marked ranges' strings share the string block with the styles' list texts.
+  if ((options & save_option::kTrailerMarkedRanges) != 0) {
+    const ErrorCode rc = PlanTrailerMarkedRanges(instance, &plan->pool, &plan->marked_ranges, &r.marked_range_count);
+    if (rc != kOk) return rc;
+  }
   for (uint16_t i = 0; i < plan->pool.count; ++i) {
     uint32_t n = 0;
     while (plan->pool.entries[i].text[n] != 0) ++n;
@@ -141,7 +148,7 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, TrailerPlan*
     x.footnote_format = static_cast<uint8_t>(footnotes->number_format);
   }
   plan->trailer_length = sizeof(DocumentRecord) + uint64_t{r.kept_string_bytes} + plan->style_bytes +
-                         plan->string_bytes + sizeof(TrailerExtraRecord);
+                         plan->string_bytes + plan->marked_ranges.size() + sizeof(TrailerExtraRecord);
   return kOk;
 }
 
@@ -321,7 +328,7 @@ ErrorCode Plan(CEditorInstance* instance, StyleSheet* sheet, const PlanRequest& 
   const uint16_t format = (options & save_option::kOlderNative) ? kFormatOlderNative : kFormatNative;
   ErrorCode rc = kOk;
   if (options & save_option::kSections) rc = PlanSections(instance, format, options, request.with_content, plan);
-  if (rc == kOk && (options & save_option::kDocumentSettings) != 0) rc = PlanTrailer(instance, sheet, plan);
+  if (rc == kOk && (options & save_option::kDocumentSettings) != 0) rc = PlanTrailer(instance, sheet, options, plan);
   if (rc == kOk && (options & save_option::kDocumentSettings) && (options & save_option::kPassword) &&
       request.with_content) {
     rc = PlanPassword(request.settings, plan);
@@ -369,6 +376,7 @@ ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image
       w.PutBytes(text, (n + 1) * 2);
       left -= (n + 1) * 2;
     }
+    w.PutBytes(plan.marked_ranges.data(), plan.marked_ranges.size());
     if (plan.record.flags & document_flag::kPassword) {
       w.Put(plan.stored_flags);
       w.Put(static_cast<uint16_t>(plan.password.size()));

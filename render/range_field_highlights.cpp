@@ -5,7 +5,9 @@
 #include "core/active_edit_window.h"
 #include "core/errors.h"
 #include "core/user_names.h"
+#include "fields/edit_permissions.h"
 #include "fields/field_services.h"
+#include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "layout/line_entry.h"
 #include "layout/line_position_map.h"
@@ -62,6 +64,11 @@ void HighlightEntry(const LinePaintContext& context, const RangeFieldEntry& entr
   const LineFormatRecord& line = *context.line;
   const int32_t line_start = GetBlockStartPos(context.instance, context.block) + line.first_shown;
   const int32_t line_end = line_start + context.shown;
+  // A table line whose whole cell lies in the entry is highlighted over the cell's width.
+  if (IsCellInRange(context.instance, context.block, line.first_shown, entry.start, entry.end)) {
+    Highlight(context, line.cell_text_left, line.cell_text_right, band, colour, alpha);
+    return;
+  }
   const int32_t from = std::max(entry.start, line_start);
   const int32_t to = std::min(entry.end, line_end);
   if (from < to && context.map) {
@@ -106,12 +113,15 @@ void PaintRangeFieldHighlights(const LinePaintContext& context, RangeFieldList* 
       }
       if (at_caret != i + 1) continue;
     }
-    // Regions carry no user names yet: every region is shown, named or not.
-    (void)restrict_to_users;
+    // A region of someone else is not shown to a user who may edit only their own.
+    if (restrict_to_users && entry.name != nullptr && *entry.name != 0 &&
+        !IsListedUserName(context.instance, entry.name)) {
+      continue;
+    }
     uint8_t alpha = default_alpha;
     COLORREF colour = override_colour;
     if (colour == kNoHighlight) {
-      const bool own_comment = kind == kComments && IsCurrentUserName(context.instance, nullptr);
+      const bool own_comment = kind == kComments && IsCurrentUserName(context.instance, entry.name);
       colour = own_comment ? kOwnCommentColour
                            : GetRangeFieldColor(entry, &alpha, DefaultRangeFieldColor(kind), default_alpha);
       if (own_comment) (void)GetRangeFieldColor(entry, &alpha, kOwnCommentColour, default_alpha);
@@ -122,7 +132,7 @@ void PaintRangeFieldHighlights(const LinePaintContext& context, RangeFieldList* 
 
 void PaintLineRangeFields(const LinePaintContext& context) {
   CEditorInstance* instance = context.instance;
-  const bool document_editable = IsSelectionEditable(instance) != 0;
+  const bool document_editable = IsRangeEditable(instance, -1, -1) != 0;
   for (int kind : {kMarkedRanges, kTableOfContents, kComments, kEditableRegions, kFootnotes}) {
     const bool restrict = kind == kEditableRegions && !document_editable;
     PaintRangeFieldHighlights(context, instance->range_fields[kind], restrict, kNoHighlight);

@@ -140,5 +140,63 @@ TEST_F(ProofingTest, AReplacementIsATrackedEdit) {
   EXPECT_EQ(2, Send(QDM_GETRANGEFIELDCOUNT, 2, 0));
 }
 
+// Text marked as a tracked deletion is not the checker's: it sees the text without it, and
+// its marks land on the characters they name.
+TEST_F(ProofingTest, TrackedDeletionsAreLeftOutOfTheCheckedText) {
+  SetText(u"a xyz bad day.");
+  const std::u16string ann(u"Ann\0", 4);
+  (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(ann.c_str()));
+  (void)Send(QDM_SETBEHAVIOROPTIONS, 0, 0x40);
+  Select(6, 2);  // "xyz " marked deleted
+  ASSERT_NE(0, Send(WM_CLEAR, 0, 0));
+  ASSERT_EQ(1, Send(QDM_GETRANGEFIELDCOUNT, 2, 0));
+  ASSERT_EQ(u"a xyz bad day.", Document().substr(0, 14));
+  ASSERT_EQ(1, Install());
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ(u"a bad day.", calls[0].text);
+  ASSERT_EQ(1, Send(QDM_GETMARKCOUNT, 0, 0));
+  EXPECT_EQ(std::make_pair(DWORD{7}, DWORD{9}), Mark(1)) << "behind the deletion";
+}
+
+// A word typed letter by letter is checked when the caret leaves it, not at every letter.
+TEST_F(ProofingTest, ATypedWordIsCheckedWhenTheCaretLeavesIt) {
+  SetText(u"one two.");
+  ASSERT_EQ(1, Install());
+  PlaceCaret(3);
+  calls.clear();
+  for (const char16_t c : std::u16string(u"bad")) (void)Send(WM_CHAR, c, 1);
+  EXPECT_TRUE(calls.empty()) << "letters wait";
+  EXPECT_EQ(0, Send(QDM_GETMARKCOUNT, 0, 0));
+  (void)Send(WM_KEYDOWN, VK_END, 0);
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ(u"onebad two.", calls[0].text);
+  EXPECT_EQ(1, Send(QDM_GETMARKCOUNT, 0, 0));
+  (void)Send(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(1u, calls.size()) << "only once";
+  for (const char16_t c : std::u16string(u"bad")) (void)Send(WM_CHAR, c, 1);
+  PlaceCaret(10);  // a selection change checks too
+  EXPECT_EQ(2u, calls.size());
+  EXPECT_EQ(2, Send(QDM_GETMARKCOUNT, 0, 0));
+}
+
+// Setting or clearing a field's no-proofing flag checks its text again.
+TEST_F(ProofingTest, AFieldsProofingFlagReChecksItsText) {
+  SetText(u"one . two");
+  PlaceCaret(4);
+  InsertFieldRequest request{};
+  request.size = sizeof(request);
+  request.text = u"bad bad";
+  const auto field = static_cast<uint16_t>(Send(QDM_INSERTTYPEDFIELD, 0, reinterpret_cast<LPARAM>(&request)) & 0xFFFF);
+  ASSERT_NE(0, field);
+  ASSERT_EQ(1, Install());
+  ASSERT_EQ(2, Send(QDM_GETMARKCOUNT, 0, 0));
+  calls.clear();
+  ASSERT_EQ(1, Send(QDM_SETFIELDATTRIBUTES, field, 0x10000));  // the field is not checked
+  EXPECT_EQ(0, Send(QDM_GETMARKCOUNT, 0, 0));
+  for (const Call& c : calls) EXPECT_EQ(std::u16string::npos, c.text.find(u"bad")) << "its text is not passed";
+  ASSERT_EQ(1, Send(QDM_SETFIELDATTRIBUTES, field, 0x80000000));  // checked again
+  EXPECT_EQ(2, Send(QDM_GETMARKCOUNT, 0, 0));
+}
+
 }  // namespace
 }  // namespace qdtest

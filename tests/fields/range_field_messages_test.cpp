@@ -188,6 +188,18 @@ TEST_F(RangeFieldTest, TypingOverARegionKeepsItOnTheTypedCharacter) {
   EXPECT_EQ(0, Notices(QDN_REGIONDELETED));
 }
 
+// A region whose whole text a typed key removed without typing anything in its place does not
+// stay behind empty.
+TEST_F(RangeFieldTest, ARegionEmptiedByTypingGoes) {
+  SetText(u"abcdefghij");
+  ASSERT_EQ(1 << 16 | 1, Add(1, 3, 4));
+  Select(7, 3);
+  (void)Send(WM_CHAR, VK_BACK, 1);
+  EXPECT_EQ(u"abchij", Document().substr(0, 6));
+  EXPECT_EQ(0, Count(1));
+  EXPECT_EQ(1, Notices(QDN_REGIONDELETED));
+}
+
 TEST_F(RangeFieldTest, ClearingOverALockedTargetBeepsAndDeletesNothing) {
   SetText(u"abcdefghij");
   RangeFieldInfo target = Info(3, 5, 0);

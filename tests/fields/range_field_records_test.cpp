@@ -171,6 +171,88 @@ TEST_F(RangeFieldRecordsTest, EveryKindSurvivesSavingAndLoading) {
   DestroyWindow(second);
 }
 
+// The document-level copy (writer option 0x8): every marked range with its document position
+// in the trailer, read back into an emptied list on loading, nothing in the pieces.
+TEST_F(RangeFieldRecordsTest, TrailerMarkedRangesKeepTheirDocumentPositions) {
+  SetText(std::u16string(30000, u'x'));  // more than one piece
+  RangeFieldInfo first = Info(0, 5, 10);
+  first.name = const_cast<WCHAR*>(u"host");
+  first.second = const_cast<WCHAR*>(u"note");
+  first.user_value = 7;
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, first));
+  RangeFieldInfo across = Info(0, 9990, 20000);  // over every piece boundary
+  across.name = const_cast<WCHAR*>(u"host");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, across));
+  const std::string before = Entries(editor_);
+  using SaveNativeProc = HGLOBAL (*)(HWND, UINT, DWORD, DWORD*);
+  auto save = Export<SaveNativeProc>("QDTestSaveNative");
+  for (const DWORD options : {DWORD{0x8}, DWORD{0x0}}) {
+    DWORD error = 0;
+    HGLOBAL block = save(editor_, 10, options, &error);
+    ASSERT_NE(block, nullptr) << error;
+    const auto* at = static_cast<const uint8_t*>(GlobalLock(block));
+    const std::vector<uint8_t> image(at, at + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    HWND second = Create();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(0, SendMessageW(second, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"stale")));
+    RangeFieldInfo stale = Info(0, 0, 2);
+    ASSERT_EQ(1 << 16 | 1, Add(second, stale));
+    ASSERT_TRUE(Load(second, image)) << std::hex << TakeError();
+    if (options == 0x8) {
+      EXPECT_EQ(before, Entries(second)) << "unclipped, ids, names and strings kept; the stale range gone";
+      // The pooled name is stored once with the styles' strings.
+      size_t hosts = 0;
+      const std::u16string name = u"host";
+      for (size_t i = 0; i + 8 <= image.size(); ++i) hosts += std::memcmp(image.data() + i, name.data(), 8) == 0;
+      EXPECT_EQ(1u, hosts);
+    } else {
+      EXPECT_EQ("", Entries(second)) << "without the option nothing is stored";
+    }
+    DestroyWindow(second);
+  }
+}
+
+// 8-bit pieces count their text in bytes: the records' positions are stored in bytes and read
+// back as characters.
+TEST_F(RangeFieldRecordsTest, EightBitPiecesStoreBytePositions) {
+  qd::RangeRecordPlan plan;
+  plan.counts[5] = 1;
+  plan.bytes[5].assign(47, 0);
+  const int32_t chars[2] = {2, 3};
+  std::memcpy(plan.bytes[5].data(), chars, 8);
+  plan.counts[3] = 1;
+  plan.bytes[3].assign(32, 0);
+  std::memcpy(plan.bytes[3].data(), &chars[1], 4);
+  const uint32_t offsets[5] = {0, 2, 4, 5, 7};  // two double-byte characters, one single, one double
+  qd::RangeRecordsToBytePositions(offsets, 4, &plan);
+  int32_t stored[3] = {};
+  std::memcpy(stored, plan.bytes[5].data(), 8);
+  std::memcpy(&stored[2], plan.bytes[3].data(), 4);
+  EXPECT_EQ(4, stored[0]);
+  EXPECT_EQ(5, stored[1]);
+  EXPECT_EQ(5, stored[2]) << "a target's start only";
+
+  QdTestSetAnsiCodePage(932);
+  SetText(u"\u65E5\u672Cab\u672Ccd");
+  RangeFieldInfo comment = Info(5, 2, 3);
+  comment.second = const_cast<WCHAR*>(u"c");
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, comment));
+  RangeFieldInfo region = Info(1, 4, 2);
+  ASSERT_EQ(1 << 16 | 1, Add(editor_, region));
+  const std::string before = Entries(editor_);
+  Select(7, 0);
+  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETSELECTIONDATA, 0, 0));
+  ASSERT_NE(block, nullptr) << std::hex << TakeError();
+  SetText(u"");
+  EXPECT_NE(Send(QDM_INSERTDATA, reinterpret_cast<WPARAM>(block), 0), 0) << std::hex << TakeError();
+  GlobalFree(block);
+  QdTestSetAnsiCodePage(0);
+  EXPECT_EQ(u"\u65E5\u672Cab\u672Ccd", Document().substr(0, 7));
+  EXPECT_EQ(before, Entries(editor_));
+}
+
 TEST_F(RangeFieldRecordsTest, APastedTargetTakesAFreeId) {
   SetText(u"abcdefgh");
   RangeFieldInfo target = Info(3, 2, 0);

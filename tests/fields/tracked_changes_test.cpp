@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "edit/typing_fixture.h"
+#include "fields/range_field_list.h"
+#include "fields/range_field_queries.h"
+#include "fields/tracked_changes.h"
+#include "tables/cell_record.h"
 #include "qdwin/windows.h"
 
 namespace qdtest {
@@ -115,6 +119,38 @@ TEST_F(TrackedChangesTest, TypingInsideAnotherAuthorsInsertionSplitsIt) {
   Type(u"x");
   EXPECT_EQ(u"a12x34bcdef", Document().substr(0, 11));
   EXPECT_EQ((std::vector<Change>{{1, 3, 0x1000}, {3, 4, 0x1000}, {4, 6, 0x1000}}), Changes());
+}
+
+// In a table an insertion cuts only a change that lies in one cell.
+TEST_F(TrackedChangesTest, InATableOnlyAChangeInOneCellIsCut) {
+  SetText(u"");
+  ASSERT_NE(0, Send(QDM_INSERTTABLE, 0, 1 | 2 << 16));
+  Tracking(true);
+  Users(std::u16string(u"Bob\0", 4));
+  PlaceCaret(0);
+  Type(u"1234");
+  Users(std::u16string(u"Ann\0", 4));
+  PlaceCaret(2);
+  Type(u"x");
+  EXPECT_EQ((std::vector<Change>{{0, 2, 0x1000}, {2, 3, 0x1000}, {3, 5, 0x1000}}), Changes());
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* block = instance->first_block;
+    ASSERT_GE(block->cell_count(), 2);
+    const int second_cell = block->cells[1].first;  // 1-based: the second cell's first character
+    qd::RangeFieldEntry across{};
+    across.start = 1;
+    across.end = second_cell + 1;
+    qd::RangeFieldEntry inside{};
+    inside.start = 1;
+    inside.end = 4;
+    EXPECT_FALSE(qd::IsTrackedChangeWithinOneCell(instance, across, block, 2));
+    EXPECT_TRUE(qd::IsTrackedChangeWithinOneCell(instance, inside, block, 2));
+    // Whole-cell highlights: the first cell's text and end mark lie in 0..mark.
+    const int32_t mark = block->cells[0].last - 1;
+    EXPECT_TRUE(qd::IsCellInRange(instance, block, 1, 0, mark));
+    EXPECT_FALSE(qd::IsCellInRange(instance, block, 1, 1, mark));
+    EXPECT_FALSE(qd::IsCellInRange(instance, block, 1, 0, mark - 1));
+  });
 }
 
 TEST_F(TrackedChangesTest, AcceptingAndRejecting) {

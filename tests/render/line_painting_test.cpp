@@ -255,6 +255,51 @@ TEST_F(LinePainting, CommentAtTheCaretIsHighlightedInRed) {
   EXPECT_EQ(highlight(0).find("#ff0000"), std::string::npos);
 }
 
+// Under protection with regions in force a region of another user is not shown; an unnamed
+// one, and every region of an unprotected document, is.
+TEST_F(LinePainting, RegionsOfOtherUsersAreHiddenUnderProtection) {
+  SetText(u"a b c d e");
+  const std::u16string ann(u"Ann\0", 4);
+  SendMessageW(window_, QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(ann.c_str()));
+  auto add = [&](int32_t start, const char16_t* name) {
+    RangeFieldInfo info{};
+    info.size = sizeof(info);
+    info.kind = 1;
+    info.start = start;
+    info.length = 2;
+    info.flags = 0x0002;  // always shown
+    info.name = const_cast<WCHAR*>(name);
+    return SendMessageW(window_, QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  ASSERT_EQ(add(0, u"Bob"), 1 << 16 | 1);
+  ASSERT_EQ(add(4, nullptr), 1 << 16 | 1);
+  auto paint = [&]() {
+    std::string svg;
+    WithLine({}, [&](qd::CEditorInstance* instance, qd::CTextBlock* block, qd::LineFormatRecord& line,
+                     qd::TextBlockAccess& access) {
+      instance->layout_request_bits = qd::kRequestScreenMarks;
+      SvgDocument doc;
+      HDC ic = qd::GetFormattingIC(instance);
+      const qd::LinePaintContext context = qd::MakeLinePaintContext(doc.get(), ic, line, &access, instance, block,
+                                                                    qd::kDrawSvg, 0, nullptr, window_);
+      qd::PaintLineRangeFields(context);
+      qd::ReleaseFormattingIC(ic);
+      instance->layout_request_bits = 0;
+      svg = doc.Text();
+    });
+    return svg;
+  };
+  const std::string bob_x = " x=\"100\"";
+  const std::string unnamed_x = " x=\"" + std::to_string(100 + 4 * kAdvance) + "\"";
+  const std::string open = paint();
+  EXPECT_NE(open.find(bob_x), std::string::npos) << open;
+  EXPECT_NE(open.find(unnamed_x), std::string::npos) << open;
+  ASSERT_EQ(SendMessageW(window_, QDM_SETPROTECTION, 0x0008, 0), 1);
+  const std::string guarded = paint();
+  EXPECT_EQ(guarded.find(bob_x), std::string::npos) << guarded;
+  EXPECT_NE(guarded.find(unnamed_x), std::string::npos) << guarded;
+}
+
 TEST_F(LinePainting, OptionalHyphenIsABlankInsideAndAHyphenAtTheEnd) {
   const WCHAR text[] = {u'a', 31, u'b', 31, 0};
   qd::LineFormatRecord line{};
