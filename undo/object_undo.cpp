@@ -1,6 +1,7 @@
 // Undo of positioned objects (see object_undo.h).
 #include "undo/object_undo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/editor_instance.h"
@@ -14,19 +15,29 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "edit/selection_positions.h"
+#include "objects/object_anchor.h"
+#include "objects/object_anchor_edit.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+#include "undo/paste_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
+#include "undo/undo_snapshot.h"
 
 namespace qd {
 namespace {
 
 constexpr uint32_t kSnapshotOption = 0x8000;
 constexpr ErrorCode kLockFailed = 14927;
+constexpr WCHAR kParagraphMark = 10;
+// The lParam value of an open record that spans a paragraph (its object anchored there).
+constexpr uint64_t kParagraphRecord = 1;
 
 // Kinds by the object's control id: deleted, changed, inserted.
 uint32_t ObjectUndoKind(int control_id, int column) {
@@ -199,20 +210,112 @@ uint32_t CaptureChange(UINT message, LPARAM lparam, uint16_t id, const ObjectRec
   return kRecDropOnZero;
 }
 
+// The held block: an image of caret .. anchor, which QDM_UNDOREPLACETEXT puts back.
+ErrorCode HoldRangeImage(CEditorInstance* instance, int32_t caret, int32_t anchor, UndoRecord* record) {
+  HGLOBAL image = nullptr;
+  const ErrorCode rc = GetRangeAsNative(instance, caret, anchor, 0, &image);
+  if (rc != kOk) return rc;
+  if (record->held_block != nullptr) GlobalFree(record->held_block);
+  record->held_block = image;
+  record->wparam_value = reinterpret_cast<uint64_t>(image);
+  record->lparam_value = 0;
+  record->replay_message = QDM_UNDOREPLACETEXT;
+  return kOk;
+}
+
+// An object going into the text as a character: the record stands where it goes (the
+// caret, to which the insertion collapses the selection), so the snapshot taken before holds
+// the text without it.
+uint32_t CaptureInTextInsertion(CEditorInstance* instance, UINT message, int32_t position, uint32_t kind,
+                                UndoRecord* record) {
+  if (position < 0) {
+    SelectionPositions positions{};
+    GetSelectionPositions(instance, &positions);
+    position = positions.caret;
+  }
+  record->caret_position = record->anchor_position = position;
+  record->replay_message = message;
+  record->kind = kind;
+  record->flags |= kRecordCollapseAfter;
+  return kRecDropOnLowZero | kRecComplete | kRecOwnPositions;
+}
+
+// The paragraph holding a position (the caret's for -1): its first position and the one
+// behind its mark.
+bool ParagraphRangeAt(CEditorInstance* instance, int32_t position, int32_t* start, int32_t* end) {
+  uint16_t offset = instance->caret.offset;
+  const CTextBlock* block = position < 0 ? instance->caret.block : FindBlockAtPos(instance, position, &offset);
+  if (block == nullptr) return false;
+  // The end of a block is the start of the next one's first paragraph.
+  if (offset == block->length && block->next != nullptr) {
+    block = block->next;
+    offset = 0;
+  }
+  const WCHAR* chars = block->chars();
+  int a = offset;
+  while (a > 0 && chars[a - 1] != kParagraphMark) --a;
+  int b = offset;
+  while (b < block->length && chars[b] != kParagraphMark) ++b;
+  if (b < block->length) ++b;
+  const int32_t base = GetBlockStartPos(instance, block);
+  *start = base + a;
+  *end = base + b;
+  return true;
+}
+
+// An object anchored to a paragraph, going in or out: the record spans the paragraph, whose
+// snapshot undoes it; the completion keeps the paragraph as it is afterwards for the redo.
+uint32_t CaptureParagraphObject(CEditorInstance* instance, UINT message, int32_t position, uint32_t kind,
+                                UndoRecord* record) {
+  int32_t start = 0;
+  int32_t end = 0;
+  if (!ParagraphRangeAt(instance, position, &start, &end)) return 0;
+  record->anchor_position = start;
+  record->caret_position = end;
+  record->replay_message = message;
+  record->kind = kind;
+  record->lparam_value = kParagraphRecord;
+  record->flags |= kRecordCollapseAfter;
+  return (message == QDM_DELETEOBJECT ? kRecDropOnZero : kRecDropOnLowZero) | kRecComplete | kRecOwnPositions;
+}
+
+// An object in the text is deleted with its character; the snapshot brings both back. The
+// redo clears the character again: an object made again by the undo has a new id.
+uint32_t CaptureInTextDeletion(CEditorInstance* instance, uint16_t id, const ObjectRecord& r, UndoRecord* record) {
+  uint16_t kind = 0;
+  const int32_t p = GetObjectTextPosition(instance, id, &kind);
+  if (p < 1 || kind != kAnchorAsCharacter) return 0;
+  record->caret_position = p;
+  record->anchor_position = p - 1;
+  record->replay_message = QDM_DELETEOBJECT;  // WM_CLEAR once the deletion is done
+  record->kind = ObjectUndoKind(GetDlgCtrlID(r.window), 0);
+  record->flags |= kRecordCollapseAfter;  // the replay clears the recorded selection
+  return kRecDropOnZero | kRecComplete | kRecOwnPositions;
+}
+
 }  // namespace
 
 bool IsObjectUndoMessage(UINT message) {
-  return message == QDM_INSERTOBJECTEX || message == QDM_DELETEOBJECT || IsChangeMessage(message);
+  return message == QDM_INSERTOBJECTEX || message == QDM_INSERTIMAGE || message == QDM_DELETEOBJECT ||
+         IsChangeMessage(message);
 }
 
 uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
                            UndoRecord* record, ErrorCode* error) {
+  if (message == QDM_INSERTIMAGE) {
+    if (lparam == 0) return 0;
+    return CaptureInTextInsertion(instance, message, -1, InsertedKind(kKindImage, ObjectInsertRequest{}), record);
+  }
   if (message == QDM_INSERTOBJECTEX) {
     if (lparam == 0) return 0;
     const auto& request = *reinterpret_cast<const ObjectInsertRequest*>(lparam);
     if (request.flags & kObjectDrawWithMouse) return 0;
-    // In-text and paragraph objects go with the text's own records; these are on the page.
-    if (request.insertion_mode == kObjectAsCharacter || (request.flags & kObjectParagraphAnchored) != 0) return 0;
+    if (request.insertion_mode == kObjectAsCharacter) {
+      return CaptureInTextInsertion(instance, message, request.text_position, InsertedKind(wparam, request), record);
+    }
+    if ((request.flags & kObjectParagraphAnchored) != 0) {
+      return CaptureParagraphObject(instance, message, request.text_position, InsertedKind(wparam, request), record);
+    }
     record->replay_message = message;
     record->kind = InsertedKind(wparam, request);
     record->flags |= kRecordCollapseAfter;
@@ -232,14 +335,65 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   ObjectRecord r{};
   if (id == 0 || GetObjectEntry(id, &r) == 0 || (r.state & kObjectPending) != 0 || !IsLive(r)) return 0;
   if (IsChangeMessage(message)) return CaptureChange(message, lparam, id, r, record, error);
+  if (r.mode == kObjectAsCharacter) return CaptureInTextDeletion(instance, id, r, record);
+  if ((r.flags & kObjectParagraphAnchored) != 0) {
+    uint16_t kind = 0;
+    const int32_t p = GetObjectTextPosition(instance, id, &kind);
+    if (p < 1 || kind != kAnchorToParagraph) return 0;
+    return CaptureParagraphObject(instance, message, p - 1, ObjectUndoKind(GetDlgCtrlID(r.window), 0), record);
+  }
   if (!IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) return 0;
   return CaptureDeletion(window, instance, id, r, record, error);
 }
 
-ErrorCode CompleteObjectInsertRecord(HWND window, CEditorInstance* instance, LRESULT result, UndoRecord* record) {
+ErrorCode CompleteObjectRecord(HWND window, CEditorInstance* instance, UINT message, LRESULT result,
+                               UndoRecord* record) {
+  if (record->inverse == nullptr && record->lparam_value == kParagraphRecord) {
+    // The paragraph as the change left it.
+    return HoldRangeImage(instance, record->caret_position, record->anchor_position, record);
+  }
+  if (message == QDM_DELETEOBJECT) {
+    if (record->inverse == nullptr) record->replay_message = WM_CLEAR;
+    return kOk;
+  }
   const auto id = static_cast<uint16_t>(result & 0xFFFF);
   if (id == 0) return kOk;
+  if (record->inverse == nullptr) {
+    // In the text: redone by putting its character, as an image, where the selection was.
+    const int32_t at = std::min(record->caret_position, record->anchor_position);
+    return HoldRangeImage(instance, at + 1, at, record);
+  }
   if (record->inverse != nullptr) record->inverse->wparam_value = id;
+  return CaptureObjectImage(window, instance, id, record);
+}
+
+ErrorCode CompleteObjectPasteRecord(HWND window, CEditorInstance* instance, UndoRecord* record) {
+  record->flags |= kRecordCollapseAfter;
+  uint16_t id = instance->selected_object_window != nullptr ? GetObjectIdFromWindow(instance->selected_object_window)
+                                                            : uint16_t{0};
+  if (id == 0) id = static_cast<uint16_t>(record->lparam_value & 0xFFFF);
+  ObjectRecord r{};
+  if (id == 0 || GetObjectEntry(id, &r) == 0 || !IsLive(r)) return undo_error::kNoObject;
+  uint16_t kind = 0;
+  const int32_t p = GetObjectTextPosition(instance, id, &kind);
+  if (p >= 1 && kind == kAnchorAsCharacter) {
+    // The object went in at p - 1 without replacing anything: the redo puts its character
+    // there again, and takes no character of the text with it.
+    record->caret_position = record->anchor_position = p - 1;
+    return HoldRangeImage(instance, p, p - 1, record);
+  }
+  if (p >= 1 || !IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) return undo_error::kNoObject;
+  // On the page: undone by deleting it, redone from its image.
+  UndoRecord* inverse = NewInverseRecord();
+  if (inverse == nullptr) return undo_error::kNoMemory;
+  inverse->flags = kRecordKeepSelection;
+  inverse->replay_message = QDM_DELETEOBJECT;
+  inverse->kind = record->kind;
+  inverse->wparam_value = id;
+  record->inverse = inverse;
+  if (record->snapshot != nullptr) GlobalFree(record->snapshot);
+  record->snapshot = nullptr;
+  record->lparam_value = 0;
   return CaptureObjectImage(window, instance, id, record);
 }
 
