@@ -38,6 +38,8 @@ constexpr ErrorCode kLockFailed = 14927;
 constexpr WCHAR kParagraphMark = 10;
 // The lParam value of an open record that spans a paragraph (its object anchored there).
 constexpr uint64_t kParagraphRecord = 1;
+constexpr uint32_t kTextFrameChangedKind = 37;
+constexpr uint32_t kAutomaticFrameColour = 0x40000000;
 
 // Kinds by the object's control id: deleted, changed, inserted.
 uint32_t ObjectUndoKind(int control_id, int column) {
@@ -293,11 +295,81 @@ uint32_t CaptureInTextDeletion(CEditorInstance* instance, uint16_t id, const Obj
   return kRecDropOnZero | kRecComplete | kRecOwnPositions;
 }
 
+bool IsTextFrameChangeMessage(UINT message) {
+  switch (message) {
+    case QDM_SETTEXTFRAMEBACKCOLOR:
+    case QDM_SETTEXTFRAMEBORDERWIDTH:
+    case QDM_SETTEXTFRAMEMARGINS:
+    case QDM_SETTEXTFRAMEBORDERCOLOR:
+    case QDM_SETTEXTFRAMEOPTIONS: return true;
+    default: return false;
+  }
+}
+
+// A colour as its get message tells it: answer 1 is the automatic colour.
+uint64_t FrameColour(HWND window, UINT get, uint16_t id) {
+  COLORREF colour = 0;
+  return SendMessageW(window, get, id, reinterpret_cast<LPARAM>(&colour)) == 1 ? uint64_t{kAutomaticFrameColour}
+                                                                               : uint64_t{colour};
+}
+
+// A text frame's look changed through its owner: the inverse sets what the frame had, as the
+// owner's get messages tell it (the text snapshot does not hold it).
+uint32_t CaptureTextFrameChange(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
+                                UndoRecord* record, ErrorCode* error) {
+  uint16_t id = static_cast<uint16_t>(wparam & 0xFFFF);
+  if (id == 0 && instance->selected_object_window != nullptr) id = GetObjectIdFromWindow(instance->selected_object_window);
+  ObjectRecord r{};
+  if (id == 0 || GetObjectEntry(id, &r) == 0 || !IsLive(r) || GetObjectKind(r) != kKindTextFrame) return 0;
+  if (message == QDM_SETTEXTFRAMEMARGINS && lparam == 0) return 0;
+  UndoRecord* inverse = NewInverseRecord();
+  if (inverse == nullptr) {
+    *error = undo_error::kNoMemory;
+    return kRecDropOnZero;
+  }
+  record->replay_message = message;
+  record->kind = kTextFrameChangedKind;
+  record->wparam_value = id;
+  record->flags |= kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->kind = record->kind;
+  inverse->flags = kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->replay_message = message;
+  inverse->wparam_value = id;
+  record->inverse = inverse;
+  record->lparam_value = static_cast<uint64_t>(lparam);
+  switch (message) {
+    case QDM_SETTEXTFRAMEBACKCOLOR: inverse->lparam_value = FrameColour(window, QDM_GETTEXTFRAMEBACKCOLOR, id); break;
+    case QDM_SETTEXTFRAMEBORDERCOLOR:
+      inverse->lparam_value = FrameColour(window, QDM_GETTEXTFRAMEBORDERCOLOR, id);
+      break;
+    case QDM_SETTEXTFRAMEBORDERWIDTH: {
+      uint16_t width = 0;
+      SendMessageW(window, QDM_GETTEXTFRAMEBORDERWIDTH, id, reinterpret_cast<LPARAM>(&width));
+      inverse->lparam_value = width;
+      break;
+    }
+    case QDM_SETTEXTFRAMEOPTIONS:
+      inverse->lparam_value = static_cast<uint64_t>(SendMessageW(window, QDM_GETTEXTFRAMEOPTIONS, id, 0));
+      break;
+    case QDM_SETTEXTFRAMEMARGINS: {
+      RECT margins{};
+      SendMessageW(window, QDM_GETTEXTFRAMEMARGINS, id, reinterpret_cast<LPARAM>(&margins));
+      record->lparam_value = 0;
+      record->lparam_block = AllocCopyBlock(reinterpret_cast<const void*>(lparam), sizeof(RECT));
+      inverse->lparam_block = AllocCopyBlock(&margins, sizeof(RECT));
+      if (record->lparam_block == nullptr || inverse->lparam_block == nullptr) *error = undo_error::kNoMemory;
+      break;
+    }
+    default: break;
+  }
+  return kRecDropOnZero | kRecDropOnOne;
+}
+
 }  // namespace
 
 bool IsObjectUndoMessage(UINT message) {
   return message == QDM_INSERTOBJECTEX || message == QDM_INSERTIMAGE || message == QDM_DELETEOBJECT ||
-         IsChangeMessage(message);
+         IsChangeMessage(message) || IsTextFrameChangeMessage(message);
 }
 
 uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
@@ -330,6 +402,7 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     record->inverse = inverse;
     return kRecDropOnLowZero | kRecComplete;
   }
+  if (IsTextFrameChangeMessage(message)) return CaptureTextFrameChange(window, message, wparam, lparam, instance, record, error);
   uint16_t id = static_cast<uint16_t>(wparam & 0xFFFF);
   if (id == 0 && instance->selected_object_window != nullptr) id = GetObjectIdFromWindow(instance->selected_object_window);
   ObjectRecord r{};

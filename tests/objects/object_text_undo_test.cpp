@@ -2,6 +2,7 @@
 // by id; undone with the text around them, redone at the same place.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,53 @@ TEST_F(ObjectTextUndo, AParagraphObjectIsUndoneAndRedoneWithItsParagraph) {
   EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
   EXPECT_TRUE(Ids().empty());
   EXPECT_EQ(Text(editor_), u"one\r\ntwo\r\nthree");
+}
+
+// A text frame's look, set through its owner, is one step each, undone to what it was.
+TEST_F(ObjectTextUndo, TextFrameSettingsAreUndoneAndRedone) {
+  const auto frame = static_cast<uint16_t>(Insert(QDOBJ_TEXTFRAME, Request(1, 1000, 500, 3000, 1500)));
+  ASSERT_NE(frame, 0);
+  const auto colour = [&](UINT get) {
+    COLORREF c = 0;
+    const LRESULT a = Send(get, frame, reinterpret_cast<LPARAM>(&c));
+    return a == 1 ? COLORREF{0x40000000} : c;
+  };
+  const auto width = [&] {
+    uint16_t w = 0;
+    Send(QDM_GETTEXTFRAMEBORDERWIDTH, frame, reinterpret_cast<LPARAM>(&w));
+    return static_cast<LRESULT>(w);
+  };
+  const auto margins = [&] {
+    RECT m{};
+    Send(QDM_GETTEXTFRAMEMARGINS, frame, reinterpret_cast<LPARAM>(&m));
+    return static_cast<LRESULT>(m.left) << 16 | m.bottom;
+  };
+  const RECT wide{300, 200, 100, 400};
+  struct Case {
+    const char* what;
+    UINT set;
+    LPARAM value;
+    std::function<LRESULT()> read;
+  } cases[] = {
+      {"back colour", QDM_SETTEXTFRAMEBACKCOLOR, 0x0000FF, [&] { return LRESULT(colour(QDM_GETTEXTFRAMEBACKCOLOR)); }},
+      {"border colour", QDM_SETTEXTFRAMEBORDERCOLOR, 0x00FF00,
+       [&] { return LRESULT(colour(QDM_GETTEXTFRAMEBORDERCOLOR)); }},
+      {"border width", QDM_SETTEXTFRAMEBORDERWIDTH, 45, width},
+      {"double border", QDM_SETTEXTFRAMEOPTIONS, 0x40, [&] { return Send(QDM_GETTEXTFRAMEOPTIONS, frame, 0); }},
+      {"margins", QDM_SETTEXTFRAMEMARGINS, reinterpret_cast<LPARAM>(&wide), margins},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LRESULT before = c.read();
+    ASSERT_EQ(Send(c.set, frame, c.value), 2);
+    const LRESULT after = c.read();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 37u) << "a text frame changed";
+    EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+    EXPECT_EQ(c.read(), before);
+    EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+    EXPECT_EQ(c.read(), after);
+  }
 }
 
 }  // namespace
