@@ -2,6 +2,7 @@
 #include "undo/object_undo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/editor_instance.h"
@@ -18,6 +19,7 @@
 #include "edit/selection_positions.h"
 #include "objects/object_anchor.h"
 #include "objects/object_anchor_edit.h"
+#include "objects/object_attributes.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
 #include "qd34.h"
@@ -25,6 +27,7 @@
 #include "qdwin/user.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
+#include "undo/flat_copies.h"
 #include "undo/paste_undo.h"
 #include "undo/undo_blocks.h"
 #include "undo/undo_list.h"
@@ -295,6 +298,39 @@ uint32_t CaptureInTextDeletion(CEditorInstance* instance, uint16_t id, const Obj
   return kRecDropOnZero | kRecComplete | kRecOwnPositions;
 }
 
+// The public attribute record with its string (the data pointer at 48), in one block.
+HGLOBAL CopyObjectAttributesForUndo(const ObjectInsertRequest& request) {
+  static constexpr size_t kStringAt[1] = {offsetof(ObjectInsertRequest, data)};
+  return CopyRecordWithStrings(&request, sizeof(request), kStringAt, 1);
+}
+
+// All of an object's attributes at once: the inverse sets the attributes it had.
+uint32_t CaptureAttributes(HWND window, LPARAM lparam, uint16_t id, CEditorInstance* instance, UndoRecord* record,
+                           ErrorCode* error) {
+  if (lparam == 0) return 0;
+  ObjectInsertRequest now{};
+  now.version = 3405;
+  if (GetObjectAttributes(window, instance, id, &now) == 0) return 0;
+  UndoRecord* inverse = NewInverseRecord();
+  if (inverse == nullptr) {
+    *error = undo_error::kNoMemory;
+    return kRecDropOnZero;
+  }
+  const auto& request = *reinterpret_cast<const ObjectInsertRequest*>(lparam);
+  record->replay_message = QDM_SETOBJECTATTRIBUTESEX;
+  record->kind = 0;  // set by the caller
+  record->wparam_value = id;
+  record->flags |= kRecordKeepSelection | kRecordCollapseAfter;
+  record->lparam_block = CopyObjectAttributesForUndo(request);
+  inverse->flags = kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->replay_message = QDM_SETOBJECTATTRIBUTESEX;
+  inverse->wparam_value = id;
+  inverse->lparam_block = CopyObjectAttributesForUndo(now);
+  record->inverse = inverse;
+  if (record->lparam_block == nullptr || inverse->lparam_block == nullptr) *error = undo_error::kNoMemory;
+  return kRecDropOnZero | kRecDropOnLowZero;
+}
+
 bool IsTextFrameChangeMessage(UINT message) {
   switch (message) {
     case QDM_SETTEXTFRAMEBACKCOLOR:
@@ -369,7 +405,7 @@ uint32_t CaptureTextFrameChange(HWND window, UINT message, WPARAM wparam, LPARAM
 
 bool IsObjectUndoMessage(UINT message) {
   return message == QDM_INSERTOBJECTEX || message == QDM_INSERTIMAGE || message == QDM_DELETEOBJECT ||
-         IsChangeMessage(message) || IsTextFrameChangeMessage(message);
+         message == QDM_SETOBJECTATTRIBUTESEX || IsChangeMessage(message) || IsTextFrameChangeMessage(message);
 }
 
 uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance,
@@ -408,6 +444,12 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   ObjectRecord r{};
   if (id == 0 || GetObjectEntry(id, &r) == 0 || (r.state & kObjectPending) != 0 || !IsLive(r)) return 0;
   if (IsChangeMessage(message)) return CaptureChange(message, lparam, id, r, record, error);
+  if (message == QDM_SETOBJECTATTRIBUTESEX) {
+    const uint32_t flags = CaptureAttributes(window, lparam, id, instance, record, error);
+    record->kind = ObjectUndoKind(GetDlgCtrlID(r.window), 1);
+    if (record->inverse != nullptr) record->inverse->kind = record->kind;
+    return flags;
+  }
   if (r.mode == kObjectAsCharacter) return CaptureInTextDeletion(instance, id, r, record);
   if ((r.flags & kObjectParagraphAnchored) != 0) {
     uint16_t kind = 0;

@@ -169,5 +169,33 @@ TEST_F(ObjectTextUndo, TextFrameSettingsAreUndoneAndRedone) {
   }
 }
 
+TEST_F(ObjectTextUndo, AllAttributesSetAtOnceAreUndoneToWhatTheyWere) {
+  path_ = Wide(WritePng("object_text_undo_attributes.png", 60, 30));
+  ObjectInsertRequest r = Request(1, 1200, 800, 1000, 500);
+  r.data = const_cast<char16_t*>(path_.c_str());
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_IMAGE, r));
+  ASSERT_NE(id, 0);
+  ObjectInsertRequest changed{};
+  changed.version = 3405;
+  ASSERT_NE(Send(QDM_GETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&changed)), 0);
+  changed.x = 3000;
+  changed.y = 2500;
+  changed.distance_left = 90;
+  ASSERT_EQ(Send(QDM_SETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&changed)), 2);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 21u) << "an image changed";
+  const auto read = [&] {
+    ObjectInsertRequest a{};
+    a.version = 3405;
+    EXPECT_NE(Send(QDM_GETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&a)), 0);
+    return std::vector<int32_t>{a.x, a.y, a.width, a.height, a.distance_left};
+  };
+  const std::vector<int32_t> after = read();
+  EXPECT_EQ(after, (std::vector<int32_t>{3000, 2500, 1000, 500, 90}));
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(read(), (std::vector<int32_t>{1200, 800, 1000, 500, 0}));
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(read(), after);
+}
+
 }  // namespace
 }  // namespace objects_test
