@@ -3,6 +3,7 @@
 // z-order of the layers, and text frames with their background and border.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -492,6 +493,29 @@ TEST_F(ObjectPainting, AViewPaintsTheHandlesOfTheSelectedObjectOnly) {
   const rendertest::ClientPicture picture = rendertest::PaintClient(editor_, 400, 300);
   // A 100 x 50 pixel chart: most of its four one-pixel bars, and white handles.
   EXPECT_GT(picture.Count(band, 0x7F7F7F), 200);
+}
+
+TEST_F(ObjectPainting, APageDrawnAsOnScreenShowsTheSelectionFrame) {
+  const uint16_t chart = InsertAt(QDOBJ_CHART, 300, 150, 1500, 750);
+  ASSERT_NE(chart, 0);
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, chart));
+  ASSERT_NE(window, nullptr);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), chart);
+  const auto grey = [&](WORD flags) {
+    rendertest::Canvas canvas(800, 1100);
+    QDPAGERENDERREQUEST request{};
+    request.size = sizeof(request);
+    request.page = 1;
+    request.zoom = 100;
+    request.flags = flags;
+    EXPECT_EQ(Send(QDM_PRINTPAGE, reinterpret_cast<WPARAM>(canvas.dc()), reinterpret_cast<LPARAM>(&request)), 1);
+    const std::vector<COLORREF> pixels = canvas.Pixels();
+    return std::count(pixels.begin(), pixels.end(), COLORREF{0x7F7F7F});
+  };
+  EXPECT_EQ(grey(0), 0) << "printed: no frame";
+  EXPECT_GT(grey(QDPAGE_AS_ON_SCREEN), 100) << "as on the screen: the selected chart's frame";
 }
 
 }  // namespace
