@@ -518,5 +518,25 @@ TEST_F(ObjectPainting, APageDrawnAsOnScreenShowsTheSelectionFrame) {
   EXPECT_GT(grey(QDPAGE_AS_ON_SCREEN), 100) << "as on the screen: the selected chart's frame";
 }
 
+TEST_F(ObjectPainting, AHeadersPositionedObjectIsOnItsExportedPage) {
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);  // pages, where headers show
+  Type(u"body");
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  auto header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, 0));
+  ASSERT_NE(header, nullptr);
+  SendMessageW(header, QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&PaintingOwner));
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 400, 100, 1500, 300), header));
+  ASSERT_NE(chart, 0);
+  const auto drawn = [&](LPARAM parts) {
+    Host().draws.clear();
+    (void)ReadMetafile(reinterpret_cast<HENHMETAFILE>(Send(QDM_GETPAGEMETAFILE, 1, parts)));
+    int n = 0;
+    for (const Draw& d : Host().draws) n += d.on_page == 1 && d.kind == 7;
+    return n;
+  };
+  EXPECT_EQ(drawn(LPARAM{qd::kExportBody}), 0) << "without the headers";
+  EXPECT_EQ(drawn(LPARAM{qd::kExportBody | qd::kExportHeadersFooters}), 1) << "once, with its header";
+}
+
 }  // namespace
 }  // namespace objects_test
