@@ -304,6 +304,22 @@ HGLOBAL CopyObjectAttributesForUndo(const ObjectInsertRequest& request) {
   return CopyRecordWithStrings(&request, sizeof(request), kStringAt, 1);
 }
 
+// A request whose values, keep-values completed, are the object's own records nothing.
+bool ChangesNothing(const ObjectInsertRequest& request, const ObjectInsertRequest& now, uint16_t id,
+                    CEditorInstance* instance) {
+  ObjectRecord r{};
+  if (GetObjectEntry(id, &r) == 0) return false;
+  ObjectInsertRequest wanted = request;
+  CompleteObjectAttributes(&wanted, r, instance);
+  return wanted.insertion_mode == now.insertion_mode && wanted.x == now.x && wanted.y == now.y &&
+         wanted.width == now.width && wanted.height == now.height &&
+         wanted.horizontal_scale == now.horizontal_scale && wanted.vertical_scale == now.vertical_scale &&
+         wanted.distance_left == now.distance_left && wanted.distance_top == now.distance_top &&
+         wanted.distance_right == now.distance_right && wanted.distance_bottom == now.distance_bottom &&
+         wanted.flags == now.flags && wanted.z_order == now.z_order && wanted.transparency == now.transparency &&
+         wanted.object_bits == now.object_bits;
+}
+
 // All of an object's attributes at once: the inverse sets the attributes it had.
 uint32_t CaptureAttributes(HWND window, LPARAM lparam, uint16_t id, CEditorInstance* instance, UndoRecord* record,
                            ErrorCode* error) {
@@ -311,6 +327,7 @@ uint32_t CaptureAttributes(HWND window, LPARAM lparam, uint16_t id, CEditorInsta
   ObjectInsertRequest now{};
   now.version = 3405;
   if (GetObjectAttributes(window, instance, id, &now) == 0) return 0;
+  if (ChangesNothing(*reinterpret_cast<const ObjectInsertRequest*>(lparam), now, id, instance)) return 0;
   UndoRecord* inverse = NewInverseRecord();
   if (inverse == nullptr) {
     *error = undo_error::kNoMemory;
