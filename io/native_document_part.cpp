@@ -153,8 +153,11 @@ ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version,
       ShareLink(list, index, head.same_as[kind], kind, slot);
     }
   }
-  // The objects of header and footer windows are not read yet: refused, not dropped.
-  if (rc == kOk && (head.content_flags & section_content::kWindowObjects) != 0) rc = read_error::kNotRead;
+  // The positioned objects of the windows just read follow all four contents.
+  for (int kind = 0; kind < 4 && rc == kOk; ++kind) {
+    if ((head.content_flags & (1u << kind)) == 0 || (head.content_flags & (0x100u << kind)) == 0) continue;
+    rc = ReadHeaderFooterObjects(list->entries[index].slots[kind].link_held, &body, version);
+  }
   std::vector<int32_t> columns;
   if (rc == kOk && version < kColumnVersion) {
     format.columns = 1;
@@ -210,6 +213,11 @@ ErrorCode ReadSectionRecord(HWND window, NativeCursor* source, uint16_t version,
       rc = ReadOwnContent(window, instance, kind, &body, version, section_pieces::PiecesOf(head.reserved, kind), slot);
     }
     else if (rc == kOk) ShareLink(list, index, same_as, kind, slot);
+  }
+  const uint16_t even_object_bits[2] = {0x10, 0x20};
+  for (int k = 0; k < 2 && rc == kOk; ++k) {
+    if ((head.content_flags & even_object_bits[k]) == 0) continue;
+    rc = ReadHeaderFooterObjects(list->entries[index].slots[4 + k].link_held, &body, version);
   }
   --list->in_use;
   source->position = record_start + head.record_length;

@@ -8,7 +8,10 @@
 #include "core/instance_access.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
+#include "io/native_byte_reader.h"
 #include "io/native_image_builder.h"
+#include "io/native_object_reader.h"
+#include "io/native_object_writer.h"
 #include "io/native_reader.h"
 #include "io/section_list.h"
 #include "io/selection_image.h"
@@ -137,6 +140,29 @@ ErrorCode TakeHeaderFooterContent(uint16_t link, uint16_t format, uint32_t optio
   slot->content = image.handle;
   slot->content_bytes = static_cast<uint32_t>(image.size - sizeof(NativeHeader) - kEmptyTail);
   slot->content_pieces = header.piece_count;
+  return TakeHeaderFooterObjects(window, options, slot);
+}
+
+ErrorCode TakeHeaderFooterObjects(HWND window, uint32_t options, HeaderFooterSlot* slot) {
+  if (slot->objects != nullptr) GlobalFree(slot->objects);
+  slot->objects = nullptr;
+  slot->objects_bytes = 0;
+  slot->object_count = 0;
+  NativeImage objects;
+  uint16_t count = 0;
+  ErrorCode rc = kOk;
+  {
+    LockedInstance child(window);
+    if (!child) return read_error::kHeaderFooterLink;
+    rc = WriteEmbeddedObjects(child.get(), window, options, nullptr, 0, &objects, &count);
+  }
+  if (rc != kOk || count == 0 || objects.size > UINT32_MAX) {
+    FreeNativeImage(&objects);
+    return rc == kOk && count != 0 ? kErrorNativeImage : rc;
+  }
+  slot->objects = objects.handle;
+  slot->objects_bytes = static_cast<uint32_t>(objects.size);
+  slot->object_count = count;
   return kOk;
 }
 
@@ -144,6 +170,25 @@ ErrorCode ReadHeaderFooterPieces(uint16_t link, NativeCursor* source, uint16_t v
   HWND window = WindowOfLink(link);
   if (window == nullptr) return read_error::kHeaderFooterLink;
   return ReadPieces(window, source, version, pieces, false);
+}
+
+ErrorCode ReadHeaderFooterObjects(uint16_t link, NativeCursor* source, uint16_t version) {
+  HWND window = WindowOfLink(link);
+  if (window == nullptr) return kErrorHeaderFooterObjectsLink;
+  uint16_t count = 0;
+  ErrorCode rc = ReadNativeMemory(source, &count, sizeof(count));
+  if (rc != kOk || count == 0) return rc;
+  LockedInstance child(window);
+  if (!child) return kErrorHeaderFooterObjectsLink;
+  const uint32_t style_options = child->style_options;
+  child->style_options |= kStyleNotificationsOff;
+  WindowDc dc(window);
+  if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, 100, 2, child.get());
+  const NativeReadContext context{window, dc.get(), child.get(), version, nullptr, nullptr, nullptr};
+  rc = ReadEmbeddedObjects(context, source, count, version);
+  (void)ReformatAndDisplay(window, dc.get(), nullptr, child.get(), kReformatAll);
+  child->style_options = style_options;
+  return rc;
 }
 
 }  // namespace qd

@@ -21,6 +21,7 @@ struct HeaderFooterSlot;
 constexpr ErrorCode kErrorNativeImage = 0x330F;  // a block that is no readable image
 constexpr ErrorCode kErrorLoadHeaderFooter = 0x330F;
 constexpr ErrorCode kErrorTooManyPieces = 4381;  // more blocks than a SectionRecord can count
+constexpr ErrorCode kErrorHeaderFooterObjectsLink = 12572;  // objects for a link without a window
 
 // Checks a block of `size` bytes before anything reads it: room for the header, a readable
 // version, and piece and object offsets inside the block.
@@ -36,6 +37,11 @@ constexpr ErrorCode kErrorTooManyPieces = 4381;  // more blocks than a SectionRe
 // A link without a window leaves the slot without content.
 [[nodiscard]] ErrorCode TakeHeaderFooterContent(uint16_t link, uint16_t format, uint32_t options,
                                                 HeaderFooterSlot* slot);
+// The records of the window's positioned objects for its SectionRecord, kept in the slot
+// with their count (none when it has no such objects).
+[[nodiscard]] ErrorCode TakeHeaderFooterObjects(HWND window, uint32_t options, HeaderFooterSlot* slot);
+// Reads a u16 count and that many object records at the cursor into a link's window.
+[[nodiscard]] ErrorCode ReadHeaderFooterObjects(uint16_t link, NativeCursor* source, uint16_t version);
 // Reads `pieces` bare pieces at the cursor into the empty document of a link's window and
 // lays it out; the cursor ends behind the last piece.
 [[nodiscard]] ErrorCode ReadHeaderFooterPieces(uint16_t link, NativeCursor* source, uint16_t version,

@@ -16,6 +16,8 @@
 #include "io/native_byte_positions.h"
 #include "io/native_byte_reader.h"
 #include "io/native_document_part.h"
+#include "io/native_object_reader.h"
+#include "io/native_object_records.h"
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_reader.h"
@@ -23,6 +25,7 @@
 #include "io/native_size_walkers.h"
 #include "io/native_style_table.h"
 #include "io/section_list.h"
+#include "objects/object_zorder.h"
 #include "render/header_footer_windows.h"
 #include "store/block_split.h"
 #include "store/insert_delete.h"
@@ -266,6 +269,7 @@ ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* fa
   if (rc == kOk && HasOffsets(facts->version)) {
     rc = ReadNativeMemory(&cursor, &facts->piece_offset, 4);
     if (rc == kOk) rc = ReadNativeMemory(&cursor, &facts->object_count, 2);
+    if (rc == kOk && facts->object_count != 0) rc = ReadNativeMemory(&cursor, &facts->object_offset, 4);
   }
   if (rc != kOk) return rc;
   if (facts->version < kNativeOldestVersion || facts->version > kNativeNewestVersion) return read_error::kVersion;
@@ -279,6 +283,8 @@ ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* fa
     if (rc != kOk) return rc;
     facts->characters += piece.length;
   }
+  // Without an offset of their own the objects follow the pieces.
+  if (facts->object_count != 0 && facts->object_offset == 0) facts->object_offset = static_cast<uint32_t>(cursor.position);
   return kOk;
 }
 
@@ -287,8 +293,16 @@ ErrorCode CheckInsertableNativeVersion(uint16_t version) {
 }
 
 ErrorCode CheckInsertableImage(const uint8_t* data, size_t size, const NativeImageFacts& facts) {
-  // Document-level objects are not read yet: refused before anything changes, not dropped.
-  if (facts.object_count != 0) return read_error::kNotRead;
+  // The positioned objects' records must lie whole inside the image.
+  size_t at = facts.object_offset;
+  for (uint32_t i = 0; i < facts.object_count; ++i) {
+    EmbeddedObjectRecord head{};
+    const size_t head_size = facts.version == 420 ? 26 : sizeof(head);
+    if (at > size || size - at < head_size) return kErrorReadMemory;
+    std::memcpy(&head, data + at, head_size);
+    if (size - at - head_size < head.length_after_head) return kErrorReadMemory;
+    at += head_size + head.length_after_head;
+  }
   // Every record must walk inside its stated length; what a record says is checked as its
   // piece goes in.
   NativeCursor cursor = MakeNativeCursor(data, size);
@@ -389,6 +403,13 @@ uint32_t InsertNativeData(HWND window, HDC dc, CEditorInstance* instance, const 
     if (rc == kOk) status = 2;
   }
   if (status == 2) JoinInsertedTables(window, instance);
+  // The image's positioned objects come along, at their places on the page.
+  if (rc == kOk && facts.object_count != 0) {
+    NativeCursor objects = MakeNativeCursor(data, size);
+    objects.position = facts.object_offset;
+    rc = ReadEmbeddedObjects(insertion.context, &objects, facts.object_count, facts.version);
+    if (rc == kOk) NormalizeZOrders(window);
+  }
   if (rc == kOk && insertion.context.styles != nullptr && sheet.get() != nullptr) {
     if (!ResolveLoadedStyles(sheet.get(), insertion.context.styles)) rc = read_error::kStyleTable;
     else (void)MergeLoadedStyles(sheet.get(), *insertion.context.styles);

@@ -48,14 +48,15 @@ struct NativeImageFacts {
   uint16_t piece_count = 0;
   uint16_t object_count = 0;
   uint32_t piece_offset = 0;
-  uint32_t characters = 0;  // the pieces' character counts added up
+  uint32_t object_offset = 0;  // where the positioned objects' records start
+  uint32_t characters = 0;     // the pieces' character counts added up
 };
 
 // Walks the header and every piece within size bytes; 16662 when a part runs past them,
 // the reader's version error outside 205..3400.
 [[nodiscard]] ErrorCode WalkNativeImage(const uint8_t* data, size_t size, NativeImageFacts* facts);
-// What InsertNativeData refuses before it changes anything: images with document-level
-// objects, which are not read yet (4361), and records whose blocks run past their length.
+// What InsertNativeData refuses before it changes anything: records whose blocks run past
+// their length, and positioned objects' records that run past the image.
 [[nodiscard]] ErrorCode CheckInsertableImage(const uint8_t* data, size_t size, const NativeImageFacts& facts);
 // 50883 for an image of version 410 or lower.
 [[nodiscard]] ErrorCode CheckInsertableNativeVersion(uint16_t version);

@@ -204,6 +204,13 @@ ErrorCode CompleteEntry(SectionList* list, uint16_t i, uint16_t format, uint32_t
 }
 
 bool OwnContent(const HeaderFooterSlot& slot) { return slot.same_as == 0 && slot.content != nullptr; }
+bool HasOwnObjects(const HeaderFooterSlot& slot) {
+  return OwnContent(slot) && slot.objects != nullptr && slot.object_count != 0;
+}
+// The content flag that says a kind's window objects follow.
+uint16_t ObjectsBit(int kind) {
+  return kind < 4 ? static_cast<uint16_t>(0x100u << kind) : static_cast<uint16_t>(0x10u << (kind - 4));
+}
 
 // The content flags, piece counts and length of a section record; false when the record
 // would be longer than its 32-bit length can say.
@@ -220,6 +227,10 @@ bool PlanSectionContent(SectionPlan* s) {
     if (k < 4) s->content_flags |= static_cast<uint16_t>(1u << k);
     length += slot.content_bytes;
     s->pieces = section_pieces::WithPieces(s->pieces, k, slot.content_pieces);
+    if (HasOwnObjects(slot)) {
+      s->content_flags |= ObjectsBit(k);
+      length += sizeof(uint16_t) + uint64_t{slot.objects_bytes};
+    }
   }
   if (length > UINT32_MAX) return false;
   s->length = static_cast<uint32_t>(length);
@@ -256,6 +267,14 @@ void PutContent(const HeaderFooterSlot& slot, RecordWriter* w) {
   w->PutBytes(lock.data() + sizeof(NativeHeader), slot.content_bytes);
 }
 
+// A slot's object records behind their count.
+void PutObjects(const HeaderFooterSlot& slot, RecordWriter* w) {
+  w->Put(slot.object_count);
+  ImageLock lock(slot.objects);
+  if (lock.data() == nullptr) return;  // short record: the write fails
+  w->PutBytes(lock.data(), slot.objects_bytes);
+}
+
 void WriteSection(const SectionPlan& s, RecordWriter* w) {
   const SectionFormat& f = s.format;
   SectionRecordHead head{};
@@ -277,6 +296,9 @@ void WriteSection(const SectionPlan& s, RecordWriter* w) {
   w->Put(head);
   for (int k = 0; k < 4 && s.entry != nullptr; ++k) {
     if (OwnContent(s.entry->slots[k])) PutContent(s.entry->slots[k], w);
+  }
+  for (int k = 0; k < 4 && s.entry != nullptr; ++k) {
+    if (s.content_flags & ObjectsBit(k)) PutObjects(s.entry->slots[k], w);
   }
   ColumnRecord columns{};
   columns.column_count = f.columns;
@@ -311,6 +333,9 @@ void WriteSection(const SectionPlan& s, RecordWriter* w) {
     const HeaderFooterSlot& slot = s.entry->slots[k];
     w->Put(slot.same_as);
     if (OwnContent(slot)) PutContent(slot, w);
+  }
+  for (int k = 4; k < kHeaderFooterKinds; ++k) {
+    if (s.content_flags & ObjectsBit(k)) PutObjects(s.entry->slots[k], w);
   }
 }
 

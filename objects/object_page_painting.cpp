@@ -18,6 +18,8 @@
 #include "objects/object_paint_records.h"
 #include "objects/object_painting.h"
 #include "objects/object_picture.h"
+#include "objects/object_selection_frame.h"
+#include "objects/object_watcher.h"
 #include "qd34.h"
 #include "qdsvggen.h"
 #include "qdwin/gdi.h"
@@ -222,6 +224,15 @@ void DrawOverlays(const ObjectPage& page, CEditorInstance* instance, const Objec
                   const RECT& device, COLORREF strike) {
   const bool selected = r.window != nullptr && r.window == instance->selected_object_window;
   const bool active = r.window != nullptr && r.window == instance->active_object_window;
+  if ((page.flags & kPaintObjectFrames) != 0 && selected) {
+    ErrorCode ignored = kOk;
+    const uint32_t watch = ReadObjectWatcherData(r.window, 2, 0, &ignored);
+    int resolution = 1440;
+    if ((page.flags & kPaintDeviceResolution) != 0 && page.target != kDrawSvg) {
+      resolution = GetDeviceCaps(page.out.dc(), LOGPIXELSX);
+    }
+    DrawSelectionFrame(page.out, device, watch, resolution, page.target);
+  }
   if ((page.flags & kPaintObjectFrames) != 0 && kind == kKindDrawing && !selected && !active &&
       (instance->behaviour_options2 & kBehaviour2HideDrawingOutlines) == 0) {
     Draw_Frame(page.out, nullptr, kGreyBoxColour, device, kOutlineWidth, page.target);

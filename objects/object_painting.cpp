@@ -17,6 +17,7 @@
 #include "objects/image_module.h"
 #include "objects/object_list.h"
 #include "objects/object_paint_records.h"
+#include "objects/object_selection_frame.h"
 #include "objects/object_picture.h"
 #include "objects/object_watcher.h"
 #include "qd34.h"
@@ -195,6 +196,11 @@ void PaintObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, const Obj
   }
   if ((instance->state_bits & kStateObjectsDimmed) != 0) {
     (void)Draw_AlphaRect(dc, nullptr, device, 0xFFFFFF, 128, kDrawScreen);
+  }
+  // The selected object draws its handles over what was painted for it.
+  if (r.window != nullptr && r.window == instance->selected_object_window) {
+    RECT rect = device;
+    SendMessageW(r.window, kObjectDrawHandles, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&rect));
   }
   RestoreMapping(dc, saved);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "objects/object_list.h"
+#include "objects/object_selection_frame.h"
 #include "objects/object_watcher.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
@@ -42,6 +43,34 @@ TrackState& Track() {
 uint32_t WatchOf(HWND window) {
   ErrorCode ignored = kOk;
   return ReadObjectWatcherData(window, 2, 0, &ignored);
+}
+
+// The frame after the window painted: on its client area clipped to what was damaged, or
+// along the whole window (all but the client area when asked).
+void PaintSelectionFrame(HWND window, uint32_t watch, const RECT* update, bool outside_client) {
+  if (!IsWindowVisible(window)) return;
+  HDC dc = update != nullptr ? GetDC(window) : GetWindowDC(window);
+  if (dc == nullptr) return;
+  RECT area{};
+  if (update != nullptr) {
+    GetClientRect(window, &area);
+    IntersectClipRect(dc, update->left, update->top, update->right, update->bottom);
+  } else {
+    RECT w{};
+    GetWindowRect(window, &w);
+    area = RECT{0, 0, w.right - w.left, w.bottom - w.top};
+    if (outside_client) {
+      RECT client{};
+      GetClientRect(window, &client);
+      POINT origin{0, 0};
+      ClientToScreen(window, &origin);
+      const int dx = origin.x - w.left;
+      const int dy = origin.y - w.top;
+      ExcludeClipRect(dc, dx, dy, dx + client.right, dy + client.bottom);
+    }
+  }
+  DrawSelectionFrame(dc, area, watch);
+  ReleaseDC(window, dc);
 }
 
 int Resolution(uint32_t watch) {
@@ -523,9 +552,25 @@ bool HandleObjectWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       if (t.mode == 0) return false;
       *answer = 1;
       return true;
-    case WM_PAINT:
-      if (!(watch & kWatchEditorPaints)) return false;
-      *answer = DefWindowProcW(window, message, wparam, lparam);
+    case WM_PAINT: {
+      if (!(watch & (kWatchEditorPaints | kWatchSelected))) return false;
+      RECT update{};
+      const bool damaged = GetUpdateRect(window, &update, FALSE) != 0;
+      if (watch & kWatchEditorPaints) *answer = DefWindowProcW(window, message, wparam, lparam);
+      else *answer = previous ? CallWindowProcW(previous, window, message, wparam, lparam) : 0;
+      if ((watch & kWatchSelected) && damaged) PaintSelectionFrame(window, watch, &update, false);
+      return true;
+    }
+    case WM_NCPAINT:
+      if (!(watch & kWatchSelected)) return false;
+      *answer = previous ? CallWindowProcW(previous, window, message, wparam, lparam) : 0;
+      PaintSelectionFrame(window, watch, nullptr, wparam == 1);
+      return true;
+    case kObjectDrawHandles:
+      if (wparam != 0 && lparam != 0) {
+        DrawSelectionFrame(reinterpret_cast<HDC>(wparam), *reinterpret_cast<const RECT*>(lparam), watch);
+      }
+      *answer = 0;
       return true;
     case WM_DESTROY:
       if (t.window == window) AbandonTracking();

@@ -15,6 +15,7 @@
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_frame_painting.h"
 #include "objects/object_painting.h"
 #include "qdsvggen.h"
 #include "qdwin/gdi.h"
@@ -138,7 +139,10 @@ void PaintExportHeaderFooter(HDC context, const OutputDevice& page_device, CEdit
   device.layout_origin_x -= g.text_left - g.page_left;
   device.layout_origin_y -= top - g.page_top;
   const RECT band{0, 0, g.text_right - g.text_left, bottom - top};
-  (void)DrawHeaderFooterToExport(child, context, device, band, options, flags, target);
+  // Its positioned objects behind and in front of its text, as for any nested window.
+  const OutputContext out =
+      target == kDrawSvg ? OutputContext(reinterpret_cast<HSVGDOC>(context)) : OutputContext(context);
+  PaintNestedWindowObjects(child, ObjectPage{out, target, options, flags, 0, POINT{}}, device, band);
 }
 
 // One page of an export in page coordinates: background, desk, page frame, headers and

@@ -3,6 +3,7 @@
 #include "edit/selection_positions.h"
 #include "qd34.h"
 #include "qdwin/user.h"
+#include "undo/object_undo.h"
 #include "undo/undo_list.h"
 #include "undo/undo_snapshot.h"
 
@@ -26,14 +27,12 @@ uint32_t ObjectKind(uint16_t code) {
 
 }  // namespace
 
-ErrorCode CompletePasteRecord(HWND /*window*/, CEditorInstance* instance, UndoRecord* record, uint16_t paste_code,
+ErrorCode CompletePasteRecord(HWND window, CEditorInstance* instance, UndoRecord* record, uint16_t paste_code,
                               bool* remove) {
   *remove = false;
   if (const uint32_t kind = ObjectKind(paste_code); kind != 0) {
-    // Objects are pasted by the embedded-object module; without it no object is placed.
     record->kind = kind;
-    record->flags |= kRecordCollapseAfter;
-    return undo_error::kNoObject;
+    return CompleteObjectPasteRecord(window, instance, record);
   }
   const auto count = static_cast<int32_t>(record->lparam_value);
   if (count == 0) {

@@ -289,7 +289,7 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
           if (remove) RemoveUndoRecordsFrom(list, list->position);
         }
         if (message == WM_IME_ENDCOMPOSITION) error = CompleteImeRecord(instance, list, records.get());
-        if (message == QDM_INSERTOBJECTEX) error = CompleteObjectInsertRecord(window, instance, result, &top);
+        if (IsObjectUndoMessage(message)) error = CompleteObjectRecord(window, instance, message, result, &top);
       } else if (message == WM_IME_STARTCOMPOSITION) {
         CompleteImeStartRecord(instance, list, records.get());
       }

@@ -186,5 +186,26 @@ TEST_F(ObjectClipboard, ABlockTooShortForItsRecordPastesNothing) {
   EXPECT_EQ(Ids().size(), 1u);
 }
 
+TEST_F(ObjectClipboard, APastedChartIsOneUndoStepAndComesBackOnRedo) {
+  const uint16_t chart = Chart();
+  ASSERT_NE(chart, 0);
+  CopyChart(chart);
+  ASSERT_EQ(Send(QDM_PASTEFORMAT, 10, 0), 2);
+  ASSERT_EQ(Ids().size(), 2u);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 47u) << "a chart inserted";
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(Ids(), std::vector<uint16_t>{chart}) << "the pasted chart goes, its source stays";
+  Host().loaded.clear();
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  const std::vector<uint16_t> ids = Ids();
+  ASSERT_EQ(ids.size(), 2u);
+  RECT rects[3] = {};
+  ASSERT_EQ(Send(QDM_GETOBJECTRECTS, ids[1], reinterpret_cast<LPARAM>(rects)), 1);
+  EXPECT_EQ(rects[2].left, 700) << "where the paste put it";
+  EXPECT_EQ(rects[2].top, 900);
+  ASSERT_EQ(Host().loaded.size(), 1u) << "the host gets the chart's data back";
+  EXPECT_EQ(Host().loaded[0].second, Host().data);
+}
+
 }  // namespace
 }  // namespace objects_test

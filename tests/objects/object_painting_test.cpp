@@ -3,6 +3,7 @@
 // z-order of the layers, and text frames with their background and border.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -448,6 +449,93 @@ TEST_F(FramePainting, AFramesParagraphsAreOwnedByItsObjectId) {
   EXPECT_NE(svg.find("data-owner=\"" + std::to_string(id_) + "\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("data-owner=\"0\""), std::string::npos) << "the owner's own text";
   EXPECT_NE(rendertest::TextContents(svg).find("frame text"), std::string::npos);
+}
+
+// The selection frame an object window draws when asked: white handles outlined in grey at
+// the corners and edge middles, a one-pixel grey frame inside the rectangle (96 dpi: handles
+// of 8 pixels, bars of 1).
+TEST_F(ObjectPainting, ASelectedObjectDrawsItsHandlesAndFrame) {
+  const uint16_t chart = InsertAt(QDOBJ_CHART, 300, 150, 1500, 750);
+  ASSERT_NE(chart, 0);
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, chart));
+  ASSERT_NE(window, nullptr);
+  rendertest::Canvas canvas(200, 120);
+  RECT all{0, 0, 200, 120};
+  FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RECT rect{10, 10, 190, 110};
+  EXPECT_EQ(SendMessageW(window, 2128, reinterpret_cast<WPARAM>(canvas.dc()), reinterpret_cast<LPARAM>(&rect)), 0);
+  const std::vector<COLORREF> pixels = canvas.Pixels();
+  const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 200 + x]; };
+  const COLORREF white = 0xFFFFFF, grey = 0x7F7F7F, black = 0;
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+    const char* what;
+  } probes[] = {{14, 14, white, "top-left handle"},         {185, 105, white, "bottom-right handle"},
+                {100, 14, white, "top middle handle"},       {14, 60, white, "left middle handle"},
+                {14, 17, grey, "a handle's outline"},        {50, 10, grey, "the top bar"},
+                {189, 40, grey, "the right bar"},            {50, 109, grey, "the bottom bar"},
+                {50, 11, black, "inside the top bar"},       {100, 60, black, "the object itself"},
+                {5, 5, black, "outside the rectangle"}};
+  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(ObjectPainting, AViewPaintsTheHandlesOfTheSelectedObjectOnly) {
+  const uint16_t chart = InsertAt(QDOBJ_CHART, 300, 150, 1500, 750);
+  ASSERT_NE(chart, 0);
+  const RECT band{0, 0, 400, 300};
+  EXPECT_EQ(rendertest::PaintClient(editor_, 400, 300).Count(band, 0x7F7F7F), 0) << "not selected";
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, chart));
+  ASSERT_NE(window, nullptr);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), chart);
+  const rendertest::ClientPicture picture = rendertest::PaintClient(editor_, 400, 300);
+  // A 100 x 50 pixel chart: most of its four one-pixel bars, and white handles.
+  EXPECT_GT(picture.Count(band, 0x7F7F7F), 200);
+}
+
+TEST_F(ObjectPainting, APageDrawnAsOnScreenShowsTheSelectionFrame) {
+  const uint16_t chart = InsertAt(QDOBJ_CHART, 300, 150, 1500, 750);
+  ASSERT_NE(chart, 0);
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, chart));
+  ASSERT_NE(window, nullptr);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), chart);
+  const auto grey = [&](WORD flags) {
+    rendertest::Canvas canvas(800, 1100);
+    QDPAGERENDERREQUEST request{};
+    request.size = sizeof(request);
+    request.page = 1;
+    request.zoom = 100;
+    request.flags = flags;
+    EXPECT_EQ(Send(QDM_PRINTPAGE, reinterpret_cast<WPARAM>(canvas.dc()), reinterpret_cast<LPARAM>(&request)), 1);
+    const std::vector<COLORREF> pixels = canvas.Pixels();
+    return std::count(pixels.begin(), pixels.end(), COLORREF{0x7F7F7F});
+  };
+  EXPECT_EQ(grey(0), 0) << "printed: no frame";
+  EXPECT_GT(grey(QDPAGE_AS_ON_SCREEN), 100) << "as on the screen: the selected chart's frame";
+}
+
+TEST_F(ObjectPainting, AHeadersPositionedObjectIsOnItsExportedPage) {
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);  // pages, where headers show
+  Type(u"body");
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, 0x1), 2);
+  auto header = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x1, 0));
+  ASSERT_NE(header, nullptr);
+  SendMessageW(header, QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&PaintingOwner));
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 400, 100, 1500, 300), header));
+  ASSERT_NE(chart, 0);
+  const auto drawn = [&](LPARAM parts) {
+    Host().draws.clear();
+    (void)ReadMetafile(reinterpret_cast<HENHMETAFILE>(Send(QDM_GETPAGEMETAFILE, 1, parts)));
+    int n = 0;
+    for (const Draw& d : Host().draws) n += d.on_page == 1 && d.kind == 7;
+    return n;
+  };
+  EXPECT_EQ(drawn(LPARAM{qd::kExportBody}), 0) << "without the headers";
+  EXPECT_EQ(drawn(LPARAM{qd::kExportBody | qd::kExportHeadersFooters}), 1) << "once, with its header";
 }
 
 }  // namespace
