@@ -134,6 +134,7 @@ bool NeedsId(UINT message) {
     case QDM_APPLYFIELDEDGE:
     case QDM_GETFIELDSINRANGE:
     case QDM_FORMFIELDPOPUP:
+    case QDM_GETFORMFIELDPOPUPINFO:
       return false;
     default:
       return true;
@@ -252,6 +253,8 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return reinterpret_cast<LRESULT>(GetCheckBoxSymbols(instance, id, lparam == 0));
     case QDM_FORMFIELDPOPUP:
       return FormFieldPopup(window, instance, id, lparam);
+    case QDM_GETFORMFIELDPOPUPINFO:
+      return GetFormFieldPopupInfo(window, instance, reinterpret_cast<FormFieldPopupInfo*>(lparam));
     case QDM_FORMFIELDDIALOG:
       return OpenFormFieldDialog(window, instance, id, HIWORD(wparam) == 1);
     case QDM_PAGENUMBERFIELDDIALOG:

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "qd34.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -30,5 +31,8 @@ HWND GetFieldPopupOwner();
 // A choice in the drop-down list (CBN_SELENDOK from the pop-up): sets the field's text. True
 // when the command was the pop-up's.
 bool ApplyDropDownChoice(HWND window, uint16_t control_id, uint16_t code, HWND from);
+// QDM_GETFORMFIELDPOPUPINFO: 1 when the window holds the pop-up of its current drop-down or
+// date field; the record gets its id, whether it may be typed over and, on request, its font.
+LRESULT GetFormFieldPopupInfo(HWND window, CEditorInstance* instance, FormFieldPopupInfo* info);
 
 }  // namespace qd
