@@ -195,6 +195,11 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       const uint32_t answer =
           SetFieldText(window, instance, id, reinterpret_cast<const WCHAR*>(lparam), static_cast<int>(kFieldEditTracked));
       if ((answer >> 16) == 0) (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+      // The list of the current drop-down field follows its new width.
+      if ((answer & 0xFFFF) == 2 && HoldsFieldPopup(window) && id == instance->caret_field_id &&
+          instance->caret_field_type == kFieldTypeDropDown) {
+        PlaceFieldPopup(window, instance, id);
+      }
       return Reported(window, (answer >> 16) == 0 ? 2 : answer);
     }
     case QDM_GETFIELDTEXT:

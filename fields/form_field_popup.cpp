@@ -428,6 +428,11 @@ void CloseFieldPopup(HWND window, CEditorInstance* instance, uint8_t type) {
   ForgetPopupWindow();
 }
 
+void PlaceFieldPopup(HWND window, CEditorInstance* instance, uint16_t field_id) {
+  if (!HoldsFieldPopup(window)) return;
+  PlacePopup(window, instance, nullptr, field_id, instance->caret_field_type);
+}
+
 bool HoldsFieldPopup(HWND window) { return window != nullptr && Popup().owner == window; }
 
 HWND GetFieldPopupWindow() { return Popup().popup; }

@@ -24,6 +24,8 @@ constexpr int kCalendarPopupId = 32789;
 uint16_t OpenFieldPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id, uint8_t type);
 // Closes the pop-up when the window holds it; type is the field's (15 or 17 tell the host).
 void CloseFieldPopup(HWND window, CEditorInstance* instance, uint8_t type);
+// Places the window's pop-up over the field again (its text or place changed).
+void PlaceFieldPopup(HWND window, CEditorInstance* instance, uint16_t field_id);
 // Whether the window holds the pop-up; the pop-up window, null when none.
 bool HoldsFieldPopup(HWND window);
 HWND GetFieldPopupWindow();

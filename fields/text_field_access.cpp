@@ -10,6 +10,7 @@
 #include "core/notifications.h"
 #include "qd34.h"
 #include "fields/field_data_table.h"
+#include "fields/field_edges.h"
 #include "fields/field_lookup.h"
 #include "qdwin/kernel.h"
 #include "store/char_runs.h"
@@ -166,6 +167,8 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
   }
   if (FieldShowsText(instance, field_id, text)) return 0;
   if (block->length + count - length > 0xFFFF) return Failed(kErrorFieldText);
+  // A caret in the field stays in it: the current field keeps its pop-up.
+  const bool caret_inside = instance->caret_field_id == field_id && instance->caret.block == block;
   ErrorCode rc = kOk;
   if (count > 0) rc = InsertDeleteText(instance, block, start - 1, count, text, true, 0);
   if (rc == kOk && length > 0) rc = InsertDeleteText(instance, block, start - 1 + count + length, -length, nullptr, true, 0);
@@ -186,6 +189,7 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
     return Failed(rc);
   }
   MergeEqualRuns(block);
+  if (caret_inside && instance->caret.offset == start - 1) (void)ApplyFieldEdgeRule(instance, 1, false);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   if (model.field_type == kFieldTypeDropDown) QueueNotification(instance, QDN_DROPDOWNFIELDCHANGED, field_id, 0);
   return 2;

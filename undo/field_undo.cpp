@@ -68,6 +68,8 @@ constexpr size_t kTypeDataRecordSize = 31;        // size 11, data 15
 constexpr size_t kPropertiesRecordSize = 82;      // host 45/49, type 62/66, name 74
 constexpr size_t kTypedFieldRecordSize = 33;      // text 2, type data 19/23
 
+}  // namespace
+
 HGLOBAL CopyFieldPropertiesForUndo(const void* record) {
   return CopyRecordWithBlocks(record, kPropertiesRecordSize, {{49, 45}, {66, 62}, {74, -1}});
 }
@@ -76,7 +78,9 @@ HGLOBAL CopyTypedFieldRecordForUndo(const void* record) {
   return CopyRecordWithBlocks(record, kTypedFieldRecordSize, {{2, -1}, {23, 19}});
 }
 
-}  // namespace
+HGLOBAL CopyFieldTypeRecordForUndo(const void* record) {
+  return CopyRecordWithBlocks(record, kTypeDataRecordSize, {{15, 11}});
+}
 
 bool IsFieldUndoMessage(UINT message) {
   switch (message) {
@@ -90,6 +94,8 @@ bool IsFieldUndoMessage(UINT message) {
     case QDM_SETFIELDPROPERTIES:
     case QDM_SETFIELDNAME:
     case QDM_INSERTTYPEDFIELD:
+    case QDM_PAGENUMBERFIELDDIALOG:
+    case QDM_FORMFIELDDIALOG:
       return true;
     default:
       return false;
@@ -132,6 +138,12 @@ uint32_t CaptureFieldUndo(UINT message, WPARAM wparam, LPARAM lparam, const CEdi
       break;
     case QDM_TOGGLECHECKBOX:
       break;
+    case QDM_PAGENUMBERFIELDDIALOG:
+    case QDM_FORMFIELDDIALOG:
+      // The dialog's choice is attached when it is applied here, and replayed as the message
+      // that sets it; a hosted dialog applies itself later with that message.
+      flags |= kRecDropOnOne | kRecSubstitute;
+      break;
     case QDM_SETFIELDDATA:
     case QDM_SETFIELDTYPEDATA:
     case QDM_SETFIELDPROPERTIES:
@@ -140,7 +152,7 @@ uint32_t CaptureFieldUndo(UINT message, WPARAM wparam, LPARAM lparam, const CEdi
         const auto* from = reinterpret_cast<const void*>(lparam);
         HGLOBAL copy = nullptr;
         if (message == QDM_SETFIELDDATA) copy = CopyRecordWithBlocks(from, kHostDataRecordSize, {{12, 8}});
-        else if (message == QDM_SETFIELDTYPEDATA) copy = CopyRecordWithBlocks(from, kTypeDataRecordSize, {{15, 11}});
+        else if (message == QDM_SETFIELDTYPEDATA) copy = CopyFieldTypeRecordForUndo(from);
         else if (message == QDM_SETFIELDPROPERTIES) copy = CopyFieldPropertiesForUndo(from);
         else copy = CopyStringBlock(static_cast<const WCHAR*>(from));
         record->lparam_block = copy;

@@ -23,10 +23,10 @@ struct HostData {
 
 class FieldDataUndoTest : public FormFieldTest {
  protected:
-  // "ab" [drop-down "one" with the items one, two] "cd".
-  void DropDown() {
-    SetText(u"abcd");
-    PlaceCaret(2);
+  // "ab" [drop-down "one" with the items one, two] "cd", or the drop-down alone.
+  void DropDown(bool alone = false) {
+    SetText(alone ? u"" : u"abcd");
+    PlaceCaret(alone ? 0 : 2);
     const char16_t items[] = u"one\0two\0";
     ASSERT_EQ(1, InsertTyped(QDFT_DROPDOWN, 0, items, sizeof(items), u"one"));
   }
@@ -81,6 +81,18 @@ TEST_F(FieldDataUndoTest, EachChangeIsUndoneAndRedone) {
          p.name = u"Picked";
          return Send(QDM_SETFIELDPROPERTIES, 1, reinterpret_cast<LPARAM>(&p));
        }},
+      {"properties with every request",
+       [this] {
+         FieldProperties p{};
+         p.size = sizeof(p);
+         p.color = 0x80000000;
+         p.request = 1 | 2 | 4;
+         p.type = QDFT_DROPDOWN;
+         p.type_size = sizeof(kNewItems);
+         p.type_data = kNewItems;
+         p.name = u"Everything";
+         return Send(QDM_SETFIELDPROPERTIES, 1, reinterpret_cast<LPARAM>(&p));
+       }},
       {"host data",
        [this] {
          HostData h{};
@@ -90,19 +102,25 @@ TEST_F(FieldDataUndoTest, EachChangeIsUndoneAndRedone) {
          return Send(QDM_SETFIELDDATA, 1, reinterpret_cast<LPARAM>(&h));
        }},
   };
-  for (const DataChange& c : changes) {
-    SCOPED_TRACE(c.name);
-    DropDown();
-    ASSERT_EQ(1, Send(QDM_SETFIELDNAME, 1, reinterpret_cast<LPARAM>(u"First")));
-    const std::u16string before = State();
-    ASSERT_NE(0, c.change());
-    const std::u16string after = State();
-    ASSERT_NE(before, after);
-    ASSERT_NE(0, Send(QDM_UNDO, 0, 0));
-    EXPECT_EQ(before, State());
-    ASSERT_NE(0, Send(QDM_REDO, 0, 0));
-    EXPECT_EQ(after, State());
-    ExpectWholeDocument();
+  // Alone, the field is the first run of the block the undo puts back.
+  for (const bool alone : {false, true}) {
+    for (const DataChange& c : changes) {
+      SCOPED_TRACE(std::string(c.name) + (alone ? ", alone" : ""));
+      DropDown(alone);
+      // The name's own case starts without one: its undo must take the new name away again.
+      if (std::string(c.name) != "name") {
+        ASSERT_EQ(1, Send(QDM_SETFIELDNAME, 1, reinterpret_cast<LPARAM>(u"First")));
+      }
+      const std::u16string before = State();
+      ASSERT_NE(0, c.change());
+      const std::u16string after = State();
+      ASSERT_NE(before, after);
+      ASSERT_NE(0, Send(QDM_UNDO, 0, 0));
+      EXPECT_EQ(before, State());
+      ASSERT_NE(0, Send(QDM_REDO, 0, 0));
+      EXPECT_EQ(after, State());
+      ExpectWholeDocument();
+    }
   }
 }
 

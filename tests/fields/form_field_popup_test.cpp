@@ -88,6 +88,16 @@ TEST_F(FormFieldPopupTest, TheItemEqualToTheTextIsSelectedAndAChoiceSetsTheText)
   Send(WM_COMMAND, MAKEWPARAM(kListId, CBN_SELENDOK), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(u"two", FieldText(1));
   EXPECT_EQ(1, Notices(QDN_DROPDOWNFIELDCHANGED));
+  // A longer text widens the list over the field.
+  RECT before{}, after{};
+  LRESULT held = 0;
+  EXPECT_EQ(1, Info(0, &held).field_id) << "the choice keeps the caret in the field";
+  EXPECT_EQ(1, held);
+  GetWindowRect(list, &before);
+  ASSERT_EQ(2, Send(QDM_SETFIELDTEXT, 1, reinterpret_cast<LPARAM>(u"a much longer text")));
+  GetWindowRect(list, &after);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(before.left, after.left);
 }
 
 TEST_F(FormFieldPopupTest, EscapeClosesTheDroppedListFirstThenThePopup) {
@@ -260,6 +270,49 @@ TEST_F(FormFieldPopupTest, TheListsItemsAreAsTallAsTheFieldsFont) {
   ASSERT_NE(nullptr, list);
   EXPECT_GT(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0), 2 * normal);
   EXPECT_GE(SendMessageW(list, CB_GETDROPPEDWIDTH, 0, 0), 0);
+}
+
+TEST_F(FormFieldPopupTest, AnotherWindowTakesThePopupWithoutACloseNotice) {
+  // The first window shows its drop-down through the host (hosted display, host mode 3).
+  DropDown(u"one");
+  ASSERT_EQ(1, Send(QDM_SETHOSTMODE, 3));
+  Send(QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&RecordOwner));
+  WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x200000; });
+  ASSERT_EQ(1, Send(QDM_FORMFIELDPOPUP, 1, 1));
+  ASSERT_EQ(1u, PlacedPopups().size());
+  LRESULT answer = 0;
+  (void)Info(0, &answer);
+  EXPECT_EQ(1, answer);
+
+  HWND other = Create(nullptr, {10, 320, 410, 520}, 8);
+  ASSERT_NE(nullptr, other);
+  SendMessageW(other, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"wxyz"));
+  const INT at[2] = {2, 2};
+  SendMessageW(other, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(at));
+  InsertFieldRequest request{};
+  request.size = sizeof(request);
+  request.type = QDFT_DROPDOWN;
+  request.data = u"red\0green\0";
+  request.data_size = 22;
+  request.text = u"red";
+  ASSERT_EQ(1, SendMessageW(other, QDM_INSERTTYPEDFIELD, 0, reinterpret_cast<LPARAM>(&request)));
+  const INT start[2] = {0, 0};
+  SendMessageW(other, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(start));
+  ASSERT_EQ(1, SendMessageW(other, QDM_FORMFIELDPOPUP, 1, 1));
+  HWND list = GetDlgItem(other, kListId);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(2, SendMessageW(list, CB_GETCOUNT, 0, 0));
+  FormFieldPopupInfo info{};
+  EXPECT_EQ(1, SendMessageW(other, QDM_GETFORMFIELDPOPUPINFO, 0, reinterpret_cast<LPARAM>(&info)));
+  (void)Info(0, &answer);
+  EXPECT_EQ(0, answer) << "the first window no longer holds it";
+  // The first window's field is left: it no longer holds the pop-up, so the host hears nothing.
+  PlaceCaret(0);
+  EXPECT_EQ(1u, PlacedPopups().size());
+  EXPECT_TRUE(IsWindow(list));
+  Send(QDM_SETOWNERCALLBACK, 0, 0);
+  DestroyWindow(other);
+  QdTestPump();
 }
 
 }  // namespace
