@@ -187,8 +187,8 @@ void PrintSummary(const RecordingReporter& results, const std::string& baseline)
   if (baseline.empty() || qt <= 0) {
     std::printf("  no QTextDocument baseline (built without Qt 6)\n");
   } else {
-    std::printf("  %s behind an anchor, %d pages: %s; component / baseline %.2fx\n", baseline.c_str(), kLargest,
-                Microseconds(qt).c_str(), large / qt);
+    std::printf("  %s behind an anchor, %d pages: %s; baseline / component %.1fx\n", baseline.c_str(), kLargest,
+                Microseconds(qt).c_str(), qt / large);
   }
 }
 
@@ -214,10 +214,10 @@ int Run(int* argc, char** argv) {
       ->Iterations(kKeystrokes);
   if (baseline) {
     baseline->Load(host::MakeSeededText(kLargest, kSeed), kLargest);
+    // As many keystrokes as the library's time allows: each relays out much of the text.
     benchmark::RegisterBenchmark(RunName("qt", kLargest).c_str(),
                                  [&baseline](benchmark::State& state) { Baseline(state, *baseline); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Iterations(kKeystrokes);
+        ->Unit(benchmark::kMicrosecond);
   }
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
