@@ -82,6 +82,8 @@ bool IsLastCharOfLine(const CTextBlock* block, int32_t line, int offset) {
 }  // namespace
 
 uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags) {
+  const bool put_back = (flags & delete_flags::kPutBackAtOnce) != 0;
+  flags &= ~delete_flags::kPutBackAtOnce;
   if (IsSelectionEmpty(instance)) return 0;
   SelectionRange range;
   (void)GetOrderedSelection(instance, &range, 0);
@@ -120,7 +122,7 @@ uint32_t DeleteSelectedTextUnformatted(CEditorInstance* instance, uint32_t flags
   // lines not yet formatted again would move it.
   instance->layout_request_bits |= kRequestFromPreviousParagraph;
   if (listed) {
-    const ErrorCode dropped = DropEmptiedFieldAtCaret(instance);
+    const ErrorCode dropped = DropEmptiedFieldAtCaret(instance, !put_back);
     if (rc == kOk) rc = dropped;
     NotifyRemovedFields(nullptr, instance, fields);
   }

@@ -23,6 +23,9 @@ constexpr uint32_t kAskFieldDeletion = 0x8000;
 constexpr uint32_t kMayBeTracked = 0x8000000;
 constexpr uint32_t kRebuildFormulaLinks = 0x40000000;
 constexpr uint32_t kClearMessage = 0x40000010;
+// The caller puts the range back at once (an undo restoring a snapshot): a form field the
+// deletion empties keeps no placeholder, as its own copy comes back.
+constexpr uint32_t kPutBackAtOnce = 0x80000000;
 }  // namespace delete_flags
 
 // The answers of CanDeleteForward.

@@ -135,6 +135,7 @@ bool NeedsId(UINT message) {
     case QDM_APPLYFIELDEDGE:
     case QDM_GETFIELDSINRANGE:
     case QDM_FORMFIELDPOPUP:
+    case QDM_GETFORMFIELDPOPUPINFO:
       return false;
     default:
       return true;
@@ -199,6 +200,11 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       const uint32_t answer =
           SetFieldText(window, instance, id, reinterpret_cast<const WCHAR*>(lparam), static_cast<int>(kFieldEditTracked));
       if ((answer >> 16) == 0) (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
+      // The list of the current drop-down field follows its new width.
+      if ((answer & 0xFFFF) == 2 && HoldsFieldPopup(window) && id == instance->caret_field_id &&
+          instance->caret_field_type == kFieldTypeDropDown) {
+        PlaceFieldPopup(window, instance, id);
+      }
       return Reported(window, (answer >> 16) == 0 ? 2 : answer);
     }
     case QDM_GETFIELDTEXT:
@@ -257,6 +263,8 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return reinterpret_cast<LRESULT>(GetCheckBoxSymbols(instance, id, lparam == 0));
     case QDM_FORMFIELDPOPUP:
       return FormFieldPopup(window, instance, id, lparam);
+    case QDM_GETFORMFIELDPOPUPINFO:
+      return GetFormFieldPopupInfo(window, instance, reinterpret_cast<FormFieldPopupInfo*>(lparam));
     case QDM_FORMFIELDDIALOG:
       return OpenFormFieldDialog(window, instance, id, HIWORD(wparam) == 1);
     case QDM_PAGENUMBERFIELDDIALOG:

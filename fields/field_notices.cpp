@@ -47,12 +47,12 @@ bool ListFieldIds(const CEditorInstance* instance, std::vector<uint32_t>* list) 
   return true;
 }
 
-ErrorCode DropEmptiedFieldAtCaret(CEditorInstance* instance) {
+ErrorCode DropEmptiedFieldAtCaret(CEditorInstance* instance, bool keep_placeholder) {
   CTextBlock* block = instance->caret.block;
   if (block == nullptr || block->run_count() == 0) return kOk;
   const CharRun& run = block->Run(FindRunAtPos(block->runs.data(), instance->caret.offset, block->run_count(), 0));
   if (run.length != 0 || run.field_id == 0 || GetFieldLength(instance, run.field_id) != 0) return kOk;
-  if (IsTypedFormFieldType(run.field_type)) {
+  if (keep_placeholder && IsTypedFormFieldType(run.field_type)) {
     // An emptied drop-down, text or date field keeps its placeholder, the caret before it
     // with the typing format inside, so that typing replaces it.
     const WCHAR placeholder = kFieldPlaceholder;

@@ -18,8 +18,9 @@ bool ListFieldIds(const CEditorInstance* instance, std::vector<uint32_t>* list);
 // Queues QDN_FIELDCREATED for every field the earlier list does not hold.
 void NotifyNewFields(CEditorInstance* instance, const std::vector<uint32_t>& earlier);
 // After a deletion: the typing run at the caret that is all that is left of a field goes,
-// and the field with it.
-[[nodiscard]] uint16_t DropEmptiedFieldAtCaret(CEditorInstance* instance);
+// and the field with it; an emptied drop-down, text or date field keeps its placeholder
+// instead, unless keep_placeholder is false (the deleted text comes back at once).
+[[nodiscard]] uint16_t DropEmptiedFieldAtCaret(CEditorInstance* instance, bool keep_placeholder = true);
 // Recounts the fields and queues QDN_FIELDDELETED for every field of the earlier list that is
 // gone; nothing when the count did not change.
 void NotifyRemovedFields(HWND window, CEditorInstance* instance, const std::vector<uint32_t>& earlier);

@@ -53,9 +53,7 @@ void DestroyCommentPopup() { DestroyOpenCommentPopup(); }
 
 HWND GetCommentPopupWindow() { return OpenCommentPopupWindow(); }
 
-LRESULT HandlePopupOwnerDraw(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-void ApplyCalendarDate(HWND /*window*/, LPARAM /*notification*/) {}
+// HandlePopupOwnerDraw and ApplyCalendarDate: fields/form_field_popup.cpp.
 
 // IsSelectionEditable, CanEditFormFieldAt and CanEditCurrentFormField: fields/edit_permissions.cpp.
 

@@ -12,6 +12,7 @@
 #include "fields/field_properties.h"
 #include "fields/text_field_access.h"
 #include "qd34.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -84,6 +85,7 @@ void Apply(HWND window, CEditorInstance* instance, const FormFieldDialogValues& 
   properties.host_data = host != nullptr ? GlobalLock(host) : nullptr;
   properties.type_data = type != nullptr ? GlobalLock(type) : nullptr;
   (void)SetFieldProperties(window, instance, values.field_id, &properties);
+  AttachUndoData(window, QDM_FORMFIELDDIALOG, 0, &properties, instance);
   if (properties.host_data != nullptr) GlobalUnlock(host);
   if (properties.type_data != nullptr) GlobalUnlock(type);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "qd34.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -23,6 +24,8 @@ constexpr int kCalendarPopupId = 32789;
 uint16_t OpenFieldPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t field_id, uint8_t type);
 // Closes the pop-up when the window holds it; type is the field's (15 or 17 tell the host).
 void CloseFieldPopup(HWND window, CEditorInstance* instance, uint8_t type);
+// Places the window's pop-up over the field again (its text or place changed).
+void PlaceFieldPopup(HWND window, CEditorInstance* instance, uint16_t field_id);
 // Whether the window holds the pop-up; the pop-up window, null when none.
 bool HoldsFieldPopup(HWND window);
 HWND GetFieldPopupWindow();
@@ -30,5 +33,8 @@ HWND GetFieldPopupOwner();
 // A choice in the drop-down list (CBN_SELENDOK from the pop-up): sets the field's text. True
 // when the command was the pop-up's.
 bool ApplyDropDownChoice(HWND window, uint16_t control_id, uint16_t code, HWND from);
+// QDM_GETFORMFIELDPOPUPINFO: 1 when the window holds the pop-up of its current drop-down or
+// date field; the record gets its id, whether it may be typed over and, on request, its font.
+LRESULT GetFormFieldPopupInfo(HWND window, CEditorInstance* instance, FormFieldPopupInfo* info);
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include "fields/page_number_fields.h"
 #include "fields/text_field_access.h"
 #include "qd34.h"
+#include "undo/undo_data.h"
 
 namespace qd {
 namespace {
@@ -64,6 +65,7 @@ LRESULT OpenPageNumberFieldDialog(HWND window, CEditorInstance* instance, uint16
   if (chosen.field_type != type || chosen.type_value != data.type_value) {
     const uint32_t answer = SetFieldTypeData(window, instance, field_id, &chosen);
     if ((answer >> 16) != 0) return 0;
+    AttachUndoData(window, QDM_PAGENUMBERFIELDDIALOG, 0, &chosen, instance);
     changed = true;
   }
   if ((values.continue_numbering != 0) != ((flags & kSectionContinues) != 0)) {

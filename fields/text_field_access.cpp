@@ -10,6 +10,7 @@
 #include "core/notifications.h"
 #include "qd34.h"
 #include "fields/field_data_table.h"
+#include "fields/field_edges.h"
 #include "fields/field_lookup.h"
 #include "qdwin/kernel.h"
 #include "store/char_runs.h"
@@ -51,6 +52,36 @@ void FieldExtent(const CTextBlock* block, uint16_t field_id, int* start, int* le
 }
 
 uint32_t Failed(ErrorCode rc) { return static_cast<uint32_t>(rc) << 16; }
+
+// The caret and anchor after a field's old_length characters at first became new_length:
+// behind the old end they keep their distance from the end; in the part that is gone they
+// go to the new end.
+void KeepAfterNewText(CEditorInstance* instance, const CTextBlock* block, int first, int old_length, int new_length) {
+  const int old_end = first + old_length;
+  const int new_end = first + new_length;
+  const auto moved = [&](uint16_t offset) -> uint16_t {
+    if (offset >= old_end) return static_cast<uint16_t>(offset + new_length - old_length);
+    if (offset > new_end) return static_cast<uint16_t>(new_end);
+    return offset;
+  };
+  if (instance->caret.block == block) {
+    const uint16_t offset = moved(instance->caret.offset);
+    if (offset != instance->caret.offset) {
+      instance->caret.offset = offset;
+      instance->caret.line = 0;
+      instance->caret.x = -1;
+      instance->caret.y = -1;
+    }
+  }
+  if (instance->anchor.block == block) {
+    const uint16_t offset = moved(instance->anchor.offset);
+    if (offset != instance->anchor.offset) {
+      instance->anchor.offset = offset;
+      instance->anchor.x = -1;
+      instance->anchor.y = -1;
+    }
+  }
+}
 
 }  // namespace
 
@@ -136,10 +167,13 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
   }
   if (FieldShowsText(instance, field_id, text)) return 0;
   if (block->length + count - length > 0xFFFF) return Failed(kErrorFieldText);
+  // A caret in the field stays in it: the current field keeps its pop-up.
+  const bool caret_inside = instance->caret_field_id == field_id && instance->caret.block == block;
   ErrorCode rc = kOk;
   if (count > 0) rc = InsertDeleteText(instance, block, start - 1, count, text, true, 0);
   if (rc == kOk && length > 0) rc = InsertDeleteText(instance, block, start - 1 + count + length, -length, nullptr, true, 0);
   if (rc != kOk) return Failed(rc);
+  KeepAfterNewText(instance, block, start - 1, length, count);
   if (count == 0) return 0;
   // The new characters take the field's format whichever run the insertion joined.
   CharAttributes change;
@@ -155,9 +189,10 @@ uint32_t SetFieldText(HWND /*window*/, CEditorInstance* instance, uint16_t field
     return Failed(rc);
   }
   MergeEqualRuns(block);
+  if (caret_inside && instance->caret.offset == start - 1) (void)ApplyFieldEdgeRule(instance, 1, false);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   if (model.field_type == kFieldTypeDropDown) QueueNotification(instance, QDN_DROPDOWNFIELDCHANGED, field_id, 0);
-  return 0;
+  return 2;
 }
 
 }  // namespace qd

@@ -239,6 +239,17 @@ typedef struct FieldProperties {
   const void* type_data;
   const WCHAR* name;      /* null or empty removes the name */
 } FieldProperties;
+/* lParam of QDM_GETFORMFIELDPOPUPINFO: the open pop-up's field and, on request, its font. */
+typedef struct FormFieldPopupInfo {
+  WORD unused;
+  WORD request;   /* 1: the font too */
+  DWORD editable; /* 1 when the field may be typed over (flag 0x02 clear) */
+  WORD field_id;
+  WCHAR* face;    /* a BSTR the caller frees, or null */
+  LONG height;    /* device pixels at the zoom; a character height is positive */
+  DWORD bold;     /* 1 for weight 700 */
+  DWORD charset;
+} FormFieldPopupInfo;
 #pragma pack(pop)
 
 /* ---- range fields: the seven position-range lists of a window ---- */
@@ -1607,6 +1618,10 @@ static_assert(sizeof(FieldProperties) == 82 && offsetof(FieldProperties, percent
                   offsetof(FieldProperties, type) == 57 && offsetof(FieldProperties, type_data) == 66 &&
                   offsetof(FieldProperties, name) == 74,
               "FieldProperties layout");
+static_assert(sizeof(FormFieldPopupInfo) == 30 && offsetof(FormFieldPopupInfo, field_id) == 8 &&
+                  offsetof(FormFieldPopupInfo, face) == 10 && offsetof(FormFieldPopupInfo, height) == 18 &&
+                  offsetof(FormFieldPopupInfo, charset) == 26,
+              "FormFieldPopupInfo layout");
 static_assert(sizeof(CreationParameterBlock) == 64, "the creation-parameter block is 64 bytes");
 static_assert(offsetof(CreationParameterBlock, source_window) == 8, "CreationParameterBlock offsets");
 static_assert(sizeof(LoadSaveRequest) == 72 && offsetof(LoadSaveRequest, file) == 2 &&

@@ -4,6 +4,7 @@
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "edit/selection_positions.h"
+#include "undo/field_undo.h"
 #include "undo/flat_copies.h"
 #include "undo/style_undo.h"
 #include "undo/range_field_undo.h"
@@ -88,6 +89,10 @@ bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* p
         record->anchor_position = positions.anchor;
       }
       return pointer == nullptr || ReplaceLParamBlock(record, CopySectionRecordForUndo(pointer));
+    case QDM_FORMFIELDDIALOG:
+      return pointer == nullptr || ReplaceLParamBlock(record, CopyFieldPropertiesForUndo(pointer));
+    case QDM_PAGENUMBERFIELDDIALOG:
+      return pointer == nullptr || ReplaceLParamBlock(record, CopyFieldTypeRecordForUndo(pointer));
     default:
       return true;  // the attachments of later subsystems come with them
   }

@@ -45,6 +45,12 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
     case QDM_SETCHARCOLORS:
       if (block) record->replay_message = QDM_SETCHARCOLORS;
       break;
+    case QDM_FORMFIELDDIALOG:
+      if (block) record->replay_message = QDM_SETFIELDPROPERTIES;
+      break;
+    case QDM_PAGENUMBERFIELDDIALOG:
+      if (block) record->replay_message = QDM_SETFIELDTYPEDATA;
+      break;
     case QDM_FONTDIALOG:
     case QDM_SETTEXTLANGUAGE:
       if (block) record->replay_message = QDM_SETCHARFORMAT;

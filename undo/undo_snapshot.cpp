@@ -25,7 +25,7 @@ constexpr uint32_t kSnapshotOptions = 0x8B84;
 constexpr uint32_t kRangeOptions = 0x8380;
 constexpr uint32_t kRestoreOptions = 0x811889;
 constexpr uint32_t kResolveStyles = 0x100000;
-constexpr uint32_t kRestoreDeleteOptions = 0x400020;
+constexpr uint32_t kRestoreDeleteOptions = 0x400020 | delete_flags::kPutBackAtOnce;
 
 // Selects caret .. anchor by document position, without cell marks and without a pass.
 void SelectPositions(CEditorInstance* instance, int32_t caret, int32_t anchor) {

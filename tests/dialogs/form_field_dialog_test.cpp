@@ -342,6 +342,11 @@ TEST_F(FormFieldRoad, TheEditorAppliesAModalOkAndAHostedDialogAppliesItself) {
   };
   EXPECT_EQ(Send(QDM_FORMFIELDDIALOG, static_cast<WPARAM>(id)), 2);
   EXPECT_EQ(NameOf(static_cast<WPARAM>(id)), u"Colour");
+  // The dialog's change is one undo step.
+  ASSERT_NE(Send(QDM_UNDO, 0), 0);
+  EXPECT_EQ(NameOf(static_cast<WPARAM>(id)), u"(none)");
+  ASSERT_NE(Send(QDM_REDO, 0), 0);
+  EXPECT_EQ(NameOf(static_cast<WPARAM>(id)), u"Colour");
 
   auto dialog = reinterpret_cast<HWND>(Send(QDM_FORMFIELDDIALOG, MAKEWPARAM(id, 1)));
   ASSERT_TRUE(IsWindow(dialog));

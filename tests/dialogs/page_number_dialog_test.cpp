@@ -237,6 +237,11 @@ TEST_F(PageNumberRoad, AModalOkSetsTheFieldAndTheSectionNumbering) {
   uint8_t type = 0;
   EXPECT_EQ(TypeValue(header, static_cast<WPARAM>(id), &type), (3u << 16) | 5);
   EXPECT_EQ(type, 3);
+  // The dialog's change is one undo step of the header window.
+  ASSERT_NE(SendMessageW(header, QDM_UNDO, 0, 0), 0);
+  EXPECT_EQ(TypeValue(header, static_cast<WPARAM>(id), &type), (4u << 16) | 1);
+  ASSERT_NE(SendMessageW(header, QDM_REDO, 0, 0), 0);
+  EXPECT_EQ(TypeValue(header, static_cast<WPARAM>(id), &type), (3u << 16) | 5);
   auto dialog = reinterpret_cast<HWND>(SendMessageW(header, QDM_PAGENUMBERFIELDDIALOG, MAKEWPARAM(id, 1), 0));
   ASSERT_TRUE(IsWindow(dialog));
   SendMessageW(GetDlgItem(dialog, qd::kPageNumberShowCount), BM_CLICK, 0, 0);

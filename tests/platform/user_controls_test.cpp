@@ -267,6 +267,52 @@ TEST_F(Controls, UpDownsMoveByTheDeltaTheParentLeaves) {
   EXPECT_EQ(SendMessageW(updown, UDM_GETPOS32, 0, 0), 50) << "a nonzero answer refuses";
 }
 
+TEST_F(Controls, MonthCalendarsChooseADayAndTellTheParent) {
+  HWND calendar = Make(MONTHCAL_CLASSW, MCS_NOTODAY, 16, {0, 0, 300, 300});
+  SYSTEMTIME got{};
+  EXPECT_FALSE(SendMessageW(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got))) << "a new calendar has no day";
+  RECT need{};
+  ASSERT_TRUE(SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need)));
+  EXPECT_GT(need.right, 0);
+  EXPECT_GT(need.bottom, need.right / 2) << "a title, a weekday row and six weeks";
+  HWND with_today = Make(MONTHCAL_CLASSW, 0, 17, {0, 0, 300, 300});
+  RECT taller{};
+  SendMessageW(with_today, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&taller));
+  EXPECT_GT(taller.bottom, need.bottom) << "the today line";
+
+  SYSTEMTIME bad{2023, 2, 0, 29};
+  EXPECT_FALSE(SendMessageW(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&bad)));
+  SYSTEMTIME march{2024, 3, 0, 1};  // a Friday
+  ASSERT_TRUE(SendMessageW(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&march)));
+  ASSERT_TRUE(SendMessageW(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::vector<int>({got.wYear, got.wMonth, got.wDay, got.wDayOfWeek}), std::vector<int>({2024, 3, 1, 5}));
+
+  std::vector<std::pair<UINT, int>> told;
+  Rec().handlers[WM_NOTIFY] = [&](HWND, UINT, WPARAM id, LPARAM lparam) -> LRESULT {
+    const auto* change = reinterpret_cast<const NMSELCHANGE*>(lparam);
+    EXPECT_EQ(id, 16u);
+    EXPECT_EQ(change->nmhdr.hwndFrom, calendar);
+    told.emplace_back(change->nmhdr.code, change->stSelStart.wMonth * 100 + change->stSelStart.wDay);
+    return 0;
+  };
+  // The grid starts on Sunday 2024-02-25: the first cell of the third week is 2024-03-10.
+  // The minimum size is four pixels of margin around seven columns and, of a line height h
+  // each, a title (h + 8), a weekday row and six weeks (h + 4).
+  const int cell_width = (need.right - 8) / 7;
+  const int week_height = (need.bottom - 44) / 8 + 4;
+  const int grid_bottom = need.bottom - 4;
+  Click(calendar, 4 + cell_width / 2, grid_bottom - 3 * week_height - week_height / 2);
+  EXPECT_EQ(told, (std::vector<std::pair<UINT, int>>{{MCN_SELCHANGE, 310}, {MCN_SELECT, 310}}));
+  told.clear();
+  Click(calendar, 4 + cell_width / 2, grid_bottom - 6 * week_height + week_height / 2);
+  EXPECT_EQ(told.back(), (std::pair<UINT, int>{MCN_SELECT, 225})) << "a day of the month before";
+  told.clear();
+  SendMessageW(calendar, WM_KEYDOWN, VK_RIGHT, 0);
+  SendMessageW(calendar, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(calendar, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(told, (std::vector<std::pair<UINT, int>>{{MCN_SELCHANGE, 226}, {MCN_SELCHANGE, 304}, {MCN_SELECT, 304}}));
+}
+
 TEST_F(Controls, TheMessageSpySeesSentAndDispatchedMessages) {
   HWND button = Make(u"Button", BS_PUSHBUTTON, 15);
   std::vector<UINT> seen;

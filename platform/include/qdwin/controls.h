@@ -346,6 +346,8 @@ typedef struct tagMEASUREITEMSTRUCT {
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_GETTOPINDEX 0x015B
 #define CB_SETTOPINDEX 0x015C
+#define CB_GETDROPPEDWIDTH 0x015F
+#define CB_SETDROPPEDWIDTH 0x0160 /* wParam: the list's least width; CB_ERR when wider than the screen */
 #define CB_GETCOMBOBOXINFO 0x0164
 #define CB_SETMINVISIBLE 0x1701
 #define CB_GETMINVISIBLE 0x1702
@@ -481,6 +483,23 @@ typedef struct _NM_UPDOWN {
   int iPos;
   int iDelta;
 } NMUPDOWN, *LPNMUPDOWN;
+
+/* ---- month calendar: one month of days, a chosen day ---- */
+#define MONTHCAL_CLASSW u"SysMonthCal32"
+#define MCS_NOTODAY 0x0010
+#define MCM_FIRST 0x1000
+#define MCM_GETCURSEL (MCM_FIRST + 1)
+#define MCM_SETCURSEL (MCM_FIRST + 2)
+#define MCM_GETMINREQRECT (MCM_FIRST + 9)
+#define MCN_FIRST (0U - 746U)
+#define MCN_SELCHANGE (MCN_FIRST - 3)
+#define MCN_SELECT MCN_FIRST
+typedef struct tagNMSELCHANGE {
+  NMHDR nmhdr;
+  SYSTEMTIME stSelStart;
+  SYSTEMTIME stSelEnd;
+} NMSELCHANGE, *LPNMSELCHANGE, NMSELECT, *LPNMSELECT;
+QDWIN_USER_ASSERT(sizeof(NMSELCHANGE) == 56, "NMSELCHANGE is 56 bytes");
 
 /* ---- the colour chooser's request (the record only: the chooser is the component's) ---- */
 #define CC_RGBINIT 0x00000001

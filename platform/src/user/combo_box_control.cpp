@@ -31,6 +31,7 @@ struct ComboState {
   int field_height = 0;
   int dropped_height = 0;
   int min_visible = 30;
+  int dropped_width = 0;  // the list's least width, 0: the box's
   HFONT font = nullptr;
 };
 
@@ -112,7 +113,8 @@ void DropDown(HWND hwnd, ComboState* state, bool drop) {
     const int rows = std::clamp(Count(*state), 1, std::max(1, state->min_visible));
     const int by_height = std::max(item, state->dropped_height - state->field_height);
     const int height = std::min(rows * item, std::max(by_height, std::min(rows, state->min_visible) * item)) + 2;
-    SetWindowPos(state->list, HWND_TOPMOST, r.left, r.bottom, r.right - r.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const int width = std::max<int>(r.right - r.left, state->dropped_width);
+    SetWindowPos(state->list, HWND_TOPMOST, r.left, r.bottom, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     const int selection = Selection(*state);
     if (selection >= 0) SendMessageW(state->list, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
     state->dropped = true;
@@ -155,7 +157,22 @@ void Paint(HWND hwnd, const ComboState& state, HDC dc) {
   FrameColour(dc, client, GetSysColor(COLOR_BTNSHADOW));
   const RECT button = ButtonRect(hwnd);
   if (button.right > button.left) FillColour(dc, button, state.pushed ? 0xFCE5CE : GetSysColor(COLOR_3DLIGHT));
-  if (state.edit == nullptr) {
+  if (state.edit == nullptr && (Style(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+    // The parent draws the selection field as item -1 or the chosen item, marked as the edit part.
+    HWND parent = GetParent(hwnd);
+    const int chosen = Selection(state);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    item.itemID = static_cast<UINT>(chosen);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = ODS_COMBOBOXEDIT | (state.focused && !state.dropped ? ODS_SELECTED | ODS_FOCUS : 0);
+    item.hwndItem = hwnd;
+    item.hDC = dc;
+    item.rcItem = RECT{client.left + 1, client.top + 1, button.left, client.bottom - 1};
+    item.itemData = chosen >= 0 ? static_cast<ULONG_PTR>(SendMessageW(state.list, LB_GETITEMDATA, static_cast<WPARAM>(chosen), 0)) : 0;
+    if (parent != nullptr) SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+  } else if (state.edit == nullptr) {
     RECT text{client.left + 3, client.top, button.left, client.bottom};
     const bool highlight = state.focused && !state.dropped;
     if (highlight) FillColour(dc, text, GetSysColor(COLOR_HIGHLIGHT));
@@ -283,6 +300,15 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       DropDown(hwnd, state, wparam != 0);
       return TRUE;
     case CB_GETDROPPEDSTATE: return state->dropped ? TRUE : FALSE;
+    case CB_SETDROPPEDWIDTH:
+      if (static_cast<int>(wparam) < 0 || static_cast<int>(wparam) > 32767) return CB_ERR;
+      state->dropped_width = static_cast<int>(wparam);
+      [[fallthrough]];
+    case CB_GETDROPPEDWIDTH: {
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      return std::max<int>(r.right - r.left, state->dropped_width);
+    }
     case CB_GETDROPPEDCONTROLRECT: {
       if (lparam == 0) return CB_ERR;
       RECT r;

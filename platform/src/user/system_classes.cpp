@@ -28,6 +28,7 @@ void RegisterAll() {
       {u"ScrollBar", ScrollBarProc, kControlSlotBytes, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
       {WC_TABCONTROLW, TabControlProc, kControlSlotBytes, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
       {UPDOWN_CLASSW, UpDownProc, kControlSlotBytes, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+      {MONTHCAL_CLASSW, MonthCalendarProc, kControlSlotBytes, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
   };
   for (const SystemClass& c : classes) {
     WNDCLASSEXW wc = {};
