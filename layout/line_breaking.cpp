@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/editor_instance.h"
 #include "format/list_labels.h"
@@ -21,6 +24,7 @@
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
 #include "layout/line_height.h"
+#include "layout/line_layout_scope.h"
 #include "layout/page_placement.h"
 #include "layout/tab_alignment.h"
 #include "layout/text_flow.h"
@@ -46,7 +50,10 @@ constexpr uint16_t kParagraphPageBreakBefore = 0x10;
 constexpr uint16_t kParagraphWidowMask = 0xE0;
 constexpr uint16_t kListTypeNone = 1;
 
-bool IsWordEnd(WCHAR c) { return c == 0 || c == 9 || c == 10 || c == 11 || c == 12 || c == 14 || c == 31 || c == 32; }
+// The characters 0, 9-12, 14, 31 and 32 end a word.
+constexpr uint64_t kWordEndMask = (1ull << 0) | (1ull << 9) | (1ull << 10) | (1ull << 11) | (1ull << 12) |
+                                  (1ull << 14) | (1ull << 31) | (1ull << 32);
+bool IsWordEnd(WCHAR c) { return c <= 32 && ((kWordEndMask >> c) & 1) != 0; }
 bool EndsLine(WCHAR c) { return c == 0 || c == 10 || c == 11 || c == 12 || c == 14; }
 bool EndsOutsideWord(WCHAR c) { return IsWordEnd(c); }
 
@@ -61,6 +68,7 @@ struct LineBreaker {
   MeasureContext mc;
   ParagraphFormat format;
   bool first_of_paragraph;
+  bool east_asian;  // breaks after East Asian break characters
   bool right_to_left;
   bool in_cell;
   int32_t area_left, area_right;
@@ -91,9 +99,11 @@ const RECT* LockedRects(const TextBlockAccess* access) {
 }
 
 void ReadParagraphFormat(const CTextBlock* block, uint16_t paragraph, ParagraphFormat* format) {
-  InitDefaultParagraphFormat(format, false);
-  if (paragraph == 0 || paragraph > block->paragraph_count()) return;
-  (void)GetParagraphFormat(static_cast<uint16_t>(block->Paragraph(paragraph).format_id), format);
+  if (paragraph == 0 || paragraph > block->paragraph_count()) {
+    InitDefaultParagraphFormat(format, false);
+    return;
+  }
+  ReadParagraphFormatOfId(static_cast<uint16_t>(block->Paragraph(paragraph).format_id), format);
 }
 
 // The neighbouring paragraph's format across block boundaries; false when there is none.
@@ -177,10 +187,43 @@ int32_t MeasurePiece(LineBreaker& b, int from, int to, LineMetrics* metrics) {
 }
 
 // Where the word starting at p ends: at a word end, after an East Asian break character, at
-// the decimal align point of a pending decimal tab, or after `limit` characters.
-int FindWordEnd(const LineBreaker& b, int p, int limit) {
-  const bool east_asian = UseEastAsianBreaks();
+// the decimal align point of a pending decimal tab, or after `limit` characters. *plain (may
+// be null) tells that p..end holds no object character (1) and no field placeholder (2); it
+// is false whenever that was not checked.
+int FindWordEnd(const LineBreaker& b, int p, int limit, bool* plain = nullptr) {
+  const bool east_asian = b.east_asian;
   const bool decimal = b.tabs.pending == kTabDecimal;
+  if (plain) *plain = false;
+  if (!east_asian && !decimal) {
+    const int stop = std::min(b.length, p + limit);
+    bool special = false;
+    int end = p;
+    for (;;) {
+#if defined(__SSE2__)
+      // Eight characters a step up to the first control character or blank (or one above
+      // 0x7FFF, which the signed compare also stops at): that one is looked at below.
+      const __m128i above_blank = _mm_set1_epi16(33);
+      while (end + 8 <= stop) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.text + end));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi16(chars, above_blank)));
+        if (mask != 0) {
+          end += __builtin_ctz(mask) / 2;
+          break;
+        }
+        end += 8;
+      }
+#endif
+      if (end >= stop) break;
+      const WCHAR c = b.text[end];
+      if (c <= 32) {
+        if (IsWordEnd(c)) break;
+        special = special || c == 1 || c == 2;
+      }
+      ++end;
+    }
+    if (plain) *plain = !special;
+    return end;
+  }
   int end = p;
   while (end < b.length && !IsWordEnd(b.text[end]) && end - p < limit) {
     if (decimal && IsDecimalAlignPoint(b.text, b.tabs.tab_offset + 1, end)) break;
@@ -344,19 +387,28 @@ WordResult TakeNextWord(LineBreaker& b) {
   }
   int p = piece_start;
   if (p < b.length && (b.text[p] == 32 || b.text[p] == 31)) ++p;
-  const int word_end = FindWordEnd(b, p, kWordPiece);
+  bool plain = false;
+  const int word_end = FindWordEnd(b, p, kWordPiece, &plain);
   if (word_end == piece_start) {
     b.line_end = piece_start;
     return WordResult::kLineEnds;
   }
   LineMetrics word_metrics = b.metrics;
-  const int32_t width = MeasurePiece(b, piece_start, word_end, &word_metrics);
+  // A word without objects and placeholders is one span (the blank or optional hyphen
+  // before it is neither).
+  const int32_t width = plain ? MeasureTextSpan(piece_start, word_end, &b.mc, &word_metrics, nullptr, nullptr)
+                              : MeasurePiece(b, piece_start, word_end, &word_metrics);
   const TabState saved_tabs = b.tabs;
   const bool at_point = b.tabs.pending == kTabDecimal && word_end < b.length &&
                         IsDecimalAlignPoint(b.text, b.tabs.tab_offset + 1, word_end);
   const int32_t laid_x = AdvancePendingTab(b.x, width, at_point, &b.tabs);
-  const uint16_t run = RunAtOffset(b.mc.runs, b.mc.run_count, b.mc.selected_run, word_end > 0 ? word_end - 1 : 0);
-  const int32_t hyphen = b.text[word_end] == 31 ? HyphenWidth(&b.mc, run, &word_metrics) : 0;
+  // The run of the word's last character, for the hyphen: looked up only when needed.
+  uint16_t run = 0;
+  auto word_run = [&b, word_end, &run]() {
+    if (run == 0) run = RunAtOffset(b.mc.runs, b.mc.run_count, b.mc.selected_run, word_end > 0 ? word_end - 1 : 0);
+    return run;
+  };
+  const int32_t hyphen = b.text[word_end] == 31 ? HyphenWidth(&b.mc, word_run(), &word_metrics) : 0;
   int32_t new_x = laid_x;
   const int32_t x_before = b.x;
   const bool stop_found =
@@ -365,8 +417,8 @@ WordResult TakeNextWord(LineBreaker& b) {
     b.tabs = saved_tabs;
     if (b.words > 0) b.x = x_before;  // a tab placed again for the word gives its stop back
     int32_t first_part = 0;
-    const int split = HyphenateWord(&b.mc, b.instance, b.block, piece_start, word_end, b.x, b.right_limit, run,
-                                    &first_part, &word_metrics);
+    const int split = HyphenateWord(&b.mc, b.instance, b.block, piece_start, word_end, b.x, b.right_limit,
+                                    word_run(), &first_part, &word_metrics);
     if (split > piece_start) {
       b.x = AdvancePendingTab(b.x, first_part, false, &b.tabs);
       b.measured += first_part - b.prev_overhang;
@@ -404,6 +456,8 @@ bool RunWordLoop(LineBreaker& b) {
 
 void ApplyListLabel(LineBreaker& b, int16_t font_id) {
   if (!b.first_of_paragraph || b.format.list_type == kListTypeNone || b.format.list_type == 0) return;
+  // The blank after the label is measured in the line's first font, through the context.
+  SelectCurrentFont(&b.mc);
   int32_t label_start = 0;
   const int32_t advance = MeasureListLabelAdvance(b.block, b.record->paragraph, b.ic, b.format, b.area_left,
                                                   b.start_x, b.right_limit, font_id, b.rects, b.rect_count,
@@ -565,27 +619,22 @@ namespace {
 
 // Puts the context's font back when the scope ends: a font table font left selected in the
 // shared information context would outlive its entry (GDI defers deleting a selected font).
-class SelectedFontScope {
+class ContextFontScope {
  public:
-  explicit SelectedFontScope(HDC dc) : dc_(dc), font_(GetCurrentObject(dc, OBJ_FONT)) {}
-  ~SelectedFontScope() {
-    if (font_) SelectObject(dc_, font_);
-  }
-  SelectedFontScope(const SelectedFontScope&) = delete;
-  SelectedFontScope& operator=(const SelectedFontScope&) = delete;
+  explicit ContextFontScope(MeasureContext* context) : context_(context) {}
+  ~ContextFontScope() { RestoreContextFont(context_); }
+  ContextFontScope(const ContextFontScope&) = delete;
+  ContextFontScope& operator=(const ContextFontScope&) = delete;
 
  private:
-  HDC dc_;
-  HGDIOBJ font_;
+  MeasureContext* context_;
 };
 
-}  // namespace
-
-int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
-              TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
-              int32_t* overflow) {
-  SelectedFontScope keep_font(ic);
+int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
+                TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
+                int32_t* overflow) {
   LineBreaker b{};
+  ContextFontScope keep_font(&b.mc);
   b.ic = ic;
   b.record = record;
   b.instance = instance;
@@ -594,10 +643,11 @@ int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CText
   b.text = access->text;
   b.length = access->text_length;
   b.in_cell = cell != nullptr;
+  b.east_asian = UseEastAsianBreaks();
   b.rects = LockedRects(access);
   b.rect_count = b.rects ? access->flow_rect_count : 0;
   b.word_break_length = instance->word_break_length == 0 ? 0xFFFF : instance->word_break_length;
-  InitMeasureContext(&b.mc, ic, block->runs.data(), block->run_count(), b.text);
+  InitMeasureContext(&b.mc, ic, signature, block->runs.data(), block->run_count(), b.text);
   const uint16_t first_run = RunAtOffset(b.mc.runs, b.mc.run_count, record->first_run, record->line_start);
   record->first_run = first_run;
   SelectRunFont(&b.mc, first_run, &b.metrics);
@@ -652,59 +702,8 @@ int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CText
   return 1;
 }
 
-void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
-                TextBlockAccess* access, SectionGeometry* geometry, HWND window, HDC dc, LayoutPass* pass) {
-  record->paragraph = FindParagraphAtPosInBlock(block, record->line_start);
-  record->first_char = static_cast<uint16_t>(record->line_start);
-  FreeTextFlowRects(access);
-  record->flags = 0;
-  record->header_extent = record->footer_extent = 0;
-  CellLayoutInfo cell_info{};
-  const CellLayoutInfo* cell = GetCellLayoutInfo(block, record->line_start, &cell_info) ? &cell_info : nullptr;
-  const int32_t top_before = record->top;
-  int32_t overflow = 0;
-  (void)BreakLine(ic, record, instance, block, access, geometry, cell, &overflow);
-  MarkTableLine(0, record, access, cell, block, instance, geometry);
-  const bool paragraph_objects = instance->paragraph_anchor_count > 0;
-  int32_t objects_bottom = paragraph_objects ? PlaceParagraphObjects(window, instance, block, record) : 0;
-
-  if ((instance->view_mode & kViewPage) && !cell) {
-    if (PlaceFormattedLineOnPage(window, dc, instance, block, record, access, geometry, pass)) {
-      (void)GetSectionGeometry(instance, block, record->line_start, 0, kGeometryHorizontal | kGeometryVertical,
-                               static_cast<int32_t>(record->line_index), record->column, geometry);
-      (void)BreakLine(ic, record, instance, block, access, geometry, cell, &overflow);
-    }
-    if (geometry->columns > 1) record->flags |= kLineOnColumnPage;
-    if (geometry->columns > 1 && geometry->separator_width > 0) record->flags |= kLineColumnSeparator;
-  }
-
-  if (instance->positioned_object_count > 0 || paragraph_objects) {
-    if (pass) pass->range_bottom = std::max(pass->range_bottom, objects_bottom);
-    const uint16_t rects = CollectTextFlowRects(window, instance, block, record, access);
-    if (rects > 0 || objects_bottom > 0 || record->top != top_before) {
-      const LineFormatRecord saved = *record;
-      if (BreakLine(ic, record, instance, block, access, geometry, cell, &overflow) == 0) {
-        // Nothing fits beside the objects: the line goes below the lowest of them.
-        *record = saved;
-        PushLineBelowFlowRects(access, record);
-        FreeTextFlowRects(access);
-      }
-    }
-    if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, block);
-    if (instance->positioned_object_count > 0) (void)PushLineBelowObjects(window, instance, block, record);
-  }
-
-  if (instance->layout_request_bits & kRequestRecordLineExcess) {
-    instance->widest_line_excess =
-        static_cast<uint16_t>(std::clamp<int32_t>(std::max<int32_t>(instance->widest_line_excess, overflow), 0, 0xFFFF));
-  }
-  if (pass) pass->overflow_width = overflow;
-  record->end_mark_width = static_cast<uint16_t>(MeasureEndMark(ic, instance, block, *record, access->text));
-  if (access->flow_rect_count > 0) record->flags |= kLineTextFlow;
-}
-
-int32_t MeasureEndMark(HDC ic, const CEditorInstance* /*instance*/, const CTextBlock* block,
-                       const LineFormatRecord& record, const WCHAR* text) {
+int32_t MeasureEndMarkIn(HDC ic, uint64_t signature, const CTextBlock* block, const LineFormatRecord& record,
+                         const WCHAR* text) {
   WCHAR mark = 0;
   const WCHAR end = record.line_end < block->length ? text[record.line_end] : 0;
   if (record.flags & kLineHyphenated) {
@@ -722,20 +721,88 @@ int32_t MeasureEndMark(HDC ic, const CEditorInstance* /*instance*/, const CTextB
   }
   const uint16_t run = RunAtOffset(block->runs.data(), block->run_count(), record.last_run, record.line_end);
   if (run == 0) return 0;
-  SelectedFontScope keep_font(ic);
   CFontTable* fonts = ProcessFontTable();
   const CharRun& r = block->Run(run);
   HFONT font = fonts ? fonts->GetFontHandle(r.font_id) : nullptr;
   // Nearly every line ends in a mark: its width comes from the word width cache, which
   // answers exactly what measuring it in this font and context gives.
-  const WordWidthKey key{reinterpret_cast<uint64_t>(font), MeasureContextSignature(ic), CacheEffects(r), &mark, 1};
-  int32_t width = 0, height = 0;
-  if (font && LookupWordWidth(key, &width, &height)) return width;
-  if (font) SelectObject(ic, font);
+  const WordWidthKey key{reinterpret_cast<uint64_t>(font), signature, CacheEffects(r), &mark, 1};
+  int32_t width = 0;
+  if (font && LookupWordWidth(key, &width)) return width;
+  // Measured in the run's font, which goes back out of the shared context afterwards.
+  HGDIOBJ before = font ? SelectObject(ic, font) : nullptr;
   SIZE size{};
-  if (!MeasureTextRun(ic, &mark, 1, r.effects, r.font_id, r.small_caps_percent, nullptr, nullptr, &size)) return 0;
-  if (font) StoreWordWidth(key, size.cx, size.cy);
+  const int measured = MeasureTextRun(ic, &mark, 1, r.effects, r.font_id, r.small_caps_percent, nullptr, nullptr, &size);
+  if (before) SelectObject(ic, before);
+  if (!measured) return 0;
+  if (font) StoreWordWidth(key, size.cx);
   return size.cx;
+}
+
+}  // namespace
+
+int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
+              TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
+              int32_t* overflow) {
+  return BreakLineIn(ic, MeasureContextSignature(ic), record, instance, block, access, geometry, cell, overflow);
+}
+
+void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
+                TextBlockAccess* access, SectionGeometry* geometry, HWND window, HDC dc, LayoutPass* pass) {
+  record->paragraph = FindParagraphAtPosInBlock(block, record->line_start);
+  record->first_char = static_cast<uint16_t>(record->line_start);
+  FreeTextFlowRects(access);
+  record->flags = 0;
+  record->header_extent = record->footer_extent = 0;
+  CellLayoutInfo cell_info{};
+  const CellLayoutInfo* cell = GetCellLayoutInfo(block, record->line_start, &cell_info) ? &cell_info : nullptr;
+  const int32_t top_before = record->top;
+  int32_t overflow = 0;
+  // The context keeps its mapping through the line: one signature serves every measuring.
+  const uint64_t signature = LineLayoutSignature(ic);
+  (void)BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, &overflow);
+  MarkTableLine(0, record, access, cell, block, instance, geometry);
+  const bool paragraph_objects = instance->paragraph_anchor_count > 0;
+  int32_t objects_bottom = paragraph_objects ? PlaceParagraphObjects(window, instance, block, record) : 0;
+
+  if ((instance->view_mode & kViewPage) && !cell) {
+    if (PlaceFormattedLineOnPage(window, dc, instance, block, record, access, geometry, pass)) {
+      (void)GetSectionGeometry(instance, block, record->line_start, 0, kGeometryHorizontal | kGeometryVertical,
+                               static_cast<int32_t>(record->line_index), record->column, geometry);
+      (void)BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, &overflow);
+    }
+    if (geometry->columns > 1) record->flags |= kLineOnColumnPage;
+    if (geometry->columns > 1 && geometry->separator_width > 0) record->flags |= kLineColumnSeparator;
+  }
+
+  if (instance->positioned_object_count > 0 || paragraph_objects) {
+    if (pass) pass->range_bottom = std::max(pass->range_bottom, objects_bottom);
+    const uint16_t rects = CollectTextFlowRects(window, instance, block, record, access);
+    if (rects > 0 || objects_bottom > 0 || record->top != top_before) {
+      const LineFormatRecord saved = *record;
+      if (BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, &overflow) == 0) {
+        // Nothing fits beside the objects: the line goes below the lowest of them.
+        *record = saved;
+        PushLineBelowFlowRects(access, record);
+        FreeTextFlowRects(access);
+      }
+    }
+    if (paragraph_objects) GetObjectClearanceForLine(window, record, instance, block);
+    if (instance->positioned_object_count > 0) (void)PushLineBelowObjects(window, instance, block, record);
+  }
+
+  if (instance->layout_request_bits & kRequestRecordLineExcess) {
+    instance->widest_line_excess =
+        static_cast<uint16_t>(std::clamp<int32_t>(std::max<int32_t>(instance->widest_line_excess, overflow), 0, 0xFFFF));
+  }
+  if (pass) pass->overflow_width = overflow;
+  record->end_mark_width = static_cast<uint16_t>(MeasureEndMarkIn(ic, signature, block, *record, access->text));
+  if (access->flow_rect_count > 0) record->flags |= kLineTextFlow;
+}
+
+int32_t MeasureEndMark(HDC ic, const CEditorInstance* /*instance*/, const CTextBlock* block,
+                       const LineFormatRecord& record, const WCHAR* text) {
+  return MeasureEndMarkIn(ic, MeasureContextSignature(ic), block, record, text);
 }
 
 }  // namespace qd

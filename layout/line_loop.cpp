@@ -19,6 +19,7 @@
 #include "layout/line_breaking.h"
 #include "layout/line_entry.h"
 #include "layout/line_format_record.h"
+#include "layout/line_layout_scope.h"
 #include "layout/line_measuring.h"
 #include "layout/line_table.h"
 #include "layout/text_flow.h"
@@ -274,6 +275,7 @@ void InitLineFormatState(CTextBlock* block, int32_t line, TextBlockAccess* acces
 ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block,
                            LineFormatRecord* record, TextBlockAccess* access, LayoutPass* pass, uint32_t target) {
   BorrowedIC ic(instance);
+  const LineLayoutScope fixed_while_laying_out;
   const bool formatting = IsFormatting(*pass);
   SectionGeometry geometry{};
   bool cut = false;

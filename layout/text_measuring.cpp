@@ -6,6 +6,7 @@
 
 #include "layout/caps_measuring.h"
 #include "layout/positioned_objects.h"
+#include "layout/text_metrics_cache.h"
 #include "layout/word_width_cache.h"
 #include "qdwin/gdi.h"
 #include "store/char_run.h"
@@ -61,6 +62,7 @@ int32_t MeasureRunPiece(MeasureContext* context, const CharRun& run, int offset,
   const WCHAR* text = context->text + offset;
   SIZE size{};
   if (advances) {
+    SelectCurrentFont(context);
     if (!MeasureTextRun(context->ic, text, count, run.effects, run.font_id, run.small_caps_percent, advances, nullptr,
                         &size)) {
       std::fill(advances, advances + count, 0);
@@ -70,15 +72,16 @@ int32_t MeasureRunPiece(MeasureContext* context, const CharRun& run, int offset,
   } else {
     const WordWidthKey key{reinterpret_cast<uint64_t>(context->selected_font), context->signature, CacheEffects(run),
                            text, count};
-    int32_t width = 0, height = 0;
-    if (LookupWordWidth(key, &width, &height)) {
+    int32_t width = 0;
+    if (LookupWordWidth(key, &width)) {
       size.cx = width;
     } else {
+      SelectCurrentFont(context);
       if (!MeasureTextRun(context->ic, text, count, run.effects, run.font_id, run.small_caps_percent, nullptr, nullptr,
                           &size)) {
         return 0;
       }
-      StoreWordWidth(key, size.cx, size.cy);
+      StoreWordWidth(key, size.cx);
     }
   }
   return std::max<int32_t>(0, size.cx + run.spacing * count);
@@ -119,6 +122,8 @@ uint64_t MeasureContextSignature(HDC ic) {
   s = s * 131 + static_cast<uint32_t>(GetMapMode(ic));
   s = s * 1000003 + static_cast<uint32_t>(window.cx);
   s = s * 1000003 + static_cast<uint32_t>(viewport.cx);
+  s = s * 1000003 + static_cast<uint32_t>(window.cy);
+  s = s * 1000003 + static_cast<uint32_t>(viewport.cy);
   return s;
 }
 
@@ -126,8 +131,25 @@ uint32_t CacheEffects(const CharRun& run) {
   return (run.effects & kEffectCapsMask) | (static_cast<uint32_t>(static_cast<uint16_t>(run.small_caps_percent)) << 16);
 }
 
-void InitMeasureContext(MeasureContext* context, HDC ic, const CharRun* runs, uint16_t run_count, const WCHAR* text) {
-  *context = MeasureContext{ic, MeasureContextSignature(ic), runs, run_count, text, 0, nullptr};
+void InitMeasureContext(MeasureContext* context, HDC ic, uint64_t signature, const CharRun* runs,
+                        uint16_t run_count, const WCHAR* text) {
+  *context = MeasureContext{ic, signature, runs, run_count, text, 0, nullptr, nullptr, nullptr};
+}
+
+void SelectCurrentFont(MeasureContext* context) {
+  if (context->selected_font == nullptr || context->context_font == context->selected_font) return;
+  // SelectObject fails only on a dead context, where measuring fails as well.
+  HGDIOBJ before = SelectObject(context->ic, context->selected_font);
+  if (context->context_font == nullptr) context->restore_font = before;
+  context->context_font = context->selected_font;
+}
+
+void RestoreContextFont(MeasureContext* context) {
+  if (context->context_font != nullptr && context->restore_font != nullptr) {
+    SelectObject(context->ic, context->restore_font);
+  }
+  context->context_font = nullptr;
+  context->restore_font = nullptr;
 }
 
 uint16_t RunAtOffset(const CharRun* runs, uint16_t run_count, uint16_t hint, int offset) {
@@ -143,15 +165,22 @@ void SelectRunFont(MeasureContext* context, uint16_t run, LineMetrics* metrics) 
   if (run == 0 || run > context->run_count || run == context->selected_run) return;
   const CharRun& r = context->runs[run - 1];
   HFONT font = FontOfId(r.font_id);
-  if (font && font != context->selected_font) {
-    SelectObject(context->ic, font);
-    context->selected_font = font;
-  }
+  if (font) context->selected_font = font;
   context->selected_run = run;
   TEXTMETRICW tm{};
   const bool first = !metrics->started;
   if (!(first && (r.effects & kEffectScriptMask) && GetUnscaledTextMetrics(context->ic, r.font_id, &tm))) {
-    if (!GetTextMetricsW(context->ic, &tm)) tm = TEXTMETRICW{};
+    // Metrics of the font the context would hold: the current font, or (none found yet)
+    // the context's own.
+    HFONT current = context->selected_font;
+    if (!LookupTextMetrics(current, context->signature, &tm)) {
+      SelectCurrentFont(context);
+      if (!GetTextMetricsW(context->ic, &tm)) {
+        tm = TEXTMETRICW{};
+      } else if (current != nullptr && context->context_font == current) {
+        StoreTextMetrics(current, context->signature, tm);
+      }
+    }
   }
   MergeRunMetrics(tm, r.baseline_shift, metrics);
 }
@@ -162,6 +191,12 @@ int32_t MeasureTextSpan(int from, int to, MeasureContext* context, LineMetrics* 
   if (from >= to) return 0;
   int start = from;
   const WCHAR first = context->text[from];
+  // Most spans are a word inside the run measured last: one piece, no font change.
+  if (advances == nullptr && lead_width == nullptr && first != 9 && first != 31 && context->selected_run >= 1 &&
+      context->selected_run <= context->run_count) {
+    const CharRun& r = context->runs[context->selected_run - 1];
+    if (r.start - 1 <= from && to <= r.start - 1 + r.length) return MeasureRunPiece(context, r, from, to - from, nullptr);
+  }
   if (first == 9 || first == 31) {
     if (advances) advances[0] = 0;
     ++start;
@@ -197,11 +232,12 @@ int32_t MeasureCharInRun(MeasureContext* context, uint16_t run, WCHAR c, LineMet
   SelectRunFont(context, run, metrics);
   const CharRun& r = context->runs[run - 1];
   const WordWidthKey key{reinterpret_cast<uint64_t>(context->selected_font), context->signature, CacheEffects(r), &c, 1};
-  int32_t width = 0, height = 0;
-  if (LookupWordWidth(key, &width, &height)) return width;
+  int32_t width = 0;
+  if (LookupWordWidth(key, &width)) return width;
+  SelectCurrentFont(context);
   SIZE size{};
   if (!MeasureTextRun(context->ic, &c, 1, r.effects, r.font_id, r.small_caps_percent, nullptr, nullptr, &size)) return 0;
-  StoreWordWidth(key, size.cx, size.cy);
+  StoreWordWidth(key, size.cx);
   return size.cx;
 }
 

@@ -41,23 +41,32 @@ struct LineMetrics {
 
 inline int32_t MetricsTextHeight(const LineMetrics& m) { return m.ascent + m.descent; }
 
-// The measuring state of one line.
+// The measuring state of one line. The run's font goes into the context only when a
+// measurement needs the context itself (a word the cache does not hold, metrics it does not
+// hold); RestoreContextFont puts back what the context held before.
 struct MeasureContext {
   HDC ic;
   uint64_t signature;    // MeasureContextSignature(ic)
   const CharRun* runs;
   uint16_t run_count;
   const WCHAR* text;
-  uint16_t selected_run;  // 1-based run whose font is selected; 0 none
-  HFONT selected_font;
+  uint16_t selected_run;  // 1-based run whose font is current; 0 none
+  HFONT selected_font;    // the current run's font
+  HFONT context_font;     // the font this measuring put into the context; null none yet
+  HGDIOBJ restore_font;   // what the context held before the first selection
 };
 
-// What decides widths on the context besides the font: resolution, mapping, technology.
+// What decides widths and metrics on the context besides the font: resolution, mapping,
+// technology.
 uint64_t MeasureContextSignature(HDC ic);
 // The run's part of a word width cache key: its caps effects and small-caps percent.
 uint32_t CacheEffects(const CharRun& run);
-void InitMeasureContext(MeasureContext* context, HDC ic, const CharRun* runs, uint16_t run_count,
-                        const WCHAR* text);
+void InitMeasureContext(MeasureContext* context, HDC ic, uint64_t signature, const CharRun* runs,
+                        uint16_t run_count, const WCHAR* text);
+// Puts the current run's font into the context (before measuring through the context).
+void SelectCurrentFont(MeasureContext* context);
+// Puts back the font the context held before this measuring selected any.
+void RestoreContextFont(MeasureContext* context);
 // The 1-based run that holds the 0-based offset, searched from the hint (empty runs skipped).
 uint16_t RunAtOffset(const CharRun* runs, uint16_t run_count, uint16_t hint, int offset);
 // Selects the run's font and merges the run's metrics into *metrics (the first run of a

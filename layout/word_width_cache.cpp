@@ -1,34 +1,46 @@
 // The word width cache: a fixed table of buckets with two ways each.
+//
+// A key's font, context signature and effects are interned as a face number, so that an
+// entry (face, characters, width) fills one cache line: a hit reads one line, or two when
+// the word sits in the second way. The face table is small and fixed; when it is full, it
+// and the word table are emptied together, so a face number never stands for two faces.
 #include "layout/word_width_cache.h"
 
 #include <cstring>
-#include <memory>
 
 namespace qd {
 
 namespace {
 
-constexpr uint32_t kBucketCount = 2048;  // 4096 entries of 80 bytes: 320 KiB for the process
+constexpr uint32_t kBucketCount = 2048;  // 4096 entries of 64 bytes: 256 KiB for the process
+constexpr uint32_t kFaceCount = 256;     // faces in use at once (fonts x contexts x effects)
 
-struct WordWidthEntry {
-  uint64_t hash;  // 0: empty
-  uint64_t font;
-  uint64_t context;
-  uint32_t effects;
-  int32_t width;
-  int32_t height;
+struct alignas(64) WordWidthEntry {
+  uint32_t tag;    // high bits of the hash, never 0; 0: empty
+  uint16_t face;   // 1-based face number
   uint16_t count;
+  int32_t width;
   WCHAR text[kCachedWordMax];
 };
+static_assert(sizeof(WordWidthEntry) == 64, "one entry, one cache line");
 
 struct Bucket {
   WordWidthEntry ways[2];
-  uint8_t newer;  // the way written last
+};
+
+struct Face {
+  uint64_t font;
+  uint64_t context;
+  uint32_t effects;
 };
 
 // The process's one table; guarded by the component lock (see the header).
 struct WordWidthTable {
-  std::unique_ptr<Bucket[]> buckets;
+  Bucket buckets[kBucketCount];
+  uint8_t newer[kBucketCount];  // the way written last
+  Face faces[kFaceCount];
+  uint32_t face_count = 0;
+  uint32_t last_face = 0;  // 0-based index of the face found last
   uint64_t hits = 0;
   uint64_t misses = 0;
 };
@@ -38,21 +50,39 @@ WordWidthTable& Table() {
   return table;
 }
 
-Bucket* Buckets() {
-  WordWidthTable& table = Table();
-  if (!table.buckets) table.buckets.reset(new (std::nothrow) Bucket[kBucketCount]());
-  return table.buckets.get();
+void ClearTable(WordWidthTable& table) {
+  std::memset(static_cast<void*>(table.buckets), 0, sizeof table.buckets);
+  std::memset(table.newer, 0, sizeof table.newer);
+  table.face_count = 0;
+  table.last_face = 0;
 }
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h;
+bool SameFace(const Face& f, const WordWidthKey& key) {
+  return f.font == key.font && f.context == key.context && f.effects == key.effects;
 }
 
-uint64_t HashKey(const WordWidthKey& key) {
+// The key's 1-based face number; 0 when the key's face is not interned and `add` is false.
+uint16_t FaceOf(WordWidthTable& table, const WordWidthKey& key, bool add) {
+  if (table.last_face < table.face_count && SameFace(table.faces[table.last_face], key)) {
+    return static_cast<uint16_t>(table.last_face + 1);
+  }
+  for (uint32_t i = 0; i < table.face_count; ++i) {
+    if (SameFace(table.faces[i], key)) {
+      table.last_face = i;
+      return static_cast<uint16_t>(i + 1);
+    }
+  }
+  if (!add) return 0;
+  if (table.face_count == kFaceCount) ClearTable(table);
+  table.faces[table.face_count] = Face{key.font, key.context, key.effects};
+  table.last_face = table.face_count++;
+  return static_cast<uint16_t>(table.last_face + 1);
+}
+
+uint64_t HashWord(const WordWidthKey& key, uint16_t face) {
   // Four characters a step: a word's hash is one short chain of multiplies, not one per
   // character.
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(face) << 8) ^ static_cast<uint64_t>(key.count);
   int i = 0;
   for (; i + 4 <= key.count; i += 4) {
     uint64_t four = 0;
@@ -61,63 +91,72 @@ uint64_t HashKey(const WordWidthKey& key) {
     h ^= h >> 29;
   }
   for (; i < key.count; ++i) h = (h ^ key.text[i]) * 1099511628211ull;
-  h = Mix(h, key.font);
-  h = Mix(h, key.context);
-  h = Mix(h, key.effects);
-  h = Mix(h, static_cast<uint64_t>(key.count));
-  return h == 0 ? 1 : h;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
 }
 
-bool Matches(const WordWidthEntry& e, uint64_t hash, const WordWidthKey& key) {
-  return e.hash == hash && e.font == key.font && e.context == key.context && e.effects == key.effects &&
-         e.count == key.count && std::memcmp(e.text, key.text, sizeof(WCHAR) * static_cast<size_t>(key.count)) == 0;
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32) | 1u; }
+
+bool Matches(const WordWidthEntry& e, uint32_t tag, uint16_t face, const WordWidthKey& key) {
+  if (e.tag != tag || e.face != face || e.count != key.count) return false;
+  int i = 0;
+  for (; i + 4 <= key.count; i += 4) {
+    uint64_t held = 0, wanted = 0;
+    std::memcpy(&held, e.text + i, sizeof held);
+    std::memcpy(&wanted, key.text + i, sizeof wanted);
+    if (held != wanted) return false;
+  }
+  for (; i < key.count; ++i) {
+    if (e.text[i] != key.text[i]) return false;
+  }
+  return true;
 }
 
 bool Cacheable(const WordWidthKey& key) { return key.count > 0 && key.count <= kCachedWordMax && key.font != 0; }
 
 }  // namespace
 
-bool LookupWordWidth(const WordWidthKey& key, int32_t* width, int32_t* height) {
+bool LookupWordWidth(const WordWidthKey& key, int32_t* width) {
   if (!Cacheable(key)) return false;
-  Bucket* buckets = Buckets();
-  if (!buckets) return false;
-  const uint64_t hash = HashKey(key);
-  Bucket& bucket = buckets[hash % kBucketCount];
-  for (const WordWidthEntry& e : bucket.ways) {
-    if (Matches(e, hash, key)) {
-      *width = e.width;
-      *height = e.height;
-      ++Table().hits;
-      return true;
+  WordWidthTable& table = Table();
+  const uint16_t face = FaceOf(table, key, false);
+  if (face != 0) {
+    const uint64_t hash = HashWord(key, face);
+    const uint32_t tag = TagOf(hash);
+    const Bucket& bucket = table.buckets[hash % kBucketCount];
+    for (const WordWidthEntry& e : bucket.ways) {
+      if (Matches(e, tag, face, key)) {
+        *width = e.width;
+        ++table.hits;
+        return true;
+      }
     }
   }
-  ++Table().misses;
+  ++table.misses;
   return false;
 }
 
-void StoreWordWidth(const WordWidthKey& key, int32_t width, int32_t height) {
+void StoreWordWidth(const WordWidthKey& key, int32_t width) {
   if (!Cacheable(key)) return;
-  Bucket* buckets = Buckets();
-  if (!buckets) return;
-  const uint64_t hash = HashKey(key);
-  Bucket& bucket = buckets[hash % kBucketCount];
+  WordWidthTable& table = Table();
+  const uint16_t face = FaceOf(table, key, true);
+  const uint64_t hash = HashWord(key, face);
+  const uint32_t index = static_cast<uint32_t>(hash % kBucketCount);
+  Bucket& bucket = table.buckets[index];
   // Fill an empty way first; else evict the older one.
-  int way = bucket.ways[0].hash == 0 ? 0 : bucket.ways[1].hash == 0 ? 1 : 1 - bucket.newer;
+  const int way = bucket.ways[0].tag == 0 ? 0 : bucket.ways[1].tag == 0 ? 1 : 1 - table.newer[index];
   WordWidthEntry& e = bucket.ways[way];
-  e.hash = hash;
-  e.font = key.font;
-  e.context = key.context;
-  e.effects = key.effects;
-  e.width = width;
-  e.height = height;
+  e.tag = TagOf(hash);
+  e.face = face;
   e.count = static_cast<uint16_t>(key.count);
+  e.width = width;
   std::memcpy(e.text, key.text, sizeof(WCHAR) * static_cast<size_t>(key.count));
-  bucket.newer = static_cast<uint8_t>(way);
+  table.newer[index] = static_cast<uint8_t>(way);
 }
 
 void ClearWordWidthCache() {
   WordWidthTable& table = Table();
-  if (table.buckets) std::memset(static_cast<void*>(table.buckets.get()), 0, sizeof(Bucket) * kBucketCount);
+  ClearTable(table);
   table.hits = table.misses = 0;
 }
 

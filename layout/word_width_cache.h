@@ -18,7 +18,7 @@
 
 namespace qd {
 
-constexpr int kCachedWordMax = 24;
+constexpr int kCachedWordMax = 26;
 
 struct WordWidthKey {
   uint64_t font;       // HFONT value
@@ -28,9 +28,9 @@ struct WordWidthKey {
   int count;
 };
 
-// True with *width and *height when the cache holds the key.
-bool LookupWordWidth(const WordWidthKey& key, int32_t* width, int32_t* height);
-void StoreWordWidth(const WordWidthKey& key, int32_t width, int32_t height);
+// True with *width when the cache holds the key.
+bool LookupWordWidth(const WordWidthKey& key, int32_t* width);
+void StoreWordWidth(const WordWidthKey& key, int32_t width);
 // Empties the cache (tests, and whenever measuring itself changes).
 void ClearWordWidthCache();
 

@@ -260,7 +260,7 @@ TEST_F(LineBreakingTest, WordWidthCacheAnswersExactlyWhatMeasuringDoes) {
   SetText(u"cached words in cached lines");
   ClearWordWidthCache();
   MeasureContext context{};
-  InitMeasureContext(&context, ic_, first()->runs.data(), first()->run_count(), first()->chars());
+  InitMeasureContext(&context, ic_, MeasureContextSignature(ic_), first()->runs.data(), first()->run_count(), first()->chars());
   LineMetrics metrics{};
   HGDIOBJ before = GetCurrentObject(ic_, OBJ_FONT);
   const int32_t missed = MeasureTextSpan(6, 12, &context, &metrics, nullptr, nullptr);  // " words"
@@ -272,7 +272,7 @@ TEST_F(LineBreakingTest, WordWidthCacheAnswersExactlyWhatMeasuringDoes) {
   EXPECT_GE(GetWordWidthCacheStats().hits, 1u);
   // Another font never hits the first font's widths.
   UseFont(u"Courier New", 400);
-  InitMeasureContext(&context, ic_, first()->runs.data(), first()->run_count(), first()->chars());
+  InitMeasureContext(&context, ic_, MeasureContextSignature(ic_), first()->runs.data(), first()->run_count(), first()->chars());
   const SIZE larger = ExtentOf(first()->Run(1).font_id, first()->chars() + 6, 6);
   EXPECT_GT(larger.cx, size.cx);
   HGDIOBJ old = GetCurrentObject(ic_, OBJ_FONT);
