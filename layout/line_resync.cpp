@@ -71,6 +71,13 @@ void ShiftFollowingLines(CTextBlock* block, int32_t from, int32_t insertion, uin
   }
 }
 
+bool HoldsTableLinesFrom(const CTextBlock* block, int32_t from) {
+  for (int32_t index = from; index <= block->line_count; ++index) {
+    if ((block->Line(static_cast<uint32_t>(index)).cell_flags & kCellLine) != 0) return true;
+  }
+  return false;
+}
+
 int32_t ParagraphEnd(const TextBlockAccess* access, uint16_t paragraph) {
   if (paragraph < 1 || paragraph > access->paragraph_count) return access->text_length + 1;
   return static_cast<int32_t>(EndPosition(access->paragraphs[paragraph - 1].end));
@@ -155,7 +162,13 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   if (IsYInsidePositionedObject(window, instance, std::min(old_top_i, before_top) + block_top) != 0) return i;
   const int32_t objects_bottom = GetPositionedObjectsBottom(window, instance);
   if (objects_bottom != 0 && objects_bottom > block_top + before.top) return i;
-  if ((geometry.filled & kGeometryVertical) == 0) return i;
+  // Outside page view the lines behind only stack: placing them needs no page frame, and
+  // re-breaking them would give the same breaks. Table rows behind are laid out with their
+  // rows, which only the page view's placement does.
+  if ((geometry.filled & kGeometryVertical) == 0 &&
+      ((instance->view_mode & kViewPageView) != 0 || HoldsTableLinesFrom(block, i))) {
+    return i;
+  }
   // 4. The old lines of the record's paragraph that were not reached go; the rest is placed again.
   int32_t stale = 0;
   while (i + stale <= block->line_count - 1 &&
