@@ -72,13 +72,6 @@ void ShiftFollowingLines(CTextBlock* block, int32_t from, int32_t insertion, uin
   }
 }
 
-bool HoldsTableLinesFrom(const CTextBlock* block, int32_t from) {
-  for (int32_t index = from; index <= block->line_count; ++index) {
-    if ((block->Line(static_cast<uint32_t>(index)).cell_flags & kCellLine) != 0) return true;
-  }
-  return false;
-}
-
 int32_t ParagraphEnd(const TextBlockAccess* access, uint16_t paragraph) {
   if (paragraph < 1 || paragraph > access->paragraph_count) return access->text_length + 1;
   return static_cast<int32_t>(EndPosition(access->paragraphs[paragraph - 1].end));
@@ -164,11 +157,11 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   const int32_t objects_bottom = GetPositionedObjectsBottom(window, instance);
   if (objects_bottom != 0 && objects_bottom > block_top + before.top) return i;
   // Outside page view the lines behind only stack: placing them needs no page frame, and
-  // re-breaking them would give the same breaks. Table rows behind are laid out with their
-  // rows, which only the page view's placement does; a host that collects the update area
-  // gets it line by line, as the lines are laid out.
+  // re-breaking them would give the same breaks. Table rows are laid out with their rows,
+  // which only the page view's placement does (a block with cells keeps the full layout);
+  // a host that collects the update area gets it line by line, as the lines are laid out.
   if ((geometry.filled & kGeometryVertical) == 0 &&
-      ((instance->view_mode & kViewPageView) != 0 || HoldsTableLinesFrom(block, i) ||
+      ((instance->view_mode & kViewPageView) != 0 || block->cell_count() != 0 ||
        (instance->behaviour_options & kBehaviourHostedDisplay) != 0 ||
        (instance->behaviour_options2 & kBehaviour2CollectUpdateRect) != 0)) {
     return i;
