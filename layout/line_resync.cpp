@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
 #include "layout/layout_bits.h"
@@ -155,7 +156,16 @@ int32_t ResyncWithOldLines(HWND window, HDC dc, CEditorInstance* instance, CText
   if (IsYInsidePositionedObject(window, instance, std::min(old_top_i, before_top) + block_top) != 0) return i;
   const int32_t objects_bottom = GetPositionedObjectsBottom(window, instance);
   if (objects_bottom != 0 && objects_bottom > block_top + before.top) return i;
-  if ((geometry.filled & kGeometryVertical) == 0) return i;
+  // Outside page view the lines behind only stack: placing them needs no page frame, and
+  // re-breaking them would give the same breaks. Table rows are laid out with their rows,
+  // which only the page view's placement does (a block with cells keeps the full layout);
+  // a host that collects the update area gets it line by line, as the lines are laid out.
+  if ((geometry.filled & kGeometryVertical) == 0 &&
+      ((instance->view_mode & kViewPageView) != 0 || block->cell_count() != 0 ||
+       (instance->behaviour_options & kBehaviourHostedDisplay) != 0 ||
+       (instance->behaviour_options2 & kBehaviour2CollectUpdateRect) != 0)) {
+    return i;
+  }
   // 4. The old lines of the record's paragraph that were not reached go; the rest is placed again.
   int32_t stale = 0;
   while (i + stale <= block->line_count - 1 &&
