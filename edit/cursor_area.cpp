@@ -22,22 +22,10 @@ namespace {
 constexpr uint16_t kViewPageViewBit = 0x100;
 constexpr LPARAM kParentDecidesHit = 0xFFFF;
 
-int Zoom(const CEditorInstance* instance) { return instance->zoom != 0 ? instance->zoom : 100; }
-
-// A client point in layout coordinates: x through the twips mapping, y with the scroll.
+// A client point in layout coordinates, through the given context or the window's own.
 POINT ToDocument(HWND window, const CEditorInstance* instance, HDC given, POINT client) {
   WindowDc own(given == nullptr ? window : nullptr);
-  HDC dc = given != nullptr ? given : own.get();
-  POINT x_only{client.x, 0};
-  if (dc != nullptr) {
-    MappingState saved{};
-    SaveMapping(dc, &saved);
-    (void)SetTwipsMapping(dc, instance->scroll_x, Zoom(instance), 1, instance);
-    DPtoLP(dc, &x_only, 1);
-    RestoreMapping(dc, saved);
-  }
-  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
-  return POINT{x_only.x, PixelsToTwips(client.y, dpi, Zoom(instance)) + instance->scroll_y};
+  return ClientPointToDocument(instance, given != nullptr ? given : own.get(), client);
 }
 
 int PageViewArea(HWND window, CEditorInstance* instance, HDC dc, POINT at, bool object_waits) {

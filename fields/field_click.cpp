@@ -29,21 +29,6 @@ constexpr uint8_t kExtraNoClick = 0x04;     // a form field locked against the u
 constexpr uint8_t kFieldFlagNoDoubleClick = 0x40;
 constexpr int kMarkedRangeList = 0;
 
-int Zoom(const CEditorInstance* instance) { return instance->zoom != 0 ? instance->zoom : 100; }
-
-POINT ToDocument(const CEditorInstance* instance, HDC dc, POINT client) {
-  POINT x_only{client.x, 0};
-  if (dc != nullptr) {
-    MappingState saved{};
-    SaveMapping(dc, &saved);
-    (void)SetTwipsMapping(dc, instance->scroll_x, Zoom(instance), 1, instance);
-    DPtoLP(dc, &x_only, 1);
-    RestoreMapping(dc, saved);
-  }
-  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
-  return POINT{x_only.x, PixelsToTwips(client.y, dpi, Zoom(instance)) + instance->scroll_y};
-}
-
 void TakeField(const CTextBlock* block, int offset, FieldHit* hit) {
   hit->id = GetFieldAtPos(block, offset, &hit->flags, &hit->extra, &hit->type);
 }
@@ -55,7 +40,7 @@ bool HostTakesDoubleClicks(const CEditorInstance* instance) {
 
 uint16_t FieldAt(HWND window, POINT client, HDC dc, CEditorInstance* instance, FieldHit* hit) {
   *hit = FieldHit{};
-  const POINT at = ToDocument(instance, dc, client);
+  const POINT at = ClientPointToDocument(instance, dc, client);
   CTextBlock* block = FindBlockLineAtPoint(instance, at, &hit->line, 1);
   if (block == nullptr) return 0;
   int32_t x = 0;

@@ -188,6 +188,23 @@ bool ClickLeavesList(HWND popup, LPARAM lparam) {
   return PtInRect(&info.rcButton, at) == FALSE;
 }
 
+// The focus and the closing notice go back to the owner (none: nothing).
+void ReturnToOwner(HWND owner) {
+  if (owner == nullptr) return;
+  SetFocus(owner);
+  (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
+}
+
+// In a protected owner, Tab goes on with form filling there: the next (Shift: previous)
+// form field. Whether it did.
+bool PassTabToProtectedOwner(HWND owner) {
+  if (owner == nullptr || !OwnerIsProtected(owner)) return false;
+  const LPARAM modifiers = GetKeyState(VK_SHIFT) < 0 ? QDMOD_SHIFT : 0;
+  ReturnToOwner(owner);
+  (void)SendMessageW(owner, QDM_HOSTCHAR, 9, modifiers);
+  return true;
+}
+
 LRESULT CALLBACK DropDownPopupProc(HWND popup, UINT message, WPARAM wparam, LPARAM lparam) {
   PopupState& state = Popup();
   const WNDPROC previous = state.previous;
@@ -206,21 +223,9 @@ LRESULT CALLBACK DropDownPopupProc(HWND popup, UINT message, WPARAM wparam, LPAR
       }
       break;
     case WM_KEYDOWN:
-      if (key == VK_TAB && state.owner != nullptr && OwnerIsProtected(state.owner)) {
-        // Form filling goes on in the owner: Tab moves to the next form field there.
-        HWND owner = state.owner;
-        const LPARAM modifiers = GetKeyState(VK_SHIFT) < 0 ? QDMOD_SHIFT : 0;
-        SetFocus(owner);
-        (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
-        (void)SendMessageW(owner, QDM_HOSTCHAR, 9, modifiers);
-        return 0;
-      }
+      if (key == VK_TAB && PassTabToProtectedOwner(state.owner)) return 0;
       if ((key == VK_RETURN || key == VK_ESCAPE) && !dropped) {
-        HWND owner = state.owner;
-        if (owner != nullptr) {
-          SetFocus(owner);
-          (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
-        }
+        ReturnToOwner(state.owner);
         return 0;
       }
       if (key == VK_SPACE && !dropped) {
@@ -235,9 +240,7 @@ LRESULT CALLBACK DropDownPopupProc(HWND popup, UINT message, WPARAM wparam, LPAR
     case WM_LBUTTONDOWN:
       if (ClickLeavesList(popup, lparam)) {
         // A click beside the button of a list that may be typed over goes back to the text.
-        HWND owner = state.owner;
-        SetFocus(owner);
-        (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
+        ReturnToOwner(state.owner);
         return 0;
       }
       break;
@@ -263,20 +266,9 @@ LRESULT CALLBACK CalendarPopupProc(HWND popup, UINT message, WPARAM wparam, LPAR
       }
       break;
     case WM_KEYDOWN:
-      if (key == VK_TAB && state.owner != nullptr && OwnerIsProtected(state.owner)) {
-        HWND owner = state.owner;
-        const LPARAM modifiers = GetKeyState(VK_SHIFT) < 0 ? QDMOD_SHIFT : 0;
-        SetFocus(owner);
-        (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
-        (void)SendMessageW(owner, QDM_HOSTCHAR, 9, modifiers);
-        return 0;
-      }
+      if (key == VK_TAB && PassTabToProtectedOwner(state.owner)) return 0;
       if (key == VK_ESCAPE) {
-        HWND owner = state.owner;
-        if (owner != nullptr) {
-          SetFocus(owner);
-          (void)SendMessageW(owner, QDM_FORMFIELDPOPUP, 0, 0);
-        }
+        ReturnToOwner(state.owner);
         return 0;
       }
       break;

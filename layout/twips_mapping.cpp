@@ -3,6 +3,7 @@
 
 #include "core/editor_instance.h"
 #include "layout/output_device.h"
+#include "layout/units.h"
 #include "qdwin/gdi.h"
 
 namespace qd {
@@ -83,6 +84,20 @@ HDC SetTwipsMapping(HDC dc, int origin_x, int zoom, int axes, const CEditorInsta
   SetWindowExtEx(dc, window_x, window_y, nullptr);
   SetViewportExtEx(dc, viewport_x, viewport_y, nullptr);
   return dc;
+}
+
+POINT ClientPointToDocument(const CEditorInstance* instance, HDC dc, POINT client) {
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  POINT x_only{client.x, 0};
+  if (dc != nullptr) {
+    MappingState saved{};
+    SaveMapping(dc, &saved);
+    (void)SetTwipsMapping(dc, instance->scroll_x, zoom, 1, instance);
+    DPtoLP(dc, &x_only, 1);
+    RestoreMapping(dc, saved);
+  }
+  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  return POINT{x_only.x, PixelsToTwips(client.y, dpi, zoom) + instance->scroll_y};
 }
 
 }  // namespace qd

@@ -35,5 +35,8 @@ struct MappingState {
 void SaveMapping(HDC dc, MappingState* state);
 // Restores in the order mode, window extent, viewport extent, window origin, viewport origin.
 void RestoreMapping(HDC dc, const MappingState& state);
+// A client point in layout coordinates: x through the twips mapping of the device context
+// (none: unmapped), y with the vertical scroll position.
+POINT ClientPointToDocument(const CEditorInstance* instance, HDC dc, POINT client);
 
 }  // namespace qd

@@ -232,6 +232,31 @@ struct RowCell {
   int32_t first_line, last_line;
 };
 
+// Moves the lines first..last of a cell down by free: the ones at the cell's top take it
+// into their baseline and height, the others into their y. What a line then overflows the
+// row's bottom by is its overflow, or is added to it for a nested row's second alignment.
+void MoveCellLines(CTextBlock* block, int32_t first, int32_t last, int32_t free, int32_t row_bottom,
+                   bool add_to_overflow) {
+  const int32_t cell_top = block->Line(static_cast<uint32_t>(first)).top;
+  for (int32_t k = first; k <= last; ++k) {
+    LineEntry& line = block->Line(static_cast<uint32_t>(k));
+    if (line.top == cell_top) {
+      line.height = static_cast<int16_t>(line.height + free);
+      line.text_top = static_cast<int16_t>(line.text_top + free);
+      line.alignment_shift = static_cast<int16_t>(line.alignment_shift + free);
+    } else {
+      line.top += free;
+    }
+    line.cell_flags |= kTableAlignMoved;
+    if ((line.flags & kLineHoldsObjects) != 0) line.flags |= kWorkPlaceObjectWindows;
+    if (line.cell_extension != 0 && Bottom(line) > row_bottom) {
+      const int32_t over = std::min<int32_t>(Bottom(line) - row_bottom, line.cell_extension);
+      line.height = static_cast<int16_t>(line.height - over);
+      line.cell_overflow = static_cast<uint16_t>(add_to_overflow ? over + line.cell_overflow : over);
+    }
+  }
+}
+
 // Aligns the cells of the row first_line..last_line whose outermost cells are top-level (or,
 // with nested, every cell starting a cell of the row); the smallest line moved, 0 when none.
 int32_t AlignRow(CTextBlock* block, int32_t first_line, int32_t last_line) {
@@ -274,52 +299,12 @@ int32_t AlignRow(CTextBlock* block, int32_t first_line, int32_t last_line) {
     int32_t free = row_bottom - (Bottom(low) - low.alignment_shift) + low.cell_extension;
     if (format.vertical_alignment == 1) free /= 2;
     if (free <= 0) continue;
-    const int32_t cell_top = block->Line(static_cast<uint32_t>(first)).top;
-    for (int32_t k = first; k <= last; ++k) {
-      LineEntry& line = block->Line(static_cast<uint32_t>(k));
-      if (line.top == cell_top) {
-        line.height = static_cast<int16_t>(line.height + free);
-        line.text_top = static_cast<int16_t>(line.text_top + free);
-        // A nested cell's own alignment may have shifted the line already.
-        line.alignment_shift = static_cast<int16_t>(line.alignment_shift + free);
-      } else {
-        line.top += free;
-      }
-      line.cell_flags |= kTableAlignMoved;
-      if ((line.flags & kLineHoldsObjects) != 0) line.flags |= kWorkPlaceObjectWindows;
-      if (line.cell_extension != 0 && Bottom(line) > row_bottom) {
-        const int32_t over = std::min<int32_t>(Bottom(line) - row_bottom, line.cell_extension);
-        line.height = static_cast<int16_t>(line.height - over);
-        line.cell_overflow = static_cast<uint16_t>(over);
-      }
-    }
+    MoveCellLines(block, first, last, free, row_bottom, false);
     if (moved == 0 || first < moved) moved = first;
   }
   return moved;
 }
 
-// Moves the lines first..last of a cell down by free: the ones at the cell's top take it
-// into their baseline and height, the others into their y.
-void MoveCellLines(CTextBlock* block, int32_t first, int32_t last, int32_t free, int32_t row_bottom) {
-  const int32_t cell_top = block->Line(static_cast<uint32_t>(first)).top;
-  for (int32_t k = first; k <= last; ++k) {
-    LineEntry& line = block->Line(static_cast<uint32_t>(k));
-    if (line.top == cell_top) {
-      line.height = static_cast<int16_t>(line.height + free);
-      line.text_top = static_cast<int16_t>(line.text_top + free);
-      line.alignment_shift = static_cast<int16_t>(line.alignment_shift + free);
-    } else {
-      line.top += free;
-    }
-    line.cell_flags |= kTableAlignMoved;
-    if ((line.flags & kLineHoldsObjects) != 0) line.flags |= kWorkPlaceObjectWindows;
-    if (line.cell_extension != 0 && Bottom(line) > row_bottom) {
-      const int32_t over = std::min<int32_t>(Bottom(line) - row_bottom, line.cell_extension);
-      line.height = static_cast<int16_t>(line.height - over);
-      line.cell_overflow = static_cast<uint16_t>(over + line.cell_overflow);
-    }
-  }
-}
 
 // Aligns the cells first_cell..last_cell of one nested row to the row's lowest line; the
 // smallest line moved, 0 when none. A row with a line on another page or column, or with
@@ -369,7 +354,7 @@ int32_t AlignNestedRow(CTextBlock* block, int first_cell, int last_cell) {
     int32_t free = row_bottom - (Bottom(low) - low.alignment_shift) + low.cell_extension;
     if (format.vertical_alignment == 1) free /= 2;
     if (free <= 0) continue;
-    MoveCellLines(block, m.first, m.last, free, row_bottom);
+    MoveCellLines(block, m.first, m.last, free, row_bottom, true);
     if (moved == 0 || m.first < moved) moved = m.first;
   }
   return moved;

@@ -73,6 +73,17 @@ class Picture {
 
 class FootnoteAreaTest : public FootnoteTest {
  protected:
+  // Page 1 as an SVG document with the export flags; empty when none came.
+  std::u16string FirstPageSvg(uint16_t flags) {
+    const uint16_t request[4] = {8, flags, 0, 0};
+    auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(request)));
+    if (block == nullptr) return {};
+    const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
+    std::u16string svg(text, GlobalSize(block) / 2);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return svg;
+  }
   // Page view with small pages: eight short lines per page fill the page's text area.
   void PageViewLines(int count) {
     std::u16string text;
@@ -177,27 +188,14 @@ TEST_F(FootnoteAreaTest, ThePageSvgCarriesTheFootnoteText) {
   PageViewLines(3);
   PlaceCaret(6);
   ASSERT_EQ(2, InsertNote(u"Exported") & 0xFFFF);
-  const uint16_t request[4] = {8, 0x4, 0, 0};
-  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(request)));
-  ASSERT_NE(nullptr, block);
-  const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
-  const std::u16string svg(text, GlobalSize(block) / 2);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  EXPECT_NE(svg.find(u"Exported"), std::u16string::npos);
+  EXPECT_NE(FirstPageSvg(0x4).find(u"Exported"), std::u16string::npos);
 }
 
 TEST_F(FootnoteAreaTest, WithStructureMarkersTheSvgReferenceCarriesItsFootnoteText) {
   PageViewLines(3);
   PlaceCaret(6);
   ASSERT_EQ(2, InsertNote(u"Exported") & 0xFFFF);
-  const uint16_t request[4] = {8, 0x404, 0, 0};
-  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETPAGESVG, 1, reinterpret_cast<LPARAM>(request)));
-  ASSERT_NE(nullptr, block);
-  const auto* text = static_cast<const WCHAR*>(GlobalLock(block));
-  const std::u16string svg(text, GlobalSize(block) / 2);
-  GlobalUnlock(block);
-  GlobalFree(block);
+  const std::u16string svg = FirstPageSvg(0x404);
   // The body's reference carries its footnote's text without the number; the footnote
   // text's own reference, painted in the area, has none to carry.
   std::vector<std::u16string> tags;
