@@ -94,7 +94,10 @@ void MarkReference(CEditorInstance* instance, CTextBlock* block, int offset, int
   StyleNode* style = nullptr;
   {
     SheetLock lock(instance->style_sheet);
-    if (lock.get() != nullptr) style = FindStyleByName(lock.get()->paragraph_root, u"FN_Number");
+    if (lock.get() != nullptr) {
+      style = FindStyleByName(lock.get()->character_root, u"FN_Number");
+      if (style == nullptr) style = FindStyleByName(lock.get()->paragraph_root, u"FN_Number");
+    }
   }
   for (uint16_t r = first; r <= last && r >= 1 && r <= block->run_count(); ++r) {
     CharRun& run = block->Run(r);

@@ -148,6 +148,8 @@ void CreatePending(const StyleCall& call, const WCHAR* parent_name, const StyleD
   if (d.size != kDescriptionSize) ThrowError(QDERR_STYLE_BAD_RECORD);
   StyleNode* root = call.sheet->paragraph_root;
   StyleNode* parent = parent_name && parent_name[0] == 0 ? root : FindStyleByName(root, parent_name);
+  // A character style's parent lives in the character tree.
+  if (!parent && parent_name && parent_name[0] != 0) parent = FindStyleByName(call.sheet->character_root, parent_name);
   if (!parent) ThrowError(QDERR_STYLE_NOT_FOUND);
   if (IsEmpty(d.name)) ThrowError(QDERR_STYLE_NO_NAME);
   StyleNode* following = FollowingStyle(call, d);

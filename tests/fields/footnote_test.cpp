@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "fields/footnote_fixture.h"
+#include "format/style_sheet.h"
 #include "store/char_run.h"
+#include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "qdwin/kernel.h"
 #include "qdwin/oleauto.h"
@@ -29,6 +31,16 @@ TEST_F(FootnoteTest, InsertAnswersTheIdAndPutsTheTextIntoTheTextWindow) {
   EXPECT_EQ(u"1 one", Texts());
   EXPECT_EQ((std::pair<int32_t, int32_t>{0, 5}), TextRange(1));
   EXPECT_EQ(4, Caret()) << "the caret behind the reference";
+  EXPECT_EQ(0u, TakeError()) << "making the footnote styles and windows leaves no error behind";
+  // The reference carries the character style made for it.
+  WithInstance(editor_, [](qd::CEditorInstance* instance) {
+    const qd::CTextBlock* block = instance->first_block;
+    // Runs are packed: the style pointer is read into a local first.
+    qd::StyleNode* style = block->Run(qd::FindRunAtPos(block->runs.data(), 4, block->run_count(), 1)).style;
+    ASSERT_NE(nullptr, style);
+    ASSERT_NE(nullptr, style->name);
+    EXPECT_EQ(std::u16string(u"FN_Number"), std::u16string(style->name));
+  });
 }
 
 TEST_F(FootnoteTest, AnEarlierFootnoteRenumbersTheLaterOnes) {
