@@ -39,11 +39,6 @@ std::string RunName(const char* kind, int pages) {
   return std::string("field_typing/") + kind + "/" + std::to_string(pages) + "_pages";
 }
 
-void DispatchPosted() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 struct Document {
   std::unique_ptr<host::EditorSession> session;
   int32_t behind_link = 0;  // the position right behind the middle link
@@ -80,7 +75,7 @@ class World {
           *why = "a link was not inserted";
           return nullptr;
         }
-        DispatchPosted();
+        host::DispatchPostedMessages();
       }
       // The middle link: the one nearest the middle of the text.
       const int page = static_cast<int>(middle / step);
@@ -132,11 +127,11 @@ void Typing(benchmark::State& state, World& world, int pages, bool fields) {
   for (auto _ : state) {
     (void)SendMessageW(editor, WM_CHAR, u'x', 0);
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
     kept = kept && session.CharAt(document->behind_link) == u'x';
     (void)SendMessageW(editor, WM_CHAR, u'\b', 0);
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
   }
   kept = kept && session.DocumentLength() == length && LinkKept(editor, *document);
   state.counters["kept"] = kept ? 1 : 0;
@@ -149,13 +144,6 @@ void Baseline(benchmark::State& state, AnchorBaseline& baseline) {
     kept = baseline.TypeAndBackspace(u'x') && kept;
   }
   state.counters["kept"] = kept ? 1 : 0;
-}
-
-std::string Microseconds(double seconds) {
-  if (seconds < 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
-  return text;
 }
 
 void Judge(const char* what, double ratio) {

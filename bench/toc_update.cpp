@@ -40,11 +40,6 @@ constexpr LRESULT kRebuilt = 2;
 std::string UpdateName(int headings) { return "toc_update/" + std::to_string(headings) + "_headings"; }
 std::string LayoutName() { return "toc_full_layout/" + std::to_string(kManyHeadings) + "_headings"; }
 
-void DispatchPosted() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 // The seeded text with a short heading paragraph before every n-th paragraph, `headings` in
 // all, spread evenly; the styled runs move with their paragraphs. The heading starts are
 // returned in `starts`.
@@ -136,7 +131,7 @@ class World {
       *why = "the table of contents was not rebuilt";
       return nullptr;
     }
-    DispatchPosted();
+    host::DispatchPostedMessages();
     session.ClearUndo();
     session.PaintPending();
     document.length = session.DocumentLength();
@@ -161,7 +156,7 @@ void Update(benchmark::State& state, World& world, int headings) {
   for (auto _ : state) {
     rebuilt = SendMessageW(editor, QDM_UPDATETOC, document->toc, 0) == kRebuilt && rebuilt;
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
   }
   rebuilt = rebuilt && session.DocumentLength() == document->length;
   session.ClearUndo();
@@ -189,13 +184,6 @@ void FullLayout(benchmark::State& state, World& world) {
   session.ClearUndo();
   state.counters["laid_out"] = changed ? 1 : 0;
   if (!changed) state.SetLabel("the margin change was not taken");
-}
-
-std::string Microseconds(double seconds) {
-  if (seconds < 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
-  return text;
 }
 
 void PrintSummary(const RecordingReporter& results) {

@@ -40,11 +40,6 @@ char16_t TypedAt(int64_t i) {
 
 std::string RunName(const char* kind) { return std::string("tracked_typing/") + kind + "/" + std::to_string(kPages) + "_pages"; }
 
-void DispatchPosted() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 LRESULT TrackedChangeCount(HWND editor) { return SendMessageW(editor, QDM_GETRANGEFIELDCOUNT, 2, 0); }
 
 struct Document {
@@ -86,7 +81,7 @@ class World {
     for (int i = kChanges; i >= 1; --i) {
       session.PlaceCaret(step * i);
       (void)SendMessageW(editor, WM_CHAR, u'x', 0);
-      DispatchPosted();
+      host::DispatchPostedMessages();
     }
     if (TrackedChangeCount(editor) < kChanges) {
       *why = "the tracked insertions were not all recorded";
@@ -115,7 +110,7 @@ void Typing(benchmark::State& state, World& world, bool tracked) {
   for (auto _ : state) {
     (void)SendMessageW(editor, WM_CHAR, TypedAt(typed), 0);
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
     ++typed;
   }
   bool arrived = session.DocumentLength() == length + typed;
@@ -126,13 +121,6 @@ void Typing(benchmark::State& state, World& world, bool tracked) {
   state.counters["typed"] = arrived ? 1 : 0;
   state.counters["changes"] = static_cast<double>(TrackedChangeCount(editor));
   if (!arrived) state.SetLabel("the typed characters did not arrive");
-}
-
-std::string Microseconds(double seconds) {
-  if (seconds < 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
-  return text;
 }
 
 void PrintSummary(const RecordingReporter& results) {

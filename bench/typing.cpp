@@ -43,11 +43,6 @@ std::string RunName(const char* engine, int pages) { return std::string("typing/
 
 // What a host's message loop does between keystrokes: whatever the keystroke posted is
 // handled before the next one comes.
-void DispatchPosted() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 struct Document {
   std::unique_ptr<host::EditorSession> session;
   int32_t middle = 0;
@@ -106,7 +101,7 @@ void ComponentTyping(benchmark::State& state, World& world, int pages) {
   for (auto _ : state) {
     (void)SendMessageW(editor, WM_CHAR, TypedAt(typed), 0);
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
     ++typed;
   }
   bool arrived = session.DocumentLength() == length + typed;
@@ -133,13 +128,6 @@ void BaselineTyping(benchmark::State& state, World& world) {
   state.counters["typed"] = typed ? 1 : 0;
   state.counters["pages"] = baseline->PageCount();
   if (!typed) state.SetLabel("the typed character did not arrive");
-}
-
-std::string Microseconds(double seconds) {
-  if (seconds < 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
-  return text;
 }
 
 void PrintSummary(const RecordingReporter& results, bool with_baseline) {

@@ -112,11 +112,6 @@ void Libxml2Parse(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(state.range(0));
 }
 
-void DispatchPosted() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 // One bound editor window per element count, kept for all runs.
 class World {
  public:
@@ -190,7 +185,7 @@ void TypeIntoElement(benchmark::State& state) {
   for (auto _ : state) {
     (void)SendMessageW(editor, QDM_TYPETEXT, 0, reinterpret_cast<LPARAM>(u"x"));
     UpdateWindow(editor);
-    DispatchPosted();
+    host::DispatchPostedMessages();
   }
   session->ClearUndo();
   const BSTR text = reinterpret_cast<BSTR>(SendMessageW(editor, QDM_XMLGETELEMENTTEXT, 0, reinterpret_cast<LPARAM>(&middle)));

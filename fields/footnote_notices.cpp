@@ -1,5 +1,6 @@
 #include "fields/footnote_notices.h"
 
+#include "core/child_notices.h"
 #include "core/editor_instance.h"
 #include "core/notifications.h"
 #include "fields/footnote_area.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr uint32_t kDeliverAsOwn = 0x4000;
 
 bool Between(uint16_t code, uint16_t first, uint16_t last) { return code >= first && code <= last; }
-
-bool QueuedWithoutValue(uint16_t code) {
-  return Between(code, 1798, 1800) || code == 1804 || code == 1805 || code == 1815 || code == 1819 ||
-         code == 1820 || code == 1825 || code == 1832 || code == 1841 || code == 1842 || code == 1856 ||
-         Between(code, 1863, 1866);
-}
-
-bool SentAtOnce(uint16_t code) {
-  return code == 1806 || code == 1833 || code == 1835 || code == 1867 || code == 1892;
-}
 
 bool Ignored(uint16_t code) {
   return Between(code, 1796, 1797) || Between(code, 1801, 1803) || code == 1807 || Between(code, 1816, 1818) ||
@@ -82,11 +73,11 @@ LRESULT OnFootnoteWindowNotify(HWND window, CEditorInstance* instance, WPARAM wp
     if (list->edit_first > 1) OpenOnFootnote(window, instance, *list, list->edit_first - 1);
     return 0;
   }
-  if (QueuedWithoutValue(code)) {
+  if (IsChildNoticeQueuedWithoutValue(code)) {
     QueueNotificationEx(instance, code, 0, 0, kDeliverAsOwn);
     return 0;
   }
-  if (SentAtOnce(code)) return SendNotification(window, code, value, 0);
+  if (IsChildNoticeSentAtOnce(code)) return SendNotification(window, code, value, 0);
   if (code == 1862) return SendNotification(window, code, 0, 0);
   if (Ignored(code)) return 0;
   QueueNotificationEx(instance, code, value, 0, kDeliverAsOwn);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/child_notices.h"
 #include "core/errors.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
@@ -430,13 +431,11 @@ LRESULT RelayHeaderFooterNotification(HWND window, CEditorInstance* instance, WP
     }
     return 0;
   }
-  if ((code >= 1798 && code <= 1800) || code == 1804 || code == 1805 || code == 1815 || code == 1819 ||
-      code == 1820 || code == 1825 || code == 1832 || code == 1841 || code == 1842 || code == 1856 ||
-      (code >= 1863 && code <= 1866)) {
+  if (IsChildNoticeQueuedWithoutValue(code)) {
     QueueNotificationEx(instance, code, 0, parameter, 1);
     return 0;
   }
-  if (code == 1806 || code == 1833 || code == 1835 || code == 1867 || code == 1892) {
+  if (IsChildNoticeSentAtOnce(code)) {
     return SendNotification(window, code, value, parameter);
   }
   if (code == 1862) return SendNotification(window, code, 0, parameter);

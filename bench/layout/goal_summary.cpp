@@ -137,6 +137,13 @@ double RecordingReporter::Counter(const std::string& name, const std::string& co
   return value == found->second.counters.end() ? -1 : value->second;
 }
 
+std::string Microseconds(double seconds) {
+  if (seconds < 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
+  return text;
+}
+
 std::string FullLayoutName(const char* engine, int pages) {
   return std::string(engine) + "/full_layout/pages:" + std::to_string(pages);
 }

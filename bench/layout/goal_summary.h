@@ -29,6 +29,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Result> results_;
 };
 
+// "12.3 us" for seconds, "-" for a run that did not run (negative seconds).
+std::string Microseconds(double seconds);
+
 // Run names, shared by the registration and the summary.
 std::string FullLayoutName(const char* engine, int pages);
 std::string TypingName(const char* engine, int pages);

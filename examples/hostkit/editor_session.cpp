@@ -189,6 +189,11 @@ bool EditorSession::AddRunningHead(const char16_t* text) {
   return header != nullptr && SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 
+void DispatchPostedMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 void EditorSession::PlaceCaret(int32_t position) { Select(position, position); }
 
 void EditorSession::Type(char16_t character) {

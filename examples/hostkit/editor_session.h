@@ -38,6 +38,10 @@ struct LoadReport {
   int32_t runs_refused = 0;
 };
 
+// Dispatches every message posted to this thread, as a host's message loop would between
+// two inputs.
+void DispatchPostedMessages();
+
 class EditorSession {
  public:
   // Null with *why set when a window cannot be made.
