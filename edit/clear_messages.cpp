@@ -9,6 +9,7 @@
 #include "fields/footnote_texts.h"
 #include "fields/typing_field_services.h"
 #include "layout/update_area.h"
+#include "objects/selected_object_deletion.h"
 #include "qdwin/windows.h"
 
 namespace qd {
@@ -19,6 +20,8 @@ LRESULT HandleClearMessage(HWND window, UINT /*message*/, WPARAM /*wparam*/, LPA
     BeepForRefusal(instance);
     return 0;
   }
+  // An object being edited or selected goes instead of text.
+  if (ObjectToClear(instance) != 0) return static_cast<LRESULT>(ClearSelectedObject(window, instance));
   // Delete right before a footnote reference first selects the reference (not in the
   // footnote windows, whose references lead their texts).
   if (GetDlgCtrlID(window) != static_cast<int>(kFootnoteWindowId) &&

@@ -86,7 +86,9 @@ uint32_t Paste(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorI
 }
 
 uint32_t Copy(HWND window, CEditorInstance* instance) {
-  // A selected chart, barcode or drawing goes as the host's private data.
+  // A selected image goes through the image module; a chart, barcode or drawing as the
+  // host's private data.
+  if (CopySelectedPicture(window, instance) != 0) return 1;
   const uint32_t object = CopySelectedHostObject(window, instance);
   if (object != 0) return object;
   if (!CanCopySelection(instance)) return 1;
@@ -95,7 +97,7 @@ uint32_t Copy(HWND window, CEditorInstance* instance) {
 
 uint32_t Cut(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   if (!IsPasteEditable(instance) || !CanCopySelection(instance)) return 1;
-  const uint32_t copied = CopySelectionToClipboard(window, instance);
+  const uint32_t copied = Copy(window, instance);
   if (copied != 1) return copied;
   return static_cast<uint32_t>(HandleClearMessage(window, WM_CLEAR, wparam, lparam, instance));
 }

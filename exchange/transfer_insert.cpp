@@ -18,6 +18,8 @@
 #include "io/native_checker.h"
 #include "io/native_insertion.h"
 #include "objects/object_clipboard.h"
+#include "objects/object_list.h"
+#include "objects/object_record.h"
 #include "core/record_initializers.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
@@ -200,6 +202,40 @@ uint32_t InsertPasted(HWND window, HDC dc, CEditorInstance* instance, const Tran
   return result;
 }
 
+bool IsTextFrameSelected(const CEditorInstance* instance) {
+  if (instance->selected_object_window == nullptr) return false;
+  const uint16_t id = GetObjectIdFromWindow(instance->selected_object_window);
+  ObjectRecord r{};
+  return id != 0 && GetObjectEntry(id, &r) != 0 && GetObjectKind(r) == kKindTextFrame;
+}
+
+// The object paste codes: host objects (then a picture when none was taken), images, text
+// frames and native data for the selected frame. OLE objects are their module's.
+uint32_t PasteObjectByCode(HWND window, CEditorInstance* instance, const TransferSource& source, uint16_t* object_id) {
+  bool in_text = false;
+  uint32_t pasted = 0;
+  switch (source.code) {
+    case kPasteChart:
+    case kPasteBarcode:
+    case kPasteDrawing:
+      pasted = PasteObjectsFromPrivateFormat(window, instance, &in_text, object_id);
+      if (pasted != 2) pasted = PasteImage(window, instance, source.data, &in_text, object_id);
+      break;
+    case kPasteImage:
+    case kPasteImageObject:
+      pasted = PasteImage(window, instance, source.data, &in_text, object_id);
+      break;
+    case kPasteNativeObject:
+    case kPasteNative:
+      pasted = PasteObject(window, instance, &in_text, object_id);
+      break;
+    default:
+      return kStatusUnchanged;
+  }
+  if (pasted == 2) return EditResult(kOk, kStatusChanged);
+  return ErrorOf(pasted) != kOk ? EditResult(ErrorOf(pasted), kStatusRefused) : kStatusUnchanged;
+}
+
 }  // namespace
 
 uint32_t InsertTransferData(HWND window, HDC dc, UINT operation, const TransferSource& source,
@@ -216,14 +252,9 @@ uint32_t InsertTransferData(HWND window, HDC dc, UINT operation, const TransferS
   switch (operation) {
     case WM_PASTE:
     case QDM_PASTEFORMAT:
-      if (source.code >= kPasteChart && source.code <= kPasteDrawing) {
-        bool in_text = false;
-        const uint32_t pasted = PasteObjectsFromPrivateFormat(window, instance, &in_text, object_id);
-        if (pasted == 2) return EditResult(kOk, kStatusChanged);
-        return ErrorOf(pasted) != kOk ? EditResult(ErrorOf(pasted), kStatusRefused) : kStatusUnchanged;
+      if (IsObjectPasteCode(source.code) || (source.code == kPasteNative && IsTextFrameSelected(instance))) {
+        return PasteObjectByCode(window, instance, source, object_id);
       }
-      // Other objects (images, frames, OLE objects) are not pasted here yet.
-      if (IsObjectPasteCode(source.code)) return kStatusUnchanged;
       return InsertPasted(window, dc, instance, source, options, count);
     case QDM_REPLACESEL:
       return InsertText(window, instance, source.text, true, 0, count);

@@ -32,6 +32,7 @@ constexpr UINT kImageGetSize = 1129;
 constexpr UINT kImageSetOption = 1130;
 constexpr UINT kImageGetScale = 1131;
 constexpr UINT kImageGetType = 1134;
+constexpr UINT kImageCopy = 1136;
 constexpr UINT kImageGetFileName = 1624;
 constexpr UINT kImageLoadNative = 1626;
 constexpr UINT kImagePicture = 1627;

@@ -89,12 +89,14 @@ ErrorCode AdoptWindow(HWND owner, const ObjectInsertRequest& request, HWND windo
   return kOk;
 }
 
+// A pasted picture comes from the data object (or the clipboard) in the request.
 ErrorCode CreateWindowOfKind(HWND owner, CEditorInstance* instance, uintptr_t kind, const ObjectInsertRequest& request,
-                             ObjectRecord* record, Adoption* adoption, bool* created, int dpi) {
+                             ObjectRecord* record, Adoption* adoption, bool* created, int dpi, int context) {
   switch (kind) {
     case kKindImage:
     case kKindSignature: {
-      const ErrorCode rc = CreateImageWindow(owner, instance, request, record, 1,
+      const int source = context == kInsertPasted ? 3 : 1;
+      const ErrorCode rc = CreateImageWindow(owner, instance, request, record, source,
                                              kind == kKindImage ? kImageControlId : kSignatureControlId);
       *created = rc == kOk;
       return rc;
@@ -273,7 +275,7 @@ uint32_t InsertObject(HWND owner, uint16_t wanted_id, CEditorInstance* instance,
   ObjectRecord record{};
   Adoption adoption;
   bool created = false;
-  ErrorCode rc = CreateWindowOfKind(owner, instance, kind, r, &record, &adoption, &created, dpi);
+  ErrorCode rc = CreateWindowOfKind(owner, instance, kind, r, &record, &adoption, &created, dpi, context);
   uint16_t id = 0;
   if (rc == kOk) {
     record.owner = owner;

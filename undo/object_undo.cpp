@@ -22,6 +22,7 @@
 #include "objects/object_attributes.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
+#include "objects/selected_object_deletion.h"
 #include "qd34.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
@@ -501,20 +502,40 @@ ErrorCode CompleteObjectRecord(HWND window, CEditorInstance* instance, UINT mess
 
 ErrorCode CompleteObjectPasteRecord(HWND window, CEditorInstance* instance, UndoRecord* record) {
   record->flags |= kRecordCollapseAfter;
-  uint16_t id = instance->selected_object_window != nullptr ? GetObjectIdFromWindow(instance->selected_object_window)
-                                                            : uint16_t{0};
-  if (id == 0) id = static_cast<uint16_t>(record->lparam_value & 0xFFFF);
+  // A new object's id is attached; 0 when the paste went into the selected object.
+  uint16_t id = static_cast<uint16_t>(record->lparam_value & 0xFFFF);
+  const bool into_selected = id == 0;
+  if (into_selected && instance->selected_object_window != nullptr) {
+    id = GetObjectIdFromWindow(instance->selected_object_window);
+  }
   ObjectRecord r{};
   if (id == 0 || GetObjectEntry(id, &r) == 0 || !IsLive(r)) return undo_error::kNoObject;
   uint16_t kind = 0;
   const int32_t p = GetObjectTextPosition(instance, id, &kind);
+  if (p >= 1 && kind == kAnchorToParagraph) {
+    // Its paragraph as the paste left it; the snapshot taken before holds it without.
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!ParagraphRangeAt(instance, p - 1, &start, &end)) return undo_error::kNoObject;
+    record->anchor_position = start;
+    record->caret_position = end;
+    return HoldRangeImage(instance, end, start, record);
+  }
   if (p >= 1 && kind == kAnchorAsCharacter) {
+    if (into_selected) {
+      // The object took the paste in place: the redo puts it, as it is now, over itself.
+      record->anchor_position = p;
+      record->caret_position = p - 1;
+      return HoldRangeImage(instance, p, p - 1, record);
+    }
     // The object went in at p - 1 without replacing anything: the redo puts its character
     // there again, and takes no character of the text with it.
     record->caret_position = record->anchor_position = p - 1;
     return HoldRangeImage(instance, p, p - 1, record);
   }
-  if (p >= 1 || !IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) return undo_error::kNoObject;
+  if (into_selected || p >= 1 || !IsPositioned(r) || (r.flags & kObjectParagraphAnchored) != 0) {
+    return undo_error::kNoObject;
+  }
   // On the page: undone by deleting it, redone from its image.
   UndoRecord* inverse = NewInverseRecord();
   if (inverse == nullptr) return undo_error::kNoMemory;
@@ -527,6 +548,22 @@ ErrorCode CompleteObjectPasteRecord(HWND window, CEditorInstance* instance, Undo
   record->snapshot = nullptr;
   record->lparam_value = 0;
   return CaptureObjectImage(window, instance, id, record);
+}
+
+uint32_t CaptureObjectClear(HWND window, UINT message, CEditorInstance* instance, UndoRecord* record,
+                            ErrorCode* error) {
+  const uint16_t id = ObjectToClear(instance);
+  if (id == 0) return 0;
+  const uint32_t flags = CaptureObjectUndo(window, QDM_DELETEOBJECT, id, 0, instance, record, error);
+  if (flags == 0) return 0;
+  record->replay_message = message;
+  return flags | kRecDropOnOne | kRecComplete;
+}
+
+ErrorCode CompleteObjectClearRecord(HWND window, CEditorInstance* instance, LRESULT result, UndoRecord* record) {
+  // Only a clear that took an object completes (a text clear has nothing to finish).
+  record->replay_message = QDM_DELETEOBJECT;
+  return CompleteObjectRecord(window, instance, QDM_DELETEOBJECT, result, record);
 }
 
 LRESULT RestoreObjectFromImage(HWND window, CEditorInstance* instance, HGLOBAL image, ErrorCode* error) {

@@ -22,10 +22,19 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 // image of the place for the redo.
 [[nodiscard]] ErrorCode CompleteObjectRecord(HWND window, CEditorInstance* instance, UINT message, LRESULT result,
                                              UndoRecord* record);
-// A paste that placed an object (its id attached, or the object now selected): a character
-// object is redone from an image of its character, one on the page from its own image and
-// undone by deleting it. 14921 when there is no such object.
+// A paste that placed an object (its id attached, or the selected object that took it): a
+// character object is redone from an image of its character, one in a paragraph from an image
+// of the paragraph, one on the page from its own image and undone by deleting it. 14921 when
+// there is no such object.
 [[nodiscard]] ErrorCode CompleteObjectPasteRecord(HWND window, CEditorInstance* instance, UndoRecord* record);
+// WM_CUT and WM_CLEAR while an object is active or selected: recorded as its deletion, the
+// replay the message until the completion; 0 when no object goes (a text clear).
+uint32_t CaptureObjectClear(HWND window, UINT message, CEditorInstance* instance, UndoRecord* record,
+                            ErrorCode* error);
+// After it: the replay of the deletion (a character or paragraph object by its place, one on
+// the page by its id).
+[[nodiscard]] ErrorCode CompleteObjectClearRecord(HWND window, CEditorInstance* instance, LRESULT result,
+                                                  UndoRecord* record);
 // QDM_UNDORESTOREOBJECT: the objects of a native image back in the window; 1 on success.
 LRESULT RestoreObjectFromImage(HWND window, CEditorInstance* instance, HGLOBAL image, ErrorCode* error);
 

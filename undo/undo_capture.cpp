@@ -337,6 +337,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       return kRecDropOnZero | kRecSubstitute;
     case WM_CUT:
     case WM_CLEAR:
+      if (const uint32_t flags = CaptureObjectClear(window, message, instance, record, error); flags != 0) return flags;
       record->replay_message = message;
       record->kind = 2;
       return kRecDropOnZero | kRecDropOnOne;

@@ -296,6 +296,7 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
         }
         if (message == WM_IME_ENDCOMPOSITION) error = CompleteImeRecord(instance, list, records.get());
         if (IsObjectUndoMessage(message)) error = CompleteObjectRecord(window, instance, message, result, &top);
+        if (message == WM_CUT || message == WM_CLEAR) error = CompleteObjectClearRecord(window, instance, result, &top);
       } else if (message == WM_IME_STARTCOMPOSITION) {
         CompleteImeStartRecord(instance, list, records.get());
       }

@@ -1,6 +1,8 @@
 // A stand-in for the image control module (version 1800): image windows that load PNG and
 // JPEG pictures (libpng, libjpeg-turbo) from files or memory and enhanced metafiles (format
-// 7), report their size at their zoom, draw themselves, encode their picture as PNG (a
+// 7), take 24- and 32-bit device-independent bitmaps from the clipboard or a data object
+// and put their own there with the editor's record,
+// report their size at their zoom, draw themselves, encode their picture as PNG (a
 // metafile keeps its own bits), and two
 // filters. Filter ids: 0 by the data's signature, 1 PNG, 2 JPEG, 7 enhanced metafile.
 #include <csetjmp>
@@ -21,6 +23,7 @@
 
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
+#include "qdwin/ole.h"
 #include "qdwin/user.h"
 
 namespace {
@@ -173,6 +176,99 @@ LRESULT Load(HWND window, const LoadRecord* load) {
   return p.width | p.height << 16;
 }
 
+// A packed device-independent bitmap (header, then rows), 24 or 32 bits, uncompressed.
+bool DecodeDib(const uint8_t* data, size_t size, Picture* p) {
+  BITMAPINFOHEADER header{};
+  if (size < sizeof(header)) return false;
+  std::memcpy(&header, data, sizeof(header));
+  const int bits = header.biBitCount;
+  const int w = header.biWidth;
+  const int h = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  if (header.biSize < sizeof(header) || header.biSize > size || (bits != 24 && bits != 32) || w <= 0 || h <= 0 ||
+      w > 0x4000 || h > 0x4000 || header.biCompression != BI_RGB) {
+    return false;
+  }
+  const size_t stride = (static_cast<size_t>(w) * bits / 8 + 3) & ~size_t{3};
+  if (size - header.biSize < stride * h) return false;
+  p->width = w;
+  p->height = h;
+  p->bgra.assign(static_cast<size_t>(w) * h * 4, 0xFF);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = data + header.biSize + stride * (header.biHeight < 0 ? y : h - 1 - y);
+    for (int x = 0; x < w; ++x) std::memcpy(&p->bgra[(static_cast<size_t>(y) * w + x) * 4], row + x * bits / 8, 3);
+  }
+  return true;
+}
+
+// The bitmap of a data object, or of the clipboard when there is none.
+bool TakeDib(IDataObject* source, Picture* p) {
+  bool taken = false;
+  if (source != nullptr) {
+    FORMATETC format{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (source->GetData(&format, &medium) != S_OK) return false;
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(medium.hGlobal));
+    taken = bytes != nullptr && DecodeDib(bytes, GlobalSize(medium.hGlobal), p);
+    if (bytes != nullptr) GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    return taken;
+  }
+  if (!OpenClipboard(nullptr)) return false;
+  HANDLE block = GetClipboardData(CF_DIB);
+  const auto* bytes = block != nullptr ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
+  taken = bytes != nullptr && DecodeDib(bytes, GlobalSize(block), p);
+  if (bytes != nullptr) GlobalUnlock(block);
+  CloseClipboard();
+  return taken;
+}
+
+// The picture as a 32-bit top-down bitmap in a new block; null for a metafile or none.
+HGLOBAL EncodeDib(const Picture& p) {
+  if (p.bgra.empty()) return nullptr;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = p.width;
+  header.biHeight = -p.height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + p.bgra.size());
+  auto* bytes = block != nullptr ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
+  if (bytes == nullptr) return block;
+  std::memcpy(bytes, &header, sizeof(header));
+  std::memcpy(bytes + sizeof(header), p.bgra.data(), p.bgra.size());
+  GlobalUnlock(block);
+  return block;
+}
+
+// The editor's copy: the picture and the editor's record (taken over) on the clipboard.
+LRESULT Copy(HWND window, UINT record_format, HGLOBAL record) {
+  HGLOBAL dib = EncodeDib(Pictures()[window]);
+  if (dib == nullptr || !OpenClipboard(window)) {
+    if (dib != nullptr) GlobalFree(dib);
+    return 0;
+  }
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, dib);
+  if (record != nullptr) SetClipboardData(record_format, record);
+  CloseClipboard();
+  return 1;
+}
+
+// Answers the picture's size as 1129 does, or 0 with the error in the high word.
+LRESULT Paste(HWND window, IDataObject* source) {
+  Picture fresh;
+  if (!TakeDib(source, &fresh)) {
+    g_last_error = kErrorNoPicture;
+    return static_cast<LRESULT>(0x206) << 16;
+  }
+  Picture& p = Pictures()[window];
+  if (p.metafile) DeleteEnhMetaFile(p.metafile);
+  fresh.zoom = p.zoom;
+  p = std::move(fresh);
+  return p.width | p.height << 16;
+}
+
 void Draw(HWND window, HDC dc, const RECT& r) {
   Picture& p = Pictures()[window];
   if (p.metafile) {
@@ -246,6 +342,9 @@ LRESULT CALLBACK ImageWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case 1131: return 0;  // the scale is the editor's to keep
     case 1134: return Pictures()[window].metafile ? 7 : 1;
+    case 1136: return Copy(window, static_cast<UINT>(wparam), reinterpret_cast<HGLOBAL>(lparam));
+    case 1137: return Paste(window, reinterpret_cast<IDataObject*>(lparam)) != 0 ? 1 : 0;
+    case WM_PASTE: return Paste(window, nullptr);
     case 1624: {
       const std::u16string& name = Pictures()[window].file_name;
       auto* out = reinterpret_cast<WCHAR*>(lparam);
