@@ -28,6 +28,7 @@
 #include "objects/ole_module.h"
 #include "objects/selected_object.h"
 #include "objects/text_frame_notices.h"
+#include "undo/undo_data.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/user.h"
 
@@ -188,6 +189,8 @@ LRESULT AttributesDialog(HWND window, WPARAM wparam, LPARAM lparam, CEditorInsta
     WindowDc dc(window);
     const uint32_t applied = ApplyObjectDialogRecord(window, dc.get(), instance, id, record);
     if (applied == 2) QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+    // The undo step replays the record applied.
+    AttachUndoData(window, QDM_OBJECTATTRIBUTESDIALOG, 0, &record, instance);
   }
   FreeObjectDialogRecord(&record);
   return result;

@@ -20,6 +20,7 @@
 #include "objects/object_anchor.h"
 #include "objects/object_anchor_edit.h"
 #include "objects/object_attributes.h"
+#include "objects/object_dialog_record.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
 #include "objects/selected_object_deletion.h"
@@ -44,6 +45,7 @@ constexpr WCHAR kParagraphMark = 10;
 constexpr uint64_t kParagraphRecord = 1;
 constexpr uint32_t kTextFrameChangedKind = 37;
 constexpr uint32_t kAutomaticFrameColour = 0x40000000;
+constexpr ErrorCode kDialogCopyFailed = 14929;
 
 // Kinds by the object's control id: deleted, changed, inserted.
 uint32_t ObjectUndoKind(int control_id, int column) {
@@ -419,10 +421,75 @@ uint32_t CaptureTextFrameChange(HWND window, UINT message, WPARAM wparam, LPARAM
   return kRecDropOnZero | kRecDropOnOne;
 }
 
+bool IsDialogMessage(UINT message) {
+  return message == QDM_APPLYOBJECTDIALOG || message == QDM_OBJECTATTRIBUTESDIALOG;
+}
+
+// The dialog's record applied again by QDM_APPLYOBJECTDIALOG: the inverse holds the object's
+// record as the dialog would show it now; the main record the one applied (the dialog's own
+// comes attached after its OK).
+uint32_t CaptureObjectDialog(HWND window, UINT message, LPARAM lparam, uint16_t id, const ObjectRecord& r,
+                             CEditorInstance* instance, UndoRecord* record, ErrorCode* error) {
+  if (message == QDM_APPLYOBJECTDIALOG && lparam == 0) return 0;
+  ObjectDialogRecord now{};
+  if (GetObjectDialogRecord(window, instance, id, 0, &now, false) == 0) return 0;
+  UndoRecord* inverse = NewInverseRecord();
+  if (inverse == nullptr) {
+    FreeObjectDialogRecord(&now);
+    *error = undo_error::kNoMemory;
+    return kRecDropOnZero;
+  }
+  record->replay_message = message;
+  record->kind = ObjectUndoKind(GetDlgCtrlID(r.window), 1);
+  record->wparam_value = id;
+  record->flags |= kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->kind = record->kind;
+  inverse->flags = kRecordKeepSelection | kRecordCollapseAfter;
+  inverse->replay_message = QDM_APPLYOBJECTDIALOG;
+  inverse->wparam_value = id;
+  record->inverse = inverse;
+  *error = CopyObjectDialogRecordForUndo(now, inverse);
+  FreeObjectDialogRecord(&now);
+  if (message == QDM_OBJECTATTRIBUTESDIALOG) return kRecDropOnZero | kRecDropOnOne | kRecSubstitute;
+  if (*error == kOk) *error = CopyObjectDialogRecordForUndo(*reinterpret_cast<const ObjectDialogRecord*>(lparam), record);
+  return kRecDropOnZero | kRecDropOnOne;
+}
+
 }  // namespace
 
+ErrorCode CopyObjectDialogRecordForUndo(const ObjectDialogRecord& dialog, UndoRecord* record) {
+  // The host's barcode data is a block of its own that one undo record cannot also hold.
+  if (dialog.barcode_data != nullptr) return kDialogCopyFailed;
+  static constexpr size_t kStringAt[1] = {offsetof(ObjectDialogRecord, barcode_text)};
+  HGLOBAL copy = CopyRecordWithStrings(&dialog, sizeof(dialog), kStringAt, 1);
+  HGLOBAL description = nullptr;
+  if (dialog.description != nullptr) {
+    const size_t size = GlobalSize(dialog.description);
+    const void* text = GlobalLock(dialog.description);
+    if (text != nullptr) description = AllocCopyBlock(text, size);
+    if (text != nullptr) GlobalUnlock(dialog.description);
+    if (description == nullptr) {
+      if (copy != nullptr) GlobalFree(copy);
+      return undo_error::kNoMemory;
+    }
+  }
+  if (copy == nullptr) {
+    if (description != nullptr) GlobalFree(description);
+    return undo_error::kNoMemory;
+  }
+  auto* flat = static_cast<ObjectDialogRecord*>(static_cast<void*>(copy));
+  flat->export_formats = nullptr;
+  flat->module_formats = nullptr;
+  flat->description = description;
+  if (record->lparam_block != nullptr) GlobalFree(record->lparam_block);
+  record->lparam_block = copy;
+  if (record->held_block != nullptr) GlobalFree(record->held_block);
+  record->held_block = description;
+  return kOk;
+}
+
 bool IsObjectUndoMessage(UINT message) {
-  return message == QDM_INSERTOBJECTEX || message == QDM_INSERTIMAGE || message == QDM_DELETEOBJECT ||
+  return IsDialogMessage(message) || message == QDM_INSERTOBJECTEX || message == QDM_INSERTIMAGE || message == QDM_DELETEOBJECT ||
          message == QDM_SETOBJECTATTRIBUTESEX || IsChangeMessage(message) || IsTextFrameChangeMessage(message);
 }
 
@@ -462,6 +529,11 @@ uint32_t CaptureObjectUndo(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   ObjectRecord r{};
   if (id == 0 || GetObjectEntry(id, &r) == 0 || (r.state & kObjectPending) != 0 || !IsLive(r)) return 0;
   if (IsChangeMessage(message)) return CaptureChange(message, lparam, id, r, record, error);
+  if (IsDialogMessage(message)) {
+    // The hosted dialog applies through QDM_APPLYOBJECTDIALOG, which records itself.
+    if (message == QDM_OBJECTATTRIBUTESDIALOG && ((wparam >> 16) & 0xFFFF) == 1) return 0;
+    return CaptureObjectDialog(window, message, lparam, id, r, instance, record, error);
+  }
   if (message == QDM_SETOBJECTATTRIBUTESEX) {
     const uint32_t flags = CaptureAttributes(window, lparam, id, instance, record, error);
     record->kind = ObjectUndoKind(GetDlgCtrlID(r.window), 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/errors.h"
+#include "qd34.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -35,6 +36,10 @@ uint32_t CaptureObjectClear(HWND window, UINT message, CEditorInstance* instance
 // the page by its id).
 [[nodiscard]] ErrorCode CompleteObjectClearRecord(HWND window, CEditorInstance* instance, LRESULT result,
                                                   UndoRecord* record);
+// The dialog record into the undo record: the record with its barcode text in one block (the
+// format lists left out), its description a fixed block of the record's own (the held
+// block). 14929 for a record with the host's barcode data, 6725 when memory is short.
+[[nodiscard]] ErrorCode CopyObjectDialogRecordForUndo(const ObjectDialogRecord& dialog, UndoRecord* record);
 // QDM_UNDORESTOREOBJECT: the objects of a native image back in the window; 1 on success.
 LRESULT RestoreObjectFromImage(HWND window, CEditorInstance* instance, HGLOBAL image, ErrorCode* error);
 

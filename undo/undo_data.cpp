@@ -6,6 +6,7 @@
 #include "edit/selection_positions.h"
 #include "undo/field_undo.h"
 #include "undo/flat_copies.h"
+#include "undo/object_undo.h"
 #include "undo/style_undo.h"
 #include "undo/range_field_undo.h"
 #include "undo/table_undo.h"
@@ -91,6 +92,9 @@ bool Attach(CEditorInstance* instance, UINT message, WPARAM value, const void* p
       return pointer == nullptr || ReplaceLParamBlock(record, CopySectionRecordForUndo(pointer));
     case QDM_FORMFIELDDIALOG:
       return pointer == nullptr || ReplaceLParamBlock(record, CopyFieldPropertiesForUndo(pointer));
+    case QDM_OBJECTATTRIBUTESDIALOG:
+      return pointer == nullptr ||
+             CopyObjectDialogRecordForUndo(*static_cast<const ObjectDialogRecord*>(pointer), record) == kOk;
     case QDM_PAGENUMBERFIELDDIALOG:
       return pointer == nullptr || ReplaceLParamBlock(record, CopyFieldTypeRecordForUndo(pointer));
     default:

@@ -48,6 +48,9 @@ void SubstituteReplay(UINT message, UndoRecord* record) {
     case QDM_FORMFIELDDIALOG:
       if (block) record->replay_message = QDM_SETFIELDPROPERTIES;
       break;
+    case QDM_OBJECTATTRIBUTESDIALOG:
+      if (block) record->replay_message = QDM_APPLYOBJECTDIALOG;
+      break;
     case QDM_PAGENUMBERFIELDDIALOG:
       if (block) record->replay_message = QDM_SETFIELDTYPEDATA;
       break;

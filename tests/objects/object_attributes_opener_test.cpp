@@ -70,6 +70,26 @@ TEST_F(ObjectAttributesOpener, ModalOkAppliesAndCancelKeeps) {
   EXPECT_FALSE(Movable(id));
 }
 
+TEST_F(ObjectAttributesOpener, TheDialogsOkIsOneUndoStepCancelNone) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500)));
+  ASSERT_NE(id, 0);
+  Send(QDM_CLEARUNDO, 0, 0);
+  Script() = [](HWND host) { SendMessageW(host, WM_COMMAND, IDCANCEL, 0); };
+  EXPECT_EQ(Send(QDM_OBJECTATTRIBUTESDIALOG, id, 0), 1);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0), 0) << "a cancelled dialog leaves no step";
+  Script() = [](HWND host) {
+    MakeImmovable(host);
+    SendMessageW(host, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(host, IDOK)));
+  };
+  EXPECT_EQ(Send(QDM_OBJECTATTRIBUTESDIALOG, id, 0), 2);
+  ASSERT_FALSE(Movable(id));
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 52) << "a barcode changed";
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_TRUE(Movable(id));
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_FALSE(Movable(id)) << "the redo applies the dialog's record again";
+}
+
 TEST_F(ObjectAttributesOpener, HostedOkAppliesThroughTheApplyMessage) {
   const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500)));
   ASSERT_NE(id, 0);
@@ -79,6 +99,8 @@ TEST_F(ObjectAttributesOpener, HostedOkAppliesThroughTheApplyMessage) {
   SendMessageW(host, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(host, IDOK)));
   EXPECT_FALSE(IsWindow(host));
   EXPECT_FALSE(Movable(id));
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1) << "recorded by the apply message";
+  EXPECT_TRUE(Movable(id));
 }
 
 }  // namespace

@@ -96,5 +96,50 @@ TEST_F(ObjectDialog, AGoneObjectIsReported) {
   EXPECT_EQ(TakeError(), Public(QDERR_OBJECT_GONE));
 }
 
+TEST_F(ObjectDialog, AnAppliedRecordIsOneUndoStepThatPutsBackPlaceAndDescription) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500)));
+  ASSERT_NE(id, 0);
+  Send(QDM_SETOBJECTDESCRIPTION, id, reinterpret_cast<LPARAM>(u"scanned at the door"));
+  Send(QDM_CLEARUNDO, 0, 0);
+  const auto description = [&] {
+    auto text = reinterpret_cast<BSTR>(Send(QDM_GETOBJECTDESCRIPTION, id, 0));
+    std::u16string out = text != nullptr ? std::u16string(text) : std::u16string();
+    if (text != nullptr) SysFreeString(text);
+    return out;
+  };
+  EXPECT_EQ(Apply(id, Fixed(id, 1500, 900)), 2);
+  ASSERT_EQ(description(), u"") << "the record carries no description";
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 52) << "a barcode changed";
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(StoredRect(id).left, 300);
+  EXPECT_EQ(StoredRect(id).top, 300);
+  EXPECT_EQ(description(), u"scanned at the door");
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(StoredRect(id).left, 1500);
+  EXPECT_EQ(StoredRect(id).top, 900);
+  EXPECT_EQ(description(), u"");
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  EXPECT_EQ(description(), u"scanned at the door") << "the kept copy serves again";
+}
+
+TEST_F(ObjectDialog, AFramesLookComesBackWithItsUndo) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_TEXTFRAME, Request(1, 600, 600, 3000, 1500)));
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(Send(QDM_SETTEXTFRAMEBACKCOLOR, id, 0x0000FF), 2);
+  Send(QDM_CLEARUNDO, 0, 0);
+  ObjectDialogRecord d = Fixed(id, 600, 600);
+  d.width = 3000;
+  d.back_colour = 0x00FF00;
+  d.border_colour = 0x40000000;
+  d.border_width = 15;
+  EXPECT_EQ(Apply(id, d), 2);
+  COLORREF colour = 0;
+  Send(QDM_GETTEXTFRAMEBACKCOLOR, id, reinterpret_cast<LPARAM>(&colour));
+  ASSERT_EQ(colour, 0x00FF00u);
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  Send(QDM_GETTEXTFRAMEBACKCOLOR, id, reinterpret_cast<LPARAM>(&colour));
+  EXPECT_EQ(colour, 0x0000FFu);
+}
+
 }  // namespace
 }  // namespace objects_test
