@@ -9,13 +9,17 @@
 #include "core/geometry_queries.h"
 #include "core/hosted_mode.h"
 #include "core/instance_access.h"
+#include "core/notifications.h"
 #include "core/user_names.h"
 #include "dialogs/colour_conversion.h"
 #include "edit/edit_positions.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
+#include "layout/layout_bits.h"
 #include "layout/twips_mapping.h"
+#include "layout/update_area.h"
 #include "qd34.h"
+#include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/windows.h"
 
@@ -32,6 +36,8 @@ constexpr COLORREF kRed = 0x0000FF;
 constexpr int32_t kPopupWidth = 4030;  // 4000 and the two side margins
 constexpr int32_t kPopupHeight = 465;
 constexpr uint32_t kHostedDisplay = 0x200000;
+// Colour, device units, zoom given, background filled, drawn as on the screen.
+constexpr WORD kPopupDrawFlags = 302;
 
 struct CommentPopupState {
   HWND popup;
@@ -133,7 +139,7 @@ int OpenCommentPopup(HWND owner, CEditorInstance* instance, RangeFieldList* list
   SendMessageW(popup, QDM_SETBEHAVIOROPTIONS, (instance->behaviour_options & kHostedDisplay) | 0x10000, 0x40000);
   INT margins[4] = {15, 15, 15, 150};
   SendMessageW(popup, QDM_SETFRAME, 150, reinterpret_cast<LPARAM>(margins));
-  SendMessageW(popup, QDM_SETBORDERCOLOR, colour, 0);
+  SendMessageW(popup, QDM_SETBORDERCOLOR, 0, static_cast<LPARAM>(colour));
   SendMessageW(popup, QDM_SETBACKCOLOR, 0, static_cast<LPARAM>(background));
   if (!hosted_display) SendMessageW(popup, QDM_SUPPRESSNOTIFICATIONS, 1, 0);
   SendMessageW(popup, QDM_SETFONTNAME, 10, reinterpret_cast<LPARAM>(u"Arial"));
@@ -148,6 +154,7 @@ int OpenCommentPopup(HWND owner, CEditorInstance* instance, RangeFieldList* list
     p->top_control_window = instance->top_control_window;
     p->resolution_override = instance->resolution_override;
     p->screen_resolution = instance->screen_resolution;
+    p->state_bits |= layout_bits::kStateCommentPopup;
   }
   // The rectangle in the owner's document twips, above the anchor's line.
   HDC dc = GetDC(owner);
@@ -179,7 +186,14 @@ int OpenCommentPopup(HWND owner, CEditorInstance* instance, RangeFieldList* list
   }
   if (zoom != 100) SendMessageW(popup, QDM_SETZOOM, static_cast<WPARAM>(zoom), 0);
   SetWindowPos(popup, nullptr, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
-  if (!HostedMode(instance->host_mode)) ShowWindow(popup, SW_SHOWNA);
+  if (!HostedMode(instance->host_mode)) {
+    ShowWindow(popup, SW_SHOWNA);
+  } else if (hosted_display) {
+    // The host paints it with the owner: what the pop-up collected so far is the owner's now.
+    RECT dirty{};
+    (void)SendMessageW(popup, QDM_GETUPDATERECT, 1, reinterpret_cast<LPARAM>(&dirty));
+    (void)AccumulateDirtyRect(owner, instance, nullptr, popup, false, 0, 0);
+  }
   state.popup = popup;
   state.owner = owner;
   state.id = id;
@@ -254,7 +268,74 @@ void CommitCommentPopup() {
       SendMessageW(state.owner, QDM_REMOVERANGEFIELD, 2, reinterpret_cast<LPARAM>(&remove));
     }
   }
+  if (IsWindow(state.owner)) {
+    LockedInstance owner(state.owner);
+    if (owner && (owner->behaviour_options & kHostedDisplay) != 0) {
+      (void)AccumulateDirtyRect(state.owner, owner.get(), nullptr, state.popup, false, 0, 0);
+    }
+  }
   PostMessageW(state.popup, WM_CLOSE, 0, 0);
+}
+
+void PaintCommentPopup(HWND window, const CEditorInstance* instance, HDC dc, const RECT* painted) {
+  HWND popup = State().popup;
+  if (popup == nullptr || dc == nullptr || GetParent(popup) != window || !IsWindow(popup)) return;
+  RECT area{};
+  if (painted != nullptr) {
+    area = *painted;
+  } else {
+    GetClientRect(window, &area);
+  }
+  RECT place{};
+  GetWindowRect(popup, &place);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  RECT meet{};
+  if (!IntersectRect(&meet, &place, &area)) return;
+  MappingState saved{};
+  SaveMapping(dc, &saved);
+  (void)ResetMapping(dc);
+  SetViewportOrgEx(dc, place.left - area.left, place.top - area.top, nullptr);
+  // The pop-up's frame (its tinted border and margins) lies outside its client area here:
+  // the whole window is drawn, the frame with it.
+  QDDRAWREQUEST request{};
+  request.target = RECT{0, 0, place.right - place.left, place.bottom - place.top};
+  request.second = request.target;
+  request.flags = kPopupDrawFlags;
+  request.zoom = instance->zoom != 0 ? instance->zoom : 100;
+  (void)SendMessageW(popup, QDM_DRAWTODC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&request));
+  RestoreMapping(dc, saved);
+}
+
+HWND CommentPopupFromPoint(HWND window, POINT screen) {
+  HWND popup = State().popup;
+  if (popup == nullptr || !IsWindow(popup) || (popup != window && GetParent(popup) != window)) return nullptr;
+  RECT place{};
+  GetWindowRect(popup, &place);
+  return PtInRect(&place, screen) ? popup : nullptr;
+}
+
+LRESULT OnCommentPopupNotify(HWND owner, CEditorInstance* instance, HWND child, UINT code) {
+  const CommentPopupState& state = State();
+  if (child == nullptr || child != state.popup || owner != state.owner) return 0;
+  switch (code) {
+    case QDN_UPDATEAREA: {
+      RECT dirty{};
+      if (SendMessageW(child, QDM_GETUPDATERECT, 1, reinterpret_cast<LPARAM>(&dirty)) != 0 && !IsRectEmpty(&dirty)) {
+        (void)AccumulateDirtyRect(owner, instance, &dirty, child, false, 0, 0);
+      }
+      return 0;
+    }
+    case QDN_VSCROLLBY:
+      (void)AccumulateDirtyRect(owner, instance, nullptr, child, false, 0, 0);
+      QueueNotificationEx(instance, QDN_NESTEDWINDOWMOVED, 0, 0, 0);
+      return 0;
+    case QDN_SETFOCUS:
+    case QDN_CARETMOVED:
+      QueueNotificationEx(instance, QDN_NESTEDWINDOWMOVED, 0, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 void DropCommentPopupOf(HWND owner) {
