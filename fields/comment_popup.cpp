@@ -16,7 +16,9 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "layout/layout_bits.h"
+#include "layout/scrolling.h"
 #include "layout/twips_mapping.h"
+#include "layout/units.h"
 #include "layout/update_area.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
@@ -36,6 +38,7 @@ constexpr COLORREF kRed = 0x0000FF;
 constexpr int32_t kPopupWidth = 4030;  // 4000 and the two side margins
 constexpr int32_t kPopupHeight = 465;
 constexpr uint32_t kHostedDisplay = 0x200000;
+constexpr int32_t kPageViewMargin = 1134;  // the page view's desk beside the pages
 // Colour, device units, zoom given, background filled, drawn as on the screen.
 constexpr WORD kPopupDrawFlags = 302;
 
@@ -62,10 +65,6 @@ COLORREF Tint(COLORREF colour) {
   return RGB(r, g, b);
 }
 
-int32_t ToPixels(int32_t twips, int dpi, int zoom) {
-  return static_cast<int32_t>(int64_t{twips} * dpi * zoom / 144000);
-}
-
 std::u16string SavedText(HWND popup) {
   LoadSaveRequest request{};
   request.caller_version = 1800;
@@ -84,6 +83,69 @@ std::u16string SavedText(HWND popup) {
   }
   GlobalFree(block);
   return text;
+}
+
+// Truncating, as the pop-up's size was always taken.
+int32_t ToPixels(int32_t twips, int dpi, int zoom) {
+  return static_cast<int32_t>(int64_t{twips} * dpi * zoom / 144000);
+}
+
+struct Resolution {
+  int x = 96, y = 96;
+};
+
+Resolution ResolutionOf(HWND window, const CEditorInstance* instance) {
+  Resolution r;
+  if (HDC dc = GetDC(window)) {
+    r.x = GetEffectiveDpi(dc, instance, LOGPIXELSX);
+    r.y = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+    ReleaseDC(window, dc);
+  }
+  return r;
+}
+
+// A document point as client pixels of the view.
+POINT ViewPoint(const CEditorInstance* instance, Resolution r, POINT document, int zoom) {
+  return POINT{ToPixels(document.x, r.x, zoom) - ToPixels(instance->scroll_x, r.x, zoom),
+               ToPixels(document.y, r.y, zoom) - ToPixels(instance->scroll_y, r.y, zoom)};
+}
+
+// Scrolls the window so that the rectangle (document twips) comes into view where it can,
+// then keeps it inside the client area; the top left corner it ends at, in document twips.
+POINT EnsureCommentPopupVisible(HWND window, CEditorInstance* instance, const RECT& rect) {
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  const Resolution r = ResolutionOf(window, instance);
+  RECT client{};
+  GetClientRect(window, &client);
+  const int32_t client_width = PixelsToTwips(client.right, r.x, zoom);
+  const int32_t view_width =
+      instance->document_width + ((instance->view_mode & layout_bits::kViewPageView) != 0 ? kPageViewMargin : 0);
+  HDC dc = GetDC(window);
+  if (dc != nullptr) (void)SetTwipsMapping(dc, instance->scroll_x, zoom, 1, instance);
+  if (view_width > client_width) {
+    if (rect.left < instance->scroll_x) {
+      (void)ScrollHorizontally(window, instance, dc, kScrollToPosition, rect.left, nullptr, false, kNotifyQueued);
+    } else if (rect.right > instance->scroll_x + client_width) {
+      (void)ScrollHorizontally(window, instance, dc, kScrollToPosition, rect.right - client_width, nullptr, false,
+                               kNotifyQueued);
+    }
+  }
+  if (rect.top < instance->scroll_y) {
+    (void)ScrollVertically(window, instance, dc, kScrollToPosition, rect.top, nullptr, false, kNotifyQueued);
+  }
+  if (dc != nullptr) ReleaseDC(window, dc);
+  POINT at = ViewPoint(instance, r, POINT{rect.left, rect.top}, zoom);
+  const int32_t width = ToPixels(rect.right - rect.left, r.x, zoom);
+  POINT out{rect.left, rect.top};
+  if (at.y < 0) {
+    at.y = 0;
+    out.y = instance->scroll_y;
+  }
+  if (at.x + width > client.right || at.x < 0) {
+    at.x = std::max<int32_t>(0, std::min<int32_t>(at.x, client.right - width));
+    out.x = instance->scroll_x + PixelsToTwips(at.x, r.x, zoom);
+  }
+  return out;
 }
 
 }  // namespace
@@ -157,28 +219,40 @@ int OpenCommentPopup(HWND owner, CEditorInstance* instance, RangeFieldList* list
     p->state_bits |= layout_bits::kStateCommentPopup;
   }
   // The rectangle in the owner's document twips, above the anchor's line.
-  HDC dc = GetDC(owner);
-  RECT box{};
-  ErrorCode measured = kOk;
-  const int32_t line_y = GetCharRectAtPos(owner, dc, instance, anchor, &box, &measured);
-  const int dpi = dc != nullptr ? GetEffectiveDpi(dc, instance, LOGPIXELSY) : 96;
-  if (dc != nullptr) ReleaseDC(owner, dc);
-  const int32_t bottom = line_y + box.top;
-  const int32_t top_twips = bottom - kPopupHeight;
   const int zoom = instance->zoom != 0 ? instance->zoom : 100;
-  // Device units relative to the view, kept inside the client area.
-  POINT at{ToPixels(box.left, dpi, zoom) - ToPixels(instance->scroll_x, dpi, zoom),
-           ToPixels(top_twips, dpi, zoom) - ToPixels(instance->scroll_y, dpi, zoom)};
-  const int32_t width = ToPixels(kPopupWidth, dpi, zoom);
-  const int32_t height = ToPixels(kPopupHeight, dpi, zoom);
-  RECT client{};
-  GetClientRect(owner, &client);
-  if (at.y < 0) at.y = 0;
-  if (at.x + width > client.right) at.x = client.right - width;
-  if (at.x < 0) at.x = 0;
-  if (top != owner) MapWindowPoints(owner, top, &at, 1);
-  state.x = box.left;
-  state.y = top_twips;
+  RECT box{};
+  int32_t line_y = 0;
+  {
+    HDC dc = GetDC(owner);
+    ErrorCode measured = kOk;
+    line_y = GetCharRectAtPos(owner, dc, instance, anchor, &box, &measured);
+    if (dc != nullptr) ReleaseDC(owner, dc);
+  }
+  const int32_t bottom = line_y + box.top;
+  const RECT wanted{box.left, bottom - kPopupHeight, box.left + kPopupWidth, bottom};
+  const Resolution own = ResolutionOf(owner, instance);
+  const int32_t width = ToPixels(kPopupWidth, own.x, zoom);
+  const int32_t height = ToPixels(kPopupHeight, own.y, zoom);
+  POINT at{};
+  POINT recorded{wanted.left, wanted.top};
+  if (top == owner) {
+    recorded = EnsureCommentPopupVisible(owner, instance, wanted);
+    at = ViewPoint(instance, own, recorded, zoom);
+  } else {
+    // Through device units into the top control window's client area and document.
+    at = ViewPoint(instance, own, recorded, zoom);
+    MapWindowPoints(owner, top, &at, 1);
+    LockedInstance holder(top);
+    if (holder) {
+      const Resolution theirs = ResolutionOf(top, holder.get());
+      const int32_t x = PixelsToTwips(at.x, theirs.x, zoom) + holder->scroll_x;
+      const int32_t y = PixelsToTwips(at.y, theirs.y, zoom) + holder->scroll_y;
+      recorded = EnsureCommentPopupVisible(top, holder.get(), RECT{x, y, x + kPopupWidth, y + kPopupHeight});
+      at = ViewPoint(holder.get(), theirs, recorded, zoom);
+    }
+  }
+  state.x = recorded.x;
+  state.y = recorded.y;
   if (!initial.empty()) {
     SendMessageW(popup, QDM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
     INT end[2] = {-1, -1};
@@ -354,8 +428,10 @@ void MoveCommentPopup(const CEditorInstance* instance) {
   const CommentPopupState& state = State();
   if (state.popup == nullptr) return;
   const int zoom = instance->zoom != 0 ? instance->zoom : 100;
-  const int32_t x = ToPixels(state.x - instance->scroll_x, 96, zoom);
-  const int32_t y = ToPixels(state.y - instance->scroll_y, 96, zoom);
+  const Resolution r = ResolutionOf(state.popup, instance);
+  const POINT at = ViewPoint(instance, r, POINT{state.x, state.y}, zoom);
+  const int32_t x = at.x;
+  const int32_t y = at.y;
   SetWindowPos(state.popup, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOSIZE);
 }
 

@@ -172,6 +172,62 @@ TEST_F(CommentPopupTest, FollowsTheOwnersScrollingAndZoomKeepingItsOwnZoom) {
 }
 
 
+// The pop-up opens inside the view: above the first visible line the view scrolls up to it;
+// at the right edge it is shifted left, and it stays there when the view scrolls.
+TEST_F(CommentPopupTest, OpensInsideTheViewScrollingUpOrShiftingLeft) {
+  std::u16string text = u"a long first line of text that ends near the right edge\n";
+  for (int i = 0; i < 60; ++i) text += u"line of text\n";
+  SetText(text);
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0400, 0));  // a view that scrolls
+  const auto place_of = [&](HWND popup) {
+    RECT r{};
+    GetWindowRect(popup, &r);
+    MapWindowPoints(nullptr, editor_, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const int32_t line = 57 + 13 * 10;  // the start of the eleventh line
+#pragma pack(push, 1)
+  struct {
+    INT position;
+    RECT box;
+  } request{line, {}};
+#pragma pack(pop)
+  const auto line_y = static_cast<int32_t>(Send(QDM_GETCHARRECT, 0, reinterpret_cast<LPARAM>(&request)));
+  ASSERT_GT(line_y, 1000);
+  (void)Send(QDM_SETSCROLLPOS, 0, line_y);
+  const auto before = static_cast<int32_t>(Send(QDM_GETSCROLLPOS, 0, 0));
+  ASSERT_LE(before, line_y);
+  ASSERT_GT(before, line_y - 100) << "the line is the first one in view";
+  Select(line + 4, line);
+  ASSERT_EQ(1, Send(QDM_EDITCOMMENT, 0, 0) & 0xFFFF);
+  HWND popup = Popup(editor_);
+  ASSERT_NE(nullptr, popup);
+  const auto scrolled = static_cast<int32_t>(Send(QDM_GETSCROLLPOS, 0, 0));
+  EXPECT_LT(scrolled, before - 300) << "scrolled up to the pop-up";
+  EXPECT_GE(scrolled, line_y - 465 - 15) << "to its top, within one scroll step";
+  RECT r = place_of(popup);
+  EXPECT_EQ(0, r.top) << "at the top of the view";
+  EXPECT_NEAR((line_y - scrolled) / 15, r.bottom, 1) << "right above the line";
+  SetFocus(editor_);
+  QdTestPump();
+
+  (void)Send(QDM_SETSCROLLPOS, 0, 0);
+  Select(56, 52);  // "edge"
+  ASSERT_EQ(1, Send(QDM_EDITCOMMENT, 0, 0) & 0xFFFF);
+  popup = Popup(editor_);
+  ASSERT_NE(nullptr, popup);
+  RECT client{};
+  GetClientRect(editor_, &client);
+  r = place_of(popup);
+  EXPECT_EQ(client.right, r.right) << "shifted left to the client's right edge";
+  const LONG x = r.left;
+  (void)Send(QDM_SETSCROLLPOS, 0, 300);
+  r = place_of(popup);
+  EXPECT_EQ(x, r.left) << "the shifted place is the one that follows the text";
+  SetFocus(editor_);
+  QdTestPump();
+}
+
 // A 32-bit bitmap in a memory DC, white, for what the host paints.
 class HostCanvas {
  public:
