@@ -258,10 +258,22 @@ int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point,
   if (capture && IsWindow(capture)) {
     target = capture;
     MapWindowPoints(window, capture, &point, 1);
+  } else {
+    // Descend through the nested editors under the point until a level yields itself (header
+    // and footer windows and embedded objects are not candidates yet).
+    POINT screen = point;
+    ClientToScreen(window, &screen);
+    constexpr int kMaxDepth = 8;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+      HWND next = NestedFieldWindowFromPoint(target, screen);
+      if (next == nullptr || next == target) break;
+      target = next;
+    }
+    if (target != window) {
+      point = screen;
+      ScreenToClient(target, &point);
+    }
   }
-  // The nested windows a point can fall into (pop-up editors, footnote, header and footer
-  // windows, embedded objects) are found by their own code; with none of them under the
-  // point the target is this window.
   if (target == window) return 0;
   *result = SendMessageW(target, message, wparam, PackPoint(point));
   return message == QDM_HITTEST && *result == 0 ? 0 : 1;

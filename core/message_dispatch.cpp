@@ -4,6 +4,7 @@
 #include "core/message_families.h"
 #include "core/message_tables.h"
 #include "core/notifications.h"
+#include "fields/comment_popup.h"
 #include "fields/footnote_notices.h"
 #include "fields/field_services.h"
 #include "objects/object_lifetime.h"
@@ -73,8 +74,10 @@ LRESULT Print(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instan
 LRESULT PrintClientRect(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   const LRESULT result =
       PaintControl(window, instance, reinterpret_cast<HDC>(wparam), reinterpret_cast<const RECT*>(lparam));
-  // The comment pop-up editor is painted with it in hosted display; it does not exist yet.
-  (void)kBehaviourHostedDisplay;
+  // In hosted display the host paints the comment pop-up with its owner.
+  if (GetCommentPopupWindow() != nullptr && (instance->behaviour_options & kBehaviourHostedDisplay) != 0) {
+    PaintCommentPopup(window, instance, reinterpret_cast<HDC>(wparam), reinterpret_cast<const RECT*>(lparam));
+  }
   return result;
 }
 
@@ -108,6 +111,10 @@ LRESULT DispatchConditional(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case QDM_MENUCOMMAND:
       if (message == WM_COMMAND && IsFootnoteEditWindowOf(instance, reinterpret_cast<HWND>(lparam))) {
         return OnFootnoteWindowNotify(window, instance, wparam, reinterpret_cast<HWND>(lparam));
+      }
+      if (message == WM_COMMAND && IsCommentPopup(reinterpret_cast<HWND>(lparam))) {
+        if ((instance->behaviour_options & kBehaviourHostedDisplay) == 0) return 0;
+        return OnCommentPopupNotify(window, instance, reinterpret_cast<HWND>(lparam), HIWORD(wparam));
       }
       if (message == WM_COMMAND && lparam != 0 && IsHeaderFooterWindowOf(window, reinterpret_cast<HWND>(lparam))) {
         return RelayHeaderFooterNotification(window, instance, wparam, reinterpret_cast<HWND>(lparam));

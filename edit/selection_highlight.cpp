@@ -11,6 +11,7 @@
 #include "edit/selection.h"
 #include "edit/selection_bits.h"
 #include "edit/selection_ends.h"
+#include "fields/footnote_keys.h"
 #include "layout/caret.h"
 #include "layout/formatting_ic_cache.h"
 #include "layout/layout_pass.h"
@@ -322,7 +323,7 @@ void DrawSelectionHighlightRect(OutputContext context, const OutputDevice* devic
   (void)Draw_AlphaRect(context, device, rect, kSelectionHighlightColour, kSelectionHighlightAlpha, target);
 }
 
-int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* instance, const CTextBlock* block,
+int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
                            const int32_t* positions, const WCHAR* /*text*/, POINT* point) {
   const int n = std::max(ShownCount(*record), 0);
   // 1. The boundary under the goal x.
@@ -343,6 +344,13 @@ int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* inst
     x = positions != nullptr ? GetVisualCharX(positions, n, offset - record->first_shown) : 0;
   }
   // 3. Footnote references keep the caret out once footnotes exist.
+  if (block != nullptr && HasFootnotes(instance)) {
+    const int kept = ResetFormatAfterFootnoteRef(instance, block, offset, 2);
+    if (kept != offset) {
+      offset = std::clamp(kept, record->first_shown, record->end_of_shown);
+      x = positions != nullptr ? GetVisualCharX(positions, n, offset - record->first_shown) : 0;
+    }
+  }
   // 4.
   *point = POINT{SaturateToInt32(int64_t{record->text_start} + x), record->top};
   CaretPosition caret = instance->caret;

@@ -62,7 +62,7 @@ void DrawSelectionHighlightRect(OutputContext context, const OutputDevice* devic
 // Places the caret (and with layout request 0x4000 the anchor) at CaretGoalX inside the line
 // being laid out (its position map in `positions`, its text in `text`) and writes the
 // caret's point; answers 1.
-int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* instance, const CTextBlock* block,
+int GetLineSelectionExtent(const LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
                            const int32_t* positions, const WCHAR* text, POINT* point);
 
 }  // namespace qd

@@ -27,6 +27,16 @@ bool IsCommentPopup(HWND window);
 void DropCommentPopupOf(HWND owner);
 void DestroyOpenCommentPopup();
 HWND OpenCommentPopupWindow();
+// In hosted display, after the window painted the rectangle (client pixels; null: the client
+// area) into the device context for the host: the pop-up, when it is the window's child and
+// meets the rectangle, is drawn into the same device context.
+void PaintCommentPopup(HWND window, const CEditorInstance* instance, HDC dc, const RECT* painted);
+// The pop-up when the screen point lies in its window rectangle and it is the window's child
+// (or the window itself); else null.
+HWND CommentPopupFromPoint(HWND window, POINT screen);
+// The owner's handling of the pop-up's notices in hosted display: its update area joins the
+// owner's, and the host hears that the nested window moved. Always 0.
+LRESULT OnCommentPopupNotify(HWND owner, CEditorInstance* instance, HWND child, UINT code);
 // Moves the pop-up with the owner's scroll position and zoom.
 void MoveCommentPopup(const CEditorInstance* instance);
 // The same when the window is the pop-up's owner.

@@ -8,7 +8,9 @@
 #include "fields/footnote_texts.h"
 #include "fields/form_fields.h"
 #include "fields/range_field_list.h"
+#include "core/instance_access.h"
 #include "qdwin/kernel.h"
+#include "qdwin/windows.h"
 
 namespace qd {
 
@@ -45,6 +47,17 @@ void RenumberFootnotes(HWND window, CEditorInstance* instance) { (void)RenumberF
 void PlaceNestedEditors(HWND window, CEditorInstance* instance, HDC dc) {
   MoveCommentPopupOf(window, instance);
   if (RangeFieldList* list = instance->range_fields[kFootnoteRangeKind]) PositionFootnoteEditor(list, window, instance, dc);
+}
+
+HWND NestedFieldWindowFromPoint(HWND window, POINT screen) {
+  if (HWND popup = CommentPopupFromPoint(window, screen)) return popup;
+  LockedInstance instance(window);
+  if (!instance) return nullptr;
+  HWND editor = GetFootnoteEditWindow(instance.get());
+  if (editor == nullptr || !IsWindow(editor)) return nullptr;
+  RECT place{};
+  GetWindowRect(editor, &place);
+  return PtInRect(&place, screen) ? editor : nullptr;
 }
 
 void CloseFormFieldPopup() {}

@@ -24,6 +24,10 @@ HWND GetFootnoteEditWindow(const CEditorInstance* instance);
 bool HasPendingFootnoteRenumbering(const CEditorInstance* instance);
 void RenumberFootnotes(HWND window, CEditorInstance* instance);
 
+// The nested editor of the fields code under the screen point at this window's level: the
+// comment pop-up, else the footnote editing window while a page's footnotes are edited.
+HWND NestedFieldWindowFromPoint(HWND window, POINT screen);
+
 void CloseFormFieldPopup();
 void DestroyCommentPopup();
 HWND GetCommentPopupWindow();

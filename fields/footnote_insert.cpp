@@ -88,9 +88,6 @@ void EnsureFootnoteStyles(HWND window, CEditorInstance* instance) {
 // Gives the characters the reference format: superscript with the reference mark and the
 // "FN_Number" style.
 void MarkReference(CEditorInstance* instance, CTextBlock* block, int offset, int length) {
-  uint16_t first = FindRunAtPos(block->runs.data(), offset + 1, block->run_count(), 1);
-  uint16_t last = FindRunAtPos(block->runs.data(), offset + length, block->run_count(), 1);
-  if (SplitRunsAtRange(block, offset + 1, offset + length, &first, &last) != kOk) return;
   StyleNode* style = nullptr;
   {
     SheetLock lock(instance->style_sheet);
@@ -99,9 +96,17 @@ void MarkReference(CEditorInstance* instance, CTextBlock* block, int offset, int
       if (style == nullptr) style = FindStyleByName(lock.get()->paragraph_root, u"FN_Number");
     }
   }
+  // Superscript is a smaller font raised above the baseline: the runs take the font and
+  // offsets of their new effects, as reading them back gives them.
+  if (SetRangeCharAttributes(offset + 1, offset + length, block, nullptr, 0, nullptr, instance->formatting_device,
+                             kNotSet16, nullptr, nullptr, kNotSetSmall, kReferenceEffects, kNotSet16, kNotSetSmall,
+                             false) != kOk) {
+    return;
+  }
+  const uint16_t first = FindRunAtPos(block->runs.data(), offset + 1, block->run_count(), 1);
+  const uint16_t last = FindRunAtPos(block->runs.data(), offset + length, block->run_count(), 1);
   for (uint16_t r = first; r <= last && r >= 1 && r <= block->run_count(); ++r) {
     CharRun& run = block->Run(r);
-    run.effects |= kReferenceEffects;
     if (style != nullptr) run.style = style;
   }
 }
@@ -110,7 +115,7 @@ void MarkReference(CEditorInstance* instance, CTextBlock* block, int offset, int
 
 uint32_t AddFootnoteEntry(RangeFieldList* list, HWND window, CEditorInstance* instance, RangeFieldInfo* info,
                           const void* native, size_t native_size, const WCHAR* plain, bool* text_failed,
-                          ErrorCode* error) {
+                          ErrorCode* error, const NativeReadContext* read) {
   *text_failed = false;
   const uint32_t answer = AddRangeField(list, window, instance, info, true, error);
   const uint32_t status = answer >> 16;
@@ -124,7 +129,7 @@ uint32_t AddFootnoteEntry(RangeFieldList* list, HWND window, CEditorInstance* in
     (void)CreateFootnoteWindows(list, window, instance, native == nullptr);
   }
   if (list->text_window != nullptr && n >= 1) {
-    *text_failed = InsertFootnoteText(list, n - 1, native, native_size, plain) == 0;
+    *text_failed = InsertFootnoteText(list, n - 1, native, native_size, plain, read) == 0;
   } else if (!own_window) {
     *text_failed = true;
   }

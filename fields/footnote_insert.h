@@ -10,6 +10,7 @@
 namespace qd {
 
 struct CEditorInstance;
+struct NativeReadContext;
 struct RangeFieldList;
 
 // (id << 16) | 2 inserted, 1 refused, 0 failed with *error.
@@ -18,7 +19,7 @@ uint32_t InsertFootnote(HWND window, CEditorInstance* instance, const WCHAR* tex
 // answer of AddRangeField. *text_failed when the text did not reach the text window.
 uint32_t AddFootnoteEntry(RangeFieldList* list, HWND window, CEditorInstance* instance, RangeFieldInfo* info,
                           const void* native, size_t native_size, const WCHAR* plain, bool* text_failed,
-                          ErrorCode* error);
+                          ErrorCode* error, const NativeReadContext* read = nullptr);
 // Rewrites the reference numbers from renumber-from on; whether one was rewritten.
 bool RenumberFootnoteReferences(HWND window, CEditorInstance* instance);
 

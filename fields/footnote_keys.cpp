@@ -69,7 +69,6 @@ int ResetFormatAfterFootnoteRef(CEditorInstance* instance, CTextBlock* block, in
     // not carry it over.
     const uint16_t made = FindRunAtPos(block->runs.data(), offset, block->run_count(), 0);
     if (block->Run(made).length == 0) block->Run(made).effects &= static_cast<uint16_t>(~kReferenceLook);
-    for (uint16_t i = 1; i <= block->run_count(); ++i) fprintf(stderr, "  run %d start %d len %d eff %x\n", i, block->Run(i).start, block->Run(i).length, block->Run(i).effects);
     instance->behaviour_options |= kBehaviourEmptyRunsPending;
   }
   return offset;

@@ -119,7 +119,8 @@ void ResetFootnoteNumbering(RangeFieldList* list) {
   list->anchor_x = list->anchor_y = -1;
 }
 
-int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t native_size, const WCHAR* plain) {
+int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t native_size, const WCHAR* plain,
+                       const NativeReadContext* read) {
   HWND w = list->text_window;
   if (w == nullptr) return 0;
   const int c = Count(w);
@@ -158,7 +159,7 @@ int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t n
     while (cursor.remaining() > 0) {
       const int32_t before = Length(w);
       const size_t from = cursor.position;
-      if (LoadNativePieceIntoWindow(w, &cursor, at) != kOk || cursor.position <= from) return 0;
+      if (LoadNativePieceIntoWindow(w, &cursor, at, read) != kOk || cursor.position <= from) return 0;
       at += Length(w) - before;
     }
   } else if (plain != nullptr && plain[0] != 0) {

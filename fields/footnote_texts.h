@@ -13,6 +13,7 @@
 namespace qd {
 
 struct CEditorInstance;
+struct NativeReadContext;
 struct RangeFieldList;
 
 constexpr UINT kFootnoteWindowId = 32793;
@@ -26,7 +27,9 @@ void ResetFootnoteNumbering(RangeFieldList* list);
 
 // Puts the text of the footnote after the k footnotes before it into the text window: a plain
 // text, or a native piece (the saved text behind the reference). 1 or 0.
-int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t native_size, const WCHAR* plain);
+// read: the context of the image the native piece comes from, or null.
+int InsertFootnoteText(RangeFieldList* list, int k, const void* native, size_t native_size, const WCHAR* plain,
+                       const NativeReadContext* read = nullptr);
 // The text of footnote n leaves the text window with its separator.
 void DeleteFootnoteText(RangeFieldList* list, int n);
 // In a footnote window: the start of footnote n's reference and the end of footnote m's text.

@@ -565,6 +565,7 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     ToBytePositions(byte_offsets, &plan);
     TablePositionsToBytes(byte_offsets, &plan.tables);
     RangeRecordsToBytePositions(byte_offsets, last - first + 1, &plan.ranges);
+    FootnoteRecordsToBytePositions(byte_offsets, last - first + 1, &plan.footnotes);
   }
   Settle(&plan);
   if (plan.length > UINT32_MAX) return save_error::kOther;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/native_footnote_records.h"
 #include "io/native_range_records.h"
 #include "io/native_records.h"
 #include "qdwin/kernel.h"
@@ -98,6 +99,7 @@ ErrorCode WidenBytePositions(const uint8_t* text, uint32_t length, uint32_t code
     RewriteTables(map, length, copy->data(), copy->size(), b.table_records, b.table_count);
   }
   RangeRecordsToCharPositions(map, length, view, copy->data(), copy->size());
+  FootnoteRecordsToCharPositions(map, length, view, copy->data(), copy->size());
   return kOk;
 }
 

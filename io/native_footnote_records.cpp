@@ -75,7 +75,36 @@ ErrorCode TextPieces(HWND text_window, int n, std::vector<uint8_t>* out) {
   return out->empty() ? kErrorFootnoteTexts : kOk;
 }
 
+// Rewrites the start and end of each record from at on; a record that does not fit stops.
+template <typename Convert>
+void ConvertRecordPositions(uint8_t* bytes, size_t size, size_t at, uint32_t count, uint32_t length, Convert convert) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (at > size || size - at < kRecordSize) return;
+    for (size_t field = 0; field < 2; ++field) {
+      const auto value = Take<int32_t>(bytes + at + 4 * field);
+      if (value < 0 || static_cast<uint32_t>(value) > length) continue;  // refused when read
+      const auto converted = static_cast<int32_t>(convert(static_cast<uint32_t>(value)));
+      std::memcpy(bytes + at + 4 * field, &converted, 4);
+    }
+    const auto text = Take<uint32_t>(bytes + at + kDataSizeAt);
+    if (size - at - kRecordSize < text) return;
+    at += kRecordSize + text;
+  }
+}
+
 }  // namespace
+
+void FootnoteRecordsToBytePositions(const uint32_t* offsets, uint32_t length, FootnoteRecordPlan* plan) {
+  ConvertRecordPositions(plan->bytes.data(), plan->bytes.size(), 0, plan->count, length,
+                         [offsets](uint32_t k) { return offsets[k]; });
+}
+
+void FootnoteRecordsToCharPositions(const std::vector<uint32_t>& map, uint32_t length, const PieceRecordView& view,
+                                    uint8_t* copy, size_t size) {
+  if (view.blocks.footnote_count == 0 || view.blocks.footnotes == 0) return;
+  ConvertRecordPositions(copy, size, view.blocks.footnotes, view.blocks.footnote_count, length,
+                         [&map](uint32_t j) { return map[j]; });
+}
 
 ErrorCode PlanFootnoteRecords(const CEditorInstance* instance, int32_t a, int32_t b, uint32_t options,
                               SaveStringPool* pool, FootnoteRecordPlan* plan) {
@@ -155,7 +184,7 @@ ErrorCode ReadFootnoteRecords(const NativeReadContext& context, int32_t base, co
     bool text_failed = false;
     ErrorCode error = kOk;
     (void)AddFootnoteEntry(list, context.window, context.instance, &info, size != 0 ? r + kRecordSize : nullptr, size,
-                           nullptr, &text_failed, &error);
+                           nullptr, &text_failed, &error, &context);
     if (error != kOk) return error;
     at += kRecordSize + size;
   }

@@ -36,6 +36,14 @@ struct FootnoteRecordPlan {
 uint64_t FootnoteRecordBlockBytes(const FootnoteRecordPlan& plan);
 void WriteFootnoteRecordBlock(const FootnoteRecordPlan& plan, RecordWriter* w);
 
+// 8-bit pieces count their text in bytes: the records' start and end (characters from the
+// piece start, 0..length) become byte positions; offsets[k] is the byte offset of character k.
+void FootnoteRecordsToBytePositions(const uint32_t* offsets, uint32_t length, FootnoteRecordPlan* plan);
+// The reverse on a record copy: map[j] is the character of byte j, map[length] the characters.
+// Records that do not fit are left for the reader to refuse.
+void FootnoteRecordsToCharPositions(const std::vector<uint32_t>& map, uint32_t length, const PieceRecordView& view,
+                                    uint8_t* copy, size_t size);
+
 // Adds the piece's footnotes at base (the piece's document position). A record whose text
 // runs past the piece's record is a read error; the footnotes before it stay.
 [[nodiscard]] ErrorCode ReadFootnoteRecords(const NativeReadContext& context, int32_t base,

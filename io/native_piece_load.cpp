@@ -16,7 +16,8 @@ namespace {
 constexpr uint16_t kPieceVersion = 1800;
 }  // namespace
 
-ErrorCode LoadNativePieceIntoWindow(HWND window, NativeCursor* source, int32_t position) {
+ErrorCode LoadNativePieceIntoWindow(HWND window, NativeCursor* source, int32_t position,
+                                    const NativeReadContext* styles) {
   if (source == nullptr) return read_error::kNoSource;
   LockedInstance instance(window);
   if (!instance) return read_error::kNoSource;
@@ -25,7 +26,14 @@ ErrorCode LoadNativePieceIntoWindow(HWND window, NativeCursor* source, int32_t p
   if (block == nullptr) return read_error::kNoSource;
   WindowDc dc(window);
   if (dc.get() != nullptr) SetTwipsMapping(dc.get(), 0, 100, 2, instance.get());
-  const NativeReadContext context{window, dc.get(), instance.get(), kPieceVersion, nullptr, nullptr, nullptr};
+  NativeReadContext context{window, dc.get(), instance.get(), kPieceVersion, nullptr, nullptr, nullptr};
+  // Style numbers name the records of the image the piece came from; they mean the same
+  // nodes only in a window that shares the reading window's sheet.
+  if (styles != nullptr && styles->instance != nullptr && styles->instance->style_sheet != nullptr &&
+      styles->instance->style_sheet == instance->style_sheet) {
+    context.styles = styles->styles;
+    context.root_style = styles->root_style;
+  }
   ErrorCode rc = kOk;
   if (!ReadNativePiece(context, block, offset, source, &rc)) return rc;
   rc = ReapplyStyles(instance.get(), nullptr);

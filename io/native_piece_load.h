@@ -2,8 +2,10 @@
 // document position (footnote texts travel this way), the window's styles applied and the
 // window laid out again afterwards.
 //
-// The piece is read without the styles of the image it came from: their nodes belong to the
-// source window's style sheet, as with header and footer content.
+// The piece is read without the styles of the image it came from (their nodes belong to the
+// source window's style sheet, as with header and footer content), unless the reading of
+// that image passes its styles on for a window that shares its sheet: footnote texts keep
+// their styles so.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,12 @@
 
 namespace qd {
 
+struct NativeReadContext;
+
 // Reads the piece at the cursor (version 1800, no page-fit test) into the window's document
 // at the 0-based position; 0 or the piece's error (41235 without a window or a cursor).
-[[nodiscard]] ErrorCode LoadNativePieceIntoWindow(HWND window, NativeCursor* source, int32_t position);
+// styles: the context of the image being read that holds the piece, or null.
+[[nodiscard]] ErrorCode LoadNativePieceIntoWindow(HWND window, NativeCursor* source, int32_t position,
+                                                  const NativeReadContext* styles = nullptr);
 
 }  // namespace qd

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "fields/footnote_fixture.h"
+#include "core/editor_instance.h"
+#include "format/style_sheet.h"
 #include "qdwin/kernel.h"
+#include "qdwin/test.h"
 #include "qdwin/windows.h"
+#include "store/text_block.h"
 
 namespace qdtest {
 namespace {
@@ -106,6 +110,112 @@ TEST_F(FootnoteNativeTest, ATextLengthRunningPastTheImageIsAReadErrorAndAddsNoth
   SetText(u"");
   EXPECT_EQ(0, Load(editor_, image));
   EXPECT_EQ(0, Count());
+}
+
+
+// 8-bit pieces count their text in bytes, as their runs and other range records do: a
+// reference behind double-byte characters is stored at its byte position and read back at
+// its character.
+TEST_F(FootnoteNativeTest, EightBitPiecesStoreReferencesAtBytePositions) {
+  QdTestSetAnsiCodePage(932);
+  SetText(u"\u65E5\u672Cab\u672Ccd");
+  PlaceCaret(7);
+  const auto second = static_cast<uint16_t>(InsertNote(u"\u672C two") >> 16);
+  PlaceCaret(4);
+  const auto first = static_cast<uint16_t>(InsertNote(u"one") >> 16);
+  ASSERT_EQ(u"\u65E5\u672Cab1\u672Ccd2", Document());
+  Select(9, 0);
+  auto block = reinterpret_cast<HGLOBAL>(Send(QDM_GETSELECTIONDATA, 0, 0));
+  ASSERT_NE(block, nullptr) << std::hex << TakeError();
+  std::vector<uint8_t> image(GlobalSize(block));
+  std::memcpy(image.data(), GlobalLock(block), image.size());
+  GlobalUnlock(block);
+  // Characters 0..8 are bytes 0, 2, 4, 5, 6, 7, 9, 10, 11 (12 in all).
+  struct Case {
+    uint16_t id;
+    int32_t start, end;
+  };
+  for (const Case& c : {Case{first, 6, 7}, Case{second, 11, 12}}) {
+    uint8_t head[12] = {};
+    std::memcpy(head, &c.start, 4);
+    std::memcpy(head + 4, &c.end, 4);
+    std::memcpy(head + 8, &c.id, 2);
+    head[10] = 0x00;
+    head[11] = 0x04;
+    bool found = false;
+    for (size_t at = 0; at + sizeof(head) <= image.size() && !found; ++at) {
+      found = std::memcmp(image.data() + at, head, sizeof(head)) == 0;
+    }
+    EXPECT_TRUE(found) << "footnote " << c.id << " stored at bytes " << c.start << ".." << c.end;
+  }
+  SetText(u"");
+  EXPECT_NE(Send(QDM_INSERTDATA, reinterpret_cast<WPARAM>(block), 0), 0) << std::hex << TakeError();
+  GlobalFree(block);
+  QdTestSetAnsiCodePage(0);
+  EXPECT_EQ(u"\u65E5\u672Cab1\u672Ccd2", Document().substr(0, 9));
+  ASSERT_EQ(2, Count());
+  EXPECT_EQ(std::make_pair(4, 5), Reference(1));
+  EXPECT_EQ(std::make_pair(8, 9), Reference(2));
+  EXPECT_EQ(u"1 one\n2 \u672C two", Texts());
+}
+
+
+// Saving, loading and saving again gives the same bytes: the references carry the font their
+// superscript gives them from the start (as reading them does), and the footnote texts keep
+// their paragraph style through the load.
+TEST_F(FootnoteNativeTest, SaveLoadSaveIsByteIdentical) {
+  TwoNotes();
+  struct Look {
+    int16_t font = 0, offset = 0;
+    uint16_t effects = 0;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [](HWND window, uint32_t run) {
+    Look out;
+    WithInstance(window, [&](qd::CEditorInstance* instance) {
+      const qd::CTextBlock* block = instance->first_block;
+      if (block == nullptr || run > block->run_count()) return;
+      const qd::CharRun& r = block->Run(run);
+      out = Look{r.font_id, r.script_offset, r.effects};
+    });
+    return out;
+  };
+  auto paragraph_styles = [](HWND window) {
+    std::u16string out;
+    WithInstance(window, [&](qd::CEditorInstance* instance) {
+      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+        for (uint16_t i = 1; i <= b->paragraph_count(); ++i) {
+          const qd::StyleNode* style = b->paragraphs[i - 1].style;
+          out += style != nullptr && style->name != nullptr ? style->name : u"-";
+          out += u";";
+        }
+      }
+    });
+    return out;
+  };
+  // "abc", "A", " def", "B": the references are raised on a font of their own.
+  const Look reference = look(editor_, 2);
+  EXPECT_EQ(0x81, reference.effects);
+  EXPECT_NE(look(editor_, 1).font, reference.font) << "a smaller font";
+  EXPECT_GT(reference.offset, 0) << "raised";
+  const std::u16string styles = paragraph_styles(TextWindow());
+  EXPECT_EQ(u"FN_Text;FN_Text;", styles);
+  const std::vector<uint8_t> first = Image(editor_);
+  ASSERT_FALSE(first.empty());
+  SetText(u"");
+  ASSERT_NE(0, Load(editor_, first));
+  EXPECT_EQ(styles, paragraph_styles(TextWindow()));
+  EXPECT_TRUE(reference == look(editor_, 2));
+  const std::vector<uint8_t> second = Image(editor_);
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(first == second);
+  // A fresh window reads the same.
+  HWND other = Create(nullptr, {10, 320, 410, 520}, 8);
+  ASSERT_NE(nullptr, other);
+  ASSERT_NE(0, Load(other, second));
+  EXPECT_TRUE(Image(other) == first);
+  DestroyWindow(other);
+  QdTestPump();
 }
 
 }  // namespace

@@ -208,5 +208,56 @@ TEST_F(FootnoteTest, TextBehindAReferenceDoesNotContinueItsFormat) {
   }
 }
 
+
+// A press inside a reference puts the caret in front of it; the character boxes come in
+// twips, the window shows at 96 dpi and 100 percent, unscrolled.
+TEST_F(FootnoteTest, APressInsideAReferencePutsTheCaretInFrontOfIt) {
+  const auto box_of = [&](INT position) {
+#pragma pack(push, 1)
+    struct {
+      INT position;
+      RECT box;
+    } request{position, {}};
+#pragma pack(pop)
+    (void)Send(QDM_GETCHARRECT, 0, reinterpret_cast<LPARAM>(&request));
+    return RECT{MulDiv(request.box.left, 96, 1440), MulDiv(request.box.top, 96, 1440),
+                MulDiv(request.box.right, 96, 1440), MulDiv(request.box.bottom, 96, 1440)};
+  };
+  const auto press = [&](int x, int y) {
+    (void)Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    (void)Send(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    QdTestPump();
+  };
+  struct Case {
+    const char* name;
+    bool footnote;
+    int32_t caret;  // after a press between the "1" and the "0"
+  } cases[] = {{"the same text without a footnote", false, 4}, {"inside a reference", true, 3}};
+  for (const Case& c : cases) {
+    SetText(c.footnote ? u"abc def" : u"abc10 def");
+    if (c.footnote) {
+      PlaceCaret(3);
+      ASSERT_EQ(2, InsertNote(u"one") & 0xFFFF);
+      ASSERT_EQ(1, Send(QDM_SETFOOTNOTENUMBERING, 0, (3 << 16) | 10));
+      ASSERT_EQ(u"10", ReferenceText(1));
+    }
+    ASSERT_EQ(u"abc10 def", Document());
+    PlaceCaret(8);
+    const RECT zero = box_of(4);
+    press(zero.left, (zero.top + zero.bottom) / 2);
+    EXPECT_EQ(c.caret, Caret()) << c.name;
+    INT pair[2] = {-1, -1};
+    (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(pair));
+    EXPECT_EQ(pair[0], pair[1]) << c.name;
+  }
+  // Behind the reference (the last case's) the caret stays there, and what is typed is plain.
+  const RECT blank = box_of(5);
+  press(blank.left, (blank.top + blank.bottom) / 2);
+  ASSERT_EQ(5, Caret());
+  (void)Send(WM_CHAR, u'x', 0);
+  EXPECT_EQ(u"abc10x def", Document());
+  EXPECT_EQ(u"10", ReferenceText(1));
+}
+
 }  // namespace
 }  // namespace qdtest
