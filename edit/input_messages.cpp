@@ -391,14 +391,14 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
 
 LRESULT HandleInputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   LRESULT result = 0;
-  // A press into a page's footnote area opens the footnote editor there.
-  if (message == WM_LBUTTONDOWN && TakeFootnoteAreaClick(window, lparam, instance)) return 0;
   // The objects of an active header or footer take the presses over them.
   if (instance->active_header_footer != nullptr &&
       (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)) {
     const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
     if (RouteMouseToObjectWindow(window, instance->active_header_footer, message, wparam, point, &result)) return 0;
   }
+  // A press into a page's footnote area opens the footnote editor there.
+  if (message == WM_LBUTTONDOWN && TakeFootnoteAreaClick(window, lparam, instance)) return 0;
   // A press or double click may first go to a header or footer in page view.
   if (RouteHeaderFooterClick(window, message, lparam, instance, &result)) {
     if (result != 0) return result;

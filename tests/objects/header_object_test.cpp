@@ -77,6 +77,18 @@ TEST_F(HeaderObjects, APressOverAnObjectOfTheActiveHeaderReachesIt) {
   EXPECT_EQ(SendMessageW(header_, QDM_GETSELECTEDOBJECT, 0, 0), id_) << "selected by its own window";
 }
 
+TEST_F(HeaderObjects, ALeftPressOnTheBandStartsTheObjectsOwnTracking) {
+  Activate();
+  const POINT band = OverImage(20, 2);
+  EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(band.x, band.y)), 0);
+  EXPECT_EQ(GetCapture(), image_) << "the image tracks the mouse";
+  POINT release = band;
+  MapWindowPoints(editor_, image_, &release, 1);
+  SendMessageW(image_, WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(SendMessageW(header_, QDM_GETSELECTEDOBJECT, 0, 0), id_);
+}
+
 TEST_F(HeaderObjects, AMovedHeaderObjectStopsAtThePageArea) {
   Activate();
   const RECT before = HeaderRect();

@@ -128,6 +128,23 @@ TEST_F(FrameData, AFrameWithoutABorderLoadsWithout) {
   EXPECT_EQ(after.margins.top, 57);
 }
 
+TEST_F(FrameData, AFrameWhoseDataCannotBeReadIsNotMade) {
+  Type(u"framed", frame_);
+  Bytes image = Save(editor_);
+  uint16_t objects = 0;
+  uint32_t offset = 0;
+  std::memcpy(&objects, image.data() + 8, 2);
+  std::memcpy(&offset, image.data() + 10, 4);
+  ASSERT_EQ(objects, 1);
+  ASSERT_LT(offset + 40, image.size());
+  // The frame's own document starts behind the record's head: spoil its header.
+  std::memset(image.data() + offset + 36, 0xFF, 4);
+  HWND other = Create(nullptr, RECT{10, 320, 410, 580}, 8);
+  (void)Load(other, image);
+  EXPECT_EQ(FirstFrame(other), 0);
+  EXPECT_EQ(CountChildren(other), 0) << "no window is left behind";
+}
+
 TEST_F(FrameData, EditingInTheFrameIsOneStepOfTheOwner) {
   Type(u"ab", frame_);
   Send(QDM_CLEARUNDO, 0);
