@@ -44,6 +44,7 @@
 #include "objects/header_object_routing.h"
 #include "objects/object_activation.h"
 #include "objects/selected_object.h"
+#include "objects/text_frame_focus.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "store/char_runs.h"
@@ -191,6 +192,8 @@ bool FieldTakesClick(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
 
 uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   (void)CompleteImeComposition(window, 1);
+  // A press in the owner's own text ends the editing in a text frame.
+  (void)LeaveTextFrame(window, instance);
   if (!IsReadOnly(instance)) FocusUnlessFocused(window, instance);
   if (FieldTakesClick(window, WM_LBUTTONDOWN, wparam, lparam, instance)) return 0;
   if (IsReadOnly(instance) || !IsFocusedWindow(window, instance)) return 0;
@@ -240,6 +243,7 @@ uint32_t RightButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInsta
   }
   uint32_t status = 0;
   if (!IsReadOnly(instance)) {
+    (void)LeaveTextFrame(window, instance);
     FocusUnlessFocused(window, instance);
     status = static_cast<uint32_t>(HandleMouseSelection(window, WM_RBUTTONDOWN, instance, wparam, lparam));
   }

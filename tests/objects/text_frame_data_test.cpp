@@ -189,6 +189,24 @@ TEST_F(FrameData, TheFocusGoingInAndOutBracketsTheStep) {
   EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0) & 0xFFFF, 1);
 }
 
+TEST_F(FrameData, APressInTheOwnersTextEndsTheFramesStep) {
+  Type(u"owner text", editor_);
+  Send(QDM_CLEARUNDO, 0);
+  Notice(kFrameFocused);
+  TypeKeys(frame_, u"xyz");
+  for (const UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    Send(press, press == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(2, 2));
+    Send(press + 1, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0) & 0xFFFF, kTextFrameChangedKind) << press;
+    Notice(kFrameFocused);
+  }
+  // The second visit typed nothing: only the first step is there.
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(Send(QDM_UNDO, 0), 1);
+  EXPECT_EQ(Text(frame_).find(u"xyz"), std::u16string::npos);
+}
+
 TEST_F(FrameData, TheEditAreaUnderAPointNamesTheFrame) {
   RECT r{};
   GetWindowRect(frame_, &r);
