@@ -139,6 +139,7 @@ struct CEditorInstance {
   int32_t active_header_footer_section;
   uintptr_t header_footer_undo_token;  // the undo record opened at activation; 0 = none
   HWND focused_text_frame;
+  uintptr_t text_frame_undo_token;  // the owner's record of the frame's editing, opened at activation; 0 = none
   HWND current_text_frame;
   HWND active_object_window;
   HWND selected_object_window;  // the object whose selection frame shows; null when none

@@ -25,6 +25,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
+#include "objects/object_window_resolution.h"
 #include "qd34.h"
 #include "core/window_dc.h"
 #include "qdwin/windows.h"
@@ -226,6 +227,9 @@ LRESULT OnDpiChangedBeforeParent(HWND window, CEditorInstance* instance) {
     old_dpi = dc.get() ? GetEffectiveDpi(dc.get(), instance, LOGPIXELSX) : instance->screen_resolution;
   }
   instance->screen_resolution = dpi >= 0xFFFF ? 0xFFFF : static_cast<uint16_t>(dpi);
+  WindowDc dc(window);
+  // Handles and frames of the object windows at the new resolution.
+  ErrorCode error = instance->resolution_override == 0 ? UpdateObjectWatcherDpi(window, dc.get(), instance) : kOk;
   if (!(instance->behaviour_options2 & kSecondKeepSizeOnDpi) && old_dpi > 0) {
     RECT rect = {};
     GetWindowRect(window, &rect);
@@ -234,6 +238,9 @@ LRESULT OnDpiChangedBeforeParent(HWND window, CEditorInstance* instance) {
     SetWindowPos(window, nullptr, 0, 0, width, height,
                  SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
   }
+  const ErrorCode resized = ResizeHostObjectWindows(window, instance, dc.get());
+  if (error == kOk) error = resized;
+  if (error != kOk) ReportError(window, error);
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/header_object_routing.h"
+#include "qd34.h"
 #include "qdwin/windows.h"
 #include "tables/column_resize.h"
 
@@ -81,7 +83,15 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
   ClearMayStartDrag(instance);
   // 2.
   if (const int area = HostedDragArea(instance); area != 0) return area;
-  // 3-4. Header and footer windows and fields join with their subsystems.
+  // 3. The objects of an active header or footer answer for the points over them.
+  if (instance->active_header_footer != nullptr) {
+    LRESULT answer = 0;
+    if (RouteMouseToObjectWindow(window, instance->active_header_footer, QDM_HITTEST, 1, client, &answer) &&
+        answer != 0) {
+      return static_cast<int>(answer);
+    }
+  }
+  // 4. Fields join with their subsystem.
   const bool object_waits = (instance->behaviour_options & behaviour_bits::kObjectWaitsForPlacing) != 0;
   // 5.
   if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;

@@ -41,8 +41,10 @@
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
+#include "objects/header_object_routing.h"
 #include "objects/object_activation.h"
 #include "objects/selected_object.h"
+#include "objects/text_frame_focus.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 #include "store/char_runs.h"
@@ -190,6 +192,8 @@ bool FieldTakesClick(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CE
 
 uint32_t LeftButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   (void)CompleteImeComposition(window, 1);
+  // A press in the owner's own text ends the editing in a text frame.
+  (void)LeaveTextFrame(window, instance);
   if (!IsReadOnly(instance)) FocusUnlessFocused(window, instance);
   if (FieldTakesClick(window, WM_LBUTTONDOWN, wparam, lparam, instance)) return 0;
   if (IsReadOnly(instance) || !IsFocusedWindow(window, instance)) return 0;
@@ -239,6 +243,7 @@ uint32_t RightButtonDown(HWND window, WPARAM wparam, LPARAM lparam, CEditorInsta
   }
   uint32_t status = 0;
   if (!IsReadOnly(instance)) {
+    (void)LeaveTextFrame(window, instance);
     FocusUnlessFocused(window, instance);
     status = static_cast<uint32_t>(HandleMouseSelection(window, WM_RBUTTONDOWN, instance, wparam, lparam));
   }
@@ -390,6 +395,12 @@ uint32_t Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdit
 
 LRESULT HandleInputMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   LRESULT result = 0;
+  // The objects of an active header or footer take the presses over them.
+  if (instance->active_header_footer != nullptr &&
+      (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)) {
+    const POINT point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+    if (RouteMouseToObjectWindow(window, instance->active_header_footer, message, wparam, point, &result)) return 0;
+  }
   // A press into a page's footnote area opens the footnote editor there.
   if (message == WM_LBUTTONDOWN && TakeFootnoteAreaClick(window, lparam, instance)) return 0;
   // A press or double click may first go to a header or footer in page view.

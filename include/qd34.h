@@ -1238,6 +1238,9 @@ static_assert(QDERR_PUBLIC(QDERR_PRINT_PAGE_RANGE) == 0x0A01210A, "public error 
 #define QDERR_OBJECT_GONE 0x3B1A          /* the dialog's object is no longer there */
 #define QDERR_APPLY_FAILED 0x3B1B
 #define QDERR_OBJECT_DATA_REFUSED 0x3B2C
+#define QDERR_OBJECT_WALK 0x3B00          /* the object list failed while the owner's windows were walked */
+#define QDERR_HOST_OBJECT_RESIZE 0x3B2B   /* the same while host-drawn windows were sized */
+#define QDERR_FRAME_DATA 0x4B17           /* a loaded or pasted text frame's data could not be read */
 #define QDERR_FRAME_PASTE_REFUSED 0x4B18  /* the selected text frame refused the pasted content */
 #define QDERR_LIST_INDEX 0x3E52
 #define QDERR_LIST_EMPTY 0x3E53

@@ -102,7 +102,9 @@ ErrorCode CreateWindowOfKind(HWND owner, CEditorInstance* instance, uintptr_t ki
       return rc;
     }
     case kKindTextFrame: {
-      const ErrorCode rc = CreateTextFrameWindow(owner, instance, request, record, 1);
+      // A loaded or pasted frame is made from its stored document and frame settings.
+      const int source = context == kInsertWhileLoading || context == kInsertPasted ? context : 1;
+      const ErrorCode rc = CreateTextFrameWindow(owner, instance, request, record, source);
       *created = rc == kOk;
       return rc;
     }
@@ -172,8 +174,9 @@ LRESULT LoadNativeInto(HWND window, const void* data, uint32_t size) {
   return answer;
 }
 
-// The stored data of a loaded or pasted object goes to whoever keeps it: a text frame reads
-// its content, the host takes a chart's, barcode's or drawing's, an adopted window its own.
+// The stored data of a loaded or pasted object goes to whoever keeps it: a text frame read
+// its content when it was made, the host takes a chart's, barcode's or drawing's, an adopted
+// window its own.
 ErrorCode HandOverObjectData(CEditorInstance* instance, uint16_t id, uintptr_t kind, const ObjectInsertRequest& request,
                              int context) {
   if ((context != kInsertWhileLoading && context != kInsertPasted) || request.data == nullptr ||
@@ -182,10 +185,7 @@ ErrorCode HandOverObjectData(CEditorInstance* instance, uint16_t id, uintptr_t k
   }
   ObjectRecord record{};
   if (GetObjectEntry(id, &record) == 0 || record.window == nullptr) return kOk;
-  if (kind == kKindTextFrame) {
-    return LoadNativeInto(record.window, request.data, request.data_length) != 0 ? kOk
-                                                                                 : static_cast<ErrorCode>(QDERR_OBJECT_DATA_REFUSED);
-  }
+  if (kind == kKindTextFrame) return kOk;  // read when its window was made
   const int object_kind = GetObjectKind(record);
   if (object_kind == kKindChart || object_kind == kKindBarcode || object_kind == kKindDrawing) {
     const WPARAM which = static_cast<WPARAM>(object_kind) << 16 | id;

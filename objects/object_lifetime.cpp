@@ -19,6 +19,9 @@
 #include "objects/ole_module.h"
 #include "qd34.h"
 #include "qdwin/user.h"
+#include "undo/object_content_undo.h"
+#include "undo/undo_list.h"
+#include "undo/undo_record.h"
 
 namespace qd {
 
@@ -26,7 +29,13 @@ namespace {
 
 void ForgetWindow(CEditorInstance* instance, HWND owner, HWND window) {
   if (instance->active_object_window == window) instance->active_object_window = nullptr;
-  if (instance->focused_text_frame == window) instance->focused_text_frame = nullptr;
+  if (instance->focused_text_frame == window) {
+    instance->focused_text_frame = nullptr;
+    // The record of its editing goes with it; left open, nothing more would be recorded.
+    const uintptr_t token = instance->text_frame_undo_token;
+    instance->text_frame_undo_token = 0;
+    if (token != 0) EndUndoRecord(owner, kMessageEditObjectContent, 0, 0, instance, 1, kRecDropOnOne | kRecComplete);
+  }
   if (instance->current_text_frame == window) instance->current_text_frame = nullptr;
   if (instance->selected_object_window == window && window != nullptr) {
     instance->behaviour_options &= ~selection_bits::kBehaviourObjectIsSelected;

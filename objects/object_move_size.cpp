@@ -17,6 +17,7 @@
 #include "objects/object_anchor_edit.h"
 #include "objects/object_anchoring.h"
 #include "objects/object_insertion.h"
+#include "objects/header_object_confinement.h"
 #include "objects/object_list.h"
 #include "objects/object_protection.h"
 #include "qd34.h"
@@ -123,6 +124,8 @@ int MoveOrSizeObject(HWND owner, CEditorInstance* instance, HDC dc, uint16_t id,
     return 0;
   }
   CollapseSelectionToCaret(owner, instance, dc);
+  // The window follows from the stored place at the end.
+  if (old.flags & kObjectInHeaderFooter) (void)ConfineHeaderFooterObject(owner, instance, dc, &rect, nullptr);
   const int32_t rw = rect.right - rect.left;
   const int32_t rh = rect.bottom - rect.top;
   if (!user && old.window && rw > 0 && rh > 0) SizeWindow(instance, dc, old.window, rw, rh);

@@ -45,32 +45,30 @@ uint32_t WatchOf(HWND window) {
   return ReadObjectWatcherData(window, 2, 0, &ignored);
 }
 
-// The frame after the window painted: on its client area clipped to what was damaged, or
-// along the whole window (all but the client area when asked).
-void PaintSelectionFrame(HWND window, uint32_t watch, const RECT* update, bool outside_client) {
+// The frame after the window painted, clipped to a region of the screen: on its client area
+// within what was damaged, or along the whole window.
+void PaintSelectionFrame(HWND window, uint32_t watch, HRGN clip, DWORD how) {
   if (!IsWindowVisible(window)) return;
-  HDC dc = update != nullptr ? GetDC(window) : GetWindowDC(window);
+  HDC dc = GetDCEx(window, clip, how | DCX_CACHE);
   if (dc == nullptr) return;
   RECT area{};
-  if (update != nullptr) {
-    GetClientRect(window, &area);
-    IntersectClipRect(dc, update->left, update->top, update->right, update->bottom);
-  } else {
+  if (how & DCX_WINDOW) {
     RECT w{};
     GetWindowRect(window, &w);
     area = RECT{0, 0, w.right - w.left, w.bottom - w.top};
-    if (outside_client) {
-      RECT client{};
-      GetClientRect(window, &client);
-      POINT origin{0, 0};
-      ClientToScreen(window, &origin);
-      const int dx = origin.x - w.left;
-      const int dy = origin.y - w.top;
-      ExcludeClipRect(dc, dx, dy, dx + client.right, dy + client.bottom);
-    }
+  } else {
+    GetClientRect(window, &area);
   }
   DrawSelectionFrame(dc, area, watch);
   ReleaseDC(window, dc);
+}
+
+// The client area on the screen, as a new region.
+HRGN ClientRegionOnScreen(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return CreateRectRgnIndirect(&client);
 }
 
 int Resolution(uint32_t watch) {
@@ -128,7 +126,8 @@ void InvertFrame(const TrackState& t) {
   if (!IsWindowVisible(t.window)) return;
   const uint32_t watch = WatchOf(t.window);
   const HWND reference = ReferenceWindow(t.window, watch);
-  const HDC dc = GetDC(reference);
+  // Over the object windows too: the frame follows the dragged window across them.
+  const HDC dc = GetDCEx(reference, nullptr, DCX_CACHE | DCX_PARENTCLIP);
   if (dc == nullptr) return;
   RECT r = t.rect;
   MapWindowPoints(nullptr, reference, reinterpret_cast<POINT*>(&r), 2);
@@ -554,17 +553,34 @@ bool HandleObjectWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       return true;
     case WM_PAINT: {
       if (!(watch & (kWatchEditorPaints | kWatchSelected))) return false;
-      RECT update{};
-      const bool damaged = GetUpdateRect(window, &update, FALSE) != 0;
+      // The damage is read before the window's own painting validates it.
+      HRGN update = CreateRectRgn(0, 0, 0, 0);
+      const bool damaged = update != nullptr && GetUpdateRgn(window, update, FALSE) > NULLREGION;
       if (watch & kWatchEditorPaints) *answer = DefWindowProcW(window, message, wparam, lparam);
       else *answer = previous ? CallWindowProcW(previous, window, message, wparam, lparam) : 0;
-      if ((watch & kWatchSelected) && damaged) PaintSelectionFrame(window, watch, &update, false);
+      if ((watch & kWatchSelected) && damaged && IsWindow(window)) {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        OffsetRgn(update, origin.x, origin.y);
+        PaintSelectionFrame(window, watch, update, DCX_INTERSECTRGN);
+      }
+      if (update != nullptr) DeleteObject(update);
       return true;
     }
     case WM_NCPAINT:
       if (!(watch & kWatchSelected)) return false;
       *answer = previous ? CallWindowProcW(previous, window, message, wparam, lparam) : 0;
-      PaintSelectionFrame(window, watch, nullptr, wparam == 1);
+      if (!IsWindow(window)) return true;
+      if (wparam == 1) {
+        // Everything but the client area.
+        HRGN client = ClientRegionOnScreen(window);
+        PaintSelectionFrame(window, watch, client, DCX_WINDOW | DCX_EXCLUDERGN);
+        if (client != nullptr) DeleteObject(client);
+      } else if (wparam == 0) {
+        PaintSelectionFrame(window, watch, nullptr, DCX_WINDOW);
+      } else {
+        PaintSelectionFrame(window, watch, reinterpret_cast<HRGN>(wparam), DCX_WINDOW | DCX_INTERSECTRGN);
+      }
       return true;
     case kObjectDrawHandles:
       if (wparam != 0 && lparam != 0) {

@@ -2,16 +2,20 @@
 #include "objects/text_frame_creation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/editor_window.h"
 #include "core/instance_access.h"
 #include "core/notifications.h"
+#include "core/record_initializers.h"
 #include "format/style_references.h"
 #include "format/style_sheet.h"
+#include "io/filter_settings.h"
 #include "layout/formatting_device.h"
 #include "layout/units.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
 #include "qdwin/user.h"
 
 namespace qd {
@@ -32,6 +36,17 @@ constexpr uint16_t kViewScrollsVertically = 0x4000;
 constexpr int kMinimumCreationPixels = 500;
 constexpr WPARAM kNewFrameBorder = 15;
 constexpr int32_t kNewFrameMargins[4] = {114, 57, 114, 57};
+constexpr WORD kFrameDataVersion = 1200;
+constexpr uint32_t kNotSet = 0x80000000;
+constexpr uint32_t kAutomatic = 0x40000000;
+constexpr uint16_t kMarginNotSet = 0xFFFF;
+constexpr WPARAM kBorderOn = 8;
+constexpr WPARAM kBorderOff = 4096;
+constexpr LPARAM kDoubleBorder = 0x80000;
+constexpr uint16_t kDoubleBorderStyle = 0x40;
+// Where the load leaves the frame border's colour and style in the settings record.
+constexpr size_t kSettingsBorderColor = 390;
+constexpr size_t kSettingsBorderStyle = 394;
 
 void CopyOwnerSettings(HWND frame, CEditorInstance* c, const CEditorInstance* p) {
   c->style_options = (p->style_options & kStyleCopied) | kStyleFrameAlways;
@@ -79,6 +94,46 @@ SIZE LimitedSize(HWND owner, const CEditorInstance* instance, int32_t width, int
   return SIZE{std::max(width, 0), std::max(height, 0)};
 }
 
+// The frame's stored document and the frame settings it carries (background, margins, border
+// width, colour and style), as a loaded or pasted frame had them.
+ErrorCode LoadFrameData(HWND frame, const ObjectInsertRequest& request) {
+  // The load wants the start of a global block.
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, request.data_length);
+  if (block == nullptr) return QDERR_FRAME_DATA;
+  void* bytes = GlobalLock(block);
+  std::memcpy(bytes, request.data, request.data_length);
+  DocumentSettings settings;
+  InitFilterSettings(&settings);
+  LoadSaveRequest load{};
+  load.caller_version = kFrameDataVersion;
+  load.file = UINT64_MAX;
+  load.memory = reinterpret_cast<ULONGLONG>(bytes);
+  load.format = QDFORMAT_NATIVE;
+  load.settings = reinterpret_cast<ULONGLONG>(&settings);
+  const LRESULT loaded = SendMessageW(frame, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&load));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  if (loaded == 0) return QDERR_FRAME_DATA;
+  if (settings.page_color != kNotSet) {
+    SendMessageW(frame, QDM_SETBACKCOLOR, settings.page_color == kAutomatic, static_cast<LPARAM>(settings.page_color));
+  }
+  int32_t margins[4];
+  for (int i = 0; i < 4; ++i) {
+    margins[i] = settings.page_margins[i] == kMarginNotSet ? kNewFrameMargins[i] : settings.page_margins[i];
+  }
+  const auto width = static_cast<int16_t>(settings.trailer_value_2);
+  SendMessageW(frame, QDM_SETSTYLEOPTIONS, width != 0 ? kBorderOn : kBorderOff, 0);
+  SendMessageW(frame, QDM_SETFRAME, static_cast<WPARAM>(width), reinterpret_cast<LPARAM>(margins));
+  uint32_t colour = kNotSet;
+  uint16_t style = 0;
+  const auto* raw = reinterpret_cast<const uint8_t*>(&settings);
+  std::memcpy(&colour, raw + kSettingsBorderColor, sizeof(colour));
+  std::memcpy(&style, raw + kSettingsBorderStyle, sizeof(style));
+  if (colour != kNotSet) SendMessageW(frame, QDM_SETBORDERCOLOR, colour == kAutomatic, static_cast<LPARAM>(colour));
+  if (style & kDoubleBorderStyle) SendMessageW(frame, QDM_SETBEHAVIOROPTIONS, 0, kDoubleBorder);
+  return kOk;
+}
+
 }  // namespace
 
 ErrorCode CreateTextFrameWindow(HWND owner, CEditorInstance* instance, const ObjectInsertRequest& request,
@@ -114,6 +169,13 @@ ErrorCode CreateTextFrameWindow(HWND owner, CEditorInstance* instance, const Obj
   if (source == 1) {
     SendMessageW(frame, QDM_SETFRAME, kNewFrameBorder, reinterpret_cast<LPARAM>(kNewFrameMargins));
     SendMessageW(frame, QDM_APPLYSTYLE, 1, 0);
+  } else if (request.data != nullptr && request.data_length != 0) {
+    const ErrorCode loaded = LoadFrameData(frame, request);
+    if (loaded != kOk) {
+      record->window = nullptr;
+      DestroyControlWindow(frame);
+      return loaded;
+    }
   }
   MINMAXINFO limits{};
   SendMessageW(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));

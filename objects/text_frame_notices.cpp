@@ -57,6 +57,10 @@ bool EditsHeaderFooterObject(HWND editor, const CEditorInstance* instance, uint1
 int32_t Parameter(uint16_t id) { return static_cast<int32_t>(static_cast<uint32_t>(id) << 16); }
 
 void Activate(HWND editor, CEditorInstance* instance, HWND frame, UINT code, uint16_t value, uint16_t id) {
+  // Another frame's editing ends where this one's begins.
+  if (instance->focused_text_frame != nullptr && instance->focused_text_frame != frame) {
+    CloseTextFrameRecord(editor, instance, instance->focused_text_frame);
+  }
   instance->focused_text_frame = frame;
   if (instance->active_header_footer != nullptr) (void)DeactivateHeaderFooter(editor, instance, true);
   if (PlaceCaretAtObject(editor, instance, id)) {
@@ -70,6 +74,8 @@ void Activate(HWND editor, CEditorInstance* instance, HWND frame, UINT code, uin
   } else {
     QueueNotificationEx(instance, QDN_TEXTFRAMEACTIVATED, value, Parameter(id), 1);
   }
+  // The frame's editing becomes one step of the owner's history.
+  OpenTextFrameRecord(editor, instance, frame, id);
 }
 
 void Leave(HWND editor, CEditorInstance* instance, HWND frame, UINT code, uint16_t value, uint16_t id) {
@@ -80,6 +86,7 @@ void Leave(HWND editor, CEditorInstance* instance, HWND frame, UINT code, uint16
     QueueNotificationEx(instance, QDN_TEXTFRAMEDEACTIVATED, value, Parameter(id), 1);
   }
   (void)LeaveTextFrame(editor, instance);
+  CloseTextFrameRecord(editor, instance, frame);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "store/section_entries.h"
 #include "undo/field_undo.h"
 #include "undo/footnote_undo.h"
+#include "undo/object_content_undo.h"
 #include "undo/toc_undo.h"
 #include "undo/range_field_undo.h"
 #include "undo/flat_copies.h"
@@ -387,6 +388,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   if (IsFieldUndoMessage(message)) return CaptureFieldUndo(message, wparam, lparam, instance, record, error);
   if (IsRangeFieldUndoMessage(message)) return CaptureRangeFieldUndo(message, wparam, lparam, instance, record, error);
   if (IsFootnoteUndoMessage(message)) return CaptureFootnoteUndo(message, wparam, lparam, instance, record, error);
+  if (IsObjectContentUndoMessage(message)) return CaptureObjectContentUndo(window, wparam, instance, record, error);
   if (IsTocUndoMessage(message)) return CaptureTocUndo(wparam, lparam, record, error);
   for (const SectionRow& row : kSectionRows) {
     if (row.message == message) return CaptureSection(row, wparam, lparam, instance, record, error);

@@ -13,6 +13,7 @@
 #include "store/position_lookup.h"
 #include "store/text_block.h"
 #include "undo/footnote_undo.h"
+#include "undo/object_content_undo.h"
 #include "undo/header_footer_undo.h"
 #include "undo/ime_undo.h"
 #include "undo/object_undo.h"
@@ -290,6 +291,7 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
         if (message == WM_CHAR) MergeTypingRecords(list, records.get());
         if (message == QDM_CLEARHEADERFOOTERUNDO) error = CompleteHeaderFooterRecord(window, wparam, lparam, &top);
         if (IsFootnoteUndoMessage(message)) error = CompleteFootnoteRecord(wparam, lparam, &top);
+        if (IsObjectContentUndoMessage(message)) error = CompleteObjectContentRecord(window, instance, &top);
         if (message == WM_PASTE || message == QDM_PASTEFORMAT) {
           const uint16_t code = message == WM_PASTE ? ChoosePasteCode(window, instance, nullptr)
                                                     : static_cast<uint16_t>(top.wparam_value & 0xFFFF);

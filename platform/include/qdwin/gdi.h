@@ -39,6 +39,16 @@ QDWIN_API HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVM
 QDWIN_API BOOL DeleteDC(HDC hdc);
 QDWIN_API HDC GetDC(HWND hwnd);
 QDWIN_API HDC GetWindowDC(HWND hwnd);
+/* GetDCEx flags. The clip region (screen coordinates) stays the caller's; siblings are cut
+ * out by the windows' WS_CLIPSIBLINGS style. */
+#define DCX_WINDOW 0x00000001
+#define DCX_CACHE 0x00000002
+#define DCX_CLIPCHILDREN 0x00000008
+#define DCX_CLIPSIBLINGS 0x00000010
+#define DCX_PARENTCLIP 0x00000020
+#define DCX_EXCLUDERGN 0x00000040
+#define DCX_INTERSECTRGN 0x00000080
+QDWIN_API HDC GetDCEx(HWND hwnd, HRGN clip_region, DWORD flags);
 QDWIN_API int ReleaseDC(HWND hwnd, HDC hdc);
 QDWIN_API HWND WindowFromDC(HDC hdc);
 QDWIN_API int SaveDC(HDC hdc);

@@ -915,6 +915,8 @@ QDWIN_API int ToUnicode(UINT virtual_key, UINT scan_code, const BYTE* key_state,
 QDWIN_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 QDWIN_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
 QDWIN_API BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
+/* The update area (client coordinates) into the region: NULLREGION, SIMPLEREGION or ERROR. */
+QDWIN_API int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 QDWIN_API BOOL UpdateWindow(HWND hwnd);
 /* The region is not read yet: a call with one redraws the rectangle, or the whole window. */
 QDWIN_API BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);

@@ -5,6 +5,7 @@
 
 #include "gdi/desktop.h"
 #include "gdi/device_context.h"
+#include "gdi/gdi_objects.h"
 #include "qdwin/user.h"
 #include "user/window_rects.h"
 
@@ -75,6 +76,15 @@ Region VisibleRegion(HWND hwnd, const RECT& area, bool clip_children) {
 
 HDC CreateWindowDC(HWND hwnd, bool whole_window, const RECT* paint_rect) {
   if (!IsWindow(hwnd)) return nullptr;
+  WindowDcClip clip;
+  clip.whole_window = whole_window;
+  clip.clip_children = !whole_window && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN);
+  return CreateClippedWindowDC(hwnd, clip, paint_rect);
+}
+
+HDC CreateClippedWindowDC(HWND hwnd, const WindowDcClip& clip, const RECT* paint_rect) {
+  if (!IsWindow(hwnd)) return nullptr;
+  const bool whole_window = clip.whole_window;
   RECT area{};
   if (whole_window) {
     GetWindowRect(hwnd, &area);
@@ -87,8 +97,18 @@ HDC CreateWindowDC(HWND hwnd, bool whole_window, const RECT* paint_rect) {
   SelectDefaults(*dc);
   AttachSurface(*dc, DesktopSurface(), area.right - area.left, area.bottom - area.top);
   dc->surface_origin = POINT{area.left, area.top};
-  const bool clip_children = !whole_window && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN);
-  Region visible = VisibleRegion(hwnd, area, clip_children);
+  Region visible;
+  HWND parent = GetAncestor(hwnd, GA_PARENT);
+  if (clip.parent_clip && parent != nullptr && parent != GetDesktopWindow()) {
+    // What the user sees of the parent's client area, the window's own children and
+    // siblings drawn over.
+    visible = Shown(hwnd) ? VisibleRegion(parent, ClientOnScreen(parent), false) : Region();
+    visible.Intersect(Region(area));
+  } else {
+    visible = VisibleRegion(hwnd, area, clip.clip_children);
+  }
+  if (clip.intersect != nullptr) visible.Intersect(*clip.intersect);
+  if (clip.exclude != nullptr) visible.Subtract(*clip.exclude);
   if (paint_rect) {
     RECT paint = *paint_rect;
     paint.left += area.left;
@@ -121,6 +141,21 @@ QDWIN_API HDC GetDC(HWND hwnd) {
 QDWIN_API HDC GetWindowDC(HWND hwnd) {
   if (!hwnd) return CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
   return CreateWindowDC(hwnd, true, nullptr);
+}
+
+QDWIN_API HDC GetDCEx(HWND hwnd, HRGN clip_region, DWORD flags) {
+  if (!hwnd) return CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  WindowDcClip clip;
+  clip.whole_window = (flags & DCX_WINDOW) != 0;
+  clip.clip_children = (flags & DCX_CLIPCHILDREN) != 0;
+  clip.parent_clip = (flags & DCX_PARENTCLIP) != 0;
+  const RegionObject* region = clip_region != nullptr ? LookupRegion(clip_region) : nullptr;
+  if (region != nullptr && (flags & DCX_INTERSECTRGN)) clip.intersect = &region->region;
+  if (region != nullptr && (flags & DCX_EXCLUDERGN)) clip.exclude = &region->region;
+  // Asked to draw only inside a region that is not there: nothing is drawn.
+  Region nothing;
+  if (region == nullptr && (flags & DCX_INTERSECTRGN)) clip.intersect = &nothing;
+  return CreateClippedWindowDC(hwnd, clip, nullptr);
 }
 
 QDWIN_API int ReleaseDC(HWND /*hwnd*/, HDC hdc) {

@@ -11,9 +11,21 @@
 
 namespace qdwin::gdi {
 
+class Region;
+
 // whole_window: the window rectangle rather than the client area. paint_rect (client
 // coordinates) or null. Null HDC when hwnd is not a window.
 HDC CreateWindowDC(HWND hwnd, bool whole_window, const RECT* paint_rect);
+// How GetDCEx clips: with parent_clip the parent's visible client area (the window's own
+// siblings and children not cut out); the regions (screen coordinates) or null.
+struct WindowDcClip {
+  bool whole_window = false;
+  bool clip_children = false;
+  bool parent_clip = false;
+  const Region* intersect = nullptr;
+  const Region* exclude = nullptr;
+};
+HDC CreateClippedWindowDC(HWND hwnd, const WindowDcClip& clip, const RECT* paint_rect);
 // Frees a DC made by CreateWindowDC; false when it is not one.
 bool ReleaseWindowDC(HDC hdc);
 

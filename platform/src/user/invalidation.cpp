@@ -283,6 +283,15 @@ QDWIN_API BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   return !IsRectEmpty(&window->update.rect);
 }
 
+QDWIN_API int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  Window* window = LiveWindowOrError(hwnd);
+  if (!window || !region) return ERROR;
+  if (erase && window->update.erase) EraseNow(window);
+  const RECT r = window->update.rect;
+  if (IsRectEmpty(&r)) return SetRectRgn(region, 0, 0, 0, 0) ? NULLREGION : ERROR;
+  return SetRectRgn(region, r.left, r.top, r.right, r.bottom) ? SIMPLEREGION : ERROR;
+}
+
 QDWIN_API BOOL UpdateWindow(HWND hwnd) {
   Window* window = LiveWindowOrError(hwnd);
   if (!window) return FALSE;
