@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
-#include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "qdwin/test_user.h"
@@ -36,16 +35,11 @@ bool Linked(const Window* child) {
   return child->parent != nullptr && (child->prev != nullptr || child->parent->first_child == child);
 }
 
-// (top, window), with the tops alone usable as bounds.
-struct ByTop {
-  using is_transparent = void;
-  bool operator()(const std::pair<int32_t, Window*>& a, const std::pair<int32_t, Window*>& b) const {
-    if (a.first != b.first) return a.first < b.first;
-    return std::less<Window*>{}(a.second, b.second);
-  }
-  bool operator()(const std::pair<int32_t, Window*>& a, int64_t top) const { return a.first < top; }
-  bool operator()(int64_t top, const std::pair<int32_t, Window*>& b) const { return top < b.first; }
-};
+// Ordinary children are filed in bands of this many pixels by their top: a step of a few
+// pixels seldom changes a child's band, and then its entry stays as it is.
+constexpr int kBandShift = 10;
+
+int32_t BandOf(int32_t top) { return top >> kBandShift; }
 
 }  // namespace
 
@@ -56,30 +50,51 @@ class ChildIndex {
   }
 
   void File(Window* child) {
-    if (Ordinary(child->window_rect)) {
-      child->filed_always = false;
-      child->filed_top = child->window_rect.top;
-      by_top_.emplace(child->filed_top, child);
-    } else {
-      child->filed_always = true;
-      always_.insert(child);
-    }
+    child->filed_always = !Ordinary(child->window_rect);
+    child->filed_band = child->filed_always ? 0 : BandOf(child->window_rect.top);
+    std::vector<Window*>& list = ListOf(child);
+    child->filed_slot = list.size();
+    list.push_back(child);
   }
 
   void Unfile(Window* child) {
-    if (child->filed_always) {
-      always_.erase(child);
-    } else {
-      by_top_.erase(std::make_pair(child->filed_top, child));
+    auto band = bands_.end();
+    std::vector<Window*>* list = &always_;
+    if (!child->filed_always) {
+      band = bands_.find(child->filed_band);
+      list = &band->second;
     }
+    Window* last = list->back();
+    (*list)[child->filed_slot] = last;
+    last->filed_slot = child->filed_slot;
+    list->pop_back();
+    if (list->empty() && band != bands_.end()) bands_.erase(band);
+  }
+
+  void Refile(Window* child) {
+    if (!child->filed_always && Ordinary(child->window_rect) && BandOf(child->window_rect.top) == child->filed_band) {
+      return;
+    }
+    Unfile(child);
+    File(child);
   }
 
   // Every child that may meet the area, in no particular order: an ordinary child meeting it
-  // has its top in (area.top - kTallChild, area.bottom).
+  // has its top in (area.top - kTallChild, area.bottom), so in one of the bands between.
   void Candidates(const RECT& area, std::vector<Window*>* out) const {
     if (area.bottom > area.top) {
-      auto it = by_top_.lower_bound(int64_t{area.top} - kTallChild);
-      for (; it != by_top_.end() && it->first < area.bottom; ++it) out->push_back(it->second);
+      const int64_t first = (int64_t{area.top} - kTallChild) >> kBandShift;
+      const int64_t last = (int64_t{area.bottom} - 1) >> kBandShift;
+      if (static_cast<uint64_t>(last - first) >= bands_.size()) {
+        for (const auto& [band, list] : bands_) {
+          if (band >= first && band <= last) out->insert(out->end(), list.begin(), list.end());
+        }
+      } else {
+        for (int64_t band = first; band <= last; ++band) {
+          auto it = bands_.find(static_cast<int32_t>(band));
+          if (it != bands_.end()) out->insert(out->end(), it->second.begin(), it->second.end());
+        }
+      }
     }
     out->insert(out->end(), always_.begin(), always_.end());
   }
@@ -88,18 +103,26 @@ class ChildIndex {
     size_t children = 0;
     for (Window* child = parent->first_child; child; child = child->next) {
       ++children;
-      const bool filed = child->filed_always ? always_.count(child) == 1
-                                             : by_top_.count(std::make_pair(child->filed_top, child)) == 1;
-      if (!filed) return false;
       if (child->filed_always == Ordinary(child->window_rect)) return false;
-      if (!child->filed_always && child->filed_top != child->window_rect.top) return false;
+      const std::vector<Window*>* list = &always_;
+      if (!child->filed_always) {
+        if (child->filed_band != BandOf(child->window_rect.top)) return false;
+        auto it = bands_.find(child->filed_band);
+        if (it == bands_.end()) return false;
+        list = &it->second;
+      }
+      if (child->filed_slot >= list->size() || (*list)[child->filed_slot] != child) return false;
     }
-    return children == by_top_.size() + always_.size();
+    size_t filed = always_.size();
+    for (const auto& [band, list] : bands_) filed += list.size();
+    return children == filed;
   }
 
  private:
-  std::set<std::pair<int32_t, Window*>, ByTop> by_top_;
-  std::unordered_set<Window*> always_;
+  std::vector<Window*>& ListOf(const Window* child) { return child->filed_always ? always_ : bands_[child->filed_band]; }
+
+  std::unordered_map<int32_t, std::vector<Window*>> bands_;  // never an empty list
+  std::vector<Window*> always_;
 };
 
 void ChildIndexDeleter::operator()(ChildIndex* index) const { delete index; }
@@ -136,8 +159,7 @@ void NoteWindowRectChanged(Window* window) {
   std::lock_guard<std::recursive_mutex> lock(TreeMutex());
   Window* parent = window->parent;
   if (!parent || !parent->child_index || !Linked(window)) return;
-  parent->child_index->Unfile(window);
-  parent->child_index->File(window);
+  parent->child_index->Refile(window);
 }
 
 std::vector<Window*> ChildrenMeetingRect(Window* parent, const RECT& area) {

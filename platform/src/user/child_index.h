@@ -6,8 +6,9 @@
 // - every child carries an order key that grows from the top of the z-order to the bottom,
 //   so that any set of siblings can be put in z-order without walking the list;
 // - while a parent has an index, it holds each of its children exactly once: an ordinary
-//   child (sound rectangle, not taller than kTallChild) by (top, window), any other child in
-//   the list visited on every query; each child remembers the top it was filed under.
+//   child (sound rectangle, not taller than 2048 pixels) in the band of 1024 pixels that holds
+//   its top, any other child in the list visited on every query; each child remembers its
+//   band and its place in the band's list, and no band's list is empty.
 // The index is built on the first query of a parent with many children and kept up to date
 // by the tree links and every write of a child's window rectangle.
 #pragma once

@@ -78,7 +78,8 @@ struct Window {
   int64_t order_key = 0;   // grows down the z-order of the siblings (user/child_index.h)
   int child_count = 0;
   std::unique_ptr<ChildIndex, ChildIndexDeleter> child_index;  // null until queried with many children
-  int32_t filed_top = 0;      // where the parent's index holds this window
+  int32_t filed_band = 0;     // where the parent's index holds this window: band, place in it
+  size_t filed_slot = 0;
   bool filed_always = false;  // held in the parent's index among the children visited every query
 
   RECT window_rect{};
