@@ -13,6 +13,8 @@
 #include "layout/pages.h"
 #include "layout/positioned_objects.h"
 #include "objects/object_list.h"
+#include "objects/object_record.h"
+#include "objects/object_window_index.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
@@ -48,6 +50,29 @@ int32_t ClientYOfTwips(const CEditorInstance* instance, HDC dc, int32_t y) {
     return std::numeric_limits<int32_t>::max();
   }
   return static_cast<int32_t>(py);
+}
+
+int32_t SaturatedSum(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+// The client rectangle of a window placed at (x, y) twips: the object's scaled size converted
+// as the placement after a scroll converts it, or the window's own size for a window of no
+// object.
+RECT ClientRectOfPlace(const CEditorInstance* instance, HDC dc, HWND window, int32_t x, int32_t y) {
+  const int32_t px = ClientXOfTwips(instance, dc, x);
+  const int32_t py = ClientYOfTwips(instance, dc, y);
+  ObjectList* list = Objects();
+  const ObjectListEntry* e = list != nullptr ? list->FindWindow(window) : nullptr;
+  if (e == nullptr) {
+    const SIZE size = WindowSize(window);
+    return RECT{px, py, SaturatedSum(px, size.cx), SaturatedSum(py, size.cy)};
+  }
+  return RECT{px, py, ClientXOfTwips(instance, dc, SaturatedSum(x, ScaledWidth(*e))),
+              ClientYOfTwips(instance, dc, SaturatedSum(y, ScaledHeight(*e)))};
 }
 
 void HideObjectWindow(CEditorInstance* instance, PositionedObject* object, HWND window, uint32_t flags) {
@@ -105,11 +130,13 @@ int PositionObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, uint16_
 }
 
 void MoveObjectWindow(const CEditorInstance* instance, HDC dc, HWND window, int32_t x, int32_t y) {
-  const int32_t px = ClientXOfTwips(instance, dc, x);
-  const int32_t py = ClientYOfTwips(instance, dc, y);
+  RECT r = ClientRectOfPlace(instance, dc, window, x, y);
+  // Far out of view the window goes where the placement after a scroll puts it, moved into
+  // the screen range, not to a place no later edit would correct.
+  ClampRectToRange(&r, kObjectScreenLimit, kObjectScreenLimit);
   UINT how = SWP_NOSIZE | SWP_NOZORDER;
   if (!IsWindowVisible(window)) how |= SWP_NOREDRAW;
-  SetWindowPos(window, nullptr, px, py, 0, 0, how);
+  SetWindowPos(window, nullptr, r.left, r.top, 0, 0, how);
 }
 
 bool ExcludeFrontObjectsFromClip(HWND window, HDC dc, const CEditorInstance* /*instance*/, const RECT& rect) {

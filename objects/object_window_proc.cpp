@@ -455,6 +455,9 @@ void SetObjectSelected(HWND window, bool show, bool notice) {
 
 bool HandleObjectWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC previous,
                                LRESULT* answer) {
+  // A scroll step moves hundreds of windows; their move messages are not answered here, and
+  // need no look-up of the watcher data.
+  if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE) return false;
   TrackState& t = Track();
   const uint32_t watch = WatchOf(window);
   switch (message) {

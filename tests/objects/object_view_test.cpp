@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,76 @@ TEST_F(ObjectView, AnObjectFarOutOfViewIsClampedToTheScreenRange) {
   EXPECT_EQ(InEditor(far).bottom, 32000) << "moved, not cut, into the range";
   const RECT size = InEditor(far);
   EXPECT_EQ(size.bottom - size.top, 150) << "the size is kept";
+}
+
+// The placements that edits make (insertion, a move, a resize, typing that lays out again a
+// line holding an object) put a window far out of view into the screen range at once, as the
+// next scroll or zoom would, never at its overflowing place.
+TEST_F(ObjectView, EditsPlaceWindowsFarOutOfViewInTheScreenRange) {
+  // One long paragraph first, so that typing at its start wraps its far lines again.
+  std::u16string words;
+  for (int i = 0; i < 500; ++i) words += u"Some words in a line ";
+  for (int i = 0; i < 5; ++i) Type(words.c_str());
+  std::u16string lines;
+  for (int i = 0; i < 1000; ++i) lines += u"Some words in a line\r";
+  Type(u"\r");
+  for (int i = 0; i < 2; ++i) Type(lines.c_str());
+  const int paragraph_end = 2500 * 21;
+  ASSERT_EQ(Send(QDM_SETVIEWMODE, 0x0103, 0), 1);
+  Send(QDM_SETZOOM, 300, 0);
+  auto window_of = [&](LRESULT id) { return reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, static_cast<WPARAM>(id), 0)); };
+  auto move_or_size = [&](UINT message, LRESULT id, RECT rect) {
+    return Send(message, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&rect));
+  };
+  auto at_top = [&] {
+    Select(0, 0);
+    Send(QDM_SETSCROLLPOS, 0, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<HWND()> edit;
+    int32_t height;  // pixels at zoom 300
+  };
+  const Case cases[] = {
+      {"an insertion far below", [&] { return window_of(Insert(QDOBJ_BARCODE, Request(1, 300, 1000000, 1500, 1500))); }, 300},
+      {"a move far below",
+       [&] {
+         const LRESULT id = Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500));
+         EXPECT_EQ(move_or_size(QDM_MOVEOBJECT, id, RECT{300, 1200000, 1800, 1201500}), 2);
+         return window_of(id);
+       },
+       300},
+      {"a resize far below",
+       [&] {
+         const LRESULT id = Insert(QDOBJ_BARCODE, Request(1, 300, 1100000, 1500, 1500));
+         EXPECT_EQ(move_or_size(QDM_RESIZEOBJECT, id, RECT{300, 1100000, 3300, 1103000}), 2);
+         return window_of(id);
+       },
+       600},
+      {"typing at the start of the paragraph of an object far below",
+       [&] {
+         ObjectInsertRequest r = Request(0, 0, 0, 1500, 1500);
+         r.text_position = paragraph_end - 1;
+         const LRESULT id = Insert(QDOBJ_BARCODE, r);
+         at_top();
+         for (const char c : {'x', 'y', 'z'}) Send(WM_CHAR, static_cast<WPARAM>(c), 0);
+         return window_of(id);
+       },
+       300},
+  };
+  for (const Case& c : cases) {
+    at_top();
+    const HWND window = c.edit();
+    ASSERT_NE(window, nullptr) << c.what;
+    const RECT r = InEditor(window);
+    EXPECT_EQ(r.bottom, 32000) << c.what;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.what;
+  }
+  // Far above the view: at the end of the document, an object moved to the top.
+  const LRESULT id = Insert(QDOBJ_BARCODE, Request(1, 300, 300, 1500, 1500));
+  Send(QDM_SETSCROLLPOS, 0, 1000000);
+  EXPECT_EQ(move_or_size(QDM_MOVEOBJECT, id, RECT{300, 600, 1800, 2100}), 2);
+  EXPECT_EQ(InEditor(window_of(id)).top, -32000) << "a move far above";
 }
 
 TEST_F(ObjectView, ZoomSizesChartsAndTellsTheHostOfDrawings) {

@@ -139,6 +139,11 @@ QDWIN_API void QdTestResetMenus(void);
 /* Live menu handles (leak checks). */
 QDWIN_API UINT QdTestCountMenus(void);
 
+/* ---- the window tree ---- */
+/* TRUE when the parent's children are kept consistently for the queries by rectangle (every
+ * child filed once under its present place, the z-order keys growing down the list). */
+QDWIN_API BOOL QdTestCheckChildIndex(HWND parent);
+
 QDWIN_END_DECLS
 
 #endif

@@ -8,6 +8,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "user/caret.h"
+#include "user/child_index.h"
 #include "user/message_send.h"
 #include "user/thread_state.h"
 #include "user/window_geometry.h"
@@ -74,10 +75,7 @@ bool NeedsPaint(const Window& window) {
 std::vector<WindowRef> ChildrenMeeting(Window* window, const RECT& area) {
   std::lock_guard<std::recursive_mutex> lock(TreeMutex());
   std::vector<WindowRef> children;
-  for (Window* child = window->first_child; child; child = child->next) {
-    RECT overlap;
-    if (IntersectRect(&overlap, &area, &child->window_rect)) children.emplace_back(child);
-  }
+  for (Window* child : ChildrenMeetingRect(window, area)) children.emplace_back(child);
   return children;
 }
 
@@ -239,15 +237,13 @@ RECT ExposedBy(const RECT& area, const RECT& moved) {
 }
 
 // The children a scroll moves: all of them, or those meeting the scrolled rectangle. They
-// are picked under the lock, so that a window with many children out of the rectangle
-// holds none of them.
+// are picked under the lock from the children's index, so that a window with many children
+// out of the rectangle neither visits nor holds them.
 std::vector<WindowRef> ChildrenToScroll(Window* window, const RECT* scroll) {
   std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  if (scroll == nullptr) return ChildrenOf(window);
   std::vector<WindowRef> children;
-  for (Window* child = window->first_child; child; child = child->next) {
-    RECT overlap;
-    if (scroll == nullptr || IntersectRect(&overlap, scroll, &child->window_rect)) children.emplace_back(child);
-  }
+  for (Window* child : ChildrenMeetingRect(window, *scroll)) children.emplace_back(child);
   return children;
 }
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@
 namespace qdwin::user {
 
 struct WindowClass;
+class ChildIndex;
+struct ChildIndexDeleter {
+  void operator()(ChildIndex* index) const;
+};
 
 // The state of one window scroll bar (SB_HORZ or SB_VERT).
 struct ScrollBarState {
@@ -70,6 +75,12 @@ struct Window {
   Window* last_child = nullptr;
   Window* next = nullptr;  // below this one
   Window* prev = nullptr;  // above this one
+  int64_t order_key = 0;   // grows down the z-order of the siblings (user/child_index.h)
+  int child_count = 0;
+  std::unique_ptr<ChildIndex, ChildIndexDeleter> child_index;  // null until queried with many children
+  int32_t filed_band = 0;     // where the parent's index holds this window: band, place in it
+  size_t filed_slot = 0;
+  bool filed_always = false;  // held in the parent's index among the children visited every query
 
   RECT window_rect{};
   RECT client_rect{};

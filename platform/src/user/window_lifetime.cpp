@@ -11,6 +11,7 @@
 
 #include "qdwin/kernel.h"
 #include "user/caret.h"
+#include "user/child_index.h"
 #include "user/clipboard.h"
 #include "user/focus.h"
 #include "user/hooks.h"
@@ -220,6 +221,7 @@ HWND Create(CreateRequest r) {
     ClampToMinMax(window, &r.cx, &r.cy);
     window->window_rect = RECT{r.x, r.y, r.x + r.cx, r.y + r.cy};
     window->client_rect = window->window_rect;
+    NoteWindowRectChanged(window);
     cs.cx = r.cx;
     cs.cy = r.cy;
   }

@@ -5,6 +5,7 @@
 #include "user/window.h"
 
 #include "qdwin/kernel.h"
+#include "user/child_index.h"
 #include "user/system_metrics.h"
 #include "user/window_class.h"
 
@@ -59,6 +60,7 @@ void LinkChild(Window* parent, Window* child, Window* insert_after) {
   else parent->last_child = child;
   if (insert_after) insert_after->next = child;
   else parent->first_child = child;
+  NoteChildLinked(child);
 }
 
 void LinkChildAtBottom(Window* parent, Window* child) { LinkChild(parent, child, parent->last_child); }
@@ -66,6 +68,7 @@ void LinkChildAtBottom(Window* parent, Window* child) { LinkChild(parent, child,
 void Unlink(Window* child) {
   Window* parent = child->parent;
   if (!parent) return;
+  NoteChildUnlinking(child);
   if (child->prev) child->prev->next = child->next;
   else parent->first_child = child->next;
   if (child->next) child->next->prev = child->prev;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "qdwin/kernel.h"
+#include "user/child_index.h"
 #include "user/focus.h"
 #include "user/invalidation.h"
 #include "user/message_send.h"
@@ -161,6 +162,7 @@ BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy
   }
   window->window_rect = new_window;
   window->client_rect = new_client;
+  if (!EqualRect(&new_window, &old_window)) NoteWindowRectChanged(window);
   if (!(pos.flags & SWP_NOZORDER)) Reorder(window, pos.hwndInsertAfter);
   ApplyVisibility(window, pos.flags);
   if (!(pos.flags & SWP_NOREDRAW)) {
