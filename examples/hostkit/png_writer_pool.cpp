@@ -32,8 +32,18 @@ void PngWriterPool::Write(Picture picture, std::string path, std::string label) 
 }
 
 Picture PngWriterPool::TakeSpare() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (spares_.empty()) return Picture{};
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Once every slot of the queue and every worker has a picture of its own, the next one
+  // waits for a written picture's buffer: a fresh one would cost more page faults on this
+  // thread than the wait, which the queue would impose a moment later anyway.
+  const auto in_flight = [this] { return !queue_.empty() || busy_ > 0; };
+  if (spares_.empty() && pictures_ >= capacity_ + threads_.size() && in_flight()) {
+    room_ready_.wait(lock, [&] { return !spares_.empty() || !in_flight(); });
+  }
+  if (spares_.empty()) {
+    ++pictures_;
+    return Picture{};
+  }
   Picture spare = std::move(spares_.back());
   spares_.pop_back();
   return spare;
@@ -60,7 +70,7 @@ void PngWriterPool::Work() {
     const bool written = WritePngFile(job.picture, job.path, &why);
     lock.lock();
     --busy_;
-    if (spares_.size() < capacity_) spares_.push_back(std::move(job.picture));
+    spares_.push_back(std::move(job.picture));
     if (written) {
       ++written_;
     } else if (problem_sequence_ < 0 || job.sequence < problem_sequence_) {

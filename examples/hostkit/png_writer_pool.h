@@ -27,8 +27,9 @@ class PngWriterPool {
   // Queues the picture for `path`, waiting while the queue is full; `label` names it in a
   // problem report.
   void Write(Picture picture, std::string path, std::string label);
-  // A picture whose pixel buffer a written picture left behind (empty when none is free), so
-  // that capturing the next page touches memory already mapped.
+  // A picture whose pixel buffer a written picture left behind, so that capturing the next
+  // page touches memory already mapped; an empty one while fewer pictures than queue slots
+  // and workers exist, and otherwise one as soon as a worker has written its picture.
   Picture TakeSpare();
   // Waits until every queued picture is written; the count written, and the first problem
   // (by label order of submission) in *first_problem when one was met.
@@ -52,6 +53,7 @@ class PngWriterPool {
   std::deque<Job> queue_;
   std::vector<Picture> spares_;
   size_t capacity_;
+  size_t pictures_ = 0;  // pictures handed out empty: the most that are ever in use at once
   int busy_ = 0;
   bool stopping_ = false;
   int64_t submitted_ = 0;
