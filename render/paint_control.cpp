@@ -17,6 +17,7 @@
 #include "qdwin/user.h"
 #include "render/control_background.h"
 #include "render/draw_fills.h"
+#include "render/line_bitmap.h"
 #include "render/line_paint_context.h"
 #include "render/page_view_painting.h"
 #include "render/shared_background.h"
@@ -185,6 +186,9 @@ void PaintBorder(HWND window, CEditorInstance* instance, HDC dc) {
   if (!dc) ReleaseDC(window, used);
 }
 
-void DeleteSharedDrawingObject() { DeleteSharedBackground(); }
+void DeleteSharedDrawingObject() {
+  DeleteSharedBackground();
+  DeleteLineBitmap();
+}
 
 }  // namespace qd
