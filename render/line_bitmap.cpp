@@ -1,5 +1,7 @@
 #include "render/line_bitmap.h"
 
+#include <array>
+
 #include "qdwin/gdi.h"
 
 namespace qd {
@@ -11,10 +13,20 @@ struct KeptBitmap {
   int height = 0;
   bool monochrome = false;
   bool lent = false;  // given out and not yet handed back
+  uint64_t used = 0;  // when it was last handed back
 };
 
-KeptBitmap& Kept() {
-  static KeptBitmap kept;
+// Line heights in pixels differ by one from line to line where twips round either way, and
+// headings are taller: a few sizes cover a page.
+constexpr size_t kKept = 4;
+
+struct KeptBitmaps {
+  std::array<KeptBitmap, kKept> slots;
+  uint64_t clock = 0;
+};
+
+KeptBitmaps& Kept() {
+  static KeptBitmaps kept;
   return kept;
 }
 
@@ -24,43 +36,54 @@ bool MakesMonochrome(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) == 1; }
 }  // namespace
 
 HBITMAP TakeLineBitmap(HDC dc, int width, int height, bool covered) {
-  KeptBitmap& kept = Kept();
-  if (covered && kept.bitmap && !kept.lent && kept.width == width && kept.height == height &&
-      kept.monochrome == MakesMonochrome(dc)) {
-    kept.lent = true;
-    return kept.bitmap;
+  if (covered) {
+    const bool monochrome = MakesMonochrome(dc);
+    for (KeptBitmap& slot : Kept().slots) {
+      if (slot.bitmap && !slot.lent && slot.width == width && slot.height == height && slot.monochrome == monochrome) {
+        slot.lent = true;
+        return slot.bitmap;
+      }
+    }
   }
   return CreateCompatibleBitmap(dc, width, height);
 }
 
 void GiveBackLineBitmap(HBITMAP bitmap) {
   if (!bitmap) return;
-  KeptBitmap& kept = Kept();
-  if (bitmap == kept.bitmap) {
-    kept.lent = false;
-    return;
+  KeptBitmaps& kept = Kept();
+  ++kept.clock;
+  for (KeptBitmap& slot : kept.slots) {
+    if (slot.bitmap == bitmap) {
+      slot.lent = false;
+      slot.used = kept.clock;
+      return;
+    }
   }
-  // The newest size is the likeliest next; a kept bitmap still lent out stays kept.
-  if (kept.lent) {
-    DeleteObject(bitmap);
-    return;
+  // A new bitmap takes the place of the one unused longest; none is free while all are lent.
+  KeptBitmap* oldest = nullptr;
+  for (KeptBitmap& slot : kept.slots) {
+    if (slot.lent) continue;
+    if (!slot.bitmap) {
+      oldest = &slot;
+      break;
+    }
+    if (!oldest || slot.used < oldest->used) oldest = &slot;
   }
   BITMAP info{};
-  if (GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) {
+  if (!oldest || GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) {
     DeleteObject(bitmap);
     return;
   }
-  if (kept.bitmap) DeleteObject(kept.bitmap);
-  kept.bitmap = bitmap;
-  kept.width = info.bmWidth;
-  kept.height = info.bmHeight;
-  kept.monochrome = info.bmBitsPixel == 1;
+  if (oldest->bitmap) DeleteObject(oldest->bitmap);
+  *oldest = KeptBitmap{bitmap, static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight), info.bmBitsPixel == 1,
+                       false, kept.clock};
 }
 
 void DeleteLineBitmap() {
-  KeptBitmap& kept = Kept();
-  if (kept.bitmap) DeleteObject(kept.bitmap);
-  kept = KeptBitmap{};
+  for (KeptBitmap& slot : Kept().slots) {
+    if (slot.bitmap) DeleteObject(slot.bitmap);
+    slot = KeptBitmap{};
+  }
 }
 
 }  // namespace qd

@@ -1,10 +1,11 @@
-// The bitmap a buffered line is painted into. Painting a page asks for one per line, nearly
-// all of one size, so the last one is kept for the next line of the same size and depth:
-// a new bitmap would be cleared to black for nothing when the line's background covers it.
+// The bitmaps buffered lines are painted into. Painting a page asks for one per line, of a
+// few sizes, so a few are kept for the next line of the same size and depth (the one unused
+// longest making room for a new size): a new bitmap would be cleared to black for nothing
+// when the line's background covers it.
 //
 // Guarded like the shared background: every editor window paints on the one painting thread.
 // A line painted while another is (a parent repainting behind a transparent control) gets a
-// bitmap of its own. The kept bitmap goes with the last editor window (DeleteLineBitmap).
+// bitmap of its own. The kept bitmaps go with the last editor window (DeleteLineBitmap).
 #pragma once
 
 #include "qdwin/types.h"
