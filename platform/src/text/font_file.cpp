@@ -47,6 +47,7 @@ std::unique_ptr<FontFile> FontFile::Open(FT_Library library, const std::string& 
   file->ReadTables();
   file->ReadStrikes();
   file->ReadSymbolMap();
+  file->ReadLatinGlyphs();
   file->ReadCharsets();
   return file;
 }
@@ -191,7 +192,15 @@ uint32_t FontFile::ShapingCodepoint(uint32_t codepoint) const {
   return symbol_to_unicode_[code] != 0 ? symbol_to_unicode_[code] : code;
 }
 
+void FontFile::ReadLatinGlyphs() {
+  for (uint32_t codepoint = 0; codepoint < latin_glyphs_.size(); ++codepoint) latin_glyphs_[codepoint] = LookUpGlyph(codepoint);
+}
+
 uint32_t FontFile::GlyphOf(uint32_t codepoint) const {
+  return codepoint < latin_glyphs_.size() ? latin_glyphs_[codepoint] : LookUpGlyph(codepoint);
+}
+
+uint32_t FontFile::LookUpGlyph(uint32_t codepoint) const {
   hb_codepoint_t glyph = 0;
   if (!hb_font_get_nominal_glyph(hb_font_, ShapingCodepoint(codepoint), &glyph)) return 0;
   return glyph;
