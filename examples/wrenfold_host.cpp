@@ -7,7 +7,6 @@
 // build folder). A ".qd" file is a native document, opened with QDM_LOAD as a host opens one.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -21,7 +20,7 @@
 #include "hostkit/pdf_print.h"
 #include "hostkit/png_writer_pool.h"
 #include "hostkit/stopwatch.h"
-#include "hostkit/svg_check.h"
+#include "hostkit/svg_writer_pool.h"
 #include "qd34.h"
 
 namespace {
@@ -177,42 +176,44 @@ std::string ErrorText(DWORD code) {
   return text;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-// Every page as SVG, each written to its file and parsed back; the time of the component's
-// answers apart from writing and parsing.
+// Every page as SVG, each written to its file and parsed back (on worker threads while the
+// component answers for the next page); the time of the component's answers apart from
+// writing and parsing.
 void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_t pages,
                     const host::OutputFolder& folder) {
-  int32_t written = 0;
-  int32_t parsed = 0;
-  int64_t bytes = 0;
+  constexpr int kSvgWorkers = 2;
+  int32_t unanswered_page = 0;
+  std::string unanswered;
   double render_ms = 0;
-  std::string first_problem;
   const host::Stopwatch total;
-  for (int32_t page = 1; page <= pages; ++page) {
-    std::string svg;
-    const host::Stopwatch rendering;
-    const bool answered = host::FetchPageSvg(editor, page, &svg);
-    render_ms += rendering.Milliseconds();
-    std::string why;
-    if (!answered) {
-      why = "no SVG (error " + ErrorText(component.TakeError()) + ")";
-    } else if (!WriteFile(folder.PagePath(page, "svg"), svg)) {
-      why = "not written";
-    } else {
-      ++written;
-      bytes += static_cast<int64_t>(svg.size());
-      if (host::CheckSvg(svg, &why)) ++parsed;
+  host::SvgWriterPool::Outcome outcome;
+  {
+    host::SvgWriterPool pool(kSvgWorkers);
+    for (int32_t page = 1; page <= pages; ++page) {
+      std::string svg;
+      const host::Stopwatch rendering;
+      const bool answered = host::FetchPageSvg(editor, page, &svg);
+      render_ms += rendering.Milliseconds();
+      if (answered) {
+        pool.Write(page, std::move(svg), folder.PagePath(page, "svg"));
+      } else if (unanswered_page == 0) {
+        unanswered_page = page;
+        unanswered = "no SVG (error " + ErrorText(component.TakeError()) + ")";
+      }
     }
-    if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+    outcome = pool.Finish();
   }
   const double total_ms = total.Milliseconds();
+  std::string first_problem;
+  if (unanswered_page != 0 && (outcome.problem_page == 0 || unanswered_page < outcome.problem_page)) {
+    first_problem = "page " + std::to_string(unanswered_page) + ": " + unanswered;
+  } else if (outcome.problem_page != 0) {
+    first_problem = "page " + std::to_string(outcome.problem_page) + ": " + outcome.problem;
+  }
+  const int32_t written = outcome.written;
+  const int32_t parsed = outcome.parsed;
   std::printf("svg: %s of %s pages written, %s, in %.1f ms (%.1f ms a page from the component); %s parse as SVG\n",
-              Grouped(written).c_str(), Grouped(pages).c_str(), Size(bytes).c_str(), total_ms,
+              Grouped(written).c_str(), Grouped(pages).c_str(), Size(outcome.bytes).c_str(), total_ms,
               pages > 0 ? render_ms / pages : 0.0, written > 0 && parsed == written ? "all" : Grouped(parsed).c_str());
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
