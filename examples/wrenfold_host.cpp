@@ -190,9 +190,9 @@ void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_
   {
     host::SvgWriterPool pool(kSvgWorkers);
     for (int32_t page = 1; page <= pages; ++page) {
-      std::string svg;
+      std::u16string svg;
       const host::Stopwatch rendering;
-      const bool answered = host::FetchPageSvg(editor, page, &svg);
+      const bool answered = host::FetchPageSvgUtf16(editor, page, &svg);
       render_ms += rendering.Milliseconds();
       if (answered) {
         pool.Write(page, std::move(svg), folder.PagePath(page, "svg"));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "hostkit/page_svg.h"
 #include "hostkit/svg_check.h"
 
 namespace host {
@@ -31,7 +32,7 @@ SvgWriterPool::~SvgWriterPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void SvgWriterPool::Write(int32_t page, std::string svg, std::string path) {
+void SvgWriterPool::Write(int32_t page, std::u16string svg, std::string path) {
   std::unique_lock<std::mutex> lock(mutex_);
   room_ready_.wait(lock, [this] { return queue_.size() < capacity_; });
   queue_.push_back(Job{page, std::move(svg), std::move(path)});
@@ -63,14 +64,15 @@ void SvgWriterPool::Work() {
     lock.unlock();
     room_ready_.notify_all();
     std::string why;
-    const bool written = WriteWhole(job.path, job.svg);
-    const bool parsed = written && CheckSvg(job.svg, &why);
+    const std::string svg = Utf16ToUtf8(job.svg);
+    const bool written = WriteWhole(job.path, svg);
+    const bool parsed = written && CheckSvg(svg, &why);
     if (!written) why = "not written";
     lock.lock();
     --busy_;
     if (written) {
       ++outcome_.written;
-      outcome_.bytes += static_cast<int64_t>(job.svg.size());
+      outcome_.bytes += static_cast<int64_t>(svg.size());
     }
     if (parsed) ++outcome_.parsed;
     if (!why.empty()) Note(job.page, why);

@@ -29,15 +29,16 @@ class SvgWriterPool {
   SvgWriterPool(const SvgWriterPool&) = delete;
   SvgWriterPool& operator=(const SvgWriterPool&) = delete;
 
-  // Queues page `page`'s SVG for `path`, waiting while the queue is full.
-  void Write(int32_t page, std::string svg, std::string path);
+  // Queues page `page`'s SVG (as the component answered it) for `path`, waiting while the
+  // queue is full; a worker converts it to UTF-8.
+  void Write(int32_t page, std::u16string svg, std::string path);
   // Waits until every queued page is written and parsed.
   Outcome Finish();
 
  private:
   struct Job {
     int32_t page;
-    std::string svg;
+    std::u16string svg;
     std::string path;
   };
   void Work();
