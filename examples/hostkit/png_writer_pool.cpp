@@ -56,6 +56,11 @@ int32_t PngWriterPool::Finish(std::string* first_problem) {
   return written_;
 }
 
+std::chrono::steady_clock::time_point PngWriterPool::LastDone() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_done_;
+}
+
 void PngWriterPool::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -68,8 +73,10 @@ void PngWriterPool::Work() {
     room_ready_.notify_all();
     std::string why;
     const bool written = WritePngFile(job.picture, job.path, &why);
+    const auto done = std::chrono::steady_clock::now();
     lock.lock();
     --busy_;
+    last_done_ = std::max(last_done_, done);
     spares_.push_back(std::move(job.picture));
     if (written) {
       ++written_;

@@ -4,6 +4,7 @@
 // most a few pictures per worker wait, so memory stays bounded however many pages there are.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,8 @@ class PngWriterPool {
   // Waits until every queued picture is written; the count written, and the first problem
   // (by label order of submission) in *first_problem when one was met.
   int32_t Finish(std::string* first_problem);
+  // When the last picture so far was written (or failed); the epoch while none was.
+  std::chrono::steady_clock::time_point LastDone();
 
   // A worker count for this machine: its hardware threads less the caller's, at most 8.
   static int DefaultWorkers();
@@ -58,6 +61,7 @@ class PngWriterPool {
   bool stopping_ = false;
   int64_t submitted_ = 0;
   int32_t written_ = 0;
+  std::chrono::steady_clock::time_point last_done_{};
   int64_t problem_sequence_ = -1;
   std::string problem_;
   std::vector<std::thread> threads_;
