@@ -23,6 +23,7 @@ constexpr size_t kKept = 4;
 struct KeptBitmaps {
   std::array<KeptBitmap, kKept> slots;
   uint64_t clock = 0;
+  int scopes = 0;  // LineBitmapScopes alive
 };
 
 KeptBitmaps& Kept() {
@@ -59,6 +60,10 @@ void GiveBackLineBitmap(HBITMAP bitmap) {
       return;
     }
   }
+  if (kept.scopes == 0) {
+    DeleteObject(bitmap);
+    return;
+  }
   // A new bitmap takes the place of the one unused longest; none is free while all are lent.
   KeptBitmap* oldest = nullptr;
   for (KeptBitmap& slot : kept.slots) {
@@ -80,10 +85,18 @@ void GiveBackLineBitmap(HBITMAP bitmap) {
 }
 
 void DeleteLineBitmap() {
+  // One still lent out (a paint inside a line's paint) is kept for its painter to hand back.
   for (KeptBitmap& slot : Kept().slots) {
+    if (slot.lent) continue;
     if (slot.bitmap) DeleteObject(slot.bitmap);
     slot = KeptBitmap{};
   }
+}
+
+LineBitmapScope::LineBitmapScope() { ++Kept().scopes; }
+
+LineBitmapScope::~LineBitmapScope() {
+  if (--Kept().scopes == 0) DeleteLineBitmap();
 }
 
 }  // namespace qd

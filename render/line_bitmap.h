@@ -3,9 +3,13 @@
 // longest making room for a new size): a new bitmap would be cleared to black for nothing
 // when the line's background covers it.
 //
+// Bitmaps are kept only inside a LineBitmapScope (a window's paint), and deleted when the
+// outermost scope ends, so no memory outlives the paint; a line painted outside one (after an
+// edit) gets a bitmap of its own, deleted after it.
+//
 // Guarded like the shared background: every editor window paints on the one painting thread.
 // A line painted while another is (a parent repainting behind a transparent control) gets a
-// bitmap of its own. The kept bitmaps go with the last editor window (DeleteLineBitmap).
+// bitmap of its own.
 #pragma once
 
 #include "qdwin/types.h"
@@ -19,5 +23,14 @@ HBITMAP TakeLineBitmap(HDC dc, int width, int height, bool covered);
 // or deleted.
 void GiveBackLineBitmap(HBITMAP bitmap);
 void DeleteLineBitmap();
+
+// While one lives, handed-back bitmaps are kept; the outermost deletes them when it ends.
+class LineBitmapScope {
+ public:
+  LineBitmapScope();
+  ~LineBitmapScope();
+  LineBitmapScope(const LineBitmapScope&) = delete;
+  LineBitmapScope& operator=(const LineBitmapScope&) = delete;
+};
 
 }  // namespace qd

@@ -45,6 +45,8 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   SharedBackground& shared = GetSharedBackground();
   if (shared.served_window == window || IsRectEmpty(&paint)) return;
   if (instance->style_options & kStyleNoDisplay) return;
+  // The lines of this paint share their bitmaps; none outlives it.
+  const LineBitmapScope line_bitmaps;
   FillPaintRect(dc, instance, paint);
   PaintPageView(window, instance, dc, paint);
   (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);

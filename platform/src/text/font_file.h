@@ -92,7 +92,6 @@ class FontFile {
   void ReadStrikes();
   void ReadSymbolMap();
   void ReadCharsets();
-  void ReadLatinGlyphs();
   uint32_t LookUpGlyph(uint32_t codepoint) const;
 
   std::string path_;
@@ -107,9 +106,8 @@ class FontFile {
   bool symbol_ = false;
   // Code (0x20..0xFF) to the Unicode code point whose glyph the symbol encoding names.
   std::array<uint32_t, 256> symbol_to_unicode_{};
-  // GlyphOf for the first 256 code points, filled when the file opens (text is mostly these,
-  // and the table is read-only afterwards, so every thread may read it).
-  std::array<uint32_t, 256> latin_glyphs_{};
+  // Names this file in the process-wide cache of GlyphOf answers.
+  uint32_t serial_ = 0;
   std::string style_name_;
   std::vector<uint8_t> charsets_;
 };
