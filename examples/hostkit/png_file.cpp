@@ -1,11 +1,13 @@
 #include "hostkit/png_file.h"
 
+#include <emmintrin.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace host {
 namespace {
@@ -34,27 +36,48 @@ void PutChunk(std::vector<unsigned char>* out, const char* type, const unsigned 
   PutBigEndian(out, static_cast<uint32_t>(crc));
 }
 
-// Adler-32 as zlib defines it, in blocks short enough that the 32-bit sums cannot overflow;
-// the inner loop has no carried dependency but the two sums, so the compiler vectorises it.
+// Adler-32 as zlib defines it, sixteen bytes a step with SSE2: in a block short enough that no
+// sum overflows, a = a0 + sum(b[i]) and b = b0 + n * a0 + sum((n - i) * b[i]); each step adds
+// its bytes to the first sum and their weights 16..1 to the second, and every earlier step's
+// bytes sixteen times more.
 uint32_t Adler32(uint32_t adler, const unsigned char* data, size_t length) {
   constexpr uint32_t kBase = 65521;
-  constexpr size_t kBlock = 5552;
-  uint32_t a = adler & 0xFFFF;
-  uint32_t b = adler >> 16;
-  while (length > 0) {
-    const size_t n = std::min(length, kBlock);
-    uint32_t sum = 0;
-    uint32_t weighted = 0;
-    for (size_t i = 0; i < n; ++i) {
-      sum += data[i];
-      weighted += static_cast<uint32_t>(n - i) * data[i];
+  constexpr size_t kBlock = 5552 / 16 * 16;
+  uint64_t a = adler & 0xFFFF;
+  uint64_t b = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights_high = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weights_low = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (length >= 16) {
+    const size_t n = std::min(length, kBlock) / 16 * 16;
+    __m128i sums = zero;      // the bytes so far in this block (two 64-bit halves)
+    __m128i earlier = zero;   // the sums before each step, added up (two 64-bit halves)
+    __m128i weighted = zero;  // the weighted bytes of each step (four 32-bit lanes)
+    for (size_t at = 0; at < n; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      earlier = _mm_add_epi64(earlier, sums);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weights_high));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weights_low));
     }
-    b = static_cast<uint32_t>((b + static_cast<uint64_t>(n) * a + weighted) % kBase);
+    alignas(16) uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+    const uint64_t sum = halves[0] + halves[1];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), earlier);
+    const uint64_t before = halves[0] + halves[1];
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), weighted);
+    const uint64_t weight = uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+    b = (b + n * a + 16 * before + weight) % kBase;
     a = (a + sum) % kBase;
     data += n;
     length -= n;
   }
-  return (b << 16) | a;
+  for (size_t i = 0; i < length; ++i) {
+    a += data[i];
+    b += a;
+  }
+  return static_cast<uint32_t>(((b % kBase) << 16) | (a % kBase));
 }
 
 // A byte buffer that grows but is never cleared, so reusing it costs no fill.
@@ -76,38 +99,35 @@ class Buffer {
 // What one thread keeps between pictures, so that a page touches memory already mapped.
 struct Scratch {
   std::vector<unsigned char> rows;
+  std::vector<unsigned char> above;
+  std::vector<unsigned char> current;
   Buffer packed;
 };
 
 // The rows as PNG scanlines: each with filter byte 2 ("up") and the difference of its RGB
-// bytes from the row above (the row above the first is zero).
-void UpFilteredRows(const Picture& picture, std::vector<unsigned char>* rows) {
+// bytes from the row above (the row above the first is zero). Each row is taken apart into
+// RGB first, then subtracted from the one above: two simple loops the compiler vectorises.
+void UpFilteredRows(const Picture& picture, Scratch* scratch) {
   const size_t width = static_cast<size_t>(picture.width);
   const size_t stride = width * 3 + 1;
-  rows->resize(stride * static_cast<size_t>(picture.height));
-  const uint32_t* above = nullptr;
+  std::vector<unsigned char>& rows = scratch->rows;
+  rows.resize(stride * static_cast<size_t>(picture.height));
+  scratch->above.assign(stride, 0);
+  scratch->current.resize(stride);
+  unsigned char* above = scratch->above.data();
+  unsigned char* current = scratch->current.data();
   for (int y = 0; y < picture.height; ++y) {
     const uint32_t* source = picture.pixels.data() + static_cast<size_t>(y) * width;
-    unsigned char* row = rows->data() + stride * static_cast<size_t>(y);
-    row[0] = 2;
-    unsigned char* out = row + 1;
-    if (above == nullptr) {
-      for (size_t x = 0; x < width; ++x) {
-        const uint32_t pixel = source[x];
-        out[3 * x] = static_cast<unsigned char>(pixel >> 16);
-        out[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
-        out[3 * x + 2] = static_cast<unsigned char>(pixel);
-      }
-    } else {
-      for (size_t x = 0; x < width; ++x) {
-        const uint32_t pixel = source[x];
-        const uint32_t up = above[x];
-        out[3 * x] = static_cast<unsigned char>((pixel >> 16) - (up >> 16));
-        out[3 * x + 1] = static_cast<unsigned char>((pixel >> 8) - (up >> 8));
-        out[3 * x + 2] = static_cast<unsigned char>(pixel - up);
-      }
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t pixel = source[x];
+      current[1 + 3 * x] = static_cast<unsigned char>(pixel >> 16);
+      current[2 + 3 * x] = static_cast<unsigned char>(pixel >> 8);
+      current[3 + 3 * x] = static_cast<unsigned char>(pixel);
     }
-    above = source;
+    unsigned char* row = rows.data() + stride * static_cast<size_t>(y);
+    row[0] = 2;
+    for (size_t i = 1; i < stride; ++i) row[i] = static_cast<unsigned char>(current[i] - above[i]);
+    std::swap(above, current);
   }
 }
 
@@ -144,7 +164,7 @@ bool WritePngFile(const Picture& picture, const std::string& path, std::string* 
     return false;
   }
   thread_local Scratch scratch;
-  UpFilteredRows(picture, &scratch.rows);
+  UpFilteredRows(picture, &scratch);
   size_t packed_size = 0;
   const unsigned char* packed = Compress(scratch.rows, &scratch.packed, &packed_size);
   if (packed == nullptr) {
