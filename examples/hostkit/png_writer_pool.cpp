@@ -61,11 +61,31 @@ std::chrono::steady_clock::time_point PngWriterPool::LastDone() {
   return last_done_;
 }
 
+void PngWriterPool::PrepareSpares(int width, int height) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_pixels_ = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+  }
+  work_ready_.notify_all();
+}
+
 void PngWriterPool::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
+  const auto spare_wanted = [this] { return spare_pixels_ > 0 && pictures_ < capacity_ + threads_.size(); };
   for (;;) {
-    work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
+    work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty() || spare_wanted(); });
+    if (queue_.empty() && !spare_wanted()) return;
+    if (spare_wanted()) {
+      ++pictures_;
+      const size_t pixels = spare_pixels_;
+      lock.unlock();
+      Picture spare;
+      spare.pixels.assign(pixels, 0);
+      lock.lock();
+      spares_.push_back(std::move(spare));
+      room_ready_.notify_all();
+      continue;
+    }
     Job job = std::move(queue_.front());
     queue_.pop_front();
     ++busy_;

@@ -32,6 +32,9 @@ class PngWriterPool {
   // page touches memory already mapped; an empty one while fewer pictures than queue slots
   // and workers exist, and otherwise one as soon as a worker has written its picture.
   Picture TakeSpare();
+  // Has the workers make spare pictures of the size (as many as may ever be in use), so that
+  // the caller's captures find their memory ready instead of clearing it themselves.
+  void PrepareSpares(int width, int height);
   // Waits until every queued picture is written; the count written, and the first problem
   // (by label order of submission) in *first_problem when one was met.
   int32_t Finish(std::string* first_problem);
@@ -56,7 +59,8 @@ class PngWriterPool {
   std::deque<Job> queue_;
   std::vector<Picture> spares_;
   size_t capacity_;
-  size_t pictures_ = 0;  // pictures handed out empty: the most that are ever in use at once
+  size_t pictures_ = 0;  // pictures made: handed out empty or prepared by a worker
+  size_t spare_pixels_ = 0;  // the size of the pictures PrepareSpares asked for; 0: none
   int busy_ = 0;
   bool stopping_ = false;
   int64_t submitted_ = 0;
