@@ -187,7 +187,9 @@ bool PixelPlotter::Inside(int x, int y) const {
   if (!data_ || x < 0 || y < 0 || x >= dc_.width || y >= dc_.height) return false;
   const int sx = x + dc_.surface_origin.x, sy = y + dc_.surface_origin.y;
   if (sx < 0 || sy < 0 || sx >= surface_width_ || sy >= surface_height_) return false;
-  return !clip_ || clip_->Contains(x, y);
+  if (!clip_) return true;
+  if (x >= last_box_.left && x < last_box_.right && y >= last_box_.top && y < last_box_.bottom) return true;
+  return clip_->Contains(x, y, &last_box_);
 }
 
 void PixelPlotter::Plot(int x, int y, COLORREF color) {
