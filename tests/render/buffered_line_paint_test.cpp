@@ -72,9 +72,13 @@ class BufferedLinePaintTest : public ::testing::Test {
   HWND window_ = nullptr;
 };
 
-std::vector<COLORREF> Rows(const std::vector<COLORREF>& pixels, int top, int bottom) {
-  return std::vector<COLORREF>(pixels.begin() + static_cast<ptrdiff_t>(top) * kWidth,
-                               pixels.begin() + static_cast<ptrdiff_t>(bottom) * kWidth);
+// Pixels of rows [top, bottom) that differ between two pictures of the client area.
+int DifferingPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int top, int bottom) {
+  int differing = 0;
+  for (size_t i = static_cast<size_t>(top) * kWidth; i < static_cast<size_t>(bottom) * kWidth; ++i) {
+    differing += a[i] != b[i] ? 1 : 0;
+  }
+  return differing;
 }
 
 TEST_F(BufferedLinePaintTest, PartOfTheWindowPaintsAsInTheWholeWindow) {
@@ -90,13 +94,12 @@ TEST_F(BufferedLinePaintTest, PartOfTheWindowPaintsAsInTheWholeWindow) {
     GetClientRect(window_, &client);
     const int height = client.bottom;
     const std::vector<COLORREF> whole = Paint(RECT{0, 0, kWidth, kHeight});
-    int ink = 0;
-    for (COLORREF colour : Rows(whole, 0, height)) ink += colour != 0xFFFFFF ? 1 : 0;
-    EXPECT_GT(ink, 2000) << "the lines show";
+    const std::vector<COLORREF> white(whole.size(), 0xFFFFFF);
+    EXPECT_GT(DifferingPixels(whole, white, 0, height), 2000) << "the lines show";
     // Bands that start and end inside lines, so each band's first line is cut.
     for (const auto& [top, bottom] : {std::pair{0, 97}, std::pair{97, 211}, std::pair{211, height}}) {
       const std::vector<COLORREF> part = Paint(RECT{0, top, kWidth, bottom});
-      EXPECT_EQ(Rows(part, top, bottom), Rows(whole, top, bottom)) << "rows " << top << " to " << bottom;
+      EXPECT_EQ(DifferingPixels(part, whole, top, bottom), 0) << "rows " << top << " to " << bottom;
     }
     DestroyWindow(window_);
     window_ = nullptr;
