@@ -5,9 +5,11 @@
 // Usage: wrenfold_host [--out FOLDER] [book.txt | document.qd]; without a book it reads the one
 // kept in examples/texts, without a folder it writes into build/out (./out when there is no
 // build folder). A ".qd" file is a native document, opened with QDM_LOAD as a host opens one.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,7 +23,7 @@
 #include "hostkit/pdf_print.h"
 #include "hostkit/png_writer_pool.h"
 #include "hostkit/stopwatch.h"
-#include "hostkit/svg_check.h"
+#include "hostkit/svg_writer_pool.h"
 #include "qd34.h"
 
 namespace {
@@ -177,92 +179,120 @@ std::string ErrorText(DWORD code) {
   return text;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-// Every page as SVG, each written to its file and parsed back; the time of the component's
-// answers apart from writing and parsing.
+// Every page as SVG, each written to its file and parsed back (on worker threads while the
+// component answers for the next page); the time of the component's answers apart from
+// writing and parsing.
 void ExportSvgPages(const host::ComponentLibrary& component, HWND editor, int32_t pages,
                     const host::OutputFolder& folder) {
-  int32_t written = 0;
-  int32_t parsed = 0;
-  int64_t bytes = 0;
+  constexpr int kSvgWorkers = 2;
+  int32_t unanswered_page = 0;
+  std::string unanswered;
   double render_ms = 0;
-  std::string first_problem;
   const host::Stopwatch total;
-  for (int32_t page = 1; page <= pages; ++page) {
-    std::string svg;
-    const host::Stopwatch rendering;
-    const bool answered = host::FetchPageSvg(editor, page, &svg);
-    render_ms += rendering.Milliseconds();
-    std::string why;
-    if (!answered) {
-      why = "no SVG (error " + ErrorText(component.TakeError()) + ")";
-    } else if (!WriteFile(folder.PagePath(page, "svg"), svg)) {
-      why = "not written";
-    } else {
-      ++written;
-      bytes += static_cast<int64_t>(svg.size());
-      if (host::CheckSvg(svg, &why)) ++parsed;
+  host::SvgWriterPool::Outcome outcome;
+  {
+    host::SvgWriterPool pool(kSvgWorkers);
+    for (int32_t page = 1; page <= pages; ++page) {
+      std::u16string svg;
+      const host::Stopwatch rendering;
+      const bool answered = host::FetchPageSvgUtf16(editor, page, &svg);
+      render_ms += rendering.Milliseconds();
+      if (answered) {
+        pool.Write(page, std::move(svg), folder.PagePath(page, "svg"));
+      } else if (unanswered_page == 0) {
+        unanswered_page = page;
+        unanswered = "no SVG (error " + ErrorText(component.TakeError()) + ")";
+      }
     }
-    if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+    outcome = pool.Finish();
   }
   const double total_ms = total.Milliseconds();
+  std::string first_problem;
+  if (unanswered_page != 0 && (outcome.problem_page == 0 || unanswered_page < outcome.problem_page)) {
+    first_problem = "page " + std::to_string(unanswered_page) + ": " + unanswered;
+  } else if (outcome.problem_page != 0) {
+    first_problem = "page " + std::to_string(outcome.problem_page) + ": " + outcome.problem;
+  }
+  const int32_t written = outcome.written;
+  const int32_t parsed = outcome.parsed;
   std::printf("svg: %s of %s pages written, %s, in %.1f ms (%.1f ms a page from the component); %s parse as SVG\n",
-              Grouped(written).c_str(), Grouped(pages).c_str(), Size(bytes).c_str(), total_ms,
+              Grouped(written).c_str(), Grouped(pages).c_str(), Size(outcome.bytes).c_str(), total_ms,
               pages > 0 ? render_ms / pages : 0.0, written > 0 && parsed == written ? "all" : Grouped(parsed).c_str());
   if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
 }
 
-// Every page as the window shows it, one client-area picture each: captured here, on the
-// window's thread, and encoded as PNG on worker threads meanwhile.
-void ExportPngPages(host::EditorSession& session, int32_t pages, const host::OutputFolder& folder) {
-  int32_t captured = 0;
-  std::string first_problem;
-  session.PaintOwnBackground();
-  const host::Stopwatch watch;
-  double capture_ms = 0;
-  const int workers = host::PngWriterPool::DefaultWorkers();
-  int32_t written = 0;
-  {
-    host::PngWriterPool pool(workers);
+// Every page as the window shows it, one client-area picture each: captured on the window's
+// thread, and encoded as PNG on worker threads meanwhile. The workers go on while the book is
+// printed; Report waits for the last file, so the time reported runs from the first capture
+// to the last file written.
+class PngExport {
+ public:
+  explicit PngExport(int32_t pages) : pages_(pages), pool_(workers_) {}
+
+  void Capture(host::EditorSession& session, const host::OutputFolder& folder) {
+    session.PaintOwnBackground();
+    watch_.emplace();
     host::ClientCamera camera;
-    for (int32_t page = 1; page <= pages; ++page) {
+    for (int32_t page = 1; page <= pages_; ++page) {
       std::string why;
-      host::Picture picture = pool.TakeSpare();
+      host::Picture picture = pool_.TakeSpare();
       const host::Stopwatch capturing;
       if (!session.ShowPage(page)) {
         why = "the page cannot be scrolled into view";
       } else if (camera.Capture(session.editor(), &picture, &why)) {
-        ++captured;
-        capture_ms += capturing.Milliseconds();
-        pool.Write(std::move(picture), folder.PagePath(page, "png"), "page " + std::to_string(page));
+        if (captured_ == 0) pool_.PrepareSpares(picture.width, picture.height);
+        ++captured_;
+        capture_ms_ += capturing.Milliseconds();
+        pool_.Write(std::move(picture), folder.PagePath(page, "png"), "page " + std::to_string(page));
       }
-      if (!why.empty() && first_problem.empty()) first_problem = "page " + std::to_string(page) + ": " + why;
+      if (!why.empty() && first_problem_.empty()) first_problem_ = "page " + std::to_string(page) + ": " + why;
     }
-    std::string encoding_problem;
-    written = pool.Finish(&encoding_problem);
-    if (first_problem.empty()) first_problem = encoding_problem;
+    captured_at_ = std::chrono::steady_clock::now();
   }
-  const double png_ms = watch.Milliseconds();
-  RECT client = {};
-  GetClientRect(session.editor(), &client);
-  std::printf("png: %s of %s pages written, %dx%d pixels each, in %.1f ms (%.1f ms a page captured; %d threads encoding)\n",
-              Grouped(written).c_str(), Grouped(pages).c_str(), static_cast<int>(client.right),
-              static_cast<int>(client.bottom), png_ms, captured > 0 ? capture_ms / captured : 0.0, workers);
-  if (!first_problem.empty()) std::printf("  first problem: %s\n", first_problem.c_str());
+
+  void Report(HWND editor) {
+    std::string encoding_problem;
+    const int32_t written = pool_.Finish(&encoding_problem);
+    if (first_problem_.empty()) first_problem_ = encoding_problem;
+    const double png_ms = watch_ ? watch_->MillisecondsUntil(std::max(captured_at_, pool_.LastDone())) : 0.0;
+    RECT client = {};
+    GetClientRect(editor, &client);
+    std::printf("png: %s of %s pages written, %dx%d pixels each, in %.1f ms (%.1f ms a page captured; %d threads encoding)\n",
+                Grouped(written).c_str(), Grouped(pages_).c_str(), static_cast<int>(client.right),
+                static_cast<int>(client.bottom), png_ms, captured_ > 0 ? capture_ms_ / captured_ : 0.0, workers_);
+    if (!first_problem_.empty()) std::printf("  first problem: %s\n", first_problem_.c_str());
+  }
+
+ private:
+  const int32_t pages_;
+  const int workers_ = host::PngWriterPool::DefaultWorkers();
+  host::PngWriterPool pool_;
+  std::optional<host::Stopwatch> watch_;
+  std::chrono::steady_clock::time_point captured_at_{};
+  int32_t captured_ = 0;
+  double capture_ms_ = 0;
+  std::string first_problem_;
+};
+
+struct PrintedBook {
+  host::PrintReport report;
+  double print_ms = 0;
+};
+
+PrintedBook PrintBook(const host::ComponentLibrary& component, HWND editor, int32_t pages,
+                      const host::OutputFolder& folder) {
+  const host::Stopwatch watch;
+  PrintedBook book;
+  book.report = host::PrintToPdf(component, editor, pages, folder.path(), folder.FilePath("book.pdf"));
+  book.print_ms = watch.Milliseconds();
+  return book;
 }
 
-void PrintBook(const host::ComponentLibrary& component, HWND editor, int32_t pages, const host::OutputFolder& folder) {
-  const host::Stopwatch watch;
-  const host::PrintReport report = host::PrintToPdf(component, editor, pages, folder.path(), folder.FilePath("book.pdf"));
-  const double print_ms = watch.Milliseconds();
+void ReportPrintedBook(const PrintedBook& book) {
+  const host::PrintReport& report = book.report;
   if (report.printed) {
     std::printf("pdf: pages 1 to %s printed in %.1f ms; %s pages, %s in %s\n", Grouped(report.pages_asked).c_str(),
-                print_ms, Grouped(report.pdf_pages).c_str(), Size(report.pdf_bytes).c_str(),
+                book.print_ms, Grouped(report.pdf_pages).c_str(), Size(report.pdf_bytes).c_str(),
                 report.pdf_path.c_str());
   } else {
     std::printf("pdf: not printed: %s (error %s)\n", report.problem.c_str(), ErrorText(report.error).c_str());
@@ -277,8 +307,13 @@ void ExportBook(const host::ComponentLibrary& component, host::EditorSession& se
               counting.Milliseconds(), folder.path().c_str());
   if (pages <= 0) return;
   ExportSvgPages(component, session.editor(), pages, folder);
-  ExportPngPages(session, pages, folder);
-  PrintBook(component, session.editor(), pages, folder);
+  PngExport png(pages);
+  png.Capture(session, folder);
+  // The book prints while the last pictures are still being encoded; each line reports its
+  // own phase, in the usual order.
+  const PrintedBook book = PrintBook(component, session.editor(), pages, folder);
+  png.Report(session.editor());
+  ReportPrintedBook(book);
 }
 
 int Run(const Options& options) {

@@ -18,6 +18,7 @@
 #include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/draw_text.h"
+#include "render/line_bitmap.h"
 #include "render/line_paint_context.h"
 #include "render/line_painting.h"
 #include "render/range_field_highlights.h"
@@ -118,6 +119,12 @@ bool PrepareLineBackground(HWND window, HDC dc, HDC memory, const RECT& rect, co
   return true;
 }
 
+// True when PrepareLineBackground paints every pixel of the line bitmap.
+bool BackgroundCoversLine(HWND window, const CEditorInstance* instance) {
+  if (IsOpaque(instance) || GetParent(window) == nullptr) return instance->background_color != kNoColour;
+  return true;
+}
+
 void PaintIntoBitmap(HWND window, HDC memory, HDC measuring_dc, const RECT& rect, int32_t line_top_pixels,
                      const LineFormatRecord& record, TextBlockAccess* access, CEditorInstance* instance,
                      CTextBlock* block, const SectionGeometry* geometry) {
@@ -172,7 +179,7 @@ ErrorCode PaintLineBuffered(HWND window, HDC dc, HDC measuring_dc, const LineFor
   if (width <= 0 || height <= 0) return kOk;
   HDC memory = CreateCompatibleDC(dc);
   (void)ResetMapping(dc);
-  HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+  HBITMAP bitmap = memory ? TakeLineBitmap(dc, width, height, BackgroundCoversLine(window, instance)) : nullptr;
   if (bitmap) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     if (PrepareLineBackground(window, dc, memory, rect, record, block, instance)) {
@@ -181,7 +188,7 @@ ErrorCode PaintLineBuffered(HWND window, HDC dc, HDC measuring_dc, const LineFor
       BitBlt(dc, rect.left, rect.top, width, height, memory, 0, 0, SRCCOPY);
     }
     SelectObject(memory, old);
-    DeleteObject(bitmap);
+    GiveBackLineBitmap(bitmap);
   }
   if (memory) DeleteDC(memory);
   RestoreMapping(dc, saved);

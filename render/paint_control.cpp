@@ -17,6 +17,7 @@
 #include "qdwin/user.h"
 #include "render/control_background.h"
 #include "render/draw_fills.h"
+#include "render/line_bitmap.h"
 #include "render/line_paint_context.h"
 #include "render/page_view_painting.h"
 #include "render/shared_background.h"
@@ -44,6 +45,8 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   SharedBackground& shared = GetSharedBackground();
   if (shared.served_window == window || IsRectEmpty(&paint)) return;
   if (instance->style_options & kStyleNoDisplay) return;
+  // The lines of this paint share their bitmaps; none outlives it.
+  const LineBitmapScope line_bitmaps;
   FillPaintRect(dc, instance, paint);
   PaintPageView(window, instance, dc, paint);
   (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
@@ -185,6 +188,9 @@ void PaintBorder(HWND window, CEditorInstance* instance, HDC dc) {
   if (!dc) ReleaseDC(window, used);
 }
 
-void DeleteSharedDrawingObject() { DeleteSharedBackground(); }
+void DeleteSharedDrawingObject() {
+  DeleteSharedBackground();
+  DeleteLineBitmap();
+}
 
 }  // namespace qd

@@ -52,7 +52,11 @@ bool ToUtf8(const WCHAR* text, size_t units, std::string* utf8) {
 
 }  // namespace
 
-bool FetchPageSvg(HWND editor, int32_t page, std::string* svg) {
+namespace {
+
+// Asks for the page and hands the answered text, before its terminator, to `take`.
+template <typename Take>
+bool WithPageText(HWND editor, int32_t page, Take take) {
   PageSvgRequest request = {};
   request.size = sizeof(request);
   request.export_flags = kPageSvgFlags;
@@ -61,9 +65,53 @@ bool FetchPageSvg(HWND editor, int32_t page, std::string* svg) {
   if (!block.get()) return false;
   const auto* text = static_cast<const WCHAR*>(GlobalLock(block.get()));
   if (!text) return false;
-  const bool converted = ToUtf8(text, UnitsBeforeTerminator(text, GlobalSize(block.get())), svg);
+  const bool taken = take(text, UnitsBeforeTerminator(text, GlobalSize(block.get())));
   GlobalUnlock(block.get());
-  return converted && !svg->empty();
+  return taken;
+}
+
+}  // namespace
+
+bool FetchPageSvg(HWND editor, int32_t page, std::string* svg) {
+  return WithPageText(editor, page,
+                      [&](const WCHAR* text, size_t units) { return ToUtf8(text, units, svg) && !svg->empty(); });
+}
+
+bool FetchPageSvgUtf16(HWND editor, int32_t page, std::u16string* svg) {
+  return WithPageText(editor, page, [&](const WCHAR* text, size_t units) {
+    svg->assign(text, units);
+    return units > 0;
+  });
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
 }
 
 }  // namespace host

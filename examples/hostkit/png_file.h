@@ -1,8 +1,9 @@
 // Writing a picture of 32-bit pixels (blue, green, red, unused: a top-down DIB's bytes) as an
 // 8-bit RGB PNG file. zlib compresses at its fastest level with the "up" filter on every row:
 // a page is mostly rows equal to the row above, which that filter turns into zeros, so the
-// files stay small while the encoding costs a few milliseconds a page. The function keeps no
-// state, so pictures may be written on several threads at once.
+// files stay small while the encoding costs a few milliseconds a page. Each thread keeps its
+// own scratch buffers and nothing else is shared, so pictures may be written on several
+// threads at once.
 #pragma once
 
 #include <cstdint>

@@ -41,4 +41,6 @@ bool CheckSvg(const std::string& utf8, std::string* why) {
   return true;
 }
 
+void PrepareSvgChecks() { xmlInitParser(); }
+
 }  // namespace host

@@ -124,16 +124,20 @@ void TextBuffer::AppendEscapedAttribute(const std::vector<char32_t>& code_points
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string result;
-  result.reserve(utf8.size());
+  // Never more code units than bytes: written in place, then cut to length.
+  std::u16string result(utf8.size(), u'\0');
+  char16_t* out = result.data();
+  size_t written = 0;
   for (size_t i = 0; i < utf8.size();) {
     auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out[written++] = byte;
+      ++i;
+      continue;
+    }
     char32_t value;
     size_t extra;
-    if (byte < 0x80) {
-      value = byte;
-      extra = 0;
-    } else if (byte < 0xE0) {
+    if (byte < 0xE0) {
       value = byte & 0x1F;
       extra = 1;
     } else if (byte < 0xF0) {
@@ -144,19 +148,20 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       extra = 3;
     }
     if (i + extra >= utf8.size()) {
-      result.push_back(0xFFFD);  // a cut sequence; our writer never makes one
+      out[written++] = 0xFFFD;  // a cut sequence; our writer never makes one
       break;
     }
     for (size_t k = 1; k <= extra; ++k) value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += extra + 1;
     if (value >= 0x10000) {
       value -= 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+      out[written++] = static_cast<char16_t>(0xD800 + (value >> 10));
+      out[written++] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
     } else {
-      result.push_back(static_cast<char16_t>(value));
+      out[written++] = static_cast<char16_t>(value);
     }
   }
+  result.resize(written);
   return result;
 }
 

@@ -40,6 +40,85 @@ TEST_F(GdiBlitTest, BitBltCopiesExactly) {
   EXPECT_EQ(Pixel(9, 5), RGB(255, 255, 255));
 }
 
+// A DIB section whose pixels carry every kind of alpha byte: a 1:1 copy takes their colour
+// bits alone, however the source was written.
+TEST_F(GdiBlitTest, BitBltFromDibSectionTakesColourBitsWhateverTheAlpha) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = -1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  const uint32_t pixels[4] = {0x00FF8040u, 0x80102030u, 0xFF0000FFu, 0x01FFFFFFu};
+  std::memcpy(bits, pixels, sizeof(pixels));
+  HDC src = CreateCompatibleDC(dc_);
+  HGDIOBJ old = SelectObject(src, dib);
+  EXPECT_TRUE(BitBlt(dc_, 3, 2, 4, 1, src, 0, 0, SRCCOPY));
+  EXPECT_EQ(Pixel(3, 2), RGB(0xFF, 0x80, 0x40));
+  EXPECT_EQ(Pixel(4, 2), RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(Pixel(5, 2), RGB(0, 0, 0xFF));
+  EXPECT_EQ(Pixel(6, 2), RGB(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(Pixel(2, 2), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(7, 2), RGB(255, 255, 255));
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(dib);
+}
+
+// 1:1 copies that meet the edge of the source, a clip, a mapped destination or their own DC:
+// every pixel where the copy lands, and none elsewhere.
+TEST_F(GdiBlitTest, BitBltCopiesOneToOneAtEdgesClipsAndOverlaps) {
+  struct Case {
+    const char* name;
+    int src_x, src_y;              // the source rectangle's corner (4x4)
+    bool clipped;                  // columns 12.. of the destination excluded
+    bool own_dc;                   // the source is the destination DC itself
+    POINT viewport;                // the destination's viewport origin
+  };
+  const Case cases[] = {
+      {"inside", 0, 0, false, false, {0, 0}},
+      {"past the right and bottom edge", 2, 2, false, false, {0, 0}},
+      {"before the left and top edge", -1, -2, false, false, {0, 0}},
+      {"clipped destination", 0, 0, true, false, {0, 0}},
+      {"moved viewport", 0, 0, false, false, {3, 1}},
+      {"overlapping copy in one DC", 0, 0, false, true, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(RGB(255, 255, 255));
+    HDC src = c.own_dc ? dc_ : (src_ ? src_ : Source(4, 4));
+    if (c.own_dc) {
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) SetPixel(dc_, x, y, RGB(x * 40, y * 40, 7));
+    }
+    std::vector<COLORREF> expected = Pixels(dc_, width_, height_);
+    const int dx = c.own_dc ? 2 : 10, dy = c.own_dc ? 1 : 5;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const int tx = dx + x + c.viewport.x, ty = dy + y + c.viewport.y;
+        if (c.clipped && tx >= 12) continue;
+        const int sx = c.src_x + x, sy = c.src_y + y;
+        COLORREF colour = RGB(0, 0, 0);  // outside the source is black
+        if (c.own_dc) {
+          colour = RGB(sx * 40, sy * 40, 7);
+        } else if (sx >= 0 && sy >= 0 && sx < 4 && sy < 4) {
+          colour = ((sx + sy) % 2) ? RGB(200, 0, 0) : RGB(0, 0, 200);
+        }
+        expected[size_t(ty * width_ + tx)] = colour;
+      }
+    }
+    const int saved = SaveDC(dc_);
+    if (c.clipped) ExcludeClipRect(dc_, 12, 0, width_, height_);
+    SetViewportOrgEx(dc_, c.viewport.x, c.viewport.y, nullptr);
+    EXPECT_TRUE(BitBlt(dc_, dx, dy, 4, 4, src, c.src_x, c.src_y, SRCCOPY));
+    RestoreDC(dc_, saved);
+    EXPECT_EQ(Pixels(dc_, width_, height_), expected);
+  }
+}
+
 TEST_F(GdiBlitTest, BitBltWithSrcInvertTwiceRestores) {
   HDC src = Source(4, 4);
   const std::vector<COLORREF> before = Pixels(dc_, 8, 8);

@@ -142,6 +142,45 @@ TEST_F(GdiPrintingTest, TwoPagesMakeAPdfWithTwoPages) {
   EXPECT_NE(text.find("Second page text"), std::string::npos) << text;
 }
 
+// Text beyond ASCII keeps its characters in the PDF: one, two and three UTF-8 bytes each.
+TEST_F(GdiPrintingTest, PrintedTextReadsBackCharacterForCharacter) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  HDC dc = CreateDCW(u"WINSPOOL", u"QD PDF Printer", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const std::string path = (folder_ / "characters.pdf").string();
+  const std::u16string output = Utf16(path);
+  DOCINFOW info{sizeof(DOCINFOW), u"Characters", output.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  LOGFONTW lf{};
+  lf.lfHeight = -100;
+  const std::u16string face = u"Arial";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  struct Line {
+    const char16_t* text;
+    const char* utf8;
+  };
+  const Line lines[] = {
+      {u"plain words", "plain words"},
+      {u"caf\u00e9 na\u00efve \u00fcber", "caf\xc3\xa9 na\xc3\xafve \xc3\xbc" "ber"},
+      {u"\u20ac 5 \u2014 \u03a9mega", "\xe2\x82\xac 5 \xe2\x80\x94 \xce\xa9mega"},
+  };
+  int y = 600;
+  for (const Line& line : lines) {
+    ExtTextOutW(dc, 600, y, 0, nullptr, line.text, UINT(std::char_traits<char16_t>::length(line.text)), nullptr);
+    y += 300;
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::string text = RunCommand("pdftotext '" + path + "' -");
+  for (const Line& line : lines) EXPECT_NE(text.find(line.utf8), std::string::npos) << line.utf8 << "\n" << text;
+}
+
 TEST_F(GdiPrintingTest, WithoutAnOutputTheJobGoesToTheSpoolFolder) {
   setenv("QDWIN_SPOOL_DIR", folder_.c_str(), 1);
   HDC dc = CreateDCW(nullptr, u"QD PDF Printer", nullptr, nullptr);

@@ -73,11 +73,12 @@ void Monochrome(cairo_surface_t* image, COLORREF background) {
   cairo_surface_mark_dirty(image);
 }
 
-void PaintImage(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, double alpha) {
+// `image` with its (0,0) at `origin` (device pixels), painted within dest.
+void PaintImageAt(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, POINT origin, double alpha) {
   cairo_t* cr = BeginCairo(dc);
   cairo_rectangle(cr, dest.left, dest.top, Width(dest), Height(dest));
   cairo_clip(cr);
-  cairo_set_source_surface(cr, image, dest.left, dest.top);
+  cairo_set_source_surface(cr, image, origin.x, origin.y);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   if (alpha >= 1.0) {
     if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_RGB24) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -88,6 +89,40 @@ void PaintImage(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, dou
   cairo_reset_clip(cr);
   dc.ClipChanged();
   EndCairo(dc);
+}
+
+void PaintImage(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, double alpha) {
+  PaintImageAt(dc, dest, image, POINT{dest.left, dest.top}, alpha);
+}
+
+// A 1:1 copy of colour pixels that lie inside their image paints straight from that image:
+// the scaled copy would hold the same bits (read as RGB24, as here), so the pixels are the
+// same without making it. Other cases answer false and take the general road.
+bool CopyDirectly(DeviceContext& dc, const RECT& whole, const RECT& dest, const BlitSource& source) {
+  if (source.mono || dc.bits_pixel == 1 || source.surface == dc.surface || dc.state.stretch_mode == HALFTONE) return false;
+  if (Width(whole) != Width(source.rect) || Height(whole) != Height(source.rect)) return false;
+  if (cairo_surface_get_type(source.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_get_type(dc.surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(source.surface);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+  const int width = cairo_image_surface_get_width(source.surface);
+  const int height = cairo_image_surface_get_height(source.surface);
+  const RECT& s = source.rect;
+  if (s.left < 0 || s.top < 0 || s.right > width || s.bottom > height) return false;
+  cairo_surface_flush(source.surface);
+  cairo_surface_t* image =
+      format == CAIRO_FORMAT_RGB24
+          ? cairo_surface_reference(source.surface)
+          : cairo_image_surface_create_for_data(cairo_image_surface_get_data(source.surface), CAIRO_FORMAT_RGB24,
+                                                width, height, cairo_image_surface_get_stride(source.surface));
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return false;
+  }
+  PaintImageAt(dc, dest, image, POINT{whole.left - s.left, whole.top - s.top}, 1.0);
+  cairo_surface_destroy(image);
+  return true;
 }
 
 void FillSolid(DeviceContext& dc, const RECT& dest, COLORREF color) {
@@ -120,6 +155,8 @@ bool BlitToDevice(DeviceContext& dc, const RECT& whole, const BlitSource& source
     return true;
   }
   if (rop3 == 0xF0 && brush.Null()) return true;
+
+  if (rop3 == 0xCC && CopyDirectly(dc, whole, dest, source)) return true;
 
   cairo_surface_t* scaled = nullptr;
   if (uses_source) {

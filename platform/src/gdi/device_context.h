@@ -77,6 +77,8 @@ class Region {
   void Xor(const Region& other);
   void Offset(int dx, int dy);
   bool Contains(int x, int y) const;
+  // Contains, and the band rectangle holding the point in *box when it does.
+  bool Contains(int x, int y, RECT* box) const;
   bool Overlaps(const RECT& rect) const;
   bool Equals(const Region& other) const;
 

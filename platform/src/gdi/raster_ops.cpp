@@ -2,6 +2,7 @@
 #include "gdi/raster_ops.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace qdwin::gdi {
 
@@ -15,7 +16,10 @@ uint8_t Rop3FromRop2(int rop2) {
   return rop3;
 }
 
-uint32_t ApplyRop3(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d) {
+namespace {
+
+// ApplyRop3's body, inlined into the pixel loops.
+inline uint32_t Rop3Pixel(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d) {
   switch (rop3) {  // the common ones without the loop
     case 0xCC: return s | 0xFF000000u;
     case 0xF0: return p | 0xFF000000u;
@@ -32,6 +36,10 @@ uint32_t ApplyRop3(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d) {
   }
   return result | 0xFF000000u;
 }
+
+}  // namespace
+
+uint32_t ApplyRop3(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d) { return Rop3Pixel(rop3, p, s, d); }
 
 bool RopUsesPattern(uint8_t rop3) { return ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F); }
 bool RopUsesSource(uint8_t rop3) {
@@ -133,6 +141,18 @@ void RasterOp(DeviceContext& dc, const RECT& rect, uint8_t rop3, const BrushSamp
     for (int y = r.top; y < r.bottom; ++y) {
       const int sy = y + dc.surface_origin.y;
       if (sy < 0 || sy >= sh) continue;
+      if (!mask_data && !brush) {
+        // Neither mask nor pattern: the row's pixels inside the surface, in one tight loop.
+        const int from = std::max(r.left, -dc.surface_origin.x);
+        const int to = std::min(r.right, sw - dc.surface_origin.x);
+        const ptrdiff_t at = ptrdiff_t{sy} * stride + dc.surface_origin.x;
+        const ptrdiff_t src_at = ptrdiff_t{y - rect.top} * src_stride - rect.left;
+        for (int x = from; x < to; ++x) {
+          uint32_t& d = data[at + x];
+          d = Rop3Pixel(rop3, 0, src ? src[src_at + x] : 0, d);
+        }
+        continue;
+      }
       for (int x = r.left; x < r.right; ++x) {
         const int sx = x + dc.surface_origin.x;
         if (sx < 0 || sx >= sw) continue;
@@ -167,13 +187,15 @@ bool PixelPlotter::Inside(int x, int y) const {
   if (!data_ || x < 0 || y < 0 || x >= dc_.width || y >= dc_.height) return false;
   const int sx = x + dc_.surface_origin.x, sy = y + dc_.surface_origin.y;
   if (sx < 0 || sy < 0 || sx >= surface_width_ || sy >= surface_height_) return false;
-  return !clip_ || clip_->Contains(x, y);
+  if (!clip_) return true;
+  if (x >= last_box_.left && x < last_box_.right && y >= last_box_.top && y < last_box_.bottom) return true;
+  return clip_->Contains(x, y, &last_box_);
 }
 
 void PixelPlotter::Plot(int x, int y, COLORREF color) {
   if (!Inside(x, y)) return;
   uint32_t& d = data_[(y + dc_.surface_origin.y) * stride_ + x + dc_.surface_origin.x];
-  d = ApplyRop3(rop3_, PixelOf(color), 0, d);
+  d = Rop3Pixel(rop3_, PixelOf(color), 0, d);
   touched_ = true;
 }
 

@@ -65,6 +65,8 @@ class PixelPlotter {
   int stride_ = 0;
   int surface_width_ = 0, surface_height_ = 0;
   std::shared_ptr<Region> clip_;
+  // The clip rectangle the last point inside fell in: a line's next points mostly do too.
+  mutable RECT last_box_{0, 0, 0, 0};
   bool touched_ = false;
 };
 

@@ -72,6 +72,13 @@ bool Region::Contains(int x, int y) const {
   return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&region_), x, y, nullptr);
 }
 
+bool Region::Contains(int x, int y, RECT* box) const {
+  pixman_box32_t found{};
+  if (!pixman_region32_contains_point(const_cast<pixman_region32_t*>(&region_), x, y, &found)) return false;
+  *box = RECT{found.x1, found.y1, found.x2, found.y2};
+  return true;
+}
+
 bool Region::Overlaps(const RECT& rect) const {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
   pixman_box32_t box{rect.left, rect.top, rect.right, rect.bottom};

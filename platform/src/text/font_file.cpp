@@ -1,12 +1,31 @@
 // Opening a face and reading the facts of its tables (see font_file.h).
 #include "text/font_file.h"
 
+#include <array>
+#include <atomic>
 #include <unordered_map>
 
 #include FT_TRUETYPE_TABLES_H
 
 namespace qdwin::text {
 namespace {
+
+// GlyphOf answers, direct-mapped by file and code point: text asks for the same few
+// characters of the same few faces over and over. Each entry holds its whole key beside the
+// glyph, so a relaxed atomic read either finds its own answer or misses; the table lives in
+// static storage, not on the heap.
+constexpr size_t kGlyphCacheSize = 4096;
+constexpr uint64_t kCachedEntry = uint64_t{1} << 63;
+std::array<std::atomic<uint64_t>, kGlyphCacheSize> glyph_cache;
+std::atomic<uint32_t> next_serial{1};
+
+uint64_t CacheKey(uint32_t serial, uint32_t codepoint) {
+  return kCachedEntry | (uint64_t{serial & 0xFFFFFF} << 38) | (uint64_t{codepoint & 0x1FFFFF} << 17);
+}
+
+size_t CacheSlot(uint32_t serial, uint32_t codepoint) {
+  return (codepoint ^ (serial * 0x9E3779B1u >> 20)) & (kGlyphCacheSize - 1);
+}
 
 // OS/2 code page bits and the Windows character sets they stand for, in enumeration order.
 struct CodePageCharset {
@@ -36,6 +55,7 @@ std::unique_ptr<FontFile> FontFile::Open(FT_Library library, const std::string& 
   std::unique_ptr<FontFile> file(new FontFile());
   file->path_ = path;
   file->index_ = index;
+  file->serial_ = next_serial.fetch_add(1, std::memory_order_relaxed);
   if (FT_New_Face(library, path.c_str(), index, &file->ft_face_) != 0) {
     file->ft_face_ = nullptr;
     return nullptr;
@@ -192,6 +212,18 @@ uint32_t FontFile::ShapingCodepoint(uint32_t codepoint) const {
 }
 
 uint32_t FontFile::GlyphOf(uint32_t codepoint) const {
+  // Keys hold 24 bits of serial and 21 of code point; anything wider is looked up each time.
+  if (codepoint > 0x10FFFF || serial_ > 0xFFFFFF) return LookUpGlyph(codepoint);
+  const uint64_t key = CacheKey(serial_, codepoint);
+  std::atomic<uint64_t>& slot = glyph_cache[CacheSlot(serial_, codepoint)];
+  const uint64_t entry = slot.load(std::memory_order_relaxed);
+  if ((entry & ~uint64_t{0x1FFFF}) == key) return static_cast<uint32_t>(entry & 0x1FFFF);
+  const uint32_t glyph = LookUpGlyph(codepoint);
+  if (glyph <= 0x1FFFF) slot.store(key | glyph, std::memory_order_relaxed);
+  return glyph;
+}
+
+uint32_t FontFile::LookUpGlyph(uint32_t codepoint) const {
   hb_codepoint_t glyph = 0;
   if (!hb_font_get_nominal_glyph(hb_font_, ShapingCodepoint(codepoint), &glyph)) return 0;
   return glyph;

@@ -92,6 +92,7 @@ class FontFile {
   void ReadStrikes();
   void ReadSymbolMap();
   void ReadCharsets();
+  uint32_t LookUpGlyph(uint32_t codepoint) const;
 
   std::string path_;
   int index_ = 0;
@@ -105,6 +106,8 @@ class FontFile {
   bool symbol_ = false;
   // Code (0x20..0xFF) to the Unicode code point whose glyph the symbol encoding names.
   std::array<uint32_t, 256> symbol_to_unicode_{};
+  // Names this file in the process-wide cache of GlyphOf answers.
+  uint32_t serial_ = 0;
   std::string style_name_;
   std::vector<uint8_t> charsets_;
 };

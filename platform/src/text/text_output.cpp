@@ -40,6 +40,28 @@ void SetFont(cairo_t* cr, const SizedFont& sized, const FontObject& object) {
   cairo_font_options_destroy(options);
 }
 
+// The character at i (a surrogate pair or one code unit) as UTF-8, an unpaired surrogate as
+// U+FFFD: the bytes Utf16ToUtf8 makes of it, without a string per character.
+void AppendUtf8(std::string* out, const WCHAR* text, int count, int i) {
+  uint32_t c = CodepointAt(text, count, i);
+  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
 // The glyphs, with their text where the surface keeps text (PDF), so it can be read back.
 void ShowGlyphs(cairo_t* cr, const GlyphLayout& layout, const WCHAR* text, int count, bool glyph_indices) {
   if (layout.glyphs.empty()) return;
@@ -49,12 +71,14 @@ void ShowGlyphs(cairo_t* cr, const GlyphLayout& layout, const WCHAR* text, int c
     return;
   }
   std::string utf8;
+  utf8.reserve(static_cast<size_t>(count) + 8);
   std::vector<cairo_text_cluster_t> clusters;
+  clusters.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count;) {
     const int units = CodeUnitsAt(text, count, i);
-    const std::string piece = Utf16ToUtf8(std::u16string_view(text + i, static_cast<size_t>(units)));
-    clusters.push_back(cairo_text_cluster_t{static_cast<int>(piece.size()), 1});
-    utf8 += piece;
+    const size_t before = utf8.size();
+    AppendUtf8(&utf8, text, count, i);
+    clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), 1});
     i += units;
   }
   cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), layout.glyphs.data(),
