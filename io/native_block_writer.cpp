@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -394,6 +396,12 @@ void Settle(BlockRecordPlan* plan) {
   plan->length = n;
 }
 
+// One field of a packed record written in place; T is the field's type.
+template <typename T>
+inline void StoreField(uint8_t* record, size_t offset, T value) {
+  std::memcpy(record + offset, &value, sizeof(value));
+}
+
 uint16_t StyleNumber(const StyleNode* style) {
   const StyleNode* live = style != nullptr ? GetLiveStyle(const_cast<StyleNode*>(style)) : nullptr;
   return live != nullptr && live->number > 0 ? static_cast<uint16_t>(live->number) : 0;
@@ -430,15 +438,30 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   head.field_data = static_cast<uint16_t>(plan.field_data.size());
   head.flags = plan.flags;
   w->Put(head);
-  for (const PlacedRun& p : plan.runs) {
-    const CharRun& r = *p.run;
-    RunRecord record{p.font_index, p.start, p.length, r.baseline_shift, r.text_color,
-                     no_fields ? uint16_t{0} : r.field_id, no_fields ? uint8_t{0} : r.field_flags,
-                     no_fields ? uint8_t{0} : r.field_type, r.background_color};
-    w->Put(record);
+  if (uint8_t* out = w->Take(plan.runs.size() * sizeof(RunRecord))) {
+    for (const PlacedRun& p : plan.runs) {
+      const CharRun& r = *p.run;
+      StoreField<uint16_t>(out, offsetof(RunRecord, font_index), p.font_index);
+      StoreField<uint16_t>(out, offsetof(RunRecord, start), p.start);
+      StoreField<uint16_t>(out, offsetof(RunRecord, length), p.length);
+      StoreField<int16_t>(out, offsetof(RunRecord, baseline), r.baseline_shift);
+      StoreField<uint32_t>(out, offsetof(RunRecord, text_color), r.text_color);
+      StoreField<uint16_t>(out, offsetof(RunRecord, field_id), no_fields ? uint16_t{0} : r.field_id);
+      StoreField<uint8_t>(out, offsetof(RunRecord, field_flags), no_fields ? uint8_t{0} : r.field_flags);
+      StoreField<uint8_t>(out, offsetof(RunRecord, field_type), no_fields ? uint8_t{0} : r.field_type);
+      StoreField<uint32_t>(out, offsetof(RunRecord, background_color), r.background_color);
+      out += sizeof(RunRecord);
+    }
   }
   for (const PackedFont& f : plan.fonts) w->Put(f.record);
-  for (const PlacedSpan& p : plan.paragraphs) w->Put(ParagraphRecord{p.index, p.start, p.end});
+  if (uint8_t* out = w->Take(plan.paragraphs.size() * sizeof(ParagraphRecord))) {
+    for (const PlacedSpan& p : plan.paragraphs) {
+      StoreField<uint16_t>(out, offsetof(ParagraphRecord, format_index), p.index);
+      StoreField<uint16_t>(out, offsetof(ParagraphRecord, start), p.start);
+      StoreField<uint16_t>(out, offsetof(ParagraphRecord, end), p.end);
+      out += sizeof(ParagraphRecord);
+    }
+  }
   std::vector<ListRecord>& lists = plan.lists;
   std::vector<ParagraphFormatExtension>& format_extensions = plan.format_extensions;
   lists.assign(plan.formats.size(), ListRecord{});
@@ -456,24 +479,28 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   code_page.code_page = GetACP();
   w->Put(code_page);
   for (const ListRecord& l : lists) w->Put(l);
-  for (const PlacedRun& p : plan.runs) {
-    const CharRun& r = *p.run;
-    RunExtension e{};
-    e.style_number = numbered ? StyleNumber(r.style) : 0;
-    e.field_extra = no_fields ? uint8_t{0} : r.field_extra;
-    e.language = r.language;
-    e.field_word = r.field_value;
-    e.field_byte = r.field_byte;
-    e.field_number = r.field_word;
-    e.width_percent = r.width_percent;
-    e.spacing = r.spacing;
-    e.effects = static_cast<uint8_t>(r.effects & 0xFF);
-    w->Put(e);
+  if (uint8_t* out = w->Take(plan.runs.size() * sizeof(RunExtension))) {
+    for (const PlacedRun& p : plan.runs) {
+      const CharRun& r = *p.run;
+      StoreField<uint16_t>(out, offsetof(RunExtension, style_number), numbered ? StyleNumber(r.style) : uint16_t{0});
+      StoreField<uint8_t>(out, offsetof(RunExtension, field_extra), no_fields ? uint8_t{0} : r.field_extra);
+      StoreField<uint8_t>(out, offsetof(RunExtension, reserved), 0);
+      StoreField<uint16_t>(out, offsetof(RunExtension, language), r.language);
+      StoreField<uint32_t>(out, offsetof(RunExtension, field_word), r.field_value);
+      StoreField<uint8_t>(out, offsetof(RunExtension, field_byte), r.field_byte);
+      StoreField<int16_t>(out, offsetof(RunExtension, field_number), r.field_word);
+      StoreField<uint16_t>(out, offsetof(RunExtension, width_percent), r.width_percent);
+      StoreField<int16_t>(out, offsetof(RunExtension, spacing), r.spacing);
+      StoreField<uint8_t>(out, offsetof(RunExtension, effects), static_cast<uint8_t>(r.effects & 0xFF));
+      out += sizeof(RunExtension);
+    }
   }
-  for (const PlacedSpan& p : plan.paragraphs) {
-    ParagraphExtension e{};
-    e.style_number = StyleNumber(p.style);
-    w->Put(e);
+  if (uint8_t* out = w->Take(plan.paragraphs.size() * sizeof(ParagraphExtension))) {
+    for (const PlacedSpan& p : plan.paragraphs) {
+      std::memset(out, 0, sizeof(ParagraphExtension));
+      StoreField<uint16_t>(out, offsetof(ParagraphExtension, style_number), StyleNumber(p.style));
+      out += sizeof(ParagraphExtension);
+    }
   }
   WriteNestedTableBlock(plan.tables, w);
   if (plan.flags & piece_flag::kAnchoredObjects) {

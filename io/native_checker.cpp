@@ -125,6 +125,50 @@ __attribute__((target_clones("avx2", "default"))) uint32_t ScanWideStretches(con
   return s;
 }
 
+#if defined(__clang__)
+inline void StoreStretch(uint8_t* at, const UnitVector* v) {
+  for (int k = 0; k < 4; ++k) std::memcpy(at + k * sizeof(UnitVector), &v[k], sizeof(UnitVector));
+}
+#else
+inline void StoreStretch(uint8_t* at, const UnitVector* v) {
+  auto* loose = reinterpret_cast<LooseUnitVector*>(at);
+  for (int k = 0; k < 4; ++k) loose[k] = v[k];
+}
+#endif
+
+// As ScanWideStretches, over the text being copied to `to`: each stretch is stored as it is
+// scanned, so the text is read once. Stops, as the scan does, at a stretch holding a
+// character not allowed, that stretch not yet copied.
+__attribute__((target_clones("avx2", "default"))) uint32_t CopyWideStretches(uint8_t* to, const uint8_t* from,
+                                                                             uint32_t stretches, uint32_t* marks,
+                                                                             uint32_t* placeholders) {
+  UnitVector mark_lanes{};
+  UnitVector placeholder_lanes{};
+  uint32_t s = 0;
+  for (; s < stretches; ++s) {
+    const size_t offset = size_t{s} * kStretchUnits * 2;
+    UnitVector v[4];
+    LoadStretch(from + offset, v);
+    const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
+    const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
+    const UnitVector low = low01 < low23 ? low01 : low23;
+    if (AnyLane(__builtin_bit_cast(UnitVector, low < 32))) {
+      UnitVector refused{};
+      for (const UnitVector& u : v) {
+        refused |= __builtin_bit_cast(UnitVector, (u - 3) < 6) | __builtin_bit_cast(UnitVector, u == 13) |
+                   __builtin_bit_cast(UnitVector, (u - 15) < 14);
+        mark_lanes -= __builtin_bit_cast(UnitVector, u == 10);
+        placeholder_lanes -= __builtin_bit_cast(UnitVector, u == 1);
+      }
+      if (AnyLane(refused)) break;
+    }
+    StoreStretch(to + offset, v);
+  }
+  *marks += SumLanes(mark_lanes);
+  *placeholders += SumLanes(placeholder_lanes);
+  return s;
+}
+
 // One pass over a piece's text: the paragraph marks and object placeholders, and the first
 // character not allowed (false).
 bool ScanText(const PieceView& piece, uint32_t* marks, uint32_t* placeholders, uint32_t* bad) {
@@ -479,11 +523,34 @@ Fault ReadImageFacts(const uint8_t* data, size_t size, ImageFacts* facts) {
   return {};
 }
 
-}  // namespace
+// The largest style number and section index the checks of a piece compared with their limits.
+void LargestLimited(const PieceContext& c, WrittenPieceCheck* seen) {
+  const PieceBlocks& b = *c.blocks;
+  const PieceFormatHead& h = b.head;
+  uint32_t style = 0;
+  if (c.version >= kFirstWithStyleNumbers && (h.flags & piece_flag::kRunExtensions)) {
+    for (uint32_t i = 0; i < h.runs; ++i) {
+      style = std::max<uint32_t>(style, Item<RunExtension>(c, b.run_extensions, i).style_number);
+    }
+  }
+  if (c.version >= kFirstWithStyleNumbers && (h.flags & piece_flag::kParagraphExtensions)) {
+    for (uint32_t i = 0; i < h.paragraphs; ++i) {
+      style = std::max<uint32_t>(style, Item<ParagraphExtension>(c, b.paragraph_extensions, i).style_number);
+    }
+  }
+  uint16_t section = 0;
+  if (h.flags & piece_flag::kSections) {
+    for (uint32_t i = 0; i < b.section_count; ++i) {
+      section = std::max(section, Item<PieceSectionRecord>(c, b.sections, i).section_index);
+    }
+  }
+  seen->style_number = style;
+  seen->section_index = section;
+}
 
-ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,
-                           uint32_t section_count, uint16_t* last_section, uint64_t* consumed, uint64_t* fault,
-                           const PieceTextCounts* known) {
+ErrorCode CheckPiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count, uint32_t section_count,
+                     uint16_t* last_section, uint64_t* consumed, uint64_t* fault, const PieceTextCounts* known,
+                     WrittenPieceCheck* seen) {
   *consumed = 0;
   *fault = 0;
   NativeCursor cursor = MakeNativeCursor(data, size);
@@ -541,8 +608,39 @@ ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, u
     *fault = record_at + f.at;
     return f.code;
   }
+  if (seen != nullptr) LargestLimited(c, seen);
   *consumed = record_at + record_length;
   return kOk;
+}
+
+}  // namespace
+
+ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,
+                           uint32_t section_count, uint16_t* last_section, uint64_t* consumed, uint64_t* fault,
+                           const PieceTextCounts* known) {
+  return CheckPiece(version, data, size, style_count, section_count, last_section, consumed, fault, known, nullptr);
+}
+
+void CheckWrittenPiece(uint16_t version, const uint8_t* data, size_t size, PieceTextScan* scan) {
+  if (!scan->checked_complete) return;
+  if (scan->checked.empty()) scan->version = version;
+  const size_t index = scan->checked.size();
+  // Without the text's counts the piece is left to the image's check.
+  if (version != scan->version || !scan->complete || scan->pieces.size() != index + 1) {
+    scan->checked_complete = false;
+    return;
+  }
+  WrittenPieceCheck seen;
+  uint16_t last_section = scan->last_section;
+  uint64_t fault = 0;
+  if (CheckPiece(version, data, size, UINT32_MAX, UINT16_MAX, &last_section, &seen.size, &fault, &scan->pieces[index],
+                 &seen) != kOk) {
+    scan->checked_complete = false;
+    return;
+  }
+  seen.last_section = last_section;
+  scan->last_section = last_section;
+  scan->checked.push_back(seen);
 }
 
 bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTextCounts* counts) {
@@ -553,6 +651,19 @@ bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTex
   piece.unit = unit;
   uint32_t bad = 0;
   return ScanText(piece, &counts->marks, &counts->placeholders, &bad);
+}
+
+bool CopyAndScanWideText(uint8_t* to, const uint8_t* from, uint16_t length, PieceTextCounts* counts) {
+  *counts = PieceTextCounts{};
+  const uint32_t copied = CopyWideStretches(to, from, length / kStretchUnits, &counts->marks, &counts->placeholders);
+  const size_t done = size_t{copied} * kStretchUnits * 2;
+  std::memcpy(to + done, from + done, size_t{length} * 2 - done);
+  PieceView piece{};
+  piece.text = to;
+  piece.length = length;
+  piece.unit = 2;
+  uint32_t bad = 0;
+  return ScanUnits(piece, copied * kStretchUnits, length, &counts->marks, &counts->placeholders, &bad);
 }
 
 ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out,
@@ -574,7 +685,18 @@ ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out,
   uint64_t at = sizeof(NativeHeader);
   uint16_t last_section = 0;
   const bool counted = known != nullptr && known->complete && known->pieces.size() == facts.header.piece_count;
+  const bool checked = counted && known->checked_complete && known->checked.size() == facts.header.piece_count &&
+                       known->version == facts.header.version;
   for (uint32_t i = 0; i < facts.header.piece_count; ++i) {
+    if (checked) {
+      // Passed as written; only the limits of the finished image are left to compare.
+      const WrittenPieceCheck& w = known->checked[i];
+      if (w.style_number <= facts.style_count && w.section_index <= facts.section_count && w.size <= size - at) {
+        at += w.size;
+        last_section = w.last_section;
+        continue;
+      }
+    }
     uint64_t consumed = 0;
     uint64_t fault = 0;
     const ErrorCode rc =

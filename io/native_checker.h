@@ -82,14 +82,31 @@ struct PieceTextCounts {
   uint32_t marks = 0;         // paragraph marks
   uint32_t placeholders = 0;  // object placeholders (1)
 };
+// A piece the writer checked as soon as it was written, while its bytes were in the cache.
+// Style numbers and section indexes are bounded by the finished image only: that check lets
+// any through and keeps the largest of each, which the image's check compares with its limits.
+struct WrittenPieceCheck {
+  uint64_t size = 0;           // the piece's bytes
+  uint32_t style_number = 0;   // the largest run or paragraph style number
+  uint16_t section_index = 0;  // the largest section index
+  uint16_t last_section = 0;   // the section index carried on to the next piece
+};
 struct PieceTextScan {
   std::vector<PieceTextCounts> pieces;  // one per piece, in image order
   bool complete = true;                 // false once a piece was not counted
+  // Pieces checked as written (CheckWrittenPiece), in image order, for images of this version.
+  std::vector<WrittenPieceCheck> checked;
+  bool checked_complete = true;  // false once a piece was not checked or held a fault
+  uint16_t version = 0;
+  uint16_t last_section = 0;  // carried from piece to piece as the image's check does
 };
 
 // Scans length units (unit bytes each) of a piece's text as the check does: false when it
 // holds a character the format does not allow.
 [[nodiscard]] bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTextCounts* counts);
+// Copies length units of wide text to `to` (all of them, whatever they hold) and scans them as
+// ScanPieceText does, reading the text once.
+[[nodiscard]] bool CopyAndScanWideText(uint8_t* to, const uint8_t* from, uint16_t length, PieceTextCounts* counts);
 
 // Checks the image in the block. size_out: on success the image's size (see the note on
 // CheckNativeBytes), on a fault its offset, 0 when the block cannot be locked or the version
@@ -98,9 +115,16 @@ struct PieceTextScan {
                                         const PieceTextScan* known = nullptr);
 // The same over bytes: with sections the offset behind the section part, without them 14
 // plus the size of the pieces.
-// known: the counts of every piece's text, taken when complete and one per piece.
+// known: the counts of every piece's text, taken when complete and one per piece; pieces it
+// holds as checked while written are passed when within the image's limits.
 [[nodiscard]] ErrorCode CheckNativeBytes(const uint8_t* data, size_t size, uint64_t* size_out, uint16_t* version_out,
                                          const PieceTextScan* known = nullptr);
+
+// Checks the piece just written at data (its counts the last of scan->pieces) as the check of
+// the image will, but for the limits the finished image sets (see WrittenPieceCheck), and adds
+// it to scan->checked. A piece with a fault is not added and ends the writer's checks: the
+// image's check then reads the piece itself and reports its code and offset.
+void CheckWrittenPiece(uint16_t version, const uint8_t* data, size_t size, PieceTextScan* scan);
 
 // One piece at data (bounded by size); last_section carries the index from piece to piece
 // (null: none). *consumed gets the piece's size, *fault the fault's offset from data.

@@ -66,6 +66,18 @@ class RecordWriter {
     if (n > 0) std::memcpy(at_, bytes, n);
     at_ += n;
   }
+  // n bytes the caller writes in place, every one of them: null, and the writer overflowed,
+  // when they do not fit. Records built field by field straight into the image, rather than
+  // on the stack and copied, do not stall on reading back their own narrow stores.
+  uint8_t* Take(size_t n) {
+    if (overflow_ || static_cast<size_t>(end_ - at_) < n) {
+      overflow_ = true;
+      return nullptr;
+    }
+    uint8_t* taken = at_;
+    at_ += n;
+    return taken;
+  }
   // Leaves n bytes as they are (zero in a freshly grown image).
   void Skip(size_t n) {
     if (overflow_ || static_cast<size_t>(end_ - at_) < n) {

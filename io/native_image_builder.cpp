@@ -54,21 +54,36 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
     uint8_t* out = lock.data() + at;
     const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
     std::memcpy(out, &header, sizeof(header));
-    if (wide) std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
-    else if (!narrow->empty()) std::memcpy(out + 4, narrow->data(), narrow->size());
-    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
-    // Counted here, where the text is still in the cache, rather than read again by the check.
-    if (scan != nullptr && scan->complete) {
-      PieceTextCounts counts;
-      if (ScanPieceText(out + 4, static_cast<uint16_t>(units), wide ? 2 : 1, &counts)) scan->pieces.push_back(counts);
-      else scan->complete = false;
+    // Counted as it is copied rather than read again by the check.
+    const bool counting = scan != nullptr && scan->complete;
+    PieceTextCounts counts;
+    bool allowed = true;
+    if (wide && counting) {
+      const auto* text = reinterpret_cast<const uint8_t*>(b.chars());
+      allowed = CopyAndScanWideText(out + 4, text, static_cast<uint16_t>(units), &counts);
+    } else if (wide) {
+      std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
+    } else if (!narrow->empty()) {
+      std::memcpy(out + 4, narrow->data(), narrow->size());
     }
+    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
+    if (counting && !wide) allowed = ScanPieceText(out + 4, static_cast<uint16_t>(units), 1, &counts);
+    if (counting && allowed) scan->pieces.push_back(counts);
+    else if (counting) scan->complete = false;
   }
   uint32_t record = 0;
   rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
                          !wide && !offsets->empty() ? offsets->data() : nullptr, cache);
   if (rc != kOk) return rc;
-  return FinishNativePiece(image, at + 4 + text_bytes, record);
+  rc = FinishNativePiece(image, at + 4 + text_bytes, record);
+  if (rc != kOk || scan == nullptr) return rc;
+  // Checked here, while the piece is in the cache, rather than read again by the image's check.
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  uint16_t version = 0;
+  std::memcpy(&version, lock.data(), sizeof(version));
+  CheckWrittenPiece(version, lock.data() + at, image->size - at, scan);
+  return kOk;
 }
 
 // Asks for a block's text, runs and paragraph entries ahead of their use, so that their

@@ -2,8 +2,11 @@
 // of mutations, each with the code and the offset the checker must report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/native_checker.h"
@@ -365,6 +368,145 @@ TEST(NativeChecker, CountsTakenWhileWritingGiveTheSameAnswer) {
   EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 51472);
   scan.complete = false;
   EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 0);
+}
+
+// The counts and writer's checks of every piece of an image, taken as a save takes them:
+// each piece checked where it ends the bytes written so far.
+qd::PieceTextScan CheckedAsWritten(const TestImageBuilder& b, const std::vector<TestPiece>& pieces) {
+  qd::PieceTextScan scan;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const uint8_t* text = b.bytes.data() + b.at.text[i];
+    qd::PieceTextCounts counts;
+    const auto length = static_cast<uint16_t>(pieces[i].text.size());
+    if (qd::ScanPieceText(text, length, 2, &counts)) scan.pieces.push_back(counts);
+    else scan.complete = false;
+    uint32_t record_length = 0;
+    std::memcpy(&record_length, b.bytes.data() + b.at.record_length[i], sizeof(record_length));
+    const size_t start = b.at.text[i] - 4;
+    const size_t end = std::min(b.bytes.size(), b.at.record[i] + record_length);
+    qd::CheckWrittenPiece(1800, b.bytes.data() + start, end - start, &scan);
+  }
+  return scan;
+}
+
+// Where the first RunExtension of piece i lies: behind it come the paragraph extensions,
+// flags2 and the format extensions.
+size_t FirstRunExtension(const TestImageBuilder& b, const TestPiece& p, size_t i) {
+  uint32_t record_length = 0;
+  std::memcpy(&record_length, b.bytes.data() + b.at.record_length[i], sizeof(record_length));
+  return b.at.record[i] + record_length - p.formats * 32u - 2 - p.paragraphs.size() * 18 - p.runs.size() * 18;
+}
+
+// A save checks each piece as soon as it is written, with no limit yet on style numbers and
+// section indexes; the check of the finished image must then give the answer it finds by
+// reading every piece itself, code and offset, also when only those limits are broken.
+TEST(NativeChecker, PiecesCheckedAsWrittenGiveTheSameAnswer) {
+  const auto sectioned = [](std::vector<TestSection> sections) {
+    TestPiece p = TwoParagraphPiece();
+    p.with_sections = true;
+    p.sections = std::move(sections);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TestPiece> pieces;
+    uint16_t section_records;
+    std::function<void(TestImageBuilder*, const std::vector<TestPiece>&)> mutate;
+    uint16_t expected;
+    bool all_checked;  // every piece passed the writer's check
+  };
+  const auto none = [](TestImageBuilder*, const std::vector<TestPiece>&) {};
+  const Case cases[] = {
+      {"valid", {LongPiece(), ThreeRunPiece(), TwoParagraphPiece()}, 0, none, 0, true},
+      {"sections carried on", {sectioned({{1, 1, 6}}), sectioned({{1, 1, 3}, {2, 4, 6}})}, 2, none, 0, true},
+      {"a section not carried on", {sectioned({{1, 1, 6}}), sectioned({{2, 1, 6}})}, 2, none, 51517, false},
+      {"a section index beyond the sections", {sectioned({{1, 1, 6}}), sectioned({{1, 1, 3}, {3, 4, 6}})}, 2, none,
+       51508, true},
+      {"a run style beyond the styles",
+       {TwoParagraphPiece(), ThreeRunPiece()},
+       0,
+       [](TestImageBuilder* b, const std::vector<TestPiece>& p) { b->Put16At(FirstRunExtension(*b, p[1], 1) + 18, 1); },
+       51500,
+       true},
+      {"a run font 0 in the last piece",
+       {TwoParagraphPiece(), ThreeRunPiece()},
+       0,
+       [](TestImageBuilder* b, const std::vector<TestPiece>&) { b->Put16At(b->at.record[1] + 18 + 20, 0); },
+       51467,
+       false},
+      {"a bad character", {LongPiece(), TwoParagraphPiece()}, 0,
+       [](TestImageBuilder* b, const std::vector<TestPiece>&) { b->Put16At(b->at.text[1] + 2, 5); }, 51460, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestImageBuilder b;
+    b.Image(1800, c.pieces, c.section_records);
+    c.mutate(&b, c.pieces);
+    const qd::PieceTextScan scan = CheckedAsWritten(b, c.pieces);
+    EXPECT_EQ(scan.checked_complete && scan.checked.size() == c.pieces.size(), c.all_checked);
+    uint64_t read_size = 0;
+    uint64_t checked_size = 0;
+    const uint16_t read = qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), &read_size, nullptr);
+    const uint16_t checked = qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), &checked_size, nullptr, &scan);
+    EXPECT_EQ(read, c.expected);
+    EXPECT_EQ(checked, read);
+    EXPECT_EQ(checked_size, read_size);
+  }
+  // A piece checked as written is not read again: a fault put in afterwards goes unseen, and
+  // is found once the writer's checks are incomplete or of another version.
+  TestImageBuilder b;
+  const std::vector<TestPiece> pieces = {TwoParagraphPiece(), TwoParagraphPiece()};
+  b.Image(1800, pieces, 0);
+  qd::PieceTextScan scan = CheckedAsWritten(b, pieces);
+  b.Put16At(b.at.record[1] + 18, 0);  // the second piece's run font
+  EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 0);
+  scan.version = 1700;
+  EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 51467);
+  scan.version = 1800;
+  scan.checked_complete = false;
+  EXPECT_EQ(qd::CheckNativeBytes(b.bytes.data(), b.bytes.size(), nullptr, nullptr, &scan), 51467);
+}
+
+// The save copies each piece's text and counts it in one pass: the copy is whole whatever the
+// text holds, and the answer and counts are the scan's, wherever a stretch border falls.
+TEST(NativeChecker, CopyingTheTextCountsItAsTheScanDoes) {
+  struct Case {
+    size_t length;
+    std::vector<std::pair<size_t, char16_t>> put;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {63, {{62, u'\n'}}},
+      {64, {{0, 1}, {63, u'\n'}}},
+      {200, {{64, u'\n'}, {127, 1}, {128, u'\n'}, {199, u'\n'}}},
+      {200, {{10, u'\n'}, {64, 13}, {150, u'\n'}}},  // refused in a stretch: the rest is copied too
+      {300, {{63, 3}}},
+      {300, {{299, 28}, {5, u'\n'}}},  // refused in the tail
+      {1000, {{500, 31}, {501, 30}, {502, 29}, {700, 12}, {701, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::u16string text(c.length, u'x');
+    for (size_t i = 0; i < c.length; ++i) text[i] = static_cast<char16_t>(u'a' + i % 26);
+    for (const auto& [at, unit] : c.put) text[at] = unit;
+    // Two bytes in: the image holds text at any even offset, seldom on a vector's alignment.
+    std::vector<uint8_t> from(text.size() * 2 + 2);
+    std::memcpy(from.data() + 2, text.data(), text.size() * 2);
+    std::vector<uint8_t> to(text.size() * 2 + 6, 0xEE);
+    qd::PieceTextCounts scanned;
+    qd::PieceTextCounts copied;
+    const auto length = static_cast<uint16_t>(c.length);
+    const bool scan = qd::ScanPieceText(from.data() + 2, length, 2, &scanned);
+    const bool copy = qd::CopyAndScanWideText(to.data() + 2, from.data() + 2, length, &copied);
+    EXPECT_EQ(copy, scan);
+    EXPECT_TRUE(std::equal(from.begin() + 2, from.end(), to.begin() + 2)) << "the copy is whole";
+    EXPECT_EQ(to[1], 0xEE);
+    EXPECT_EQ(to[to.size() - 4], 0xEE) << "nothing written behind the text";
+    if (scan) {
+      EXPECT_EQ(copied.marks, scanned.marks);
+      EXPECT_EQ(copied.placeholders, scanned.placeholders);
+    }
+  }
 }
 
 class DebugFormatExport : public ComponentTest {};
