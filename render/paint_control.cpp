@@ -9,6 +9,7 @@
 
 #include "core/editor_instance.h"
 #include "core/window_frame.h"
+#include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -44,6 +45,7 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   SharedBackground& shared = GetSharedBackground();
   if (shared.served_window == window || IsRectEmpty(&paint)) return;
   if (instance->style_options & kStyleNoDisplay) return;
+  SettlePlacementForPaint(instance, dc, paint);
   FillPaintRect(dc, instance, paint);
   PaintPageView(window, instance, dc, paint);
   (void)SetTwipsMapping(dc, instance->scroll_x, instance->zoom, 2, instance);
