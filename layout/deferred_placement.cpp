@@ -384,7 +384,9 @@ TypingRoadScope::~TypingRoadScope() { t_typing_window = saved_; }
 
 bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam) {
   const bool typed = (message == WM_CHAR || message == QDM_HOSTCHAR) && IsTypedCode(wparam);
-  const bool road = typed || message == WM_PAINT;
+  // Paints of the client area and the frame, and the background erase (answered without
+  // drawing), come between keystrokes.
+  const bool road = typed || message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
   if (t_state != nullptr && (!road || window != t_state->window)) FinishHeldPlacement();
   return typed;
 }

@@ -42,7 +42,8 @@ class TypingRoadScope {
 };
 
 // Message entry: finishes the pending placement of this thread's window unless the message
-// is on its typing road (a typed character or a paint of that window). Returns whether the
+// is on its typing road (a typed character or a paint of that window: client area, frame,
+// background erase). Returns whether the
 // message is a typed character.
 bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam);
 // A typed character the key translation turned into another message leaves the road.
