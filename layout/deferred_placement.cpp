@@ -17,6 +17,7 @@
 #include "layout/line_table.h"
 #include "layout/page_reassignment.h"
 #include "layout/page_run.h"
+#include "layout/scrolling.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "qd34.h"
@@ -59,9 +60,9 @@ constexpr uint32_t kPlacementFlags = kLineBeginsPage | kLineBeginsColumn | kLine
 constexpr uint32_t kBreakRuleFlags = kLineKeepTogether | kLineWidowOrphanMask;
 constexpr WCHAR kPageBreakChar = 12;
 constexpr WCHAR kColumnBreakChar = 14;
-// Blocks beginning this far below the view's bottom are deferred (about three pages): a
-// paint reaching nearer finishes the placement first.
-constexpr int32_t kDeferBelowView = 50000;
+// Blocks beginning this far below the view's bottom are deferred (about six pages): a paint
+// reaching within half of it finishes the placement first.
+constexpr int32_t kDeferBelowView = 100000;
 // How far a pass's first block is looked for before the first pending block.
 constexpr int kPrecedesSearch = 64;
 
@@ -382,11 +383,25 @@ void PlaceLinesFrom(CEditorInstance* instance, CTextBlock* block, int32_t from, 
 TypingRoadScope::TypingRoadScope(HWND window) : saved_(t_typing_window) { t_typing_window = window; }
 TypingRoadScope::~TypingRoadScope() { t_typing_window = saved_; }
 
+// A scroll that brings the caret into view, as a typing pass posts it, keeps the lines left
+// for later when they begin far below the caret: the view it leads to ends well above them.
+bool ScrollsToCaretFarAbove(HWND window, UINT message, WPARAM wparam) {
+  if (message != QDM_VSCROLL && message != QDM_HSCROLL) return false;
+  const int code = static_cast<int>(wparam & 0xFFFF);
+  if (code != kScrollCaretFromBelow && code != kScrollCaretFromAbove) return false;
+  if (t_state == nullptr || t_state->window != window || t_state->first_pending == nullptr) return false;
+  LockedInstance instance(window);
+  if (!instance || StateHeld(instance.get()) != t_state || instance->caret.y < 0) return false;
+  // The caret's line, a client area of up to 40,000 twips and the paint's margin.
+  return int64_t{instance->caret.y} + 40000 + kDeferBelowView / 2 < BlockTop(instance.get(), t_state->first_pending);
+}
+
 bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam) {
   const bool typed = (message == WM_CHAR || message == QDM_HOSTCHAR) && IsTypedCode(wparam);
   // Paints of the client area and the frame, and the background erase (answered without
   // drawing), come between keystrokes.
-  const bool road = typed || message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
+  const bool road = typed || message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND ||
+                    ScrollsToCaretFarAbove(window, message, wparam);
   if (t_state != nullptr && (!road || window != t_state->window)) FinishHeldPlacement();
   return typed;
 }
