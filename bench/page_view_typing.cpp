@@ -20,6 +20,7 @@
 #include "core/instance_access.h"
 #include "core/module_startup.h"
 #include "core/module_state.h"
+#include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
 #include "layout/pages.h"
 #include "layout/reformat_driver.h"
@@ -105,6 +106,8 @@ class Document {
   // Types (count > 0) or takes back (count < 0) characters at the caret with their pass; the
   // typed text begins with 'x' and has a space every few characters, so it wraps as words.
   void Type(int count) {
+    // As a host's typed characters do: the pages far below the view may be placed later.
+    const qd::TypingRoadScope road(window_);
     qd::LockedInstance instance(window_);
     qd::CaretPosition caret = instance->caret;
     static const std::u16string typed = TypedText(kLineOfText);

@@ -2,6 +2,7 @@
 // fixes. Every reference an instance takes (fonts, formats, the device atom, lists) is given
 // back by the teardown, which also serves a creation that stopped half-way.
 #include "core/instance_lifetime.h"
+#include "layout/deferred_placement.h"
 
 #include <cstring>
 
@@ -298,6 +299,7 @@ ErrorCode InitInstance(HWND window, CEditorInstance* instance, const CREATESTRUC
 }
 
 ErrorCode DestroyInstance(HWND window, CEditorInstance* instance) {
+  DropDeferredPlacement(instance);
   ErrorCode last = DestroyWindowObjects(window, instance);
   const ErrorCode rc = FreeInstanceContents(window, instance);
   if (rc != kOk) last = rc;

@@ -19,6 +19,7 @@
 #include "objects/object_lifetime.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
+#include "layout/deferred_placement.h"
 #include "layout/layout_bits.h"
 #include "layout/update_area.h"
 #include "render/header_footer_windows.h"
@@ -132,10 +133,13 @@ void OnThemeChanged(HWND window) {
 }
 
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Page placement deferred while typing is finished before any other message.
+  const TypingRoadScope road(SettlePlacementForMessage(window, message, wparam) ? window : nullptr);
   if (IsTranslatedKey(message)) {
     int go_on = 1;
     const LRESULT translated = TranslateKeyMessage(window, &message, &wparam, &lparam, &go_on);
     if (!go_on) return translated;
+    SettleTranslatedKey(message);
     if (message == WM_CHAR && lparam != 0) {
       // The typed string is the thread's delivery buffer: a nested delivery may reuse it.
       WCHAR typed[11] = {};

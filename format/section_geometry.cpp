@@ -349,6 +349,14 @@ bool SameFacts(const SectionFacts& a, const SectionFacts& b) {
 }  // namespace
 #endif
 
+namespace {
+thread_local int t_walks_leaving_lines = 0;
+}  // namespace
+
+PageWalkLeavingLines::PageWalkLeavingLines() { ++t_walks_leaving_lines; }
+PageWalkLeavingLines::~PageWalkLeavingLines() { --t_walks_leaving_lines; }
+bool PageWalkLeavesLines() { return t_walks_leaving_lines > 0; }
+
 ErrorCode GetPageFrameInWalk(const CEditorInstance* instance, const CTextBlock* block, int32_t line_index,
                              PageWalk* walk, PageFrame* out) {
   if (!HasLine(block, line_index)) return kErrorGeometry;
@@ -367,7 +375,7 @@ ErrorCode GetPageFrameInWalk(const CEditorInstance* instance, const CTextBlock* 
   SectionGeometry full{};
   const ErrorCode rc =
       Geometry(instance, block, given.first_char, kGeometryVertical, line_index, given.column, &full);
-  assert(rc == kOk && SameFrame(*out, PageFrameOf(full)));
+  assert(PageWalkLeavesLines() || (rc == kOk && SameFrame(*out, PageFrameOf(full))));
 #else
   (void)instance;
 #endif
@@ -392,7 +400,7 @@ ErrorCode GetSectionFactsInWalk(const CEditorInstance* instance, const CTextBloc
 #ifndef NDEBUG
   SectionGeometry full{};
   const ErrorCode rc = Geometry(instance, block, offset, kGeometryVertical, line_index, 0, &full);
-  assert(rc == kOk && SameFacts(*out, SectionFactsOf(full)));
+  assert(PageWalkLeavesLines() || (rc == kOk && SameFacts(*out, SectionFactsOf(full))));
 #else
   (void)instance;
 #endif

@@ -62,4 +62,16 @@ void ObservePlacedLine(PageWalk* walk, const CTextBlock* block, int32_t line);
 // Forgets the page hint (lines before the last observed one were placed again).
 void ForgetPageStart(PageWalk* walk);
 
+// Debug builds check each answer above against the full geometry, which walks back over the
+// page's lines. A walk that leaves lines of a page unplaced behind it (it never reads them:
+// its hint names the page's first line) turns those checks off while it runs.
+class PageWalkLeavingLines {
+ public:
+  PageWalkLeavingLines();
+  ~PageWalkLeavingLines();
+  PageWalkLeavingLines(const PageWalkLeavingLines&) = delete;
+  PageWalkLeavingLines& operator=(const PageWalkLeavingLines&) = delete;
+};
+bool PageWalkLeavesLines();
+
 }  // namespace qd

@@ -23,6 +23,7 @@
 #include "layout/auto_size.h"
 #include "layout/caret.h"
 #include "layout/caret_notifications.h"
+#include "layout/deferred_placement.h"
 #include "layout/document_extent.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_pass.h"
@@ -278,12 +279,27 @@ struct BlockLoopResult {
 // In page view the blocks behind are placed on pages again, each moved by what the blocks
 // before it moved; once a block ends where it ended before, the rest keep their pages.
 // One walk in order: the first line of the current page is carried from block to block.
-void RepaginateFollowingBlocks(CEditorInstance* instance, CTextBlock* next, int64_t d) {
+// On the typing road the blocks far below the view are placed by the deferred walk (see
+// layout/deferred_placement.h): the same block ends, pages and walk.
+void RepaginateFollowingBlocks(HWND window, CEditorInstance* instance, CTextBlock* next, int64_t d,
+                               int32_t view_bottom) {
   PageWalk page_start{};
-  for (CTextBlock* walk = next; walk != nullptr && d != 0; walk = walk->next) {
+  const bool may_defer = MayDeferPlacement(window, instance);
+  const int64_t deferred_below = int64_t{view_bottom} + DeferBelowViewMargin();
+  bool deferred = false;
+  BeginDeferredRipple(instance);
+  CTextBlock* walk = next;
+  for (; walk != nullptr && d != 0; walk = walk->next) {
     SetBlockTop(instance, walk, SaturateToInt32(BlockTop(instance, walk) + d));
-    d += ReassignBlockPagesInWalk(instance, walk, &page_start);
+    if (may_defer && BlockTop(instance, walk) > deferred_below) {
+      deferred = true;
+      d += ReassignBlockPagesDeferred(window, instance, walk, &page_start);
+    } else {
+      NoteBlockPlaced(instance, walk);
+      d += ReassignBlockPagesInWalk(instance, walk, &page_start);
+    }
   }
+  if (deferred && walk == nullptr) WriteLastPage(instance, page_start);
 }
 
 // Step 6.7: the blocks behind move by the change of this block's height. Outside page view
@@ -303,7 +319,7 @@ bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextB
   }
   if (!moves) return false;
   if ((instance->view_mode & kViewPageView) != 0) {
-    RepaginateFollowingBlocks(instance, next, d);
+    RepaginateFollowingBlocks(window, instance, next, d, pass.paint_bottom);
   } else {
     ShiftBlocksFrom(instance, next, d);
   }
@@ -341,6 +357,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
         pass->reason = kReformatFormatOnly;
       }
     }
+    ForgetBlockSummary(instance, block);
     result.rc = FormatBlockLines(window, dc, instance, block, &record, &access, pass, target);
     if (!Scrolls(instance) && pass->formatted_bottom >= instance->document_height && result.rc == kOk &&
         IsFormattingMode(pass->mode)) {
@@ -641,6 +658,9 @@ int32_t ReformatAndDisplay(HWND window, HDC given_dc, const void* parameter, CEd
     reason = kReformatAll;
     parameter = nullptr;
   }
+  // Lines that wait for their pages are placed before any pass but typing and paints; those
+  // are checked again once their blocks are known.
+  SettlePlacementForPass(window, instance, reason, instance->caret.block, INT32_MIN / 2);
   PassDc pass_dc(window, given_dc, !IsCallerPreparedReason(reason));
   HDC dc = pass_dc.get();
   const int dpi_y = GetEffectiveDpi(dc, instance, LOGPIXELSY);
@@ -679,6 +699,7 @@ int32_t ReformatAndDisplay(HWND window, HDC given_dc, const void* parameter, CEd
     effective = kReformatPaintRange;
   }
   CollectDirtyRange(instance, &pass, &first_block, &first_line, &last_block, &last_line, effective);
+  SettlePlacementForPass(window, instance, reason, first_block, pass.paint_bottom);
   const int32_t old_end = GetTextEndY(instance);
   // 6.
   const BlockLoopResult blocks =

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/instance_access.h"
 #include "core/module_state.h"
+#include "layout/deferred_placement.h"
 #include "qd34.h"
 #include "render/export_records.h"
 #include "render/page_export.h"
@@ -33,6 +34,8 @@ QD_EXPORT HGLOBAL PageDataCallBack(int page, const QDPAGECALLBACKCONTEXT* contex
   if (!qd::IsEditorWindow(context->window)) return nullptr;
   qd::LockedInstance instance(context->window);
   if (!instance) return nullptr;
+  // Called by a host outside the window's messages: pages left for later are placed first.
+  qd::FinishPendingPlacement(instance.get());
   qd::ErrorCode error = qd::kOk;
   HGLOBAL svg = qd::RenderPageAsSvg(context->window, instance.get(), page,
                                     static_cast<qd::ExportImageOptions*>(context->export_options),

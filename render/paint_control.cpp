@@ -9,6 +9,7 @@
 
 #include "core/editor_instance.h"
 #include "core/window_frame.h"
+#include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
 #include "layout/twips_mapping.h"
@@ -45,6 +46,7 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   SharedBackground& shared = GetSharedBackground();
   if (shared.served_window == window || IsRectEmpty(&paint)) return;
   if (instance->style_options & kStyleNoDisplay) return;
+  SettlePlacementForPaint(instance, dc, paint);
   // The lines of this paint share their bitmaps; none outlives it.
   const LineBitmapScope line_bitmaps;
   FillPaintRect(dc, instance, paint);

@@ -4,6 +4,7 @@
 #include "core/editor_instance.h"
 #include "store/block_position_cache.h"
 #include "store/block_split.h"
+#include "layout/deferred_placement.h"
 #include "store/block_tops.h"
 #include "store/char_runs.h"
 #include "store/paragraph_format_pool.h"
@@ -160,6 +161,7 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const uint16_t cells = block->cell_count();
   const int32_t lines = block->line_count;
   const bool continued = LinesReachClosingLine(block);
+  FinishPendingPlacement(instance);
   SettleAllBlockTops(instance);  // the lines of both are measured from one top
   const ErrorCode rc = AppendTextBlock(block, next);
   ForgetBlockPositions(instance);  // the first block may hold characters of both, even after a failure

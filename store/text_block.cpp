@@ -12,6 +12,7 @@
 #include "render/header_footer_links.h"
 #include "store/block_position_cache.h"
 #include "store/block_split.h"
+#include "layout/deferred_placement.h"
 #include "store/block_tops.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
@@ -158,6 +159,7 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
                           const CTextBlock* template_block, int16_t font_id, int16_t section_format_id) {
   StyleNode* style = DefaultStyleOf(instance);
   // A block linked among blocks that owe a shift would not know whether it owes.
+  FinishPendingPlacement(instance);
   SettleAllBlockTops(instance);
   auto* block = static_cast<CTextBlock*>(GlobalAlloc(GPTR, sizeof(CTextBlock)));
   if (block == nullptr) return err::kBlockRecord;
@@ -217,6 +219,7 @@ ErrorCode FreeTextBlockContents(CEditorInstance* instance, CTextBlock* block, bo
 }
 
 ErrorCode DeleteTextBlock(CEditorInstance* instance, CTextBlock* block, bool release) {
+  FinishPendingPlacement(instance);
   SettleAllBlockTops(instance);  // the first block that owes may be this one
   if (block->prev != nullptr) block->prev->next = block->next;
   if (block->next != nullptr) block->next->prev = block->prev;

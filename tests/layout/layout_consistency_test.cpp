@@ -19,6 +19,7 @@
 #include "core/record_initializers.h"
 #include "format/paragraph_attributes.h"
 #include "editor_window_fixture.h"
+#include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
 #include "layout/reformat_driver.h"
@@ -896,6 +897,165 @@ TEST_F(LongDocumentConsistency, TypingAndParagraphMarksRepaginateLikeAFreshLayou
   }
   EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after 100 paragraph marks";
   EXPECT_EQ(CheckStore(), "");
+}
+
+// On the typing road the pages far below the view are placed later. What is written at once
+// must be what the full walk writes: the document height, the page count, every block's top,
+// first and last line and closing entry; and once the placement is finished (as every other
+// message finishes it), the line tables the same edits give when placed at once. Seeded edits
+// of every kind that adds or takes lines: characters, a line's worth of words, paragraph
+// marks, deletions that join blocks; with and without a widow rule on every paragraph.
+class DeferredPlacementConsistency : public LongDocumentConsistency {
+ protected:
+#ifdef NDEBUG
+  static constexpr int kDeferredPages = 1500;
+#else
+  static constexpr int kDeferredPages = 150;
+#endif
+  struct Ends {
+    int32_t height = 0;
+    int32_t pages = 0;
+    std::vector<int32_t> tops;
+    std::vector<qd::LineEntry> lines;  // each block's first, last and closing entry
+  };
+  Ends CurrentEnds() {
+    Ends ends;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      ends.height = instance->document_height;
+      const qd::CTextBlock* last = instance->last_block;
+      ends.pages = last->Line(static_cast<uint32_t>(last->line_count)).page;
+      for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
+        ends.tops.push_back(qd::BlockTop(instance, block));
+        for (const int32_t i : {1, block->line_count, block->line_count + 1}) {
+          ends.lines.push_back(block->Line(static_cast<uint32_t>(i)));
+        }
+      }
+    });
+    return ends;
+  }
+  static std::string EndsDiffer(const Ends& got, const Ends& placed) {
+    if (got.height != placed.height) {
+      return "document height " + std::to_string(got.height) + " against " + std::to_string(placed.height);
+    }
+    if (got.pages != placed.pages) return "page count " + std::to_string(got.pages) + " against " + std::to_string(placed.pages);
+    if (got.tops != placed.tops) return "block tops";
+    for (size_t i = 0; i < got.lines.size(); ++i) {
+      if (std::memcmp(&got.lines[i], &placed.lines[i], sizeof(qd::LineEntry)) != 0) {
+        return "block " + std::to_string(i / 3 + 1) + ": " + Describe(got.lines[i]) + " against " +
+               Describe(placed.lines[i]);
+      }
+    }
+    return {};
+  }
+  bool Pending() {
+    bool pending = false;
+    WithInstance([&](qd::CEditorInstance* instance) { pending = qd::PlacementPending(instance); });
+    return pending;
+  }
+  // One edit (on the road or not); after it what is written must hold once the rest is
+  // placed.
+  std::string Edit(Dice& dice, bool on_road, int* deferred) {
+    const qd::TypingRoadScope road(on_road ? window_ : nullptr);
+    const int32_t at = dice.Below(DocumentLength());
+    const int kind = dice.Below(10);
+    bool done = false;
+    if (kind < 4) {
+      done = Type(at, std::u16string(1, u"abcdefgh "[dice.Below(9)]), qd::kReformatChanged);
+    } else if (kind < 6) {
+      done = Type(at, Words(dice, 12), qd::kReformatChanged);
+    } else if (kind < 8) {
+      done = Type(at, u"\n", qd::kReformatChanged);
+    } else {
+      done = Delete(at, std::min(at + 1 + dice.Below(120), DocumentLength() - 1), qd::kReformatChanged);
+    }
+    if (!done) return {};
+    if (Pending()) ++*deferred;
+    const Ends got = CurrentEnds();
+    WithInstance([](qd::CEditorInstance* instance) { qd::FinishPendingPlacement(instance); });
+    const std::string why = EndsDiffer(got, CurrentEnds());
+    return why.empty() ? why : "edit kind " + std::to_string(kind) + " at " + std::to_string(at) + ": " + why;
+  }
+  // Seeded edits over a long text; the layouts after every hundredth edit, placement finished.
+  std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred) {
+    std::vector<DocumentLayout> layouts;
+    Dice dice(seed);
+    std::u16string text;
+    while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+    text += Words(dice, 30);
+    SetText(text.c_str());
+    AfterText();
+    if (widow_rule) {
+      Select(0, DocumentLength());
+      (void)SendMessageW(window_, QDM_SETPARAFLAGS, 0x20, 0);
+      Select(0, 0);
+    }
+    Pass(qd::kReformatFormatOnly);
+    if (widow_rule) {
+      WithInstance([](qd::CEditorInstance* instance) {
+        EXPECT_NE(instance->first_block->Line(2).flags & qd::kLineWidowOrphanMask, 0u) << "the widow rule is set";
+      });
+    }
+    for (int i = 0; i < 400; ++i) {
+      const std::string why = Edit(dice, on_road, deferred);
+      EXPECT_EQ(why, "") << "edit " << i << " wrote what the full walk does not";
+      if (!why.empty()) break;
+      if (i % 100 == 99) layouts.push_back(Snapshot());
+    }
+    EXPECT_EQ(CheckStore(), "");
+    return layouts;
+  }
+};
+
+// Without a break rule the result is a fresh layout's; with a widow rule on every paragraph
+// the ripple's placement is not (see the note of this change), so there the deferred walk is
+// held to the walk at once over the same edits.
+TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOnce) {
+  for (const auto& [seed, widow_rule] : {std::pair{41u, false}, std::pair{42u, true}}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << (widow_rule ? ", widow rule" : ""));
+    int deferred = 0;
+    const std::vector<DocumentLayout> road = RunEdits(seed, widow_rule, true, &deferred);
+    EXPECT_GT(deferred, 20) << "the edits should defer placement";
+    if (!widow_rule) {
+      size_t pages = 0;
+      EXPECT_EQ(CompareWithFreshPages(&pages), "");
+      EXPECT_GE(pages, static_cast<size_t>(kDeferredPages * 8 / 10));
+    }
+    int none = 0;
+    const std::vector<DocumentLayout> at_once = RunEdits(seed, widow_rule, false, &none);
+    EXPECT_EQ(none, 0);
+    ASSERT_EQ(road.size(), at_once.size());
+    for (size_t i = 0; i < road.size(); ++i) {
+      EXPECT_EQ(FirstDifference(road[i], at_once[i]), "") << "after edit " << (i + 1) * 100;
+    }
+  }
+}
+
+// A host typing: WM_CHAR messages leave the pages far below the view for later, paints of
+// the view keep them so, and the next message of another kind places them all.
+TEST_F(DeferredPlacementConsistency, TypedCharactersDeferAndTheNextMessageFinishes) {
+  Dice dice(43);
+  std::u16string text;
+  while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  Select(20, 20);
+  const Ends before = CurrentEnds();
+  bool deferred = false;
+  for (int i = 0; i < 90 && !deferred; ++i) {
+    SendMessageW(window_, WM_CHAR, u"abcdefgh "[i % 9], 0);
+    UpdateWindow(window_);
+    deferred = Pending();
+  }
+  ASSERT_TRUE(deferred) << "a line added by typing should leave pages for later";
+  const Ends got = CurrentEnds();
+  EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
+  INT selection[2] = {0, 0};
+  SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
+  EXPECT_FALSE(Pending()) << "another message places the pages";
+  EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+  size_t pages = 0;
+  EXPECT_EQ(CompareWithFreshPages(&pages), "");
 }
 
 // Text inserted by QDM_LOAD is laid out from where it went in, and a table of contents is

@@ -1,0 +1,569 @@
+#include "layout/deferred_placement.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "core/instance_access.h"
+#include "fields/footnote_area.h"
+#include "format/section_geometry_walk.h"
+#include "layout/layout_bits.h"
+#include "layout/layout_requests.h"
+#include "layout/line_entry.h"
+#include "layout/line_table.h"
+#include "layout/page_reassignment.h"
+#include "layout/page_run.h"
+#include "layout/scrolling.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
+#include "qd34.h"
+#include "qdwin/windows.h"
+#include "store/block_tops.h"
+#include "store/position_lookup.h"
+#include "store/text_block.h"
+
+namespace qd {
+
+// What a plain block's lines give the deferred walk: the bottoms of its lines summed from
+// the block's top (bottoms[i] for lines 1..i), read once a typing burst.
+struct BlockSummary {
+  const LineEntry* lines = nullptr;  // the table it was read from
+  int32_t line_count = 0;
+  uint16_t length = 0;
+  uint16_t column = 0;  // every line's
+  bool plain = false;
+  bool pending = false;  // lines between page starts not written
+  std::vector<int32_t> bottoms;
+  // The lines the last walk left: [first, end) of each run, after a written line first - 1.
+  std::vector<std::pair<int32_t, int32_t>> left;
+};
+
+// At most one window of a thread defers at a time; its instance is the one whose first block
+// is `first_block` (a block is inserted or deleted only after the placement is finished).
+struct DeferredPlacement {
+  HWND window = nullptr;
+  const CTextBlock* first_block = nullptr;
+  std::unordered_map<const CTextBlock*, BlockSummary> blocks;
+  CTextBlock* first_pending = nullptr;  // no block before it waits
+  bool ripple_met_first = false;        // the ripple under way passed first_pending
+};
+
+namespace {
+
+constexpr uint16_t kPageViewScrolling = layout_bits::kViewPageView | layout_bits::kViewScrollsVertically;
+constexpr uint32_t kNeedsFullPlacement = kLineParagraphObjects | kLineHoldsObjects | kLinePageBreakBefore;
+constexpr uint32_t kPlacementFlags = kLineBeginsPage | kLineBeginsColumn | kLineRepeatedHeaderRow;
+constexpr uint32_t kBreakRuleFlags = kLineKeepTogether | kLineWidowOrphanMask;
+constexpr WCHAR kPageBreakChar = 12;
+constexpr WCHAR kColumnBreakChar = 14;
+// Blocks beginning this far below the view's bottom are deferred (about six pages): a paint
+// reaching within half of it finishes the placement first.
+constexpr int32_t kDeferBelowView = 100000;
+// How far a pass's first block is looked for before the first pending block.
+constexpr int kPrecedesSearch = 64;
+
+thread_local HWND t_typing_window = nullptr;
+thread_local DeferredPlacement* t_state = nullptr;
+
+DeferredPlacement* StateHeld(const CEditorInstance* instance) {
+  return t_state != nullptr && instance != nullptr && instance->first_block != nullptr &&
+                 t_state->first_block == instance->first_block
+             ? t_state
+             : nullptr;
+}
+
+void FreeState() {
+  delete t_state;
+  t_state = nullptr;
+}
+
+// Finishes the placement of the window that defers, whichever it is.
+void FinishHeldPlacement() {
+  if (t_state == nullptr) return;
+  LockedInstance instance(t_state->window);
+  if (instance && StateHeld(instance.get()) != nullptr) {
+    FinishPendingPlacement(instance.get());
+  } else {
+    FreeState();
+  }
+}
+
+LineEntry& At(CTextBlock* block, int32_t line) { return block->Line(static_cast<uint32_t>(line)); }
+const LineEntry& At(const CTextBlock* block, int32_t line) { return block->Line(static_cast<uint32_t>(line)); }
+
+bool Precedes(const CTextBlock* block, const CTextBlock* later) {
+  int steps = 0;
+  for (const CTextBlock* at = block; at != nullptr && steps < kPrecedesSearch; at = at->next, ++steps) {
+    if (at == later) return at != block;
+  }
+  return false;
+}
+
+// A character typed on the road: text, Backspace, Tab, line feed and Enter; other control
+// codes are commands.
+bool IsTypedCode(WPARAM code) { return code >= 0x20 || code == 8 || code == 9 || code == 10 || code == 13; }
+
+bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
+  const int32_t n = block->line_count;
+  summary->lines = block->lines.data();
+  summary->line_count = n;
+  summary->length = block->length;
+  summary->plain = false;
+  summary->pending = false;
+  summary->bottoms.clear();
+  summary->left.clear();
+  if (n < 2 || block->sections.items == nullptr || block->sections.count != 1 || block->cell_count() != 0 ||
+      block->anchor_count() != 0) {
+    return false;
+  }
+  const SectionEntry section = block->sections[0];
+  const uint32_t section_first = section.start;
+  const uint32_t section_last = EndPosition(section.end);
+  const WCHAR* chars = block->chars();
+  summary->column = At(block, 1).column;
+  summary->bottoms.resize(static_cast<size_t>(n) + 1);
+  summary->bottoms[0] = 0;
+  int64_t sum = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    const LineEntry& line = At(block, i);
+    if (line.height < 0 || (line.flags & kLineKeepWithNext) != 0) return false;
+    sum += line.height;
+    if (sum > INT32_MAX / 2) return false;
+    summary->bottoms[static_cast<size_t>(i)] = static_cast<int32_t>(sum);
+    if (i == 1) continue;
+    // What lets a line stay on the page of the line before (see layout/page_run.cpp), apart
+    // from its bottom.
+    if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+        line.row_reference != kRowReferencePrevious || line.column != summary->column) {
+      return false;
+    }
+    const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
+    if (line.first_char == 0 || line.first_char > block->length || position <= section_first ||
+        position > section_last) {
+      return false;
+    }
+    const WCHAR before = chars[line.first_char - 1];
+    if (before == kPageBreakChar || before == kColumnBreakChar) return false;
+  }
+  summary->plain = true;
+  return true;
+}
+
+bool SummaryHolds(const CTextBlock* block, const BlockSummary& summary) {
+  return summary.lines == block->lines.data() && summary.line_count == block->line_count &&
+         summary.length == block->length;
+}
+
+// The block's summary, read now if it is not known; null when the block is not plain.
+BlockSummary* SummaryOf(DeferredPlacement* state, const CTextBlock* block) {
+  auto found = state->blocks.find(block);
+  if (found != state->blocks.end() && SummaryHolds(block, found->second)) {
+#ifndef NDEBUG
+    BlockSummary fresh;
+    const bool plain = BlockIsPlain(block, &fresh);
+    assert(plain == found->second.plain && (!plain || fresh.bottoms == found->second.bottoms));
+#endif
+    return found->second.plain ? &found->second : nullptr;
+  }
+  BlockSummary& summary = state->blocks[block];
+  assert(!summary.pending);
+  (void)BlockIsPlain(block, &summary);
+  return summary.plain ? &summary : nullptr;
+}
+
+DeferredPlacement* StateOf(CEditorInstance* instance, HWND window) {
+  DeferredPlacement* held = StateHeld(instance);
+  if (held != nullptr) return held;
+  FinishHeldPlacement();
+  t_state = new (std::nothrow) DeferredPlacement();
+  if (t_state == nullptr) return nullptr;
+  t_state->window = window;
+  t_state->first_block = instance->first_block;
+  return t_state;
+}
+
+void NotePending(DeferredPlacement* state, CTextBlock* block) {
+  if (state->first_pending == nullptr || !state->ripple_met_first) {
+    state->first_pending = block;
+    state->ripple_met_first = true;
+  }
+}
+
+// Writes a line that stays on the page of the line `before` as the walk would: its top
+// `top` (from the block's top), that line's page, no header or footer, no page start.
+void WriteRunLine(CTextBlock* block, int32_t index, const LineEntry& before, int32_t top) {
+  LineEntry& line = At(block, index);
+  line.top = top;
+  line.page = before.page;
+  line.page_in_section = before.page_in_section;
+  line.header_extent = 0;
+  line.footer_extent = 0;
+  line.flags &= ~kPlacementFlags;
+}
+
+#ifndef NDEBUG
+// Lines left for later hold values no reader may take for placed ones.
+void PoisonRunLine(CTextBlock* block, int32_t index) {
+  LineEntry& line = At(block, index);
+  line.top = INT32_MIN / 4 + 7;
+  line.page = 0xFFFD;
+}
+#endif
+
+// KeepLinesOnPageInWalk over a plain block's summary: the same conditions, the count of
+// lines that stay found by a binary search over the summed bottoms. Only the last line of
+// the run is written; *skipped tells whether lines before it were left.
+int32_t KeepLinesBySummary(CEditorInstance* instance, CTextBlock* block, int32_t first_line, PageWalk* walk,
+                           const BlockSummary& summary, bool* skipped) {
+  const int32_t n = block->line_count;
+  if (first_line > n) return 0;
+  const LineEntry& first = At(block, first_line);
+  const uint16_t k = FindSectionAtPos(block->sections.items, first.first_char, block->sections.count);
+  const SectionEntry section = block->sections[static_cast<uint16_t>(k - 1)];
+  const LineEntry& before = At(block, first_line - 1);
+  if (static_cast<uint32_t>(before.first_char) + 1 < section.start) return 0;
+  PageFrame frame{};
+  SectionFacts facts{};
+  if (GetPageFrameInWalk(instance, block, first_line - 1, walk, &frame) != kOk ||
+      GetSectionFactsInWalk(instance, block, first.first_char, first_line - 1, walk, &facts) != kOk ||
+      facts.section_start != 0 || walk->page_block == nullptr) {
+    return 0;
+  }
+  if (before.column != summary.column) return 0;
+  const int64_t bottom = int64_t{before.top} + before.height;
+  const int64_t limit = static_cast<int64_t>(frame.text_bottom) - BlockTop(instance, block);
+  const int64_t base = summary.bottoms[static_cast<size_t>(first_line - 1)];
+  // A top of 0 sends the line to the full placement; from a positive bottom no top is 0.
+  int32_t last = first_line - 1;
+  if (bottom > 0) {
+    const auto begin = summary.bottoms.begin() + first_line;
+    const auto end = summary.bottoms.begin() + n + 1;
+    const int64_t room = limit - bottom + base;  // line j stays while bottoms[j] <= room
+    const auto past = std::upper_bound(begin, end, room, [](int64_t value, int32_t b) { return value < b; });
+    last = first_line - 1 + static_cast<int32_t>(past - begin);
+  } else {
+    for (int32_t j = first_line; j <= n; ++j) {
+      const int64_t top = bottom + summary.bottoms[static_cast<size_t>(j - 1)] - base;
+      if (top == 0 || top + At(block, j).height > limit) break;
+      last = j;
+    }
+  }
+  const int32_t kept = last - first_line + 1;
+  if (kept <= 0) return 0;
+  const LineEntry held = before;
+  const int64_t last_top = bottom + summary.bottoms[static_cast<size_t>(last - 1)] - base;
+  WriteRunLine(block, last, held, static_cast<int32_t>(last_top));
+#ifndef NDEBUG
+  for (int32_t j = first_line; j < last; ++j) PoisonRunLine(block, j);
+#endif
+  if (kept > 1) *skipped = true;
+  return kept;
+}
+
+// Writes the lines of [from, to) that the walk left, as it would have written them.
+void WriteLeftLines(CTextBlock* block, BlockSummary* summary, int32_t from, int32_t to) {
+  for (auto& [first, end] : summary->left) {
+    const int32_t a = std::max(first, from);
+    const int32_t b = std::min(end, to);
+    if (a >= b) continue;
+    const LineEntry anchor = At(block, first - 1);
+    const int64_t bottom = int64_t{anchor.top} + anchor.height;
+    const int64_t base = summary->bottoms[static_cast<size_t>(first - 1)];
+    for (int32_t j = a; j < b; ++j) {
+      WriteRunLine(block, j, anchor,
+                   static_cast<int32_t>(bottom + summary->bottoms[static_cast<size_t>(j - 1)] - base));
+    }
+  }
+}
+
+// Lines from..line_count of a block were placed again in full: none of them is left.
+void ForgetLeftFrom(BlockSummary* summary, int32_t from) {
+  auto& left = summary->left;
+  for (auto& run : left) run.second = std::min(run.second, from);
+  left.erase(std::remove_if(left.begin(), left.end(), [](const auto& run) { return run.first >= run.second; }),
+             left.end());
+}
+
+BlockSummary* LeftOf(DeferredPlacement* state, const CTextBlock* block) {
+  auto found = state->blocks.find(block);
+  return found != state->blocks.end() && !found->second.left.empty() ? &found->second : nullptr;
+}
+
+// Writes every line left that a walk back from the line to the line beginning its page
+// reads (it may cross into earlier blocks): a left line lies on the page of the written line
+// before its run and begins none.
+void WriteBackToPageStart(DeferredPlacement* state, CTextBlock* block, int32_t line) {
+  CTextBlock* at = block;
+  int32_t i = line;
+  while (at != nullptr) {
+    BlockSummary* summary = LeftOf(state, at);
+    while (i >= 1) {
+      bool jumped = false;
+      if (summary != nullptr) {
+        for (const auto& [first, end] : summary->left) {
+          if (i < first || i >= end) continue;
+          WriteLeftLines(at, summary, first, i + 1);
+          i = first - 1;
+          jumped = true;
+          break;
+        }
+      }
+      if (jumped) continue;
+      if ((At(at, i).flags & kLineBeginsPage) != 0) return;
+      --i;
+    }
+    at = at->prev;
+    i = at != nullptr ? at->line_count : 0;
+  }
+}
+
+// Before the full placement of a line whose paragraph has a break rule: the rule reads the
+// paragraph's lines, so those left are written; when the rule moves the break back, the
+// placement of the moved lines walks back from the line before them over its page, so every
+// line left there is written too.
+void PrepareBreakRule(DeferredPlacement* state, CTextBlock* block, int32_t line, BlockSummary* summary) {
+  if ((At(block, line).flags & kBreakRuleFlags) == 0) return;
+  const uint16_t paragraph = At(block, line).paragraph;
+  int32_t from = line;
+  while (from > 1 && At(block, from - 1).paragraph == paragraph) --from;
+  if (!summary->left.empty()) WriteLeftLines(block, summary, from, line);
+  const int32_t chosen = ApplyParagraphBreakRules(block, line);
+  if (chosen < 1 || chosen >= line) return;
+  if (chosen > 1) {
+    WriteBackToPageStart(state, block, chosen - 1);
+  } else if (block->prev != nullptr) {
+    WriteBackToPageStart(state, block->prev, block->prev->line_count);
+  }
+}
+
+// The trailing entry after the block's lines are placed, as ReassignBlockPagesInWalk writes
+// it: by how much the block's end moved.
+int32_t CloseBlock(CTextBlock* block, int32_t old_end) {
+  const LineEntry& last = At(block, block->line_count);
+  LineEntry& trailing = At(block, block->line_count + 1);
+  trailing.page = last.page;
+  trailing.page_in_section = last.page_in_section;
+  trailing.column = last.column;
+  const int32_t bottom = last.top + last.height;
+  int32_t top = block->next != nullptr ? last.top : bottom;
+  trailing.height = static_cast<int16_t>(std::clamp<int32_t>(bottom - top, 0, 32767));
+  if (trailing.row_reference >= 1 && trailing.row_reference < block->line_count + 1) {
+    const LineEntry& reference = At(block, trailing.row_reference);
+    top = reference.top + reference.height;
+  }
+  trailing.top = top;
+  return trailing.top - old_end;
+}
+
+// The lines of a block from `from` on, placed as the eager walk places them (the line before
+// `from` placed and observed, and not the end of a run).
+void PlaceLinesFrom(CEditorInstance* instance, CTextBlock* block, int32_t from, PageWalk* walk) {
+  bool stopped_run = false;
+  for (int32_t line = from; line <= block->line_count; ++line) {
+    if (line >= 2 && !stopped_run) {
+      const int32_t kept = KeepLinesOnPageInWalk(instance, block, line, walk);
+      if (kept > 0) {
+        line += kept - 1;
+        stopped_run = true;
+        continue;
+      }
+    }
+    stopped_run = false;
+    int32_t placed = line;
+    (void)AssignLinePageInWalk(instance, block, &placed, walk);
+  }
+}
+
+}  // namespace
+
+TypingRoadScope::TypingRoadScope(HWND window) : saved_(t_typing_window) { t_typing_window = window; }
+TypingRoadScope::~TypingRoadScope() { t_typing_window = saved_; }
+
+// A scroll that brings the caret into view, as a typing pass posts it, keeps the lines left
+// for later when they begin far below the caret: the view it leads to ends well above them.
+bool ScrollsToCaretFarAbove(HWND window, UINT message, WPARAM wparam) {
+  if (message != QDM_VSCROLL && message != QDM_HSCROLL) return false;
+  const int code = static_cast<int>(wparam & 0xFFFF);
+  if (code != kScrollCaretFromBelow && code != kScrollCaretFromAbove) return false;
+  if (t_state == nullptr || t_state->window != window || t_state->first_pending == nullptr) return false;
+  LockedInstance instance(window);
+  if (!instance || StateHeld(instance.get()) != t_state || instance->caret.y < 0) return false;
+  // The caret's line, a client area of up to 40,000 twips and the paint's margin.
+  return int64_t{instance->caret.y} + 40000 + kDeferBelowView / 2 < BlockTop(instance.get(), t_state->first_pending);
+}
+
+bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam) {
+  const bool typed = (message == WM_CHAR || message == QDM_HOSTCHAR) && IsTypedCode(wparam);
+  // Paints of the client area and the frame, and the background erase (answered without
+  // drawing), come between keystrokes.
+  const bool road = typed || message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND ||
+                    ScrollsToCaretFarAbove(window, message, wparam);
+  if (t_state != nullptr && (!road || window != t_state->window)) FinishHeldPlacement();
+  return typed;
+}
+
+void SettleTranslatedKey(UINT message) {
+  // The buffer of typed characters may hand on several at once (wParam no longer one code).
+  if (message == WM_CHAR) return;
+  FinishHeldPlacement();
+  t_typing_window = nullptr;
+}
+
+bool PlacementPending(const CEditorInstance* instance) {
+  const DeferredPlacement* state = StateHeld(instance);
+  return state != nullptr && state->first_pending != nullptr;
+}
+
+void FinishPendingPlacement(CEditorInstance* instance) {
+  DeferredPlacement* state = StateHeld(instance);
+  if (state == nullptr) return;
+  size_t waiting = 0;
+  for (const auto& entry : state->blocks) waiting += entry.second.pending ? 1 : 0;
+  // Only the blocks that wait are placed again, each as its deferred walk placed it: the
+  // others hold what their last walk or layout wrote, and the walk's page hint is sought
+  // again after them.
+  PageWalk walk{};
+  for (CTextBlock* block = state->first_pending; block != nullptr && waiting > 0; block = block->next) {
+    auto found = state->blocks.find(block);
+    if (found == state->blocks.end() || !found->second.pending) {
+      walk = PageWalk{};
+      continue;
+    }
+    --waiting;
+#ifndef NDEBUG
+    const LineEntry trailing = At(block, block->line_count + 1);
+    const LineEntry first = At(block, 1);
+    const LineEntry last = At(block, block->line_count);
+#endif
+    const int32_t moved = ReassignBlockPagesInWalk(instance, block, &walk);
+    (void)moved;
+    // The deferred walk wrote the block's end, first and last lines as this walk does.
+    assert(moved == 0);
+    assert(std::memcmp(&trailing, &At(block, block->line_count + 1), sizeof trailing) == 0);
+    assert(std::memcmp(&first, &At(block, 1), sizeof first) == 0);
+    assert(std::memcmp(&last, &At(block, block->line_count), sizeof last) == 0);
+  }
+  assert(waiting == 0);
+  FreeState();
+}
+
+void SettlePlacementForPaint(CEditorInstance* instance, HDC dc, const RECT& paint) {
+  if (!PlacementPending(instance)) return;
+  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  const int64_t bottom = int64_t{PixelsToTwips(paint.bottom, dpi, zoom)} + instance->scroll_y;
+  if (bottom + kDeferBelowView / 2 >= BlockTop(instance, StateHeld(instance)->first_pending)) {
+    FinishPendingPlacement(instance);
+  }
+}
+
+void SettlePlacementForPass(HWND window, CEditorInstance* instance, int32_t reason, const CTextBlock* first_block,
+                            int32_t paint_bottom) {
+  if (!PlacementPending(instance)) return;
+  const CTextBlock* first_pending = StateHeld(instance)->first_pending;
+  bool keeps = false;
+  if (reason == kReformatPaint) {
+    keeps = int64_t{paint_bottom} + kDeferBelowView / 2 < BlockTop(instance, first_pending);
+  } else if (t_typing_window == window &&
+             (reason == kReformatChanged || reason == kReformatFormatChanged || reason == kReformatLocateCaret)) {
+    keeps = first_block != nullptr && Precedes(first_block, first_pending);
+  }
+  if (!keeps) FinishPendingPlacement(instance);
+}
+
+void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block) {
+  DeferredPlacement* state = StateHeld(instance);
+  if (state == nullptr) return;
+  auto found = state->blocks.find(block);
+  if (found == state->blocks.end()) return;
+  // A pass never lays out a block whose lines wait (it finishes them first).
+  assert(!found->second.pending);
+  state->blocks.erase(found);
+}
+
+void DropDeferredPlacement(CEditorInstance* instance) {
+  if (StateHeld(instance) != nullptr) FreeState();
+}
+
+bool MayDeferPlacement(HWND window, const CEditorInstance* instance) {
+  return window != nullptr && t_typing_window == window &&
+         (instance->view_mode & kPageViewScrolling) == kPageViewScrolling && !FootnoteListHasEntries(instance);
+}
+
+int32_t DeferBelowViewMargin() { return kDeferBelowView; }
+
+void BeginDeferredRipple(CEditorInstance* instance) {
+  if (DeferredPlacement* state = StateHeld(instance)) state->ripple_met_first = false;
+}
+
+void NoteBlockPlaced(CEditorInstance* instance, const CTextBlock* block) {
+  DeferredPlacement* state = StateHeld(instance);
+  if (state == nullptr) return;
+  if (block == state->first_pending) state->ripple_met_first = true;
+  auto found = state->blocks.find(block);
+  if (found != state->blocks.end()) found->second.pending = false;
+}
+
+int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CTextBlock* block, PageWalk* walk) {
+  DeferredPlacement* state = StateOf(instance, window);
+  if (state == nullptr) return ReassignBlockPagesInWalk(instance, block, walk);
+  if (block == state->first_pending) state->ripple_met_first = true;
+  const PageWalkLeavingLines leaving;
+  BlockSummary* summary = SummaryOf(state, block);
+  if (summary == nullptr) {
+    // A block placed in full may lose the walk's page hint (a table row) and seek its page's
+    // first line back over the lines of the blocks before: those left on its page are
+    // written first.
+    if (block->prev != nullptr) WriteBackToPageStart(state, block->prev, block->prev->line_count);
+    auto found = state->blocks.find(block);
+    if (found != state->blocks.end()) found->second.pending = false;
+    return ReassignBlockPagesInWalk(instance, block, walk);
+  }
+  const int32_t old_end = At(block, block->line_count + 1).top;
+  bool stopped_run = false;
+  summary->left.clear();
+  for (int32_t line = 1; line <= block->line_count; ++line) {
+    if (line >= 2 && !stopped_run) {
+      bool left = false;
+      const int32_t kept = KeepLinesBySummary(instance, block, line, walk, *summary, &left);
+      if (kept > 0) {
+        if (left) summary->left.emplace_back(line, line + kept - 1);
+        line += kept - 1;
+        stopped_run = true;
+        continue;
+      }
+    }
+    if (line >= 2) PrepareBreakRule(state, block, line, summary);
+    stopped_run = false;
+    int32_t placed = line;
+    (void)AssignLinePageInWalk(instance, block, &placed, walk);
+    if (placed < line) ForgetLeftFrom(summary, placed);
+  }
+  summary->pending = !summary->left.empty();
+  if (summary->pending) NotePending(state, block);
+  return CloseBlock(block, old_end);
+}
+
+void WriteLastPage(CEditorInstance* instance, const PageWalk& walk) {
+  if (!PlacementPending(instance)) return;
+  if (walk.page_block == nullptr) {
+    FinishPendingPlacement(instance);
+    return;
+  }
+  DeferredPlacement* state = StateHeld(instance);
+  const PageWalkLeavingLines leaving;
+  PageWalk last_page = walk;
+  auto* block = const_cast<CTextBlock*>(walk.page_block);
+  int32_t from = walk.page_line + 1;
+  for (; block != nullptr; block = block->next, from = 1) {
+    auto found = state->blocks.find(block);
+    if (found == state->blocks.end() || !found->second.pending) continue;
+    PlaceLinesFrom(instance, block, from, &last_page);
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,94 @@
+// Page placement deferred below the view while the user types.
+//
+// A keystroke that adds a line in page view places every later page again. While a window
+// is on the typing road (its WM_CHAR messages, and between them the paints of its view and
+// frame and the scroll that follows the caret) the walk places
+// the blocks far below the view by arithmetic: a block of plain lines keeps, once per
+// typing burst, the bottoms of its lines summed from its top, and the lines of a page that
+// stay on it follow from that sum by a binary search. Only the lines a page begins with,
+// the last line of every block, the block ends and the lines of the last page are written;
+// the lines between keep what they held. Block tops, page numbers at the block ends, the
+// page count and the document height are exact at once.
+//
+// The lines left behind are written by FinishPendingPlacement, the same walk the eager
+// placement runs, before anything else reads them: at the entry of every message other
+// than the typing road, at every pass that is not typing or that starts at or after the
+// first pending block, at a paint that reaches near it, and before a block is inserted,
+// deleted or merged. The summaries are forgotten there too, and for every block a pass
+// lays out.
+#pragma once
+
+#include <cstdint>
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+struct CEditorInstance;
+struct CTextBlock;
+struct PageWalk;
+struct DeferredPlacement;
+
+// While alive, ReformatAndDisplay passes of `window` run on the typing road (set around the
+// handling of a typed character; nested messages of another kind clear it for their time).
+class TypingRoadScope {
+ public:
+  explicit TypingRoadScope(HWND window);
+  ~TypingRoadScope();
+  TypingRoadScope(const TypingRoadScope&) = delete;
+  TypingRoadScope& operator=(const TypingRoadScope&) = delete;
+
+ private:
+  HWND saved_;
+};
+
+// Message entry: finishes the pending placement of this thread's window unless the message
+// is on its typing road (a typed character or a paint of that window: client area, frame,
+// background erase; a scroll to the caret that ends far above the lines left). Returns
+// whether the
+// message is a typed character.
+bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam);
+// A typed character the key translation turned into another message leaves the road.
+void SettleTranslatedKey(UINT message);
+
+// Whether lines of the instance still wait for their page placement.
+bool PlacementPending(const CEditorInstance* instance);
+
+// Places the lines left behind and forgets every summary; nothing when nothing waits.
+void FinishPendingPlacement(CEditorInstance* instance);
+
+// The pass about to run: finishes the pending placement unless the pass is typing or a
+// paint on the typing road, starts before the first pending block, and (a paint) ends well
+// above it.
+void SettlePlacementForPass(HWND window, CEditorInstance* instance, int32_t reason, const CTextBlock* first_block,
+                            int32_t paint_bottom);
+
+// The pass lays the block out: its summary no longer holds.
+void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block);
+
+// Frees the instance's deferral state without placing anything (the document goes).
+void DropDeferredPlacement(CEditorInstance* instance);
+
+// Whether a ripple of this pass may defer the placement of blocks far below the view, and
+// how far below the view's bottom a block must begin for it.
+bool MayDeferPlacement(HWND window, const CEditorInstance* instance);
+int32_t DeferBelowViewMargin();
+
+// A ripple begins; a block it places in full no longer waits.
+void BeginDeferredRipple(CEditorInstance* instance);
+void NoteBlockPlaced(CEditorInstance* instance, const CTextBlock* block);
+
+// A paint of the client rectangle `paint` (device units): finishes the pending placement
+// when the paint reaches near the first pending block.
+void SettlePlacementForPaint(CEditorInstance* instance, HDC dc, const RECT& paint);
+
+// ReassignBlockPagesInWalk for a block that begins far below the view on the typing road:
+// the same block end and the same walk after it, the lines between page starts left to
+// FinishPendingPlacement when the block is plain.
+int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CTextBlock* block, PageWalk* walk);
+
+// The ripple reached the document's end with blocks deferred: the lines of the last page
+// are written (page count and document height read them).
+void WriteLastPage(CEditorInstance* instance, const PageWalk& walk);
+
+}  // namespace qd
