@@ -340,25 +340,6 @@ void PrepareBreakRule(DeferredPlacement* state, CTextBlock* block, int32_t line,
   }
 }
 
-// The trailing entry after the block's lines are placed, as ReassignBlockPagesInWalk writes
-// it: by how much the block's end moved.
-int32_t CloseBlock(CTextBlock* block, int32_t old_end) {
-  const LineEntry& last = At(block, block->line_count);
-  LineEntry& trailing = At(block, block->line_count + 1);
-  trailing.page = last.page;
-  trailing.page_in_section = last.page_in_section;
-  trailing.column = last.column;
-  const int32_t bottom = last.top + last.height;
-  int32_t top = block->next != nullptr ? last.top : bottom;
-  trailing.height = static_cast<int16_t>(std::clamp<int32_t>(bottom - top, 0, 32767));
-  if (trailing.row_reference >= 1 && trailing.row_reference < block->line_count + 1) {
-    const LineEntry& reference = At(block, trailing.row_reference);
-    top = reference.top + reference.height;
-  }
-  trailing.top = top;
-  return trailing.top - old_end;
-}
-
 // The lines of a block from `from` on, placed as the eager walk places them (the line before
 // `from` placed and observed, and not the end of a run).
 void PlaceLinesFrom(CEditorInstance* instance, CTextBlock* block, int32_t from, PageWalk* walk) {
@@ -545,7 +526,7 @@ int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CText
   }
   summary->pending = !summary->left.empty();
   if (summary->pending) NotePending(state, block);
-  return CloseBlock(block, old_end);
+  return CloseBlockInWalk(block, old_end);
 }
 
 void WriteLastPage(CEditorInstance* instance, const PageWalk& walk) {

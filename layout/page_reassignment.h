@@ -18,4 +18,8 @@ int32_t AssignLinePageInWalk(CEditorInstance* instance, CTextBlock* block, int32
 // ReassignBlockPages for the next block of the walk: by how much the block's end moved.
 int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, PageWalk* walk);
 
+// The block's closing entry after its lines are placed: by how much the block's end moved
+// from `old_end`.
+int32_t CloseBlockInWalk(CTextBlock* block, int32_t old_end);
+
 }  // namespace qd

@@ -628,6 +628,10 @@ int32_t ReassignBlockPagesInWalk(CEditorInstance* instance, CTextBlock* block, P
     int32_t placed = line;
     (void)AssignLinePageInWalk(instance, block, &placed, page_start);
   }
+  return CloseBlockInWalk(block, old_end);
+}
+
+int32_t CloseBlockInWalk(CTextBlock* block, int32_t old_end) {
   const LineEntry& last = block->Line(static_cast<uint32_t>(block->line_count));
   LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
   // As the line loop writes it: on the last line's page; a block with a successor ends where
