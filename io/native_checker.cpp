@@ -84,6 +84,29 @@ bool AnyLane(const UnitVector& v) {
   return (w[0] | w[1] | w[2] | w[3]) != 0;
 }
 
+// Whether a stretch holds a unit below 32.
+[[gnu::always_inline]] inline bool HoldsControl(const UnitVector* v) {
+  const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
+  const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
+  const UnitVector low = low01 < low23 ? low01 : low23;
+  return AnyLane(__builtin_bit_cast(UnitVector, low < 32));
+}
+
+// Adds a stretch's paragraph marks and placeholders to the lanes; false when it holds a
+// character not allowed below 32 (3 to 8, 13 and 15 to 28).
+[[gnu::always_inline]] inline bool CountControls(const UnitVector* v, UnitVector* mark_lanes,
+                                                 UnitVector* placeholder_lanes) {
+  UnitVector refused{};
+  for (int k = 0; k < 4; ++k) {
+    const UnitVector& u = v[k];
+    refused |= __builtin_bit_cast(UnitVector, (u - 3) < 6) | __builtin_bit_cast(UnitVector, u == 13) |
+               __builtin_bit_cast(UnitVector, (u - 15) < 14);
+    *mark_lanes -= __builtin_bit_cast(UnitVector, u == 10);
+    *placeholder_lanes -= __builtin_bit_cast(UnitVector, u == 1);
+  }
+  return !AnyLane(refused);
+}
+
 uint32_t SumLanes(const UnitVector& v) {
   uint32_t sum = 0;
   for (int k = 0; k < 16; ++k) sum += v[k];
@@ -105,19 +128,8 @@ __attribute__((target_clones("avx2", "default"))) uint32_t ScanWideStretches(con
     const uint8_t* at = text + size_t{s} * kStretchUnits * 2;
     UnitVector v[4];
     LoadStretch(at, v);
-    const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
-    const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
-    const UnitVector low = low01 < low23 ? low01 : low23;
-    if (!AnyLane(__builtin_bit_cast(UnitVector, low < 32))) continue;
-    UnitVector refused{};
-    for (const UnitVector& u : v) {
-      // Not allowed below 32: 3 to 8, 13 and 15 to 28.
-      refused |= __builtin_bit_cast(UnitVector, (u - 3) < 6) | __builtin_bit_cast(UnitVector, u == 13) |
-                 __builtin_bit_cast(UnitVector, (u - 15) < 14);
-      mark_lanes -= __builtin_bit_cast(UnitVector, u == 10);
-      placeholder_lanes -= __builtin_bit_cast(UnitVector, u == 1);
-    }
-    if (AnyLane(refused)) break;
+    if (!HoldsControl(v)) continue;
+    if (!CountControls(v, &mark_lanes, &placeholder_lanes)) break;
   }
   // A lane gains at most 4 a stretch, and a piece has at most 1024 stretches.
   *marks += SumLanes(mark_lanes);
@@ -149,19 +161,7 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CopyWideStretches(uin
     const size_t offset = size_t{s} * kStretchUnits * 2;
     UnitVector v[4];
     LoadStretch(from + offset, v);
-    const UnitVector low01 = v[0] < v[1] ? v[0] : v[1];
-    const UnitVector low23 = v[2] < v[3] ? v[2] : v[3];
-    const UnitVector low = low01 < low23 ? low01 : low23;
-    if (AnyLane(__builtin_bit_cast(UnitVector, low < 32))) {
-      UnitVector refused{};
-      for (const UnitVector& u : v) {
-        refused |= __builtin_bit_cast(UnitVector, (u - 3) < 6) | __builtin_bit_cast(UnitVector, u == 13) |
-                   __builtin_bit_cast(UnitVector, (u - 15) < 14);
-        mark_lanes -= __builtin_bit_cast(UnitVector, u == 10);
-        placeholder_lanes -= __builtin_bit_cast(UnitVector, u == 1);
-      }
-      if (AnyLane(refused)) break;
-    }
+    if (HoldsControl(v) && !CountControls(v, &mark_lanes, &placeholder_lanes)) break;
     StoreStretch(to + offset, v);
   }
   *marks += SumLanes(mark_lanes);
