@@ -14,33 +14,6 @@ using Bytes = std::vector<uint8_t>;
 
 class ObjectFiles : public ObjectsTest {
  protected:
-  // The document as QDM_SAVE writes it for a file (sections, headers and footers included).
-  Bytes Save(HWND window) {
-    LoadSaveRequest request{};
-    request.caller_version = 3405;
-    request.file = UINT64_MAX;
-    request.format = 10;
-    EXPECT_EQ(SendMessageW(window, QDM_SAVE, 0, reinterpret_cast<LPARAM>(&request)), 1) << std::hex << TakeError();
-    auto block = reinterpret_cast<HGLOBAL>(request.result);
-    if (block == nullptr) return {};
-    const auto* at = static_cast<const uint8_t*>(GlobalLock(block));
-    Bytes bytes(at, at + request.size);
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return bytes;
-  }
-  LRESULT Load(HWND window, const Bytes& image) {
-    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
-    std::memcpy(block, image.data(), image.size());
-    LoadSaveRequest request{};
-    request.caller_version = 3405;
-    request.file = UINT64_MAX;
-    request.format = 10;
-    request.memory = reinterpret_cast<ULONGLONG>(block);
-    const LRESULT result = SendMessageW(window, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request));
-    GlobalFree(block);
-    return result;
-  }
   HWND HeaderFooter(HWND editor, uint16_t kind_bit) {
     return reinterpret_cast<HWND>(SendMessageW(editor, QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | kind_bit, 0));
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,6 +138,33 @@ class ObjectsTest : public qdtest::OneEditorTest {
     int n = 0;
     for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) ++n;
     return n;
+  }
+  // The document as QDM_SAVE writes it for a file (sections, headers and footers included).
+  std::vector<uint8_t> Save(HWND window) {
+    LoadSaveRequest request{};
+    request.caller_version = 3405;
+    request.file = UINT64_MAX;
+    request.format = 10;
+    EXPECT_EQ(SendMessageW(window, QDM_SAVE, 0, reinterpret_cast<LPARAM>(&request)), 1) << std::hex << TakeError();
+    auto block = reinterpret_cast<HGLOBAL>(request.result);
+    if (block == nullptr) return {};
+    const auto* at = static_cast<const uint8_t*>(GlobalLock(block));
+    std::vector<uint8_t> bytes(at, at + request.size);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return bytes;
+  }
+  LRESULT Load(HWND window, const std::vector<uint8_t>& image) {
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
+    std::memcpy(block, image.data(), image.size());
+    LoadSaveRequest request{};
+    request.caller_version = 3405;
+    request.file = UINT64_MAX;
+    request.format = 10;
+    request.memory = reinterpret_cast<ULONGLONG>(block);
+    const LRESULT result = SendMessageW(window, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request));
+    GlobalFree(block);
+    return result;
   }
   static DWORD Public(uint16_t code) { return QDERR_PUBLIC(code); }
 };

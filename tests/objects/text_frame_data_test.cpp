@@ -25,32 +25,6 @@ class FrameData : public ObjectsTest {
     frame_ = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id_));
     ASSERT_NE(frame_, nullptr);
   }
-  Bytes Save(HWND window) {
-    LoadSaveRequest request{};
-    request.caller_version = 3405;
-    request.file = UINT64_MAX;
-    request.format = 10;
-    EXPECT_EQ(SendMessageW(window, QDM_SAVE, 0, reinterpret_cast<LPARAM>(&request)), 1) << std::hex << TakeError();
-    auto block = reinterpret_cast<HGLOBAL>(request.result);
-    if (block == nullptr) return {};
-    const auto* at = static_cast<const uint8_t*>(GlobalLock(block));
-    Bytes bytes(at, at + request.size);
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return bytes;
-  }
-  LRESULT Load(HWND window, const Bytes& image) {
-    HGLOBAL block = GlobalAlloc(GMEM_FIXED, image.size());
-    std::memcpy(block, image.data(), image.size());
-    LoadSaveRequest request{};
-    request.caller_version = 3405;
-    request.file = UINT64_MAX;
-    request.format = 10;
-    request.memory = reinterpret_cast<ULONGLONG>(block);
-    const LRESULT result = SendMessageW(window, QDM_LOAD, 0, reinterpret_cast<LPARAM>(&request));
-    GlobalFree(block);
-    return result;
-  }
   uint16_t FirstFrame(HWND window) {
     for (auto id = static_cast<uint16_t>(SendMessageW(window, QDM_GETNEXTOBJECT, 0, 0)); id != 0;
          id = static_cast<uint16_t>(SendMessageW(window, QDM_GETNEXTOBJECT, id, 0))) {
