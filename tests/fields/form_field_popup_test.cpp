@@ -75,6 +75,10 @@ TEST_F(FormFieldPopupTest, EnteringADropDownOpensItsListOverTheField) {
   EXPECT_EQ(2, SendMessageW(list, CB_GETCOUNT, 0, 0));
   EXPECT_EQ(CB_ERR, SendMessageW(list, CB_GETCURSEL, 0, 0));  // the text is none of the items
   EXPECT_EQ(list, GetFocus());
+  // The editor sets no cursor over its pop-up, its own cursor elsewhere.
+  const LPARAM over = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  EXPECT_EQ(0, Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(list), over));
+  EXPECT_EQ(1, Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(editor_), over));
 }
 
 TEST_F(FormFieldPopupTest, TheItemEqualToTheTextIsSelectedAndAChoiceSetsTheText) {
