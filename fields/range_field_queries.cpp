@@ -183,12 +183,8 @@ int GetTrackedChangeAt(const CEditorInstance* instance, int32_t position, COLORR
   const RangeFieldList* list = instance->range_fields[kTrackedChangeKind];
   if (!list || !list->entries) return 0;
   int found = 0;
-  const RangeFieldEntry* entries = list->entries;
-  const int count = list->count;
-  for (int i = 0; i < count && entries[i].start <= position; ++i) {
-    // Changes that end before the position are passed over in a tight loop.
-    while (i + 1 < count && entries[i].end <= position && entries[i + 1].start <= position) ++i;
-    const RangeFieldEntry& entry = entries[i];
+  for (int i = 0; i < list->count && list->entries[i].start <= position; ++i) {
+    const RangeFieldEntry& entry = list->entries[i];
     if (!(entry.start <= position && position < entry.end)) continue;
     if ((entry.flags & (kRangeFieldHidden | kRangeFieldReply)) != 0) continue;
     if (found == 0 || Later(entry, list->entries[found - 1])) found = i + 1;
