@@ -191,7 +191,6 @@ void KeepRemoved(RangeFieldList* list, RangeFieldEntry entry) {
   list->removed[list->removed_count++] = entry;
 }
 
-// Takes the entry at a 0-based index out of the array (no notices, strings untouched).
 // Whether the later of two entries in start order merges into the first, nesting aside.
 bool Joins(const RangeFieldList& list, const RangeFieldEntry& first, const RangeFieldEntry& later) {
   const bool tracked = RangeKind(list) == kTrackedChangeKind;
@@ -208,6 +207,7 @@ bool JoinsAtAnyDepth(const RangeFieldList& list, const RangeFieldEntry& first, c
   return (behaviour & kRangePositionOnly) == 0 && (behaviour & kRangeNestsAndMerges) != 0 && Joins(list, first, later);
 }
 
+// Takes the entry at a 0-based index out of the array (no notices, strings untouched).
 void TakeOut(RangeFieldList* list, int at) {
   std::memmove(list->entries + at, list->entries + at + 1, sizeof(RangeFieldEntry) * (list->count - at - 1u));
   --list->count;
