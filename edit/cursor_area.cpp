@@ -8,7 +8,9 @@
 #include "edit/edit_bits.h"
 #include "edit/selection_bits.h"
 #include "exchange/drag_session.h"
+#include "fields/field_click.h"
 #include "fields/field_services.h"
+#include "fields/form_field_popup.h"
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
@@ -51,6 +53,16 @@ int PageViewArea(HWND window, CEditorInstance* instance, HDC dc, POINT at, bool 
   return kAreaNothingToEdit;
 }
 
+// The field under the point, none in a protected control where the field refuses the mouse.
+uint16_t FieldUnderPoint(HWND window, CEditorInstance* instance, HDC dc, POINT client) {
+  constexpr uint32_t kBehaviourProtectedControl = 0x8;
+  constexpr uint8_t kExtraNoMouse = 0x04;
+  FieldHit hit;
+  const uint16_t field = GetFieldAtPoint(window, client, dc, instance, &hit);
+  if ((instance->behaviour_options & kBehaviourProtectedControl) != 0 && (hit.extra & kExtraNoMouse) != 0) return 0;
+  return field;
+}
+
 HCURSOR SystemCursor(LPCWSTR id) { return LoadCursorW(nullptr, id); }
 
 // Text over a selection that may be dragged shows no text cursor, and a press there may
@@ -91,8 +103,18 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
       return static_cast<int>(answer);
     }
   }
-  // 4. Fields join with their subsystem.
   const bool object_waits = (instance->behaviour_options & behaviour_bits::kObjectWaitsForPlacing) != 0;
+  // 4.
+  if (instance->field_count > 0 && !HasMouseCapture(instance) && !object_waits) {
+    if (const uint16_t field = FieldUnderPoint(window, instance, dc, client); field != 0) {
+      if (IsOverDraggableSelection(window, instance, nullptr, client)) {
+        MarkMayStartDrag(instance);
+        return kAreaNothingToEdit;
+      }
+      if (field_id != nullptr) *field_id = field;
+      return kAreaField;
+    }
+  }
   // 5.
   if ((instance->behaviour_options & kBehaviourReadOnlyControl) != 0) return kAreaNothingToEdit;
   // 6.
@@ -110,6 +132,8 @@ int HitTestCursorArea(HWND window, CEditorInstance* instance, HDC dc, WPARAM use
 
 LRESULT HandleSetCursor(HWND window, CEditorInstance* instance, HDC dc, HWND under, LPARAM lparam) {
   if (LOWORD(lparam) != HTCLIENT) return DefWindowProcW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), lparam);
+  // The open form-field pop-up keeps its own cursor.
+  if (under != nullptr && under == GetFieldPopupWindow()) return 0;
   HCURSOR cursor = nullptr;
   const int area = HitTestCursorArea(window, instance, dc, 0, 0, nullptr);
   switch (area) {

@@ -3,8 +3,9 @@
 // a point, and the cursor WM_SETCURSOR sets for the area. Hosts that draw the cursor
 // themselves ask the area through QDM_HITTEST.
 //
-// Fields, tables, header and footer windows, embedded objects and dragging join with their
-// subsystems; until then their areas (3, 4, 6, 7 to 11, 13 to 15) are never answered.
+// A text field under the point is area 4 (the field's id given back). Tables, header and
+// footer windows, embedded objects and dragging join with their subsystems; until then their
+// areas (3, 6, 7 to 11, 13 to 15) are never answered.
 #pragma once
 
 #include <cstdint>

@@ -425,6 +425,24 @@ void PlaceFieldPopup(HWND window, CEditorInstance* instance, uint16_t field_id) 
   PlacePopup(window, instance, nullptr, field_id, instance->caret_field_type);
 }
 
+void ReopenFieldPopup(HWND window, CEditorInstance* instance, HDC dc) {
+  if (!HoldsFieldPopup(window)) return;
+  const uint8_t type = instance->caret_field_type;
+  const uint16_t field_id = instance->caret_field_id;
+  CloseFieldPopup(window, instance, type);
+  if (field_id != 0 && (type == kFieldTypeDropDown || type == kFieldTypeDate)) {
+    (void)OpenFieldPopup(window, instance, dc, field_id, type);
+  }
+}
+
+void PlaceFieldPopupAfterScroll(HWND window, CEditorInstance* instance, HDC dc) {
+  constexpr uint8_t kHostModeHosted = 3;
+  if (!HoldsFieldPopup(window) || instance->host_mode != kHostModeHosted || !HostedDisplay(instance)) return;
+  const uint8_t type = instance->caret_field_type;
+  if (instance->caret_field_id == 0 || (type != kFieldTypeDropDown && type != kFieldTypeDate)) return;
+  PlacePopup(window, instance, dc, instance->caret_field_id, type);
+}
+
 bool HoldsFieldPopup(HWND window) { return window != nullptr && Popup().owner == window; }
 
 HWND GetFieldPopupWindow() { return Popup().popup; }

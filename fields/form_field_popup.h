@@ -26,6 +26,11 @@ uint16_t OpenFieldPopup(HWND window, CEditorInstance* instance, HDC dc, uint16_t
 void CloseFieldPopup(HWND window, CEditorInstance* instance, uint8_t type);
 // Places the window's pop-up over the field again (its text or place changed).
 void PlaceFieldPopup(HWND window, CEditorInstance* instance, uint16_t field_id);
+// After a zoom change: the window's pop-up closes and opens again at the new scale and place.
+void ReopenFieldPopup(HWND window, CEditorInstance* instance, HDC dc);
+// After scrolling: in host mode 3 with hosted display the host gets the pop-up's new place
+// (a real pop-up window moves with the window's children).
+void PlaceFieldPopupAfterScroll(HWND window, CEditorInstance* instance, HDC dc);
 // Whether the window holds the pop-up; the pop-up window, null when none.
 bool HoldsFieldPopup(HWND window);
 HWND GetFieldPopupWindow();

@@ -191,6 +191,22 @@ void KeepRemoved(RangeFieldList* list, RangeFieldEntry entry) {
   list->removed[list->removed_count++] = entry;
 }
 
+// Whether the later of two entries in start order merges into the first, nesting aside.
+bool Joins(const RangeFieldList& list, const RangeFieldEntry& first, const RangeFieldEntry& later) {
+  const bool tracked = RangeKind(list) == kTrackedChangeKind;
+  return first.end >= later.start && first.user_value == later.user_value && SameText(first.name, later.name) &&
+         SameText(first.second, later.second) &&
+         (!tracked || (first.flags & kChangeKindBits) == (later.flags & kChangeKindBits));
+}
+
+// In a list that merges at any depth, an entry that would stand right behind `first` and
+// joins it ends up in it whatever the merge meets before: an earlier entry that takes the
+// new one takes `first` as well.
+bool JoinsAtAnyDepth(const RangeFieldList& list, const RangeFieldEntry& first, const RangeFieldEntry& later) {
+  const uint32_t behaviour = RangeBehaviour(list);
+  return (behaviour & kRangePositionOnly) == 0 && (behaviour & kRangeNestsAndMerges) != 0 && Joins(list, first, later);
+}
+
 // Takes the entry at a 0-based index out of the array (no notices, strings untouched).
 void TakeOut(RangeFieldList* list, int at) {
   std::memmove(list->entries + at, list->entries + at + 1, sizeof(RangeFieldEntry) * (list->count - at - 1u));
@@ -314,10 +330,7 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
   }
   int at = 0;
   while (at < list->count && list->entries[at].start <= start) ++at;
-  std::memmove(list->entries + at + 1, list->entries + at, sizeof(RangeFieldEntry) * (list->count - at));
-  ++list->count;
-  RangeFieldEntry& entry = list->entries[at];
-  entry = RangeFieldEntry{};
+  RangeFieldEntry entry{};
   entry.start = start;
   entry.end = end;
   entry.flags = static_cast<uint16_t>(info->flags);
@@ -356,9 +369,22 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
     }
     if (entry.colour == default_colour && entry.percentage == default_percentage) entry.flags |= kFlagAutoColour;
   }
-  const RangeFieldEntry added = entry;
+  if (kind != kFootnoteKind && at > 0 && JoinsAtAnyDepth(*list, list->entries[at - 1], entry)) {
+    // Typing on at the end of a change: the merge below would take the new entry straight out
+    // again, so it never goes in (the list is not moved twice for it); the rest of the merge
+    // runs as ever.
+    RangeFieldEntry& previous = list->entries[at - 1];
+    previous.end = std::max(previous.end, entry.end);
+    FreeRangeFieldId(list, id);
+    FreeRangeFieldStrings(&entry);
+    (void)ResizeEntries(&list->entries, &list->capacity, list->count, list->count, 0);
+  } else {
+    std::memmove(list->entries + at + 1, list->entries + at, sizeof(RangeFieldEntry) * (list->count - at));
+    ++list->count;
+    list->entries[at] = entry;
+  }
   if (kind != kFootnoteKind) (void)MergeRangeFields(list, instance, id);
-  if (repaint) RepaintEntry(window, instance, *list, added);
+  if (repaint) RepaintEntry(window, instance, *list, entry);
   // Merged into an existing entry, which keeps its id: added, but nothing to announce.
   if (!IsRangeFieldIdUsed(list, id)) return kRangeMerged << 16 | 1;
   Notify(instance, kind, 0, id);
@@ -373,18 +399,17 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
 int MergeRangeFields(RangeFieldList* list, CEditorInstance* instance, uint16_t new_id) {
   if ((RangeBehaviour(*list) & kRangePositionOnly) != 0) return 0;
   const bool merges_any_depth = (RangeBehaviour(*list) & kRangeNestsAndMerges) != 0;
-  const bool tracked = RangeKind(*list) == kTrackedChangeKind;
   int merged = 0;
   for (int a = 0; a < list->count; ++a) {
+    // Most entries touch none behind them: pass over those without the full test.
+    while (a + 1 < list->count && list->entries[a + 1].start > list->entries[a].end) ++a;
     int b = a + 1;
     while (b < list->count) {
       RangeFieldEntry& first = list->entries[a];
       RangeFieldEntry& later = list->entries[b];
       // Entries are in start order: none further on can touch this one.
       if (later.start > first.end) break;
-      const bool joins = first.end >= later.start && first.user_value == later.user_value &&
-                         SameText(first.name, later.name) && SameText(first.second, later.second) &&
-                         (!tracked || (first.flags & kChangeKindBits) == (later.flags & kChangeKindBits)) &&
+      const bool joins = Joins(*list, first, later) &&
                          (merges_any_depth || GetRangeFieldNesting(*list, a + 1, nullptr, nullptr) ==
                                                   GetRangeFieldNesting(*list, b + 1, nullptr, nullptr));
       if (!joins) {

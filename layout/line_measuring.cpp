@@ -241,8 +241,12 @@ void MarkTrackedChangeBoundaries(const CEditorInstance* instance, const CTextBlo
   ++list->in_use;
   const int32_t first = GetBlockStartPos(instance, block) + line_start;
   // The list is in start order: nothing behind the line's end can reach into it.
-  for (int i = 0; i < list->count && list->entries[i].start < first + n; ++i) {
-    const RangeFieldEntry& change = list->entries[i];
+  const RangeFieldEntry* entries = list->entries;
+  const int count = list->count;
+  for (int i = 0; i < count && entries[i].start < first + n; ++i) {
+    // Changes that end before the line are passed over in a tight loop (most of a long list).
+    while (i + 1 < count && entries[i].end <= first && entries[i + 1].start < first + n) ++i;
+    const RangeFieldEntry& change = entries[i];
     if (change.end <= first || change.end <= change.start) continue;
     if ((change.flags & kRangeFieldHidden) != 0 || (GetRangeFieldDisplayFlags(*list, change) & 7) == 0) continue;
     const int a = std::max(change.start - first, 0);

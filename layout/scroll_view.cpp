@@ -19,6 +19,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "fields/field_services.h"
+#include "fields/form_field_popup.h"
 #include "render/header_footer_placement.h"
 
 namespace qd {
@@ -128,6 +129,7 @@ int Scroll(HWND window, CEditorInstance* instance, HDC dc, const Axis& axis, int
   if (selected != nullptr) SendMessageW(selected, kMessageToggleTrackFrame, 0, 0);
   PlaceActiveHeaderFooter(window, instance, dc);
   PlaceNestedEditors(window, instance, dc);
+  PlaceFieldPopupAfterScroll(window, instance, dc);
   PlaceViewChildWindows(window, instance, dc);
   Notify(window, instance, axis, notify_mode, pixels);
   return 1;

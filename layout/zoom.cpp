@@ -21,6 +21,7 @@
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
 #include "fields/field_services.h"
+#include "fields/form_field_popup.h"
 #include "render/header_footer_placement.h"
 #include "render/header_footer_windows.h"
 #include "store/text_block.h"
@@ -133,6 +134,7 @@ int SetZoom(HWND window, HDC dc, int zoom, CEditorInstance* instance) {
   PlaceViewChildWindows(window, instance, dc);
   PlaceActiveHeaderFooter(window, instance, dc);
   PlaceNestedEditors(window, instance, dc);
+  ReopenFieldPopup(window, instance, dc);
   if ((instance->behaviour_options & kBehaviourHostedDisplay) != 0 && !IsWindowVisible(window)) {
     (void)AccumulateDirtyRect(window, instance, nullptr, nullptr, false, 0, 0);
   }

@@ -146,5 +146,73 @@ TEST_F(FieldClickTest, AReadOnlyControlStillReportsLinkClicks) {
   EXPECT_EQ(0, Caret()) << "the read-only caret stays";
 }
 
+// In page view the pages stand apart with gaps and margins: a press and the cursor find a
+// field on a later page as the caret does, also at another zoom.
+TEST_F(FieldClickTest, InPageViewAPressFindsAFieldOnALaterPage) {
+  std::u16string text;
+  for (int i = 0; i < 150; ++i) text += u"paragraph\n";
+  SetText(text + u"0123456789");
+  const auto end = static_cast<int32_t>(text.size());
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0103, 0));  // pages, scrolling both ways
+  for (const int zoom : {100, 150, 75}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_NE(0, Send(QDM_SETZOOM, zoom) | (zoom == 100 ? 1 : 0));
+    PlaceCaret(end + 2);
+    const uint16_t hyperlink = zoom == 100 ? Link(QDFT_HYPERLINK, u"http://example.invalid/") : 1;
+    ASSERT_EQ(1, hyperlink);
+    PlaceCaret(end + 3);
+    int32_t caret_y = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { caret_y = instance->caret.y; });
+    (void)Send(QDM_SETSCROLLPOS, 0, caret_y - 600);
+    int32_t top = 0;
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) { top = instance->scroll_y; });
+    ASSERT_GT(top, 2 * 15840) << "the view shows a later page";
+    struct Case {
+      int32_t at;
+      std::vector<UINT> down;
+      LRESULT area;
+    };
+    const Case cases[] = {
+        {end + 3, {hyperlink}, 4},   // inside the link
+        {end + 5, {hyperlink}, 4},   // its last character
+        {end + 1, {}, 1},            // the text before it
+        {end + 8, {}, 1},            // the text behind it
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.at);
+      const LPARAM point = PointAt(c.at);
+      EXPECT_EQ(c.area, Send(QDM_HITTEST, 1, point));
+      Press(WM_LBUTTONDOWN, point);
+      EXPECT_EQ(c.down, Values(kFieldMouseDown));
+      EXPECT_EQ(c.at, Caret()) << "the press places the caret where the field was looked up";
+      PlaceCaret(end + 3);
+    }
+  }
+}
+
+TEST_F(FieldClickTest, TheCursorOverAFieldIsTheUpArrow) {
+  SetText(u"0123456789");
+  PlaceCaret(2);
+  ASSERT_EQ(1, Link(QDFT_HYPERLINK, u"http://example.invalid/", 0x04));
+  PlaceCaret(0);
+  const LPARAM on_field = PointAt(4);
+  const LPARAM on_text = PointAt(9);
+  const auto cursor_at = [&](LPARAM point) {
+    POINT screen{static_cast<int16_t>(point & 0xFFFF), static_cast<int16_t>(point >> 16)};
+    ClientToScreen(editor_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SetCursor(nullptr);
+    (void)Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(editor_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return QdTestCursorId(GetCursor());
+  };
+  EXPECT_EQ(4, Send(QDM_HITTEST, 1, on_field));
+  EXPECT_EQ(32516u, cursor_at(on_field));  // the up arrow
+  EXPECT_EQ(1, Send(QDM_HITTEST, 1, on_text));
+  EXPECT_EQ(32513u, cursor_at(on_text));   // the I-beam
+  // Protected, a field that refuses the mouse (extra 0x04) is text like any other.
+  ASSERT_EQ(1, Send(QDM_SETPROTECTION, 0x0008, 0));
+  EXPECT_NE(4, Send(QDM_HITTEST, 1, on_field));
+}
+
 }  // namespace
 }  // namespace qdtest

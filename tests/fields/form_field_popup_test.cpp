@@ -75,6 +75,10 @@ TEST_F(FormFieldPopupTest, EnteringADropDownOpensItsListOverTheField) {
   EXPECT_EQ(2, SendMessageW(list, CB_GETCOUNT, 0, 0));
   EXPECT_EQ(CB_ERR, SendMessageW(list, CB_GETCURSEL, 0, 0));  // the text is none of the items
   EXPECT_EQ(list, GetFocus());
+  // The editor sets no cursor over its pop-up, its own cursor elsewhere.
+  const LPARAM over = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  EXPECT_EQ(0, Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(list), over));
+  EXPECT_EQ(1, Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(editor_), over));
 }
 
 TEST_F(FormFieldPopupTest, TheItemEqualToTheTextIsSelectedAndAChoiceSetsTheText) {
@@ -270,6 +274,114 @@ TEST_F(FormFieldPopupTest, TheListsItemsAreAsTallAsTheFieldsFont) {
   ASSERT_NE(nullptr, list);
   EXPECT_GT(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0), 2 * normal);
   EXPECT_GE(SendMessageW(list, CB_GETDROPPEDWIDTH, 0, 0), 0);
+}
+
+// The rectangle of the list's item part in the editor's client pixels.
+RECT ItemInClient(HWND list) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  EXPECT_NE(0, SendMessageW(list, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
+  MapWindowPoints(list, GetParent(list), reinterpret_cast<POINT*>(&info.rcItem), 2);
+  return info.rcItem;
+}
+
+TEST_F(FormFieldPopupTest, AZoomChangeOpensTheListAgainAtTheNewScale) {
+  DropDown(u"one");
+  ASSERT_EQ(1, Send(QDM_FORMFIELDPOPUP, 1, 1));
+  HWND list = List();
+  ASSERT_NE(nullptr, list);
+  const LRESULT normal = SendMessageW(list, CB_GETITEMHEIGHT, 0, 0);
+  const RECT before = ItemInClient(list);
+  ClearLog();
+  ASSERT_NE(0, Send(QDM_SETZOOM, 200));
+  QdTestPump();
+  HWND again = List();
+  ASSERT_NE(nullptr, again);
+  EXPECT_FALSE(IsWindow(list)) << "the old list is closed";
+  EXPECT_EQ(again, GetFocus());
+  EXPECT_EQ(0, SendMessageW(again, CB_GETCURSEL, 0, 0)) << "the field's item chosen again";
+  EXPECT_NEAR(2 * normal, SendMessageW(again, CB_GETITEMHEIGHT, 0, 0), 2);
+  const RECT after = ItemInClient(again);
+  // Over the field one pixel up and left of it, where the field now is.
+  EXPECT_NEAR(2 * before.left + 1, after.left, 2);
+  EXPECT_NEAR(2 * before.top + 1, after.top, 2);
+  EXPECT_GT(after.bottom - after.top, (before.bottom - before.top) * 3 / 2);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  LRESULT held = 0;
+  EXPECT_EQ(1, Info(0, &held).field_id);
+  EXPECT_EQ(1, held);
+  EXPECT_EQ(0, Notices(QDN_DROPDOWNFIELDCHANGED));
+  // Without a pop-up a zoom opens none.
+  Send(QDM_FORMFIELDPOPUP, 1, 0);
+  QdTestPump();
+  ASSERT_NE(0, Send(QDM_SETZOOM, 100));
+  EXPECT_EQ(nullptr, List());
+}
+
+// A date field in host mode 3 with hosted display: the host is told every new place.
+class HostedPopupTest : public FormFieldPopupTest {
+ protected:
+  // "a" [date field] "b", then the text after.
+  void HostedDate(const std::u16string& after = u"") {
+    SetText(u"ab" + after);
+    PlaceCaret(1);
+    const char16_t picture[] = u"yyyy-MM-dd";
+    std::vector<unsigned char> data(8, 0);
+    data.insert(data.end(), reinterpret_cast<const unsigned char*>(picture),
+                reinterpret_cast<const unsigned char*>(picture) + sizeof(picture));
+    ASSERT_EQ(1, InsertTyped(QDFT_DATE, 0, data.data(), static_cast<uint32_t>(data.size()), u"x"));
+    ASSERT_EQ(1, Send(QDM_SETHOSTMODE, 3));
+    Send(QDM_SETOWNERCALLBACK, 0, reinterpret_cast<LPARAM>(&RecordOwner));
+    WithInstance(editor_, [](qd::CEditorInstance* instance) { instance->behaviour_options |= 0x200000; });
+    PlaceCaret(0);
+    ASSERT_EQ(1, Send(QDM_FORMFIELDPOPUP, 1, 1));
+    ASSERT_EQ(1u, PlacedPopups().size());
+    ASSERT_FALSE(IsRectEmpty(&PlacedPopups()[0].rect));
+  }
+  void TearDown() override {
+    Send(QDM_SETOWNERCALLBACK, 0, 0);
+    FormFieldPopupTest::TearDown();
+  }
+};
+
+TEST_F(HostedPopupTest, AZoomChangeHidesTheHostsPopupAndShowsItAtTheNewScale) {
+  HostedDate();
+  const RECT first = PlacedPopups()[0].rect;
+  ASSERT_EQ(1, Send(QDM_SETZOOM, 200));
+  ASSERT_EQ(3u, PlacedPopups().size());
+  EXPECT_TRUE(IsRectEmpty(&PlacedPopups()[1].rect));
+  EXPECT_EQ(5u, PlacedPopups()[2].kind);
+  const RECT twice = PlacedPopups()[2].rect;
+  EXPECT_NEAR(2 * (first.bottom - first.top), twice.bottom - twice.top, 2);
+  EXPECT_NEAR(2 * (first.right - first.left), twice.right - twice.left, 2);
+  EXPECT_EQ(nullptr, Calendar()) << "still no window of its own";
+  EXPECT_EQ(0, Send(QDM_SETZOOM, 200));
+  EXPECT_EQ(3u, PlacedPopups().size()) << "no change, no new place";
+}
+
+TEST_F(HostedPopupTest, ScrollingTellsTheHostTheNewPlace) {
+  std::u16string lines;
+  for (int i = 0; i < 60; ++i) lines += u"\nline";
+  ASSERT_EQ(1, Send(QDM_SETVIEWMODE, 0x0003, 0));
+  HostedDate(lines);
+  const RECT first = PlacedPopups()[0].rect;
+  SendMessageW(editor_, QDM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  int32_t scrolled = 0;
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) { scrolled = instance->scroll_y; });
+  ASSERT_GT(scrolled, 0);
+  ASSERT_EQ(2u, PlacedPopups().size());
+  const RECT moved = PlacedPopups()[1].rect;
+  EXPECT_EQ(5u, PlacedPopups()[1].kind);
+  EXPECT_NEAR(first.top - scrolled / 15, moved.top, 1) << "up by the scrolled pixels";
+  EXPECT_EQ(first.bottom - first.top, moved.bottom - moved.top);
+  EXPECT_EQ(first.left, moved.left);
+  SendMessageW(editor_, QDM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  ASSERT_EQ(3u, PlacedPopups().size());
+  EXPECT_TRUE(EqualRect(&first, &PlacedPopups()[2].rect));
+  // Another host mode shows the pop-up itself: the host hears of no scrolling.
+  ASSERT_EQ(1, Send(QDM_SETHOSTMODE, 2));
+  SendMessageW(editor_, QDM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(3u, PlacedPopups().size());
 }
 
 TEST_F(FormFieldPopupTest, AnotherWindowTakesThePopupWithoutACloseNotice) {

@@ -223,6 +223,60 @@ TEST_F(TrackedChangesTest, AResizedChangeIsReportedOnce) {
   EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECHANGED)) << "the length did not change";
 }
 
+// Typing on at the end of one's own insertion grows it under its id; a pair of the user's
+// insertions that a deletion brought together joins on the next keystroke, the later one
+// reported gone.
+TEST_F(TrackedChangesTest, TypingOnGrowsTheChangeAndJoinsNeighbours) {
+  SetText(u"abcdefgh");
+  Tracking(true);
+  PlaceCaret(1);
+  Type(u"AB");  // [1,3)
+  PlaceCaret(7);
+  Type(u"CD");  // [7,9)
+  const auto ids = [&] {
+    std::vector<uint16_t> found;
+    const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
+    for (int i = 1; i <= count; ++i) {
+      RangeFieldInfo info{};
+      info.size = sizeof(info);
+      info.kind = 2;
+      info.index = static_cast<DWORD>(i);
+      info.request_flags = 4;
+      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
+      const uint16_t id = info.id;  // the record is packed
+      found.push_back(id);
+    }
+    return found;
+  };
+  const std::vector<uint16_t> first_ids = ids();
+  ASSERT_EQ(2u, first_ids.size());
+  Log().events.clear();
+  for (const char16_t c : std::u16string(u"EF")) (void)Send(WM_CHAR, c, 0);
+  EXPECT_EQ((std::vector<Change>{{1, 3, 0x1000}, {7, 11, 0x1000}}), Changes());
+  EXPECT_EQ(first_ids, ids()) << "the grown change keeps its id";
+  EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECREATED));
+  EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGEDELETED));
+  // With tracking off the text between them goes for real: the two touch but stay apart.
+  Tracking(false);
+  Select(7, 3);
+  (void)Send(WM_CLEAR, 0);
+  EXPECT_EQ(u"aABCDEFfgh", Document().substr(0, 10));
+  EXPECT_EQ((std::vector<Change>{{1, 3, 0x1000}, {3, 7, 0x1000}}), Changes());
+  Tracking(true);
+  PlaceCaret(7);
+  Log().events.clear();
+  (void)Send(WM_CHAR, u'G', 0);
+  EXPECT_EQ((std::vector<Change>{{1, 8, 0x1000}}), Changes());
+  EXPECT_EQ(std::vector<uint16_t>{first_ids[0]}, ids());
+  EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_TRACKEDCHANGEDELETED));
+  EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECREATED));
+  // Typed by another user at the same place: a change of its own.
+  Users(std::u16string(u"Bob\0", 4));
+  (void)Send(WM_CHAR, u'H', 0);
+  EXPECT_EQ((std::vector<Change>{{1, 8, 0x1000}, {8, 9, 0x1000}}), Changes());
+  EXPECT_EQ(1, Notices(QDN_TRACKEDCHANGECREATED));
+}
+
 TEST_F(TrackedChangesTest, DeletingASelectionDropsTheUsersOwnInsertion) {
   SetText(u"abcdef");
   Tracking(true);
