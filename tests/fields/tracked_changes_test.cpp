@@ -36,8 +36,9 @@ class TrackedChangesTest : public TypingTest {
     (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(names.c_str()));
   }
   void Tracking(bool on) { (void)Send(QDM_SETBEHAVIOROPTIONS, 0, on ? 0x40 : 0x400); }
-  std::vector<Change> Changes() {
-    std::vector<Change> changes;
+  // Calls `visit` with each tracked change's record, in the list's order.
+  template <class Visit>
+  void ForEachChange(Visit visit) {
     const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
     for (int i = 1; i <= count; ++i) {
       RangeFieldInfo info{};
@@ -45,12 +46,25 @@ class TrackedChangesTest : public TypingTest {
       info.kind = 2;
       info.index = static_cast<DWORD>(i);
       info.request_flags = 4;
-      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
+      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) == 1) visit(info);
+    }
+  }
+  std::vector<Change> Changes() {
+    std::vector<Change> changes;
+    ForEachChange([&](const RangeFieldInfo& info) {
       const int32_t start = info.start;
       const int32_t length = info.length;
       changes.push_back({start, start + length, static_cast<uint16_t>(info.flags & 0xF000)});
-    }
+    });
     return changes;
+  }
+  std::vector<uint16_t> ChangeIds() {
+    std::vector<uint16_t> ids;
+    ForEachChange([&](const RangeFieldInfo& info) {
+      const uint16_t id = info.id;  // the record is packed
+      ids.push_back(id);
+    });
+    return ids;
   }
   LRESULT Accept(WPARAM accept, uint16_t id) {
     RangeFieldInfo info{};
@@ -233,27 +247,12 @@ TEST_F(TrackedChangesTest, TypingOnGrowsTheChangeAndJoinsNeighbours) {
   Type(u"AB");  // [1,3)
   PlaceCaret(7);
   Type(u"CD");  // [7,9)
-  const auto ids = [&] {
-    std::vector<uint16_t> found;
-    const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
-    for (int i = 1; i <= count; ++i) {
-      RangeFieldInfo info{};
-      info.size = sizeof(info);
-      info.kind = 2;
-      info.index = static_cast<DWORD>(i);
-      info.request_flags = 4;
-      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
-      const uint16_t id = info.id;  // the record is packed
-      found.push_back(id);
-    }
-    return found;
-  };
-  const std::vector<uint16_t> first_ids = ids();
+  const std::vector<uint16_t> first_ids = ChangeIds();
   ASSERT_EQ(2u, first_ids.size());
   Log().events.clear();
   for (const char16_t c : std::u16string(u"EF")) (void)Send(WM_CHAR, c, 0);
   EXPECT_EQ((std::vector<Change>{{1, 3, 0x1000}, {7, 11, 0x1000}}), Changes());
-  EXPECT_EQ(first_ids, ids()) << "the grown change keeps its id";
+  EXPECT_EQ(first_ids, ChangeIds()) << "the grown change keeps its id";
   EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECREATED));
   EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGEDELETED));
   // With tracking off the text between them goes for real: the two touch but stay apart.
@@ -267,7 +266,7 @@ TEST_F(TrackedChangesTest, TypingOnGrowsTheChangeAndJoinsNeighbours) {
   Log().events.clear();
   (void)Send(WM_CHAR, u'G', 0);
   EXPECT_EQ((std::vector<Change>{{1, 8, 0x1000}}), Changes());
-  EXPECT_EQ(std::vector<uint16_t>{first_ids[0]}, ids());
+  EXPECT_EQ(std::vector<uint16_t>{first_ids[0]}, ChangeIds());
   EXPECT_EQ(1, Log().Count(WM_NOTIFY, QDN_TRACKEDCHANGEDELETED));
   EXPECT_EQ(0, Notices(QDN_TRACKEDCHANGECREATED));
   // Typed by another user at the same place: a change of its own.
