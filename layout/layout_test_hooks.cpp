@@ -7,6 +7,7 @@
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
 #include "core/notifications.h"
+#include "layout/deferred_placement.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "store/insert_delete.h"
@@ -37,8 +38,10 @@ QD_EXPORT int QDTestReformat(HWND window, int reason, const void* parameter) {
 }
 
 // Inserts `count` characters at the caret (the selection collapsed there first), moves the
-// caret behind them and runs a reason-1 pass; 0 when the store refused.
+// caret behind them and runs a reason-1 pass; 0 when the store refused. It runs as a typed
+// character does, so pages far below the view may be placed later.
 QD_EXPORT int QDTestTypeText(HWND window, const WCHAR* text, int count) {
+  const qd::TypingRoadScope road(window);
   return qd::AsMessage(window, [&](qd::CEditorInstance* instance) -> int32_t {
     qd::CaretPosition caret = instance->caret;
     if (caret.block == nullptr || text == nullptr || count <= 0) return 0;
