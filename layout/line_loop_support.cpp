@@ -73,9 +73,13 @@ int32_t ApplyKeepRulesAtParagraphEnd(HWND window, HDC dc, CEditorInstance* insta
   const uint16_t paragraph = lines[n - 1].paragraph;
   int32_t f = n;
   int32_t b = 0;
+  int32_t last_break = 0;
   for (int32_t index = n; index >= 1 && lines[index - 1].paragraph == paragraph; --index) {
     f = index;
-    if (Has(lines[index - 1], kLineBeginsColumn)) b = index;
+    if (Has(lines[index - 1], kLineBeginsColumn)) {
+      b = index;
+      if (last_break == 0) last_break = index;
+    }
   }
   int32_t kept = f;
   while (kept > 1 && Has(lines[kept - 2], kLineKeepWithNext)) --kept;
@@ -89,13 +93,26 @@ int32_t ApplyKeepRulesAtParagraphEnd(HWND window, HDC dc, CEditorInstance* insta
     if (chosen > 1 && Has(lines[chosen - 2], kLineKeepWithNext) && !Has(lines[b - 1], kLinePageBreakBefore)) {
       chosen = BackUpOverKeepWithNext(block, chosen, chosen - 1);
     }
-    const int before_b = lines[b - 1].first_char - 1;
-    const bool forced = before_b >= 0 && (text[before_b] == 12 || text[before_b] == 14);
-    LineEntry& target = lines[chosen - 1];
-    if (Has(target, kLineBeginsColumn | kLineBeginsSection) || forced) {
-      chosen = n;
-    } else {
-      const LineEntry& breaking = lines[b - 1];
+    const auto forced_at = [&](int32_t line) {
+      const int before = lines[line - 1].first_char - 1;
+      return before >= 0 && (text[before] == 12 || text[before] == 14);
+    };
+    int32_t breaking_line = b;
+    if (Has(lines[chosen - 1], kLineBeginsColumn | kLineBeginsSection) || forced_at(b)) chosen = n;
+    // Over more than one break (or from a paragraph that begins its page) the last break
+    // keeps its widow rule too: the last line does not stand alone, as page placement does
+    // it when it meets that break.
+    if (chosen == n && last_break > b && Has(head, kLineWidowOrphanMask) && !Has(head, kLineKeepTogether) &&
+        !Has(lines[n - 1], kLinePageBreakBefore) && !forced_at(last_break)) {
+      const int32_t widow = ApplyWidowOrphanLines(block, f, n, last_break);
+      if (widow > b && widow < last_break && !Has(lines[widow - 1], kLineBeginsColumn | kLineBeginsSection)) {
+        chosen = widow;
+        breaking_line = last_break;
+      }
+    }
+    if (chosen != n) {
+      LineEntry& target = lines[chosen - 1];
+      const LineEntry& breaking = lines[breaking_line - 1];
       target.page = breaking.page;
       target.page_in_section = breaking.page_in_section;
       target.column = breaking.column;

@@ -1006,20 +1006,17 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
   }
 };
 
-// Without a break rule the result is a fresh layout's; with a widow rule on every paragraph
-// the ripple's placement is not (see the note of this change), so there the deferred walk is
-// held to the walk at once over the same edits.
+// With and without a widow rule on every paragraph the result is a fresh layout's, and the
+// deferred walk is held to the walk at once over the same edits.
 TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOnce) {
   for (const auto& [seed, widow_rule] : {std::pair{41u, false}, std::pair{42u, true}}) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed << (widow_rule ? ", widow rule" : ""));
     int deferred = 0;
     const std::vector<DocumentLayout> road = RunEdits(seed, widow_rule, true, &deferred);
     EXPECT_GT(deferred, 20) << "the edits should defer placement";
-    if (!widow_rule) {
-      size_t pages = 0;
-      EXPECT_EQ(CompareWithFreshPages(&pages), "");
-      EXPECT_GE(pages, static_cast<size_t>(kDeferredPages * 8 / 10));
-    }
+    size_t pages = 0;
+    EXPECT_EQ(CompareWithFreshPages(&pages), "");
+    EXPECT_GE(pages, static_cast<size_t>(kDeferredPages * 8 / 10));
     int none = 0;
     const std::vector<DocumentLayout> at_once = RunEdits(seed, widow_rule, false, &none);
     EXPECT_EQ(none, 0);
@@ -1172,3 +1169,90 @@ TEST_F(LayoutConsistency, LongDocumentTypingAndParagraphMarksLayOutLikeAFreshLay
 }
 
 }  // namespace
+
+// A paragraph under a widow rule (one line, QDM_SETPARAFLAGS 0x20) that runs over a page
+// leaves two or more of its lines on its first page and on its last: the first break where
+// the paragraph has one that is not its own first line, the last one where it runs on.
+// Shorter paragraphs (three lines or fewer) never break. Empty when every paragraph does so.
+std::string LoneParagraphLine(const DocumentLayout& layout) {
+  for (size_t b = 0; b < layout.size(); ++b) {
+    const std::vector<qd::LineEntry>& lines = layout[b].lines;
+    const auto count = static_cast<size_t>(layout[b].line_count);
+    for (size_t f = 0; f < count;) {
+      size_t l = f;
+      while (l + 1 < count && lines[l + 1].paragraph == lines[f].paragraph) ++l;
+      const bool ruled = (lines[f].flags & qd::kLineWidowOrphan2) != 0;
+      size_t first_page_lines = 0;
+      size_t last_page_lines = 0;
+      int breaks = 0;
+      for (size_t i = f; i <= l; ++i) {
+        if (i > f && lines[i].page != lines[i - 1].page) {
+          ++breaks;
+          last_page_lines = 0;
+        }
+        if (breaks == 0) ++first_page_lines;
+        ++last_page_lines;
+      }
+      if (ruled && breaks > 0 && (l - f + 1 <= 3 || first_page_lines < 2 || last_page_lines < 2)) {
+        std::ostringstream out;
+        out << "block " << b + 1 << ", paragraph " << lines[f].paragraph << " (lines " << f + 1 << "-" << l + 1
+            << ", pages " << lines[f].page << "-" << lines[l].page << "): " << first_page_lines
+            << " line(s) on its first page, " << last_page_lines << " on its last";
+        return out.str();
+      }
+      f = l + 1;
+    }
+  }
+  return {};
+}
+
+// With a widow rule on every paragraph, a paragraph that begins a page and runs one line
+// over it takes a second line along; so does the last page of a paragraph over several
+// pages. The layout the component loads and the one its ripples leave after a host's
+// edits must both keep the rule, and agree line by line.
+TEST_F(LongDocumentConsistency, AWidowRuleOnEveryParagraphRepaginatesLikeAFreshLayout) {
+  Dice dice(42);
+  std::u16string text;
+  while (static_cast<int>(text.size()) < 10 * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+  text += Words(dice, 30);
+  SetText(text.c_str());
+  AfterText();
+  Select(0, DocumentLength());
+  ASSERT_EQ(SendMessageW(window_, QDM_SETPARAFLAGS, 0x20, 0), 2);
+  Select(0, 0);
+  SetFocus(window_);
+  Pass(qd::kReformatFormatOnly);
+  EXPECT_EQ(LoneParagraphLine(Snapshot()), "") << "loaded";
+  const auto type = [this](int32_t at, const std::u16string& typed) {
+    Select(at, at);
+    for (const char16_t c : typed) (void)SendMessageW(window_, WM_CHAR, c, 0);
+  };
+  struct Edit {
+    const char* name;
+    int32_t at;
+    const char16_t* typed;  // null: the next 40 characters are deleted
+  };
+  const Edit edits[] = {{"a paragraph mark at the start", 0, u"\r"},
+                        {"a line's worth of words at the start", 3, u"lines of a layout wrap quickly "
+                                                                     u"and break text incremental mm x "
+                                                                     u"a table of lines wrap quickly"},
+                        {"a deletion near the start", 20, nullptr},
+                        {"a paragraph mark in the middle", DocumentLength() / 2, u"\r"}};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    const int32_t before = DocumentLength();
+    if (edit.typed != nullptr) {
+      type(edit.at, edit.typed);
+      ASSERT_GT(DocumentLength(), before);
+    } else {
+      Select(edit.at + 40, edit.at);
+      (void)SendMessageW(window_, WM_CHAR, 8, 0);
+      ASSERT_EQ(DocumentLength(), before - 40);
+    }
+    EXPECT_EQ(LoneParagraphLine(Snapshot()), "") << "after the edit";
+    size_t pages = 0;
+    EXPECT_EQ(CompareWithFreshPages(&pages), "") << "after the edit";
+    EXPECT_EQ(LoneParagraphLine(Snapshot()), "") << "fresh";
+    EXPECT_GE(pages, 8u);
+  }
+}
