@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "hostkit/component_library.h"
 #include "hostkit/editor_session.h"
@@ -65,8 +66,9 @@ class World {
   World(std::unique_ptr<host::ComponentLibrary> library, std::unique_ptr<TextBaseline> baseline)
       : library_(std::move(library)), baseline_(std::move(baseline)) {}
 
-  Document* Component(int pages, std::string* why) {
-    auto found = documents_.find(pages);
+  // `keys`: the key-sequence runs type into documents of their own.
+  Document* Component(int pages, bool keys, std::string* why) {
+    auto found = documents_.find({pages, keys});
     if (found != documents_.end()) return &found->second;
     Document document;
     document.session = host::EditorSession::Open(*library_, why);
@@ -75,7 +77,7 @@ class World {
     (void)document.session->Load(host::MakeSeededText(pages, kSeed), kFace, kPoints);
     document.session->ShowWhole(host::ViewKind::kPageView);
     document.middle = document.session->DocumentLength() / 2;
-    return &documents_.emplace(pages, std::move(document)).first->second;
+    return &documents_.emplace(std::pair{pages, keys}, std::move(document)).first->second;
   }
 
   TextBaseline* Baseline() {
@@ -92,13 +94,13 @@ class World {
   std::unique_ptr<host::ComponentLibrary> library_;
   std::unique_ptr<TextBaseline> baseline_;
   int32_t baseline_middle_ = -1;
-  std::map<int, Document> documents_;
+  std::map<std::pair<int, bool>, Document> documents_;
 };
 
 // `keys`: each character comes as a translating host sends it, key-down, WM_CHAR and key-up.
 void ComponentTyping(benchmark::State& state, World& world, int pages, bool keys) {
   std::string why;
-  Document* document = world.Component(pages, &why);
+  Document* document = world.Component(pages, keys, &why);
   if (!document) {
     state.SkipWithError(why.c_str());
     return;
@@ -164,7 +166,10 @@ void PrintSummary(const RecordingReporter& results, bool with_baseline) {
   }
   for (const int pages : kKeysPageCounts) {
     const double seconds = results.Seconds(KeysRunName(pages));
-    if (seconds > 0) std::printf("  %6d pages  %s  with key-down and key-up\n", pages, Microseconds(seconds).c_str());
+    if (seconds <= 0) continue;
+    const bool typed = results.Counter(KeysRunName(pages), "typed") == 1;
+    std::printf("  %6d pages  %s  with key-down and key-up%s\n", pages, Microseconds(seconds).c_str(),
+                typed ? "" : " (characters missing)");
   }
   const double ours = results.Seconds(RunName(kComponent, kGoalPages));
   const double theirs = with_baseline ? results.Seconds(RunName(kBaseline, kGoalPages)) : -1;
