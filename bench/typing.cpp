@@ -6,13 +6,15 @@
 // at 10, 100, 1,000 and 10,000 pages, and, when built with Qt 6, QTextDocument takes the same
 // keystrokes at 1,000 pages in the same run. The table after the runs sets the ratio at
 // 1,000 pages and the spread from 10 to 10,000 pages next to the goals. Each run checks its
-// answer: every character arrived, in order, where it was typed.
+// answer: every character arrived, in order, where it was typed. At 10 and 10,000 pages the
+// keystrokes are also sent as a host that translates keys sends them, with key-down and key-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "hostkit/component_library.h"
 #include "hostkit/editor_session.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr uint32_t kSeed = 20240611;
 constexpr int kGoalPages = 1000;
 constexpr int kPageCounts[] = {10, 100, 1000, 10000};
+constexpr int kKeysPageCounts[] = {10, 10000};
 constexpr const char16_t* kFace = u"Liberation Serif";
 constexpr int kPoints = 12;
 constexpr int kTypedCharacters = 10000;
@@ -40,6 +43,14 @@ char16_t TypedAt(int64_t i) {
 }
 
 std::string RunName(const char* engine, int pages) { return std::string("typing/") + engine + "/" + std::to_string(pages) + "_pages"; }
+std::string KeysRunName(int pages) { return "typing_keys/" + std::string(kComponent) + "/" + std::to_string(pages) + "_pages"; }
+
+// The virtual key a host's key-down names for a character of the sentence.
+WPARAM KeyFor(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<WPARAM>(c - u'a' + 'A');
+  if (c >= u'A' && c <= u'Z') return static_cast<WPARAM>(c);
+  return c == u'.' ? VK_OEM_PERIOD : VK_SPACE;
+}
 
 // What a host's message loop does between keystrokes: whatever the keystroke posted is
 // handled before the next one comes.
@@ -55,8 +66,9 @@ class World {
   World(std::unique_ptr<host::ComponentLibrary> library, std::unique_ptr<TextBaseline> baseline)
       : library_(std::move(library)), baseline_(std::move(baseline)) {}
 
-  Document* Component(int pages, std::string* why) {
-    auto found = documents_.find(pages);
+  // `keys`: the key-sequence runs type into documents of their own.
+  Document* Component(int pages, bool keys, std::string* why) {
+    auto found = documents_.find({pages, keys});
     if (found != documents_.end()) return &found->second;
     Document document;
     document.session = host::EditorSession::Open(*library_, why);
@@ -65,7 +77,7 @@ class World {
     (void)document.session->Load(host::MakeSeededText(pages, kSeed), kFace, kPoints);
     document.session->ShowWhole(host::ViewKind::kPageView);
     document.middle = document.session->DocumentLength() / 2;
-    return &documents_.emplace(pages, std::move(document)).first->second;
+    return &documents_.emplace(std::pair{pages, keys}, std::move(document)).first->second;
   }
 
   TextBaseline* Baseline() {
@@ -82,12 +94,13 @@ class World {
   std::unique_ptr<host::ComponentLibrary> library_;
   std::unique_ptr<TextBaseline> baseline_;
   int32_t baseline_middle_ = -1;
-  std::map<int, Document> documents_;
+  std::map<std::pair<int, bool>, Document> documents_;
 };
 
-void ComponentTyping(benchmark::State& state, World& world, int pages) {
+// `keys`: each character comes as a translating host sends it, key-down, WM_CHAR and key-up.
+void ComponentTyping(benchmark::State& state, World& world, int pages, bool keys) {
   std::string why;
-  Document* document = world.Component(pages, &why);
+  Document* document = world.Component(pages, keys, &why);
   if (!document) {
     state.SkipWithError(why.c_str());
     return;
@@ -99,7 +112,10 @@ void ComponentTyping(benchmark::State& state, World& world, int pages) {
   const int32_t length = session.DocumentLength();
   int64_t typed = 0;
   for (auto _ : state) {
-    (void)SendMessageW(editor, WM_CHAR, TypedAt(typed), 0);
+    const char16_t c = TypedAt(typed);
+    if (keys) (void)SendMessageW(editor, WM_KEYDOWN, KeyFor(c), 1);
+    (void)SendMessageW(editor, WM_CHAR, c, 0);
+    if (keys) (void)SendMessageW(editor, WM_KEYUP, KeyFor(c), static_cast<LPARAM>(0xC0000001u));
     UpdateWindow(editor);
     host::DispatchPostedMessages();
     ++typed;
@@ -148,6 +164,13 @@ void PrintSummary(const RecordingReporter& results, bool with_baseline) {
     std::printf("  spread 10 to 10,000 pages %.2fx  goal <= %.1fx  %s\n", spread, kFlatGoal,
                 !all_typed ? "not judged (characters missing)" : spread <= kFlatGoal ? "met" : "NOT met");
   }
+  for (const int pages : kKeysPageCounts) {
+    const double seconds = results.Seconds(KeysRunName(pages));
+    if (seconds <= 0) continue;
+    const bool typed = results.Counter(KeysRunName(pages), "typed") == 1;
+    std::printf("  %6d pages  %s  with key-down and key-up%s\n", pages, Microseconds(seconds).c_str(),
+                typed ? "" : " (characters missing)");
+  }
   const double ours = results.Seconds(RunName(kComponent, kGoalPages));
   const double theirs = with_baseline ? results.Seconds(RunName(kBaseline, kGoalPages)) : -1;
   if (ours > 0 && theirs > 0) {
@@ -173,7 +196,13 @@ int Run(int* argc, char** argv) {
   World world(std::move(library), std::move(baseline));
   for (const int pages : kPageCounts) {
     benchmark::RegisterBenchmark(RunName(kComponent, pages).c_str(),
-                                 [&world, pages](benchmark::State& state) { ComponentTyping(state, world, pages); })
+                                 [&world, pages](benchmark::State& state) { ComponentTyping(state, world, pages, false); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kTypedCharacters);
+  }
+  for (const int pages : kKeysPageCounts) {
+    benchmark::RegisterBenchmark(KeysRunName(pages).c_str(),
+                                 [&world, pages](benchmark::State& state) { ComponentTyping(state, world, pages, true); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kTypedCharacters);
   }

@@ -134,7 +134,7 @@ void OnThemeChanged(HWND window) {
 
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // Page placement deferred while typing is finished before any other message.
-  const TypingRoadScope road(SettlePlacementForMessage(window, message, wparam) ? window : nullptr);
+  const TypingRoadScope road(SettlePlacementForMessage(window, message, wparam, lparam) ? window : nullptr);
   if (IsTranslatedKey(message)) {
     int go_on = 1;
     const LRESULT translated = TranslateKeyMessage(window, &message, &wparam, &lparam, &go_on);

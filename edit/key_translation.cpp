@@ -8,6 +8,7 @@
 #include "core/instance_access.h"
 #include "core/notifications.h"
 #include "edit/edit_bits.h"
+#include "edit/input_caret_commands.h"
 #include "edit/input_services.h"
 #include "edit/typed_char_buffer.h"
 #include "fields/field_services.h"
@@ -218,6 +219,16 @@ int TranslateShortcutKey(HWND window, WPARAM* wparam, LPARAM* lparam, uint16_t m
   *wparam = (static_cast<WPARAM>(modifiers) << 16) | key;
   *lparam = rewritten;
   return 1;
+}
+
+bool IsPlainTypingKey(UINT key, uint16_t modifiers) {
+  if ((modifiers & ~QDMOD_SHIFT) != 0) return false;
+  const bool makes_character = key == VK_BACK || key == VK_TAB || key == VK_SPACE || (key >= '0' && key <= '9') ||
+                               (key >= 'A' && key <= 'Z') || (key >= VK_NUMPAD0 && key <= VK_DIVIDE) ||
+                               (key >= VK_OEM_1 && key <= VK_OEM_3) || (key >= VK_OEM_4 && key <= VK_OEM_7) ||
+                               key == VK_OEM_102 || key == VK_SHIFT || key == VK_LSHIFT || key == VK_RSHIFT;
+  if (!makes_character || FindShortcut(key, modifiers).action != KeyAction::kNone) return false;
+  return CaretCommandForKey((static_cast<WPARAM>(modifiers) << 16) | key, true) == 0;
 }
 
 void SetSyntheticKeyboardState(UINT virtual_key, uint16_t modifiers, BYTE* new_state, BYTE* saved_state) {

@@ -9,6 +9,8 @@
 
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
+#include "edit/key_translation.h"
+#include "edit/typed_char_buffer.h"
 #include "fields/footnote_area.h"
 #include "format/section_geometry_walk.h"
 #include "layout/layout_bits.h"
@@ -377,12 +379,28 @@ bool ScrollsToCaretFarAbove(HWND window, UINT message, WPARAM wparam) {
   return int64_t{instance->caret.y} + 40000 + kDeferBelowView / 2 < BlockTop(instance.get(), t_state->first_pending);
 }
 
-bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam) {
+// The key-down and key-up around a typed character, as a host that translates keys sends
+// them: a plain typing key only passes on (its key-down may hand on buffered characters, whose
+// pass is not typing here and so finishes the placement first).
+bool IsPlainTypingKeyMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto key = static_cast<UINT>(wparam & 0xFFFF);
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      return IsPlainTypingKey(key, ReadModifiers());
+    case QDM_HOSTKEYDOWN:
+      return IsPlainTypingKey(key, static_cast<uint16_t>(lparam & 0xFFFF));
+    default:
+      return false;
+  }
+}
+
+bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const bool typed = (message == WM_CHAR || message == QDM_HOSTCHAR) && IsTypedCode(wparam);
   // Paints of the client area and the frame, and the background erase (answered without
   // drawing), come between keystrokes.
   const bool road = typed || message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND ||
-                    ScrollsToCaretFarAbove(window, message, wparam);
+                    IsPlainTypingKeyMessage(message, wparam, lparam) || ScrollsToCaretFarAbove(window, message, wparam);
   if (t_state != nullptr && (!road || window != t_state->window)) FinishHeldPlacement();
   return typed;
 }

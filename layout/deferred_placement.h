@@ -1,9 +1,9 @@
 // Page placement deferred below the view while the user types.
 //
 // A keystroke that adds a line in page view places every later page again. While a window
-// is on the typing road (its WM_CHAR messages, and between them the paints of its view and
-// frame and the scroll that follows the caret) the walk places
-// the blocks far below the view by arithmetic: a block of plain lines keeps, once per
+// is on the typing road (its WM_CHAR messages, and between them the key-downs and key-ups of
+// plain typing keys, the paints of its view and frame and the scroll that follows the caret)
+// the walk places the blocks far below the view by arithmetic: a block of plain lines keeps, once per
 // typing burst, the bottoms of its lines summed from its top, and the lines of a page that
 // stay on it follow from that sum by a binary search. Only the lines a page begins with,
 // the last line of every block, the block ends and the lines of the last page are written;
@@ -43,11 +43,10 @@ class TypingRoadScope {
 };
 
 // Message entry: finishes the pending placement of this thread's window unless the message
-// is on its typing road (a typed character or a paint of that window: client area, frame,
-// background erase; a scroll to the caret that ends far above the lines left). Returns
-// whether the
-// message is a typed character.
-bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam);
+// is on its typing road (a typed character, the key-down or key-up of a plain typing key, or
+// a paint of that window: client area, frame, background erase; a scroll to the caret that
+// ends far above the lines left). Returns whether the message is a typed character.
+bool SettlePlacementForMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // A typed character the key translation turned into another message leaves the road.
 void SettleTranslatedKey(UINT message);
 

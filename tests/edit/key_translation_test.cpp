@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/key_translation.h"
 #include "typing_fixture.h"
 
 namespace {
@@ -104,6 +105,40 @@ TEST_F(KeyTranslationTest, ShortcutTableAndEnterClassification) {
     const std::vector<UINT> expected = c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{};
     EXPECT_EQ(expected, SentMessages()) << "key " << c.key << " modifiers " << c.modifiers;
     EXPECT_EQ(c.typed ? std::u16string(1, c.typed) : std::u16string(), Document())
+        << "key " << c.key << " modifiers " << c.modifiers;
+  }
+}
+
+// A plain typing key (whose key messages may leave page placement for later) is only passed
+// on: under every modifier state the test holds, its key-down and key-up send nothing and
+// type nothing; the keys the table names are not plain.
+TEST_F(KeyTranslationTest, PlainTypingKeysOnlyPassOn) {
+  int plain = 0;
+  for (const WPARAM modifiers : {WPARAM{0}, S, C, A, C | S}) {
+    for (UINT key = 1; key < 255; ++key) {
+      if (!qd::IsPlainTypingKey(key, static_cast<uint16_t>(modifiers))) continue;
+      ++plain;
+      SetText(u"");
+      Seen().clear();
+      HoldModifiers(modifiers);
+      (void)Send(WM_KEYDOWN, key, 0);
+      (void)Send(WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+      HoldModifiers(0);
+      EXPECT_TRUE(SentMessages().empty()) << "key " << key << " modifiers " << modifiers;
+      EXPECT_EQ(std::u16string(), Document()) << "key " << key << " modifiers " << modifiers;
+    }
+  }
+  EXPECT_GT(plain, 2 * 60) << "letters, digits, space and punctuation, with and without Shift";
+  struct NotPlain {
+    UINT key;
+    WPARAM modifiers;
+  };
+  for (const NotPlain& c : {NotPlain{'A', C}, NotPlain{'A', A}, NotPlain{VK_LEFT, 0}, NotPlain{VK_NEXT, S},
+                            NotPlain{VK_RETURN, 0}, NotPlain{VK_DELETE, 0}, NotPlain{VK_INSERT, S},
+                            NotPlain{VK_ESCAPE, 0}, NotPlain{VK_TAB, C}, NotPlain{VK_BACK, A},
+                            NotPlain{VK_SPACE, C | S}, NotPlain{VK_F10, 0}, NotPlain{VK_APPS, 0},
+                            NotPlain{VK_CONTROL, C}, NotPlain{VK_CAPITAL, 0}, NotPlain{VK_OEM_MINUS, C}}) {
+    EXPECT_FALSE(qd::IsPlainTypingKey(c.key, static_cast<uint16_t>(c.modifiers)))
         << "key " << c.key << " modifiers " << c.modifiers;
   }
 }

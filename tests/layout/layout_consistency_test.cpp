@@ -1055,6 +1055,123 @@ TEST_F(DeferredPlacementConsistency, TypedCharactersDeferAndTheNextMessageFinish
   EXPECT_EQ(CompareWithFreshPages(&pages), "");
 }
 
+// A host that translates keys sends each character as key-down, WM_CHAR and key-up (a
+// relayed host as QDM_HOSTKEYDOWN and QDM_HOSTCHAR): the keys of plain characters keep the
+// pages left for later, and the next message of another kind places them all.
+TEST_F(DeferredPlacementConsistency, HostKeysAroundTypedCharactersKeepThePagesForLater) {
+  struct Form {
+    const char* name;
+    UINT key_down;
+    UINT character;
+    UINT key_up;  // 0: none
+  };
+  const Form forms[] = {{"translated keys", WM_KEYDOWN, WM_CHAR, WM_KEYUP},
+                        {"relayed host keys", QDM_HOSTKEYDOWN, QDM_HOSTCHAR, 0}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    Dice dice(44);
+    std::u16string text;
+    while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+    SetText(text.c_str());
+    AfterText();
+    Pass(qd::kReformatFormatOnly);
+    SetFocus(window_);
+    Select(20, 20);
+    const auto keystroke = [&](int i, bool check_each) {
+      const char16_t c = u"abcdefgh "[i % 9];
+      const WPARAM key = c == u' ' ? VK_SPACE : static_cast<WPARAM>(c - u'a' + 'A');
+      const std::vector<std::pair<UINT, WPARAM>> messages = {
+          {form.key_down, key}, {form.character, c}, {form.key_up, key}};
+      for (const auto& [message, wparam] : messages) {
+        if (message == 0) continue;
+        SendMessageW(window_, message, wparam, message == WM_KEYUP ? static_cast<LPARAM>(0xC0000001u) : 0);
+        UpdateWindow(window_);
+        if (check_each) {
+          EXPECT_TRUE(Pending()) << "after message " << message << " of keystroke " << i;
+        }
+      }
+    };
+    const Ends before = CurrentEnds();
+    bool deferred = false;
+    int i = 0;
+    for (; i < 90 && !deferred; ++i) {
+      keystroke(i, false);
+      deferred = Pending();
+    }
+    ASSERT_TRUE(deferred) << "a line added by typing should leave pages for later";
+    for (int more = 0; more < 12; ++more) keystroke(i++, true);
+    const Ends got = CurrentEnds();
+    EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
+    INT selection[2] = {0, 0};
+    SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
+    EXPECT_EQ(selection[0], 20 + i) << "every character went in";
+    EXPECT_FALSE(Pending()) << "another message places the pages";
+    EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+    size_t pages = 0;
+    EXPECT_EQ(CompareWithFreshPages(&pages), "");
+  }
+}
+
+// Key-downs and key-ups that are not those of a plain character (a caret key, a shortcut, a
+// modifier other than Shift, a key that makes no character) place the pages left before they
+// are handled.
+TEST_F(DeferredPlacementConsistency, OtherKeysPlaceThePagesLeftFirst) {
+  struct Case {
+    UINT message;
+    WPARAM key;
+    WPARAM modifiers;  // held for WM_KEYDOWN / WM_KEYUP, in lParam for QDM_HOSTKEYDOWN
+    bool edits = false;  // the key changes the text, so the block ends move
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 'B', QDMOD_CTRL},        {WM_KEYUP, 'B', QDMOD_CTRL},
+      {WM_KEYDOWN, VK_LEFT, 0},             {WM_KEYDOWN, VK_RIGHT, QDMOD_SHIFT},
+      {WM_KEYDOWN, VK_F10, 0},              {WM_KEYUP, VK_APPS, 0},
+      {WM_KEYDOWN, VK_SPACE, QDMOD_CTRL | QDMOD_SHIFT, true}, {WM_KEYDOWN, VK_DELETE, 0, true},
+      {QDM_HOSTKEYDOWN, 'B', QDMOD_CTRL},   {QDM_HOSTKEYDOWN, VK_HOME, 0},
+      {QDM_HOSTKEYDOWN, 'C', QDMOD_CTRL},
+  };
+  Dice dice(45);
+  std::u16string text;
+  while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+  SetText(text.c_str());
+  AfterText();
+  Pass(qd::kReformatFormatOnly);
+  SetFocus(window_);
+  Select(20, 20);
+  const auto hold = [](WPARAM modifiers) {
+    BYTE keys[256] = {};
+    if (modifiers & QDMOD_SHIFT) keys[VK_SHIFT] = 0x80;
+    if (modifiers & QDMOD_CTRL) keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+  };
+  int typed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "message " << c.message << " key " << c.key << " modifiers " << c.modifiers);
+    bool deferred = false;
+    for (int i = 0; i < 90 && !deferred; ++i, ++typed) {
+      const char16_t ch = u"abcdefgh "[typed % 9];
+      const WPARAM key = ch == u' ' ? VK_SPACE : static_cast<WPARAM>(ch - u'a' + 'A');
+      SendMessageW(window_, WM_KEYDOWN, key, 0);
+      SendMessageW(window_, WM_CHAR, ch, 0);
+      SendMessageW(window_, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+      UpdateWindow(window_);
+      deferred = Pending();
+    }
+    ASSERT_TRUE(deferred);
+    const Ends got = CurrentEnds();
+    if (c.message != QDM_HOSTKEYDOWN) hold(c.modifiers);
+    SendMessageW(window_, c.message, c.key, c.message == QDM_HOSTKEYDOWN ? static_cast<LPARAM>(c.modifiers) : 0);
+    hold(0);
+    EXPECT_FALSE(Pending()) << "the key placed the pages";
+    if (!c.edits) {
+      EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+    }
+    Select(20, 20);
+  }
+  size_t pages = 0;
+  EXPECT_EQ(CompareWithFreshPages(&pages), "");
+}
+
 // Text inserted by QDM_LOAD is laid out from where it went in, and a table of contents is
 // laid out over its own range, its page numbers written one by one: over short pages each
 // must leave the pages a fresh layout gives, also when the table is rebuilt.
