@@ -32,6 +32,7 @@ constexpr uint32_t kDeleteForPaste = 0x8008000;
 constexpr uint32_t kDeleteForReplace = 0x800A000;
 constexpr uint32_t kRedrawAfterPaste = 0x2000480;
 constexpr uint32_t kRedrawAfterReplace = 0x80;
+constexpr uint32_t kReplaceTracked = 0x8000000;
 constexpr uint32_t kStyleNoSettle = 0x40;
 constexpr uint32_t kBehaviourNoContentNotice = 0x200;
 constexpr int kImageWindowId = 0x8000;
@@ -72,6 +73,8 @@ uint32_t Paste(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorI
     if (StatusOf(deleted) == kStatusRefused) return EditResult(ErrorOf(deleted), kStatusUnchanged);
   }
   uint32_t options = kInsertOptionsPaste;
+  // QDM_REPLACESEL carries its caller's edit flags: only their tracked-change bit tracks it.
+  if (message == QDM_REPLACESEL) options = (options & ~kReplaceTracked) | (static_cast<uint32_t>(wparam) & kReplaceTracked);
   if (instance->top_control_window != window) options |= kInsertOptionsNotTopControl;
   uint32_t count = 0;
   uint16_t object_id = 0;

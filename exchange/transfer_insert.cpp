@@ -145,10 +145,10 @@ uint16_t FetchByCode(HWND window, CEditorInstance* instance, uint16_t code, IDat
 }
 
 uint32_t InsertText(HWND window, CEditorInstance* instance, const void* text, bool wide, UINT code_page,
-                    uint32_t* count) {
+                    uint32_t* count, uint32_t edit_flags = 0) {
   int32_t inserted = 0;
   const uint32_t result = InsertPlainText(window, instance, text, wide ? kPlainTextWide : kPlainTextAnsi, code_page,
-                                          0, &inserted);
+                                          edit_flags, &inserted);
   *count = static_cast<uint32_t>(inserted > 0 ? inserted : 0);
   return result;
 }
@@ -257,7 +257,8 @@ uint32_t InsertTransferData(HWND window, HDC dc, UINT operation, const TransferS
       }
       return InsertPasted(window, dc, instance, source, options, count);
     case QDM_REPLACESEL:
-      return InsertText(window, instance, source.text, true, 0, count);
+      // The caller's edit flags say whether the insertion is a tracked change.
+      return InsertText(window, instance, source.text, true, 0, count, options & insert_option::kTracked);
     case kReplaceSelAnsi:
       return InsertText(window, instance, source.text, false, CP_ACP, count);
     case QDM_INSERTDATA:

@@ -199,6 +199,7 @@ LRESULT HandleFieldMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (lparam == 0) return 0;
       const uint32_t answer =
           SetFieldText(window, instance, id, reinterpret_cast<const WCHAR*>(lparam), static_cast<int>(kFieldEditTracked));
+      if (answer == 0) return 0;  // the field already shows the text
       if ((answer >> 16) == 0) (void)ReformatAndDisplay(window, nullptr, nullptr, instance, kReformatChanged);
       // The list of the current drop-down field follows its new width.
       if ((answer & 0xFFFF) == 2 && HoldsFieldPopup(window) && id == instance->caret_field_id &&

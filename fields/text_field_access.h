@@ -56,8 +56,10 @@ int GetFieldTypeData(const CEditorInstance* instance, uint16_t field_id, FieldTy
 HGLOBAL CollectFieldsInRange(const CEditorInstance* instance, uint32_t filter, int32_t from, int32_t to);
 // True when the field (in the block of its first run) shows exactly this text.
 bool FieldShowsText(const CEditorInstance* instance, uint16_t field_id, const WCHAR* text);
-// Replaces the field's text (in the block of its first run) keeping the field's format; the
-// error in the high 16 bits, 0 on success. The caller lays the document out again.
+// Replaces the field's text through the editing layer (the deletion and the paste path with
+// the edit flags, so tracked changes see it), keeping the field's format: 2 when replaced, 0
+// when the field already shows the text, or an error in the high 16 bits. The caller lays
+// the document out again.
 uint32_t SetFieldText(HWND window, CEditorInstance* instance, uint16_t field_id, const WCHAR* text, int flags);
 
 }  // namespace qd
