@@ -12,6 +12,7 @@
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "store/text_block.h"
+#include "support/tracked_change_walk.h"
 
 namespace qdtest {
 namespace {
@@ -44,18 +45,11 @@ class FieldTextTest : public FormFieldTest {
   }
   std::vector<Change> SortedChanges() {
     std::vector<Change> changes;
-    const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
-    for (int i = 1; i <= count; ++i) {
-      RangeFieldInfo info{};
-      info.size = sizeof(info);
-      info.kind = 2;
-      info.index = static_cast<DWORD>(i);
-      info.request_flags = 4;
-      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
+    qdtest::ForEachTrackedChange(editor_, [&](const RangeFieldInfo& info) {
       const int32_t start = info.start;
       const int32_t length = info.length;
       changes.push_back({start, start + length, static_cast<uint16_t>(info.flags & 0xF000)});
-    }
+    });
     std::sort(changes.begin(), changes.end());
     return changes;
   }

@@ -12,6 +12,7 @@
 #include "fields/tracked_changes.h"
 #include "tables/cell_record.h"
 #include "qdwin/windows.h"
+#include "support/tracked_change_walk.h"
 
 namespace qdtest {
 namespace {
@@ -36,18 +37,9 @@ class TrackedChangesTest : public TypingTest {
     (void)Send(QDM_SETUSERNAMES, 1, reinterpret_cast<LPARAM>(names.c_str()));
   }
   void Tracking(bool on) { (void)Send(QDM_SETBEHAVIOROPTIONS, 0, on ? 0x40 : 0x400); }
-  // Calls `visit` with each tracked change's record, in the list's order.
   template <class Visit>
   void ForEachChange(Visit visit) {
-    const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
-    for (int i = 1; i <= count; ++i) {
-      RangeFieldInfo info{};
-      info.size = sizeof(info);
-      info.kind = 2;
-      info.index = static_cast<DWORD>(i);
-      info.request_flags = 4;
-      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) == 1) visit(info);
-    }
+    qdtest::ForEachTrackedChange(editor_, visit);
   }
   std::vector<Change> Changes() {
     std::vector<Change> changes;

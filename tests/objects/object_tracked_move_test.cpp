@@ -7,6 +7,7 @@
 
 #include "objects_fixture.h"
 #include "qdwin/test_user.h"
+#include "support/tracked_change_walk.h"
 
 namespace objects_test {
 namespace {
@@ -31,16 +32,11 @@ class TrackedMove : public ObjectsTest {
   void Tracking(bool on) { (void)Send(QDM_SETBEHAVIOROPTIONS, 0, on ? 0x40 : 0x400); }
   std::vector<Change> Changes() {
     std::vector<Change> changes;
-    const auto count = static_cast<int>(Send(QDM_GETRANGEFIELDCOUNT, 2));
-    for (int i = 1; i <= count; ++i) {
-      RangeFieldInfo info{};
-      info.size = sizeof(info);
-      info.kind = 2;
-      info.index = static_cast<DWORD>(i);
-      info.request_flags = 4;  // no strings
-      if (Send(QDM_GETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info)) != 1) continue;
-      changes.push_back({info.start, info.start + info.length, static_cast<uint16_t>(info.flags & 0xF000)});
-    }
+    qdtest::ForEachTrackedChange(editor_, [&](const RangeFieldInfo& info) {
+      const int32_t start = info.start;
+      const int32_t length = info.length;
+      changes.push_back({start, start + length, static_cast<uint16_t>(info.flags & 0xF000)});
+    });
     return changes;
   }
   // An image standing as the character at `position`.
