@@ -918,6 +918,33 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
     std::vector<int32_t> tops;
     std::vector<qd::LineEntry> lines;  // each block's first, last and closing entry
   };
+  // Paragraphs of seeded words filling the long document's pages.
+  std::u16string LongText(Dice& dice) {
+    std::u16string text;
+    while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+    return text;
+  }
+  // The long document laid out, the caret at 20 (near the top of the view).
+  void LoadTypingDocument(uint32_t seed) {
+    Dice dice(seed);
+    SetText(LongText(dice).c_str());
+    AfterText();
+    Pass(qd::kReformatFormatOnly);
+    Select(20, 20);
+  }
+  // The i-th character a test types, and the key that makes it.
+  static char16_t TypedChar(int i) { return u"abcdefgh "[i % 9]; }
+  static WPARAM KeyOf(char16_t c) { return c == u' ' ? VK_SPACE : static_cast<WPARAM>(c - u'a' + 'A'); }
+  // A message of another kind places the pages left: the ends stay as the typing left them
+  // and the layout is a fresh one's.
+  void ExpectNextMessagePlacesThePages(const Ends& got) {
+    INT selection[2] = {0, 0};
+    SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
+    EXPECT_FALSE(Pending()) << "another message places the pages";
+    EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+    size_t pages = 0;
+    EXPECT_EQ(CompareWithFreshPages(&pages), "");
+  }
   Ends CurrentEnds() {
     Ends ends;
     WithInstance([&](qd::CEditorInstance* instance) {
@@ -979,8 +1006,7 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
   std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred) {
     std::vector<DocumentLayout> layouts;
     Dice dice(seed);
-    std::u16string text;
-    while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
+    std::u16string text = LongText(dice);
     text += Words(dice, 30);
     SetText(text.c_str());
     AfterText();
@@ -1030,29 +1056,18 @@ TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOn
 // A host typing: WM_CHAR messages leave the pages far below the view for later, paints of
 // the view keep them so, and the next message of another kind places them all.
 TEST_F(DeferredPlacementConsistency, TypedCharactersDeferAndTheNextMessageFinishes) {
-  Dice dice(43);
-  std::u16string text;
-  while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
-  SetText(text.c_str());
-  AfterText();
-  Pass(qd::kReformatFormatOnly);
-  Select(20, 20);
+  LoadTypingDocument(43);
   const Ends before = CurrentEnds();
   bool deferred = false;
   for (int i = 0; i < 90 && !deferred; ++i) {
-    SendMessageW(window_, WM_CHAR, u"abcdefgh "[i % 9], 0);
+    SendMessageW(window_, WM_CHAR, TypedChar(i), 0);
     UpdateWindow(window_);
     deferred = Pending();
   }
   ASSERT_TRUE(deferred) << "a line added by typing should leave pages for later";
   const Ends got = CurrentEnds();
   EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
-  INT selection[2] = {0, 0};
-  SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
-  EXPECT_FALSE(Pending()) << "another message places the pages";
-  EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
-  size_t pages = 0;
-  EXPECT_EQ(CompareWithFreshPages(&pages), "");
+  ExpectNextMessagePlacesThePages(got);
 }
 
 // A host that translates keys sends each character as key-down, WM_CHAR and key-up (a
@@ -1069,17 +1084,11 @@ TEST_F(DeferredPlacementConsistency, HostKeysAroundTypedCharactersKeepThePagesFo
                         {"relayed host keys", QDM_HOSTKEYDOWN, QDM_HOSTCHAR, 0}};
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
-    Dice dice(44);
-    std::u16string text;
-    while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
-    SetText(text.c_str());
-    AfterText();
-    Pass(qd::kReformatFormatOnly);
+    LoadTypingDocument(44);
     SetFocus(window_);
-    Select(20, 20);
     const auto keystroke = [&](int i, bool check_each) {
-      const char16_t c = u"abcdefgh "[i % 9];
-      const WPARAM key = c == u' ' ? VK_SPACE : static_cast<WPARAM>(c - u'a' + 'A');
+      const char16_t c = TypedChar(i);
+      const WPARAM key = KeyOf(c);
       const std::vector<std::pair<UINT, WPARAM>> messages = {
           {form.key_down, key}, {form.character, c}, {form.key_up, key}};
       for (const auto& [message, wparam] : messages) {
@@ -1102,13 +1111,10 @@ TEST_F(DeferredPlacementConsistency, HostKeysAroundTypedCharactersKeepThePagesFo
     for (int more = 0; more < 12; ++more) keystroke(i++, true);
     const Ends got = CurrentEnds();
     EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
+    ExpectNextMessagePlacesThePages(got);
     INT selection[2] = {0, 0};
     SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
     EXPECT_EQ(selection[0], 20 + i) << "every character went in";
-    EXPECT_FALSE(Pending()) << "another message places the pages";
-    EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
-    size_t pages = 0;
-    EXPECT_EQ(CompareWithFreshPages(&pages), "");
   }
 }
 
@@ -1130,14 +1136,8 @@ TEST_F(DeferredPlacementConsistency, OtherKeysPlaceThePagesLeftFirst) {
       {QDM_HOSTKEYDOWN, 'B', QDMOD_CTRL},   {QDM_HOSTKEYDOWN, VK_HOME, 0},
       {QDM_HOSTKEYDOWN, 'C', QDMOD_CTRL},
   };
-  Dice dice(45);
-  std::u16string text;
-  while (static_cast<int>(text.size()) < kDeferredPages * 900) text += Words(dice, 25 + dice.Below(90)) + u"\n";
-  SetText(text.c_str());
-  AfterText();
-  Pass(qd::kReformatFormatOnly);
+  LoadTypingDocument(45);
   SetFocus(window_);
-  Select(20, 20);
   const auto hold = [](WPARAM modifiers) {
     BYTE keys[256] = {};
     if (modifiers & QDMOD_SHIFT) keys[VK_SHIFT] = 0x80;
@@ -1149,8 +1149,8 @@ TEST_F(DeferredPlacementConsistency, OtherKeysPlaceThePagesLeftFirst) {
     SCOPED_TRACE(::testing::Message() << "message " << c.message << " key " << c.key << " modifiers " << c.modifiers);
     bool deferred = false;
     for (int i = 0; i < 90 && !deferred; ++i, ++typed) {
-      const char16_t ch = u"abcdefgh "[typed % 9];
-      const WPARAM key = ch == u' ' ? VK_SPACE : static_cast<WPARAM>(ch - u'a' + 'A');
+      const char16_t ch = TypedChar(typed);
+      const WPARAM key = KeyOf(ch);
       SendMessageW(window_, WM_KEYDOWN, key, 0);
       SendMessageW(window_, WM_CHAR, ch, 0);
       SendMessageW(window_, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
