@@ -2,7 +2,9 @@
 
 #include "core/instance_access.h"
 #include "core/owner_road.h"
+#include "edit/edit_timers.h"
 #include "fields/field_services.h"
+#include "objects/header_object_routing.h"
 #include "qd34.h"
 #include "qdwin/windows.h"
 
@@ -149,6 +151,12 @@ bool HasMouseCapture(const CEditorInstance* instance) { return (instance->style_
 
 HWND GetControlCaptureWindow() { return g_capture_window; }
 
+void SetObjectCaptureWindow(HWND object) { g_capture_window = object; }
+
+void ReleaseObjectCaptureWindow(HWND object) {
+  if (g_capture_window == object) g_capture_window = nullptr;
+}
+
 bool IsControlOrChild(HWND control, HWND window) {
   if (!window || window == GetCommentPopupWindow()) return false;
   return window == control || IsChild(control, window);
@@ -232,6 +240,48 @@ int HandleHostFocus(HWND window, WPARAM wparam, LRESULT* result) {
   return 1;
 }
 
+UINT NonClientMouseMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+    case WM_RBUTTONDBLCLK: return WM_NCRBUTTONDBLCLK;
+    default: return 0;
+  }
+}
+
+// The active header or footer window of an editor when the screen point lies in it.
+HWND ActiveHeaderFooterFromPoint(HWND window, POINT screen) {
+  HWND active = nullptr;
+  {
+    LockedInstance instance(window);
+    if (!instance) return nullptr;
+    active = instance->active_header_footer;
+  }
+  if (active == nullptr || !IsWindow(active)) return nullptr;
+  RECT place{};
+  GetWindowRect(active, &place);
+  return PtInRect(&place, screen) ? active : nullptr;
+}
+
+// The window one level below `window` under the screen point, or `window` itself: the comment
+// pop-up, the footnote editing window, the active header or footer, else the topmost object
+// window (*hit 18 on its border). A disabled object is passed over, as direct input passes
+// over it to the editor; hidden windows are not, since in hosted display nothing is shown.
+HWND NestedWindowFromPoint(HWND window, POINT screen, int* hit) {
+  *hit = kObjectHitInside;
+  if (HWND nested = NestedFieldWindowFromPoint(window, screen)) return nested;
+  if (HWND header = ActiveHeaderFooterFromPoint(window, screen)) return header;
+  int object_hit = kObjectHitInside;
+  HWND object = ObjectWindowFromPoint(window, screen, &object_hit);
+  if (object == nullptr || object == window || !IsWindowEnabled(object)) return window;
+  *hit = object_hit;
+  return object;
+}
+
 int HandleRelayedMouse(HWND window, UINT* message, WPARAM wparam, LPARAM* lparam, LRESULT* result) {
   if (*message == QDM_HITTEST && wparam == 0) return 0;
   bool captured = false;
@@ -254,20 +304,23 @@ int HandleRelayedMouse(HWND window, UINT* message, WPARAM wparam, LPARAM* lparam
 
 int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point, LRESULT* result) {
   HWND target = window;
+  int hit = kObjectHitInside;
   HWND capture = g_capture_window;
   if (capture && IsWindow(capture)) {
     target = capture;
     MapWindowPoints(window, capture, &point, 1);
+    if (message == WM_MOUSEMOVE && RunningEditTimer() == kTimerObjectScroll) RememberEditTimerPoint(point);
   } else {
-    // Descend through the nested editors under the point until a level yields itself (header
-    // and footer windows and embedded objects are not candidates yet).
     POINT screen = point;
     ClientToScreen(window, &screen);
+    // Each level of nested windows is asked in turn; one that yields itself ends the descent.
     constexpr int kMaxDepth = 8;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
-      HWND next = NestedFieldWindowFromPoint(target, screen);
+      int level_hit = kObjectHitInside;
+      HWND next = NestedWindowFromPoint(target, screen, &level_hit);
       if (next == nullptr || next == target) break;
       target = next;
+      hit = level_hit;
     }
     if (target != window) {
       point = screen;
@@ -275,6 +328,14 @@ int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point,
     }
   }
   if (target == window) return 0;
+  if (hit == kObjectHitBorder) {
+    if (const UINT non_client = NonClientMouseMessage(message)) {
+      POINT screen = point;
+      ClientToScreen(target, &screen);
+      message = non_client;
+      point = screen;
+    }
+  }
   *result = SendMessageW(target, message, wparam, PackPoint(point));
   return message == QDM_HITTEST && *result == 0 ? 0 : 1;
 }

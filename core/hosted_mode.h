@@ -33,6 +33,10 @@ void ReleaseControlCapture(HWND window, CEditorInstance* instance);
 bool HasMouseCapture(const CEditorInstance* instance);
 // The process-wide capture window, null when none.
 HWND GetControlCaptureWindow();
+// An object window that tracks the mouse through its parent holds the process-wide capture
+// from its QDON_CAPTUREMOUSE to its QDON_RELEASEMOUSE; releasing forgets only that window.
+void SetObjectCaptureWindow(HWND object);
+void ReleaseObjectCaptureWindow(HWND object);
 // 1 when the window is the control or one of its descendants (and not a pop-up editor).
 bool IsControlOrChild(HWND control, HWND window);
 // Sends a relayed mouse message to the window under the point; 1 when handled.

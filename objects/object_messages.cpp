@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/hosted_mode.h"
 #include "core/message_families.h"
 #include "core/notifications.h"
 #include "core/window_dc.h"
@@ -287,6 +288,8 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
       return 0;
     }
     case 0x901: EndObjectSelection(window, instance, nullptr); return 0;
+    case QDON_CAPTUREMOUSE: SetObjectCaptureWindow(object); return 0;
+    case QDON_RELEASEMOUSE: ReleaseObjectCaptureWindow(object); return 0;
     case QDON_TRACKSTART: instance->object_tracking = true; return 0;
     case QDON_TRACKEND: instance->object_tracking = false; return 0;
     case QDON_CLICKED:

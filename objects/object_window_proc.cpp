@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/hosted_mode.h"
 #include "objects/object_list.h"
 #include "objects/object_selection_frame.h"
 #include "objects/object_watcher.h"
@@ -347,6 +348,8 @@ void AbandonTracking() {
   TrackState& t = Track();
   if (t.cursor) SetCursor(t.cursor);
   if (GetCapture() == t.window) ReleaseCapture();
+  // A window that goes away mid-drag cannot report its release through its parent.
+  ReleaseObjectCaptureWindow(t.window);
   t = TrackState{};
 }
 
