@@ -16,6 +16,7 @@
 #include "layout/units.h"
 #include "objects/object_anchor_edit.h"
 #include "objects/object_anchoring.h"
+#include "objects/object_image_data.h"
 #include "objects/object_insertion.h"
 #include "objects/object_list.h"
 #include "objects/object_watcher.h"
@@ -356,41 +357,55 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
   }
   changed |= sized;
 
-  if (kind == kKindImage && ((rq.flags ^ e->flags) & kObjectImageOption)) {
-    e->flags ^= kObjectImageOption;
-    if (e->window) {
-      SendMessageW(e->window, kImageSetOption, (e->flags & kObjectImageOption) ? 0x21 : 0x11, 0);
-      InvalidateRect(e->window, nullptr, TRUE);
-    }
-    changed = true;
+  // New picture data; a failed load keeps what was stored and ends the changes there.
+  ErrorCode load_error = kOk;
+  if ((kind == kKindImage || kind == kKindSignature) && HasNewImageData(rq)) {
+    bool resized = false;
+    load_error = LoadNewImageData(dc, instance, id, rq, &resized);
+    e = Objects()->Find(id);
+    if (e == nullptr) return 1;
+    sized |= resized;
+    changed |= resized;
+    redraw_in_parent |= resized;
   }
-  if (HasPicture(old) && ((rq.flags ^ e->flags) & kStorageBits)) {
-    e->flags = (e->flags & ~kStorageBits) | (rq.flags & kStorageBits);
-    changed = true;
-  }
-  if (kind != kKindOle) {
-    const uint32_t locks = rq.flags & (kObjectNotMovable | kObjectNotSizeable);
-    if (locks != (e->flags & (kObjectNotMovable | kObjectNotSizeable))) {
-      e->flags = (e->flags & ~(kObjectNotMovable | kObjectNotSizeable)) | locks;
+
+  if (load_error == kOk) {
+    if (kind == kKindImage && ((rq.flags ^ e->flags) & kObjectImageOption)) {
+      e->flags ^= kObjectImageOption;
+      if (e->window) {
+        SendMessageW(e->window, kImageSetOption, (e->flags & kObjectImageOption) ? 0x21 : 0x11, 0);
+        InvalidateRect(e->window, nullptr, TRUE);
+      }
       changed = true;
     }
-    watch = (locks & kObjectNotMovable) ? watch & ~kWatchMovable : watch | kWatchMovable;
-    watch = (locks & kObjectNotSizeable) ? watch & ~kWatchSizeable : watch | kWatchSizeable;
-  }
-  if (rq.distance_left != e->distance_left || rq.distance_top != e->distance_top ||
-      rq.distance_right != e->distance_right || rq.distance_bottom != e->distance_bottom) {
-    e->distance_left = rq.distance_left;
-    e->distance_top = rq.distance_top;
-    e->distance_right = rq.distance_right;
-    e->distance_bottom = rq.distance_bottom;
-    changed = true;
-  }
-  if (kind == kKindTextFrame) {
-    const auto t = static_cast<uint16_t>(std::min<uint32_t>(rq.transparency, 255));
-    if (t != e->transparency) {
-      e->transparency = t;
-      redraw_in_parent = changed = true;
-      QueueNotification(instance, QDN_TEXTFRAMECHANGED, id, 1);
+    if (HasPicture(old) && ((rq.flags ^ e->flags) & kStorageBits)) {
+      e->flags = (e->flags & ~kStorageBits) | (rq.flags & kStorageBits);
+      changed = true;
+    }
+    if (kind != kKindOle) {
+      const uint32_t locks = rq.flags & (kObjectNotMovable | kObjectNotSizeable);
+      if (locks != (e->flags & (kObjectNotMovable | kObjectNotSizeable))) {
+        e->flags = (e->flags & ~(kObjectNotMovable | kObjectNotSizeable)) | locks;
+        changed = true;
+      }
+      watch = (locks & kObjectNotMovable) ? watch & ~kWatchMovable : watch | kWatchMovable;
+      watch = (locks & kObjectNotSizeable) ? watch & ~kWatchSizeable : watch | kWatchSizeable;
+    }
+    if (rq.distance_left != e->distance_left || rq.distance_top != e->distance_top ||
+        rq.distance_right != e->distance_right || rq.distance_bottom != e->distance_bottom) {
+      e->distance_left = rq.distance_left;
+      e->distance_top = rq.distance_top;
+      e->distance_right = rq.distance_right;
+      e->distance_bottom = rq.distance_bottom;
+      changed = true;
+    }
+    if (kind == kKindTextFrame) {
+      const auto t = static_cast<uint16_t>(std::min<uint32_t>(rq.transparency, 255));
+      if (t != e->transparency) {
+        e->transparency = t;
+        redraw_in_parent = changed = true;
+        QueueNotification(instance, QDN_TEXTFRAMECHANGED, id, 1);
+      }
     }
   }
 
@@ -419,6 +434,11 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
     (void)GetObjectEntry(id, &after);
     if (after.x != old.x || after.y != old.y) QueueNotification(instance, QDN_OBJECTMOVED, id, 1);
     if (sized) QueueNotification(instance, QDN_OBJECTSIZED, id, 1);
+  }
+
+  if (load_error != kOk) {
+    (void)WriteObjectWatcherData(old.window, 2, watch, instance->host_mode);
+    return static_cast<uint32_t>(load_error) << 16;
   }
 
   // Z-order.

@@ -288,5 +288,99 @@ TEST_F(ObjectAttributesTest, MovingAFixedObject) {
   EXPECT_EQ(now.top, 450);
 }
 
+// New picture data through the attributes: the object takes the picture's size and keeps
+// either its scales (the window follows the picture) or, with 0x80000, its shown size.
+TEST_F(ObjectAttributesTest, NewImageDataTakesThePicturesSize) {
+  const auto id = Image(100, 1, 600, 600);  // 96 x 48 pixels: 1440 x 720 twips
+  ASSERT_NE(id, 0);
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+  const std::string file = WritePng("attributes_new.png", 192, 24);
+  const std::u16string path = Wide(file);
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    int c = 0;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  ASSERT_FALSE(bytes.empty());
+  struct Case {
+    const char* what;
+    bool memory;
+    bool second;
+    DWORD flags;
+    int32_t width, height;
+    uint16_t hs, vs;
+    int window_w, window_h;
+  };
+  // Each case starts again from the 96 x 48 picture at 100 %.
+  for (const Case& c : {Case{"file, scales kept", false, false, 0, 2880, 360, 100, 100, 192, 24},
+                        Case{"memory, scales kept", true, false, 0, 2880, 360, 100, 100, 192, 24},
+                        Case{"second pointer", true, true, 0, 2880, 360, 100, 100, 192, 24},
+                        Case{"shown size kept", false, false, 0x80000, 2880, 360, 50, 200, 96, 48}}) {
+    ObjectInsertRequest back = Keep();
+    back.data = const_cast<char16_t*>(path_.c_str());
+    back.horizontal_scale = back.vertical_scale = 100;
+    ASSERT_NE(Set(id, back) & 0xFFFF, 0) << c.what;
+    ASSERT_EQ(+Get(id).width, 1440) << c.what;
+    SendMessageW(editor_, WM_NULL, 0, 0);
+    Log() = qdtest::HostLog{};
+    ObjectInsertRequest r = Keep();
+    r.flags = c.flags;
+    if (c.memory) {
+      (c.second ? r.second_data : r.data) = bytes.data();
+      r.data_length = static_cast<DWORD>(bytes.size());
+    } else {
+      r.data = const_cast<char16_t*>(path.c_str());
+    }
+    EXPECT_EQ(Set(id, r), 2) << c.what;
+    SendMessageW(editor_, WM_NULL, 0, 0);
+    const ObjectInsertRequest now = Get(id);
+    EXPECT_EQ(+now.width, c.width) << c.what;
+    EXPECT_EQ(+now.height, c.height) << c.what;
+    EXPECT_EQ(+now.horizontal_scale, c.hs) << c.what;
+    EXPECT_EQ(+now.vertical_scale, c.vs) << c.what;
+    EXPECT_EQ(now.flags & 0x80000, 0u) << c.what << ": the request's bit is not stored";
+    RECT w{};
+    GetWindowRect(window, &w);
+    EXPECT_EQ(w.right - w.left, c.window_w) << c.what;
+    EXPECT_EQ(w.bottom - w.top, c.window_h) << c.what;
+    EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTSIZED), 1) << c.what;
+    EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTMOVED), 0) << c.what;
+  }
+}
+
+TEST_F(ObjectAttributesTest, PictureDataThatFailsToLoadChangesNothingAfter) {
+  const auto id = Image(100, 1, 600, 600);
+  ASSERT_NE(id, 0);
+  const ObjectInsertRequest before = Get(id);
+  const std::u16string missing = u"/nonexistent/attributes_missing.png";
+  ObjectInsertRequest r = Keep();
+  r.data = const_cast<char16_t*>(missing.c_str());
+  r.distance_left = 444;  // a later change of the same request
+  (void)TakeError();
+  EXPECT_EQ(Set(id, r), 0);
+  EXPECT_EQ(TakeError(), Public(QDERR_IMAGE_NO_SOURCE)) << "the image control's error";
+  const ObjectInsertRequest after = Get(id);
+  EXPECT_EQ(+after.width, +before.width);
+  EXPECT_EQ(+after.height, +before.height);
+  EXPECT_EQ(+after.distance_left, +before.distance_left);
+  // The object still shows its old picture at its old size and takes new data afterwards.
+  const std::u16string path = Wide(WritePng("attributes_after.png", 48, 48));
+  r.data = const_cast<char16_t*>(path.c_str());
+  EXPECT_EQ(Set(id, r), 2);
+  EXPECT_EQ(+Get(id).width, 720);
+  EXPECT_EQ(+Get(id).distance_left, 444);
+}
+
+TEST_F(ObjectAttributesTest, PictureDataIsForImagesOnly) {
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_BARCODE, Request(1, 300, 400, 900, 600)));
+  ASSERT_NE(id, 0);
+  const std::u16string path = Wide(WritePng("attributes_barcode.png", 48, 48));
+  ObjectInsertRequest r = Keep();
+  r.data = const_cast<char16_t*>(path.c_str());
+  EXPECT_EQ(Set(id, r), 1);
+  EXPECT_EQ(+Get(id).width, 900);
+}
+
 }  // namespace
 }  // namespace objects_test
