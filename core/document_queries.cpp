@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "core/edit_area.h"
 #include "core/focus_change.h"
 #include "edit/selection_positions.h"
 #include "format/list_labels.h"
 #include "format/list_numbering.h"
 #include "io/plain_text.h"
-#include "objects/text_frame_hit_test.h"
 #include "qd34.h"
 #include "qdwin/oleauto.h"
 #include "qdwin/windows.h"
@@ -258,25 +258,6 @@ LRESULT IsEditChild(HWND window, LPARAM lparam) {
                  id == static_cast<int>(kFootnoteEditorControlId)
              ? 1
              : 0;
-}
-
-LRESULT GetEditArea(HWND window, LPARAM lparam, const CEditorInstance* instance) {
-  auto* record = reinterpret_cast<EditAreaRecord*>(lparam);
-  if (!record) return 0;
-  record->object_id = 0;
-  record->header_footer_kind = 0;
-  record->section_number = 0;
-  // A point over a text frame is that frame's; header and footer windows under a point are
-  // found by their own code. A point over none of them, and a caret in the main text, is the
-  // main text.
-  if (record->x != -1 && record->y != -1) {
-    const uint16_t frame = HitTestObjects(window, POINT{record->x, record->y}, nullptr);
-    if (frame == 0) return 1;
-    record->object_id = static_cast<SHORT>(frame);
-    return 2;
-  }
-  if (instance->active_header_footer || instance->focused_text_frame) return 0;
-  return 1;
 }
 
 }  // namespace
