@@ -4,6 +4,7 @@
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
 #include "objects/object_lifetime.h"
+#include "objects/object_window_view.h"
 #include "qd34.h"
 #include "qdwin/user.h"
 #include "undo/object_content_undo.h"
@@ -34,6 +35,9 @@ int LeaveTextFrame(HWND editor, CEditorInstance* instance) {
     LockedInstance nested(frame);
     if (nested) CancelObjectInsert(frame, nested.get());
   }
+  // A header's frame edited over the page goes back into the header on every way out, not only
+  // after the leave notice: left with its editor above, it would no longer follow the header.
+  if (IsWindow(frame) && GetParent(frame) != editor) ReparentObjectWindow(frame, editor);
   // Not every way out sends the frame's leave notice (that takes a host mode), and an open
   // record would keep the owner from recording anything more.
   CloseTextFrameRecord(editor, instance, frame);

@@ -12,7 +12,10 @@
 #include "io/native_header_footer.h"
 #include "layout/pages.h"
 #include "layout/scrolling.h"
+#include "layout/twips_mapping.h"
+#include "layout/units.h"
 #include "layout/update_area.h"
+#include "objects/nested_object_placement.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_placement.h"
 #include "render/header_footer_links.h"
@@ -411,6 +414,22 @@ void ScrollHeaderFooterIntoView(HWND window, CEditorInstance* instance, HWND chi
   (void)ScrollChildRectIntoView(window, instance, child, POINT{area.left, page_top + area.top});
 }
 
+// A footer that grew or shrank moves to its new top; the objects it places relative to the
+// page move back by as much within it, so that they stay where they were on the page.
+void PlaceFooterKeepingPageObjects(HWND window, CEditorInstance* instance, HWND child) {
+  RECT before{};
+  GetWindowRect(child, &before);
+  PlaceActiveHeaderFooter(window, instance, nullptr);
+  RECT after{};
+  GetWindowRect(child, &after);
+  if (after.top == before.top) return;
+  HDC dc = GetDC(window);
+  const int dpi = GetEffectiveDpi(dc, instance, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  const int zoom = instance->zoom != 0 ? instance->zoom : 100;
+  ShiftOwnerObjectsVertically(child, PixelsToTwips(before.top - after.top, dpi, zoom));
+}
+
 }  // namespace
 
 LRESULT RelayHeaderFooterNotification(HWND window, CEditorInstance* instance, WPARAM wparam, HWND child) {
@@ -442,7 +461,7 @@ LRESULT RelayHeaderFooterNotification(HWND window, CEditorInstance* instance, WP
   if (code == 1808 || code == 1839) {
     InvalidateHeaderFooterHeight(child);
     (void)RelayoutHeaderFooterAreas(window, nullptr, instance);
-    if ((bit & (0x4 | 0x8 | 0x8000)) != 0) PlaceActiveHeaderFooter(window, instance, nullptr);
+    if ((bit & (0x4 | 0x8 | 0x8000)) != 0) PlaceFooterKeepingPageObjects(window, instance, child);
     return 0;
   }
   const bool queued_with_value =

@@ -12,6 +12,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "layout/update_area.h"
+#include "objects/nested_object_placement.h"
 #include "objects/object_window_switching.h"
 #include "qdwin/windows.h"
 #include "render/header_footer_page_numbers.h"
@@ -307,6 +308,7 @@ void PlaceActiveHeaderFooter(HWND window, CEditorInstance* instance, HDC /*dc*/)
     const UINT redraw = IsWindowVisible(child) ? 0 : SWP_NOREDRAW;
     SetWindowPos(child, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | redraw);
     if (instance->host_mode != 0) QueueNotificationEx(instance, QDN_NESTEDWINDOWMOVED, 0, 0, 0);
+    ScrollTextFrameIntoView(child, nullptr);
     return;
   }
 }

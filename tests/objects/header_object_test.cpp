@@ -112,5 +112,88 @@ TEST_F(HeaderObjects, AMovedHeaderObjectStopsAtThePageArea) {
   EXPECT_EQ(HeaderRect().left, 40000);
 }
 
+// Where a window stands relative to another, on the screen.
+POINT Offset(HWND window, HWND from) {
+  RECT a{};
+  RECT b{};
+  GetWindowRect(window, &a);
+  GetWindowRect(from, &b);
+  return POINT{a.left - b.left, a.top - b.top};
+}
+
+TEST_F(HeaderObjects, WhatIsEditedInTheHeaderFollowsItWhenTheViewScrolls) {
+  Activate();
+  const auto drawing = static_cast<uint16_t>(Insert(QDOBJ_DRAWING, Request(1, 3000, 60, 1500, 600), header_));
+  const auto frame = static_cast<uint16_t>(Insert(QDOBJ_TEXTFRAME, Request(1, 6000, 60, 1500, 600), header_));
+  ASSERT_NE(drawing, 0);
+  ASSERT_NE(frame, 0);
+  struct Case {
+    const char* what;
+    uint16_t id;
+  };
+  for (const Case& c : {Case{"activated drawing", drawing}, Case{"active text frame", frame}}) {
+    auto window = reinterpret_cast<HWND>(SendMessageW(header_, QDM_GETOBJECTWINDOW, c.id, 0));
+    ASSERT_NE(window, nullptr) << c.what;
+    const POINT start = Offset(window, header_);
+    SetFocus(header_);
+    if (c.id == drawing) {
+      ASSERT_EQ(SendMessageW(header_, QDM_ACTIVATEOBJECT, c.id, 1), 1) << c.what;
+    } else {
+      ASSERT_EQ(SendMessageW(header_, QDM_ACTIVATETEXTFRAME, 0, c.id), 1) << c.what;
+    }
+    ASSERT_EQ(GetParent(window), editor_) << c.what << ": edited unclipped by the header";
+    EXPECT_EQ(Offset(window, header_).x, start.x) << c.what;
+    EXPECT_EQ(Offset(window, header_).y, start.y) << c.what;
+    RECT header_before{};
+    GetWindowRect(header_, &header_before);
+    for (const WPARAM step : {SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP}) {
+      Send(WM_VSCROLL, step, 0);
+      EXPECT_EQ(Offset(window, header_).x, start.x) << c.what;
+      EXPECT_EQ(Offset(window, header_).y, start.y) << c.what;
+    }
+    RECT header_after{};
+    GetWindowRect(header_, &header_after);
+    EXPECT_LT(header_after.top, header_before.top) << "the view scrolled";
+    if (c.id == drawing) {
+      EXPECT_EQ(SendMessageW(header_, QDM_ACTIVATEOBJECT, 0, 0), 1);
+    } else {
+      EXPECT_EQ(SendMessageW(header_, QDM_ACTIVATETEXTFRAME, 0, 0), 1);
+    }
+    EXPECT_EQ(GetParent(window), header_) << c.what;
+    EXPECT_EQ(Offset(window, header_).y, start.y) << c.what;
+    Send(WM_VSCROLL, SB_TOP, 0);
+  }
+}
+
+TEST_F(HeaderObjects, AFooterThatGrowsKeepsItsPageObjectsWhereTheyWereOnThePage) {
+  ASSERT_EQ(Send(QDM_ADDHEADERFOOTER, 0, 0x4), 2);
+  auto footer = reinterpret_cast<HWND>(Send(QDM_GETHEADERFOOTERWINDOW, (WPARAM{1} << 16) | 0x4, 0));
+  ASSERT_NE(footer, nullptr);
+  ObjectInsertRequest r = Request(1, 300, 60, 1500, 300);
+  r.data = const_cast<char16_t*>(path_.c_str());
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_IMAGE, r, footer));
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(Send(QDM_ACTIVATEHEADERFOOTER, 1, 0x4), 2);
+  auto stored_top = [&] {
+    RECT rects[3] = {};
+    EXPECT_EQ(SendMessageW(footer, QDM_GETOBJECTRECTS, id, reinterpret_cast<LPARAM>(rects)), 1);
+    return rects[2].top;
+  };
+  RECT before{};
+  GetWindowRect(footer, &before);
+  const int32_t y_before = stored_top();
+  for (const char16_t c : std::u16string(u"a\rb\rc\rd")) SendMessageW(footer, WM_CHAR, c, 1);
+  // The footer tells its editor that it grew, as it does after a change of its height.
+  Send(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(footer), QDN_HEIGHTINCREASED), reinterpret_cast<LPARAM>(footer));
+  RECT after{};
+  GetWindowRect(footer, &after);
+  const int moved = before.top - after.top;
+  ASSERT_GT(moved, 0) << "a taller footer starts higher on the page";
+  EXPECT_EQ(stored_top(), y_before + moved * 15) << "the same place on the page";
+  // A second notice without a move shifts nothing.
+  Send(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(footer), QDN_HEIGHTINCREASED), reinterpret_cast<LPARAM>(footer));
+  EXPECT_EQ(stored_top(), y_before + moved * 15);
+}
+
 }  // namespace
 }  // namespace objects_test
