@@ -253,28 +253,25 @@ UINT NonClientMouseMessage(UINT message) {
   }
 }
 
-// The active header or footer window of an editor when the screen point lies in it.
-HWND ActiveHeaderFooterFromPoint(HWND window, POINT screen) {
-  HWND active = nullptr;
-  {
-    LockedInstance instance(window);
-    if (!instance) return nullptr;
-    active = instance->active_header_footer;
-  }
-  if (active == nullptr || !IsWindow(active)) return nullptr;
-  RECT place{};
-  GetWindowRect(active, &place);
-  return PtInRect(&place, screen) ? active : nullptr;
-}
-
 // The window one level below `window` under the screen point, or `window` itself: the comment
 // pop-up, the footnote editing window, the active header or footer, else the topmost object
-// window (*hit 18 on its border). A disabled object is passed over, as direct input passes
-// over it to the editor; hidden windows are not, since in hosted display nothing is shown.
+// window (*hit 18 on its border). Only editor windows have levels below them. A disabled
+// object is passed over, as direct input passes over it to the editor; hidden windows are
+// not, since in hosted display nothing is shown.
 HWND NestedWindowFromPoint(HWND window, POINT screen, int* hit) {
   *hit = kObjectHitInside;
+  HWND header = nullptr;
+  {
+    LockedInstance instance(window);
+    if (!instance) return window;
+    header = instance->active_header_footer;
+  }
   if (HWND nested = NestedFieldWindowFromPoint(window, screen)) return nested;
-  if (HWND header = ActiveHeaderFooterFromPoint(window, screen)) return header;
+  if (header != nullptr && IsWindow(header)) {
+    RECT place{};
+    GetWindowRect(header, &place);
+    if (PtInRect(&place, screen)) return header;
+  }
   int object_hit = kObjectHitInside;
   HWND object = ObjectWindowFromPoint(window, screen, &object_hit);
   if (object == nullptr || object == window || !IsWindowEnabled(object)) return window;

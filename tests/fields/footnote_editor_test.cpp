@@ -154,5 +154,23 @@ TEST_F(FootnoteEditorTest, TheEditorsNoticesReachTheHostAsTheOwnersOwn) {
   EXPECT_EQ(u"1 oneX", Texts());
 }
 
+TEST_F(FootnoteEditorTest, TheCaretsEditAreaIsTheOpenFootnoteEditor) {
+  const uint16_t id = OneNoteInPageView();
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, id, 0));
+  HWND edit = EditWindow();
+  ASSERT_NE(nullptr, edit);
+  EditAreaRecord record{};
+  record.x = record.y = -1;
+  record.object_id = 99;
+  EXPECT_EQ(5, Send(QDM_GETEDITAREA, 0, reinterpret_cast<LPARAM>(&record)));
+  EXPECT_EQ(0, record.object_id);
+  POINT origin{0, 0};
+  MapWindowPoints(edit, editor_, &origin, 1);
+  EXPECT_EQ(origin.x, record.point.x) << "where the editor's client area starts";
+  EXPECT_EQ(origin.y, record.point.y);
+  ASSERT_EQ(1, Send(QDM_EDITFOOTNOTE, 0, 0));
+  EXPECT_EQ(1, Send(QDM_GETEDITAREA, 0, reinterpret_cast<LPARAM>(&record)));
+}
+
 }  // namespace
 }  // namespace qdtest
