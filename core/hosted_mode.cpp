@@ -240,19 +240,6 @@ int HandleHostFocus(HWND window, WPARAM wparam, LRESULT* result) {
   return 1;
 }
 
-UINT NonClientMouseMessage(UINT message) {
-  switch (message) {
-    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
-    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
-    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
-    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
-    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
-    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
-    case WM_RBUTTONDBLCLK: return WM_NCRBUTTONDBLCLK;
-    default: return 0;
-  }
-}
-
 // The window one level below `window` under the screen point, or `window` itself: the comment
 // pop-up, the footnote editing window, the active header or footer, else the topmost object
 // window (*hit 18 on its border). Only editor windows have levels below them. A disabled

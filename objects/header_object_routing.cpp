@@ -12,19 +12,6 @@
 namespace qd {
 namespace {
 
-UINT NonClientForm(UINT message) {
-  switch (message) {
-    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
-    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
-    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
-    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
-    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
-    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
-    case WM_RBUTTONDBLCLK: return WM_NCRBUTTONDBLCLK;
-    default: return 0;
-  }
-}
-
 LPARAM PointParameter(POINT p) {
   return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16) |
                              static_cast<uint16_t>(p.x));
@@ -42,6 +29,19 @@ bool WaitsForHeaderObject(HWND sub_window) {
 }
 
 }  // namespace
+
+UINT NonClientMouseMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+    case WM_RBUTTONDBLCLK: return WM_NCRBUTTONDBLCLK;
+    default: return 0;
+  }
+}
 
 HWND ObjectWindowFromPoint(HWND owner, POINT screen, int* hit) {
   *hit = kObjectHitInside;
@@ -76,7 +76,7 @@ bool RouteMouseToObjectWindow(HWND window, HWND sub_window, UINT message, WPARAM
   int hit = kObjectHitInside;
   HWND object = ObjectWindowFromPoint(sub_window, screen, &hit);
   if (object != sub_window) {
-    const UINT non_client = hit == kObjectHitBorder ? NonClientForm(message) : 0;
+    const UINT non_client = hit == kObjectHitBorder ? NonClientMouseMessage(message) : 0;
     if (non_client != 0) {
       *result = SendMessageW(object, non_client, wparam, PointParameter(screen));
     } else {

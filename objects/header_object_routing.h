@@ -10,6 +10,8 @@ namespace qd {
 constexpr int kObjectHitInside = 1;
 constexpr int kObjectHitBorder = 18;
 
+// The non-client form of a mouse message sent to an object's border; 0 for other messages.
+UINT NonClientMouseMessage(UINT message);
 // The topmost live object window of the owner under the screen point (the highest z-order,
 // the first in list order among equals), or the owner itself; *hit 1 for the owner or a
 // point in the object's client area, 18 on its border.
