@@ -144,6 +144,12 @@ class PageViewHeaderPaintingTest : public ::testing::Test {
     instance->field_count = 1;
   }
 
+  static std::u16string Text(HWND window) {
+    WCHAR buffer[64] = {};
+    SendMessageW(window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
+    return std::u16string(buffer);
+  }
+
   HWND window_ = nullptr;
   HWND header_ = nullptr;
 };
@@ -263,6 +269,47 @@ TEST_F(PageViewHeaderPaintingTest, GreyFollowsWhatIsBeingEdited) {
   pages = Pages();
   EXPECT_TRUE(is_grey(Darkest(p, pages[0].header))) << Darkest(p, pages[0].header);
   EXPECT_TRUE(is_black(Darkest(p, pages[0].body))) << Darkest(p, pages[0].body);
+}
+
+// The header being edited still shows each other page's own number there, and keeps the
+// number of its own page afterwards.
+TEST_F(PageViewHeaderPaintingTest, TheEditedHeaderShowsEachOtherPagesNumber) {
+  SetView(30, 0);
+  AddPageNumberField();
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  ASSERT_EQ(SendMessageW(window_, QDM_GETHEADERFOOTERPAGE, 0, 0), 1);
+  const std::u16string own = Text(header_);
+  const Picture p = Paint();
+  const std::vector<PageRects> pages = Pages();
+  ASSERT_GE(pages.size(), 3u);
+  ASSERT_TRUE(InClient(pages[1].header) && InClient(pages[2].header));
+  const RECT a = InkBox(p, pages[1].header), b = InkBox(p, pages[2].header);
+  ASSERT_LT(a.left, a.right);
+  ASSERT_LT(b.left, b.right);
+  bool differ = a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
+  for (int y = 0; !differ && y < a.bottom - a.top; ++y) {
+    for (int x = 0; !differ && x < a.right - a.left; ++x) {
+      differ = p.At(a.left + x, a.top + y) != p.At(b.left + x, b.top + y);
+    }
+  }
+  EXPECT_TRUE(differ) << "pages 2 and 3 show 2 and 3, not the edited page's 1";
+  EXPECT_EQ(Text(header_), own) << "the edited window keeps its own page's number";
+}
+
+// In hosted display the host sees only what the editor paints: the header being edited is
+// painted on its own page too.
+TEST_F(PageViewHeaderPaintingTest, HostedDisplayPaintsTheEditedHeaderOnItsPage) {
+  SetView(50, 0);
+  SetHeaderText(u"HEADER TEXT HERE");
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  EXPECT_EQ(Darkest(Paint(), Pages()[0].header), 255) << "a plain window shows the edited header itself";
+  {
+    qd::LockedInstance instance(window_);
+    instance->behaviour_options |= 0x200000;
+  }
+  EXPECT_LT(Darkest(Paint(), Pages()[0].header), 200);
 }
 
 }  // namespace
