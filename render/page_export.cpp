@@ -144,6 +144,7 @@ void PaintExportHeaderFooter(HDC context, const OutputDevice& page_device, CEdit
   const OutputContext out =
       target == kDrawSvg ? OutputContext(reinterpret_cast<HSVGDOC>(context)) : OutputContext(context);
   PaintNestedWindowObjects(child, ObjectPage{out, target, options, flags, 0, POINT{}}, device, band);
+  RestorePageNumberFields(instance, child);
 }
 
 // One page of an export in page coordinates: background, desk, page frame, headers and

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,47 @@ TEST_F(PageViewHeaderPaintingTest, TheEditedHeaderShowsEachOtherPagesNumber) {
     }
   }
   EXPECT_TRUE(differ) << "pages 2 and 3 show 2 and 3, not the edited page's 1";
+  EXPECT_EQ(Text(header_), own) << "the edited window keeps its own page's number";
+  QdTestPump();  // and the painting settles
+  EXPECT_EQ(Text(header_), own);
+}
+
+// Printed pages and exports show their own numbers in the header that is being edited.
+TEST_F(PageViewHeaderPaintingTest, PrintedAndExportedPagesShowTheirNumbersWhileTheHeaderIsEdited) {
+  AddPageNumberField();
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  const std::u16string own = Text(header_);
+  ASSERT_EQ(own, u"p1");
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  QDPAGERENDERREQUEST request{};
+  request.size = sizeof(request);
+  request.page = 2;
+  request.zoom = 100;
+  ASSERT_EQ(SendMessageW(window_, QDM_PRINTPAGE, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&request)), 1);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+  std::vector<BYTE> bits(size);
+  GetEnhMetaFileBits(metafile, size, bits.data());
+  DeleteEnhMetaFile(metafile);
+  std::u16string printed;
+  for (size_t at = 0; at + 8 <= bits.size();) {
+    DWORD type = 0, record_size = 0;
+    std::memcpy(&type, bits.data() + at, 4);
+    std::memcpy(&record_size, bits.data() + at + 4, 4);
+    if (record_size < 8 || at + record_size > bits.size()) break;
+    if (type == EMR_EXTTEXTOUTW && record_size >= 76) {
+      DWORD count = 0, offset = 0;
+      std::memcpy(&count, bits.data() + at + 44, 4);
+      std::memcpy(&offset, bits.data() + at + 48, 4);
+      std::u16string text(count, u' ');
+      if (offset + 2 * count <= record_size) std::memcpy(text.data(), bits.data() + at + offset, 2 * count);
+      printed += text;
+    }
+    at += record_size;
+  }
+  EXPECT_NE(printed.find(u'2'), std::u16string::npos) << "page 2's number";
+  EXPECT_EQ(printed.find(u'1'), std::u16string::npos) << "not the edited page's";
   EXPECT_EQ(Text(header_), own) << "the edited window keeps its own page's number";
 }
 
