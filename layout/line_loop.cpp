@@ -317,7 +317,7 @@ ErrorCode FormatBlockLines(HWND window, HDC dc, CEditorInstance* instance, CText
     // 4.
     if (InPageView(instance) && pass->mode == kModePaintOnly && (record->flags & kLineRepeatedHeaderRow) != 0 &&
         MeetsPaintRange(*record, *pass)) {
-      PaintRepeatedHeaderRows(window, dc, ic.get(), instance, block, *record, access, target);
+      (void)PaintRepeatedHeaderRow(window, instance, dc, ic.get(), *record, block, access, pass, target);
     }
     // 5. Automatic growth.
     if (formatting && (instance->style_options & kStyleAutoSize) != 0 &&

@@ -9,6 +9,7 @@
 #include "edit/selection_ends.h"
 #include "layout/reformat_driver.h"
 #include "objects/image_module.h"
+#include "objects/image_replace.h"
 #include "objects/object_insertion.h"
 #include "objects/object_list.h"
 #include "qdwin/user.h"
@@ -49,6 +50,24 @@ LRESULT InsertImage(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* 
   (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatChanged);
   QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
   return id;
+}
+
+// A new picture for the selected image: from the file when named, else from the clipboard.
+LRESULT ReplaceImage(HWND window, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
+  ImageLoadRecord load{};
+  load.size = sizeof(ImageLoadRecord);
+  load.format = static_cast<uint16_t>(wparam);
+  load.file_name = reinterpret_cast<const WCHAR*>(lparam);
+  const uint32_t result = ReplaceSelectedPicture(window, instance, load.file_name != nullptr ? &load : nullptr, false);
+  if ((result & 0xFFFF) == 0) {
+    const auto code = static_cast<ErrorCode>(result >> 16);
+    if (code != kOk) ThrowError(code);
+    return 0;
+  }
+  WindowDc dc(window);
+  (void)ReformatAndDisplay(window, dc.get(), nullptr, instance, kReformatChanged);
+  QueueNotification(instance, QDN_CONTENTCHANGED, 0, 1);
+  return static_cast<LRESULT>(result & 0xFFFF);
 }
 
 LRESULT GetImageInfo(const CEditorInstance* instance, QDIMAGEINFO* info) {
@@ -98,6 +117,7 @@ LRESULT SetFileName(uint16_t id, const WCHAR* name) {
 LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEditorInstance* instance) {
   switch (message) {
     case QDM_INSERTIMAGE: return InsertImage(window, wparam, lparam, instance);
+    case QDM_REPLACEIMAGE: return ReplaceImage(window, wparam, lparam, instance);
     case QDM_GETIMAGEINFO: return GetImageInfo(instance, reinterpret_cast<QDIMAGEINFO*>(lparam));
     case QDM_GETIMAGESAVEFORMAT: {
       ObjectRecord r{};
@@ -126,7 +146,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdito
     case QDM_GETIMAGEFILTERS: return reinterpret_cast<LRESULT>(GetImageFilterString(wparam));
     case QDM_GETIMAGEFILENAME: return GetFileName(ResolveId(instance, wparam), reinterpret_cast<WCHAR*>(lparam));
     case QDM_SETIMAGEFILENAME: return SetFileName(ResolveId(instance, wparam), reinterpret_cast<const WCHAR*>(lparam));
-    default: return 0;  // image info changes and picture replacement come with the attribute issue
+    default: return 0;  // image info changes come with the attribute issue
   }
 }
 

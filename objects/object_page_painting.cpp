@@ -11,6 +11,7 @@
 #include "layout/line_position_map.h"
 #include "layout/output_device.h"
 #include "layout/twips_mapping.h"
+#include "objects/anchor_mark.h"
 #include "objects/image_module.h"
 #include "objects/object_anchor.h"
 #include "objects/object_frame_painting.h"
@@ -259,6 +260,7 @@ void PaintObjectToTarget(const ObjectPage& page, CEditorInstance* instance, uint
     OffsetRect(&at, page.origin.x, page.origin.y);
     PaintTextFrameToTarget(r.window, page, instance, at, device, r.transparency);
     DrawOverlays(page, instance, r, kind, device, strike);
+    DrawAnchorMarkOnPage(page, instance, id, r);
     return;
   }
   // The printer's DC is mapped in twips; the object is drawn in its device units.
@@ -277,6 +279,7 @@ void PaintObjectToTarget(const ObjectPage& page, CEditorInstance* instance, uint
   }
   DrawOverlays(page, instance, r, kind, device, strike);
   if (saved != 0) RestoreDC(page.out.dc(), saved);
+  DrawAnchorMarkOnPage(page, instance, id, r);
 }
 
 void PaintLineObjects(HDC dc, const LineFormatRecord& record, CEditorInstance* instance, CTextBlock* block,

@@ -24,8 +24,13 @@ constexpr uint32_t kChildExportFlags = kExportOutlines | kExportStructure | 0x20
 }  // namespace
 
 void PreparePageNumberFields(const CEditorInstance* instance, HWND child, int32_t page) {
-  if (child == nullptr || child == instance->active_header_footer) return;
+  if (child == nullptr) return;
   (void)PrepareHeaderFooterForPage(instance, child, page);
+}
+
+void RestorePageNumberFields(const CEditorInstance* instance, HWND child) {
+  if (child == nullptr || child != instance->active_header_footer) return;
+  (void)PrepareHeaderFooterForPage(instance, child, static_cast<int32_t>(instance->active_header_footer_page));
 }
 
 ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& band, uint32_t extra_requests) {

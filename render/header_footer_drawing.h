@@ -16,8 +16,10 @@ struct CEditorInstance;
 struct ExportImageOptions;
 
 // Writes the page's number shown and the page count into the page-number fields of a header
-// or footer window, unless it is the window being edited (that one shows its own page).
+// or footer window; the window being edited gets its own page's back with
+// RestorePageNumberFields once it was drawn for another page.
 void PreparePageNumberFields(const CEditorInstance* instance, HWND child, int32_t page);
+void RestorePageNumberFields(const CEditorInstance* instance, HWND child);
 
 // Draws the child's text (and its objects) in a DC whose logical (0, 0) is the child's
 // top-left corner, in twips of the child's band (0, 0, width, height) at the zoom. kOk, or

@@ -27,6 +27,7 @@
 #include "render/footnote_area_drawing.h"
 #include "render/header_footer_drawing.h"
 #include "render/page_view_painting.h"
+#include "render/popup_editor_frame.h"
 #include "render/view_state_scope.h"
 #include "store/position_lookup.h"
 #include "store/text_block.h"
@@ -143,6 +144,7 @@ void PaintExportHeaderFooter(HDC context, const OutputDevice& page_device, CEdit
   const OutputContext out =
       target == kDrawSvg ? OutputContext(reinterpret_cast<HSVGDOC>(context)) : OutputContext(context);
   PaintNestedWindowObjects(child, ObjectPage{out, target, options, flags, 0, POINT{}}, device, band);
+  RestorePageNumberFields(instance, child);
 }
 
 // One page of an export in page coordinates: background, desk, page frame, headers and
@@ -421,6 +423,7 @@ void PaintViewBody(HWND window, HDC context, CEditorInstance* instance, const RE
   }
   if (page_view && BoundariesWanted(instance, flags)) PaintExportBoundaries(out, device, instance, pages, flags, target);
   (void)Draw_EndClip(out, target);
+  if (flags & kExportBoundaries) PaintPopupEditorFrame(window, instance, out, area, options, flags, target);
 }
 
 }  // namespace

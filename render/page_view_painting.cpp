@@ -21,6 +21,7 @@
 #include "render/draw_shapes.h"
 #include "render/draw_text.h"
 #include "render/header_footer_drawing.h"
+#include "render/header_footer_page_view.h"
 #include "render/line_paint_context.h"
 #include "render/visual_theme.h"
 #include "store/block_tops.h"
@@ -192,25 +193,6 @@ int MarkerHeight(const CEditorInstance* instance, HDC dc, int resolution, uint32
   return GetMessageFontLineHeight(dc, static_cast<UINT>(resolution));
 }
 
-// A header (footer) window's text in its area of the page: clipped to the area, the DC mapped
-// to twips with the child's top-left corner at (text left, top). The window being edited
-// shows itself over its area on its own page; there it is not painted a second time.
-void PaintAreaContent(CEditorInstance* instance, HDC dc, const SectionGeometry& g, HWND child, int32_t top,
-                      const RECT& area, int dpi_x, int dpi_y) {
-  if (child == nullptr || top < 0 || IsRectEmpty(&area)) return;
-  if (child == instance->active_header_footer &&
-      static_cast<uint32_t>(g.page_number) == instance->active_header_footer_page) {
-    return;
-  }
-  PreparePageNumberFields(instance, child, g.page_number);
-  const int saved = SaveDC(dc);
-  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  (void)SetTwipsMapping(dc, 0, instance->zoom, 2, instance);
-  SetViewportOrgEx(dc, ToPixelsX(g.text_left, instance, dpi_x), ToPixelsY(top, instance, dpi_y), nullptr);
-  (void)DrawHeaderFooterOnScreen(child, dc, instance->zoom, g.text_right - g.text_left);
-  RestoreDC(dc, saved);
-}
-
 // One page's surroundings in device pixels; the painted rectangles leave the clip.
 void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, const CTextBlock* block, int32_t line,
                        const SectionGeometry& g, int dpi_x, int dpi_y, bool first_page, bool last_page,
@@ -247,7 +229,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
     if (frame.shown && excluded[1].bottom > frame.rect.top) {
       PaintPageFramePart(instance, g, dc, frame, excluded[1], excluded[1].bottom, 0);
     }
-    PaintAreaContent(instance, dc, g, g.header_window, g.header_top, excluded[1], dpi_x, dpi_y);
+    (void)PaintHeaderFooterInPageView(dc, instance, g, false, excluded[1]);
     if (g.header_kind >= 0 && BoundaryShown(instance, header_footer_options)) {
       PaintHeaderFooterBoundary(instance, dc, nullptr, excluded[1], g, 0, resolution, kDrawScreen);
     }
@@ -263,7 +245,7 @@ void PaintPageSurround(CEditorInstance* instance, HDC dc, const RECT& paint, con
     if (frame.shown && frame.rect.bottom > excluded[2].top) {
       PaintPageFramePart(instance, g, dc, frame, excluded[2], excluded[2].top, 1);
     }
-    PaintAreaContent(instance, dc, g, g.footer_window, g.footer_top, excluded[2], dpi_x, dpi_y);
+    (void)PaintHeaderFooterInPageView(dc, instance, g, true, excluded[2]);
     if (g.first_footnote != 0) {
       const RECT area = FootnoteAreaOf(g);
       PaintFootnoteAreaOnScreen(instance, dc, g,

@@ -57,6 +57,7 @@ ErrorCode PrintHeaderFooter(HWND /*window*/, HDC dc, CEditorInstance* instance, 
   const uint32_t requests = (request->flags & QDPAGE_COLOUR) != 0 ? uint32_t{kRequestPrintInColour} : 0u;
   const ErrorCode rc = DrawHeaderFooterToDc(child, dc, instance->zoom, area, requests);
   RestoreDC(dc, saved);
+  RestorePageNumberFields(instance, child);
   return rc;
 }
 

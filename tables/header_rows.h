@@ -10,6 +10,7 @@ namespace qd {
 
 struct CEditorInstance;
 struct CTextBlock;
+struct LayoutPass;
 struct LineFormatRecord;
 struct TextBlockAccess;
 
@@ -30,8 +31,10 @@ bool FindRepeatedHeaderRow(const CEditorInstance* instance, const CTextBlock* bl
                            int32_t* header_top, int32_t* body_top, HeaderRowExtent* extent);
 
 // Paints the header rows of the line's table in the room reserved above the line, from
-// whichever blocks hold them.
-void PaintRepeatedHeaderRows(HWND window, HDC dc, HDC ic, CEditorInstance* instance, CTextBlock* block,
-                             const LineFormatRecord& record, TextBlockAccess* access, uint32_t target);
+// whichever blocks hold them, with the objects of those rows: on the screen over the erased
+// band; on the printer the band joins the clip first and leaves it afterwards, so the lines
+// below do not paint over it. Whether it painted.
+bool PaintRepeatedHeaderRow(HWND window, CEditorInstance* instance, HDC dc, HDC ic, const LineFormatRecord& record,
+                            CTextBlock* block, TextBlockAccess* access, LayoutPass* pass, uint32_t target);
 
 }  // namespace qd

@@ -138,4 +138,20 @@ ErrorCode CompleteObjectContentRecord(HWND window, CEditorInstance* instance, Un
   return CaptureObjectData(window, instance, static_cast<uint16_t>(record->wparam_value & 0xFFFF), record);
 }
 
+uint32_t CaptureObjectDataChange(HWND window, WPARAM wparam, CEditorInstance* instance, UndoRecord* record,
+                                 ErrorCode* error) {
+  auto id = static_cast<uint16_t>(wparam & 0xFFFF);
+  if (id == 0 && instance->selected_object_window != nullptr) {
+    id = GetObjectIdFromWindow(instance->selected_object_window);
+  }
+  ObjectRecord r{};
+  if (id == 0 || GetObjectEntry(id, &r) == 0 || (r.state & kObjectPending) != 0 || !IsLive(r)) return 0;
+  *error = CaptureObjectData(window, instance, id, record);
+  // Until the message is handled the record answers to it.
+  record->replay_message = kMessageObjectDataChange;
+  return kRecImeStart | kRecComplete;
+}
+
+void CompleteObjectDataChangeRecord(UndoRecord* record) { record->replay_message = QDM_UNDOOBJECTDATA; }
+
 }  // namespace qd

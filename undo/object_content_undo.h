@@ -15,6 +15,9 @@ struct CEditorInstance;
 struct UndoRecord;
 
 inline constexpr UINT kMessageEditObjectContent = 1360;
+// A host's word that an object's data is about to change (wParam the id, 0 the selected
+// object): the record keeps the data as it is now.
+inline constexpr UINT kMessageObjectDataChange = 2077;
 inline constexpr ErrorCode kErrorNoObjectData = 14922;       // the object has no data to keep
 inline constexpr ErrorCode kErrorObjectDataRefused = 14923;  // it refused to hand its data over
 
@@ -22,6 +25,9 @@ bool IsObjectContentUndoMessage(UINT message);
 uint32_t CaptureObjectContentUndo(HWND window, WPARAM wparam, CEditorInstance* instance, UndoRecord* record,
                                   ErrorCode* error);
 [[nodiscard]] ErrorCode CompleteObjectContentRecord(HWND window, CEditorInstance* instance, UndoRecord* record);
+uint32_t CaptureObjectDataChange(HWND window, WPARAM wparam, CEditorInstance* instance, UndoRecord* record,
+                                 ErrorCode* error);
+void CompleteObjectDataChangeRecord(UndoRecord* record);
 // The object's data in the record's lParam block: a text frame's document, the host's data of
 // a chart, barcode or drawing, any other window's native image. Sets the replay, the id and
 // the object's "changed" kind.

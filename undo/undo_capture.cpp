@@ -389,6 +389,7 @@ uint32_t CaptureUndoData(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   if (IsRangeFieldUndoMessage(message)) return CaptureRangeFieldUndo(message, wparam, lparam, instance, record, error);
   if (IsFootnoteUndoMessage(message)) return CaptureFootnoteUndo(message, wparam, lparam, instance, record, error);
   if (IsObjectContentUndoMessage(message)) return CaptureObjectContentUndo(window, wparam, instance, record, error);
+  if (message == kMessageObjectDataChange) return CaptureObjectDataChange(window, wparam, instance, record, error);
   if (IsTocUndoMessage(message)) return CaptureTocUndo(wparam, lparam, record, error);
   for (const SectionRow& row : kSectionRows) {
     if (row.message == message) return CaptureSection(row, wparam, lparam, instance, record, error);

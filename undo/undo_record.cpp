@@ -292,6 +292,7 @@ void EndUndoRecord(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CEdi
         if (message == QDM_CLEARHEADERFOOTERUNDO) error = CompleteHeaderFooterRecord(window, wparam, lparam, &top);
         if (IsFootnoteUndoMessage(message)) error = CompleteFootnoteRecord(wparam, lparam, &top);
         if (IsObjectContentUndoMessage(message)) error = CompleteObjectContentRecord(window, instance, &top);
+        if (message == kMessageObjectDataChange) CompleteObjectDataChangeRecord(&top);
         if (message == WM_PASTE || message == QDM_PASTEFORMAT) {
           const uint16_t code = message == WM_PASTE ? ChoosePasteCode(window, instance, nullptr)
                                                     : static_cast<uint16_t>(top.wparam_value & 0xFFFF);

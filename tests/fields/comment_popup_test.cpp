@@ -2,12 +2,15 @@
 // colours, committing on focus loss, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dialogs/colour_conversion.h"
 #include "edit/typing_fixture.h"
 #include "qdwin/oleauto.h"
+#include "render/export_records.h"
+#include "support/svg_block.h"
 #include "qdwin/windows.h"
 
 namespace qdtest {
@@ -68,6 +71,32 @@ TEST_F(CommentPopupTest, OpensTintedAndCommitsTheTypedTextOnFocusLoss) {
   (void)Send(QDM_GETSEL, 0, reinterpret_cast<LPARAM>(sel));
   EXPECT_EQ(5, sel[0]);
   EXPECT_EQ(5, sel[1]);
+}
+
+// A view exported with its marks (export flag 0x8) shows the open pop-up: its rounded frame
+// in its own colours and the text typed into it; without the flag the pop-up stays out.
+TEST_F(CommentPopupTest, AnExportedViewWithMarksShowsThePopup) {
+  SetText(u"some text here");
+  Select(9, 5);
+  ASSERT_EQ(1, Send(QDM_EDITCOMMENT, 0, 0) & 0xFFFF);
+  HWND popup = Popup(editor_);
+  ASSERT_NE(nullptr, popup);
+  SendMessageW(popup, QDM_TYPETEXT, 0, reinterpret_cast<LPARAM>(u"zqx"));
+  const auto view = [&](uint32_t flags) {
+    qd::ViewSvgOptions options{sizeof(qd::ViewSvgOptions), flags, 0};
+    return TakeSvgBlock(reinterpret_cast<HGLOBAL>(Send(QDM_GETVIEWSVG, reinterpret_cast<WPARAM>(&options), 0)));
+  };
+  COLORREF fill = 0;
+  WithInstance(popup, [&](qd::CEditorInstance* instance) { fill = instance->background_color & 0xFFFFFF; });
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  const std::string with = view(qd::kExportBody | qd::kExportBoundaries);
+  EXPECT_NE(with.find("zqx"), std::string::npos) << with;
+  EXPECT_NE(with.find(colour), std::string::npos) << "the frame in the pop-up's background " << colour;
+  EXPECT_NE(with.find("rx="), std::string::npos) << "a rounded frame";
+  const std::string without = view(qd::kExportBody);
+  EXPECT_EQ(without.find("zqx"), std::string::npos);
+  EXPECT_NE(without.find("some"), std::string::npos) << "the view's own text is there either way";
 }
 
 TEST_F(CommentPopupTest, BackgroundIsTheBorderColourAtLuminance230) {

@@ -112,6 +112,97 @@ TEST_F(ImageMessages, TheImageWindowReportsItsSizeAtItsZoomDrawsAndEncodes) {
   ReleaseDC(nullptr, screen);
 }
 
+class ImageReplacement : public ObjectsTest {
+ protected:
+  void SelectObjectById(uint16_t id) {
+    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+    ASSERT_NE(w, nullptr);
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Send(WM_NULL, 0, 0);
+    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
+  }
+  SIZE SizeOf(uint16_t id) {
+    ObjectInsertRequest r{};
+    r.version = 3405;
+    EXPECT_NE(Send(QDM_GETOBJECTATTRIBUTESEX, id, reinterpret_cast<LPARAM>(&r)), 0);
+    return SIZE{r.width, r.height};
+  }
+  int ObjectCount() {
+    int n = 0;
+    for (LRESULT id = Send(QDM_GETNEXTOBJECT, 0, 0); id != 0; id = Send(QDM_GETNEXTOBJECT, static_cast<WPARAM>(id), 0)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(ImageReplacement, TheSelectedImageTakesThePictureOfTheNamedFile) {
+  const auto wide = static_cast<uint16_t>(InsertPng(30, 10, "replace_wide.png"));
+  const auto square = static_cast<uint16_t>(InsertPng(20, 20, "replace_square.png"));
+  ASSERT_NE(wide, 0);
+  ASSERT_NE(square, 0);
+  const SIZE wanted = SizeOf(wide);
+  ASSERT_NE(SizeOf(square).cx, wanted.cx);
+  const std::u16string text = RawText();
+  SelectObjectById(square);
+  const int changes = Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED);
+  const std::u16string path = Wide(WritePng("replace_new.png", 30, 10));
+  EXPECT_EQ(Send(QDM_REPLACEIMAGE, 0, reinterpret_cast<LPARAM>(path.c_str())), 2);
+  EXPECT_EQ(SizeOf(square).cx, wanted.cx);
+  EXPECT_EQ(SizeOf(square).cy, wanted.cy);
+  EXPECT_EQ(ObjectCount(), 2) << "the same object, no new one";
+  EXPECT_EQ(RawText(), text);
+  Send(WM_NULL, 0, 0);
+  EXPECT_GT(Log().Count(WM_NOTIFY, QDN_CONTENTCHANGED), changes);
+  EXPECT_EQ(TakeError(), 0u);
+}
+
+TEST_F(ImageReplacement, WithoutAFileNameThePictureComesFromTheClipboard) {
+  const auto wide = static_cast<uint16_t>(InsertPng(30, 10, "replace_wide.png"));
+  const auto square = static_cast<uint16_t>(InsertPng(20, 20, "replace_square.png"));
+  ASSERT_NE(square, 0);
+  // The clipboard's picture: the wide image's, copied through its window.
+  SelectObjectById(wide);
+  ASSERT_NE(Send(WM_COPY, 0, 0), 0);
+  SelectObjectById(square);
+  EXPECT_EQ(Send(QDM_REPLACEIMAGE, 0, 0), 2);
+  EXPECT_EQ(SizeOf(square).cx, SizeOf(wide).cx);
+  EXPECT_EQ(SizeOf(square).cy, SizeOf(wide).cy);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+TEST_F(ImageReplacement, OnlyASelectedImageIsReplacedAndAFailedLoadKeepsIt) {
+  const auto image = static_cast<uint16_t>(InsertPng(20, 20, "replace_square.png"));
+  const auto frame = static_cast<uint16_t>(Insert(QDOBJ_TEXTFRAME, Request(1, 200, 200, 2000, 1000)));
+  ASSERT_NE(image, 0);
+  ASSERT_NE(frame, 0);
+  const SIZE before = SizeOf(image);
+  const std::u16string path = Wide(WritePng("replace_new.png", 30, 10));
+  const std::u16string missing = u"/nonexistent/picture.png";
+  const struct {
+    const char* what;
+    uint16_t select;
+    const char16_t* name;
+    DWORD error;
+  } cases[] = {
+      {"nothing selected", 0, path.c_str(), 0},
+      {"a text frame selected", frame, path.c_str(), 0},
+      {"a file that does not load", image, missing.c_str(), Public(QDERR_IMAGE_NO_SOURCE)},
+  };
+  for (const auto& c : cases) {
+    if (c.select != 0) SelectObjectById(c.select);
+    (void)TakeError();
+    EXPECT_EQ(Send(QDM_REPLACEIMAGE, 0, reinterpret_cast<LPARAM>(c.name)) & 0xFFFF, 0) << c.what;
+    EXPECT_EQ(SizeOf(image).cx, before.cx) << c.what;
+    EXPECT_EQ(SizeOf(image).cy, before.cy) << c.what;
+    EXPECT_EQ(TakeError(), c.error) << c.what;
+    EXPECT_EQ(ObjectCount(), 2) << c.what;
+  }
+}
+
 TEST(ImageErrors, TheModulesErrorsTranslateIntoClassAreaAndNumber) {
   struct Case {
     uint32_t module_error;

@@ -382,5 +382,44 @@ TEST_F(ObjectRecords, ObjectDataGoesBackToTheHost) {
   EXPECT_EQ(Send(QDM_UNDOOBJECTDATA, 999, reinterpret_cast<LPARAM>(Host().data.data())), 0) << "no such object";
 }
 
+// Message 2077: the host is about to change a chart's data; the undo step keeps the data the
+// host hands over now, and its redo gives that data back through QDN_LOADOBJECTDATA.
+TEST_F(ObjectRecords, AnnouncedDataChangesKeepTheObjectsData) {
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 700, 900, 2000, 1000)));
+  ASSERT_NE(chart, 0);
+  Send(QDM_CLEARUNDO, 0, 0);
+  Host().data = {5, 6, 7, 8};
+  Send(2077, chart, 0);
+  EXPECT_EQ(Send(QDM_GETUNDOKINDS, 0, 0) & 0xFFFF, 49u) << "a chart changed";
+  EXPECT_EQ(Owner().Count(QDN_SAVEOBJECTDATA), 1) << "asked for its data once, when the step opened";
+  const std::vector<uint8_t> kept = Host().data;
+  Host().data = {9, 9, 9, 9};
+  EXPECT_EQ(Send(QDM_UNDO, 0, 0), 1);
+  ASSERT_EQ(Ids().size(), 1u);
+  Host().loaded.clear();
+  EXPECT_EQ(Send(QDM_REDO, 0, 0), 1);
+  EXPECT_EQ(Host().loaded, kept) << "the redo hands back the data kept at 2077";
+}
+
+TEST_F(ObjectRecords, AnnouncedDataChangesOfNoObjectAreNotRecorded) {
+  const auto chart = static_cast<uint16_t>(Insert(QDOBJ_CHART, Request(1, 700, 900, 2000, 1000)));
+  ASSERT_NE(chart, 0);
+  const struct {
+    const char* what;
+    WPARAM id;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"no object selected", 0, {1, 2}},
+      {"no such object", 999, {1, 2}},
+      {"the host has no data for it", chart, {}},
+  };
+  for (const auto& c : cases) {
+    Send(QDM_CLEARUNDO, 0, 0);
+    Host().data = c.data;
+    Send(2077, c.id, 0);
+    EXPECT_EQ(Send(QDM_UNDO, 0, 0), 0) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace objects_test

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,12 @@ class PageViewHeaderPaintingTest : public ::testing::Test {
     instance->field_count = 1;
   }
 
+  static std::u16string Text(HWND window) {
+    WCHAR buffer[64] = {};
+    SendMessageW(window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
+    return std::u16string(buffer);
+  }
+
   HWND window_ = nullptr;
   HWND header_ = nullptr;
 };
@@ -263,6 +270,88 @@ TEST_F(PageViewHeaderPaintingTest, GreyFollowsWhatIsBeingEdited) {
   pages = Pages();
   EXPECT_TRUE(is_grey(Darkest(p, pages[0].header))) << Darkest(p, pages[0].header);
   EXPECT_TRUE(is_black(Darkest(p, pages[0].body))) << Darkest(p, pages[0].body);
+}
+
+// The header being edited still shows each other page's own number there, and keeps the
+// number of its own page afterwards.
+TEST_F(PageViewHeaderPaintingTest, TheEditedHeaderShowsEachOtherPagesNumber) {
+  SetView(30, 0);
+  AddPageNumberField();
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  ASSERT_EQ(SendMessageW(window_, QDM_GETHEADERFOOTERPAGE, 0, 0), 1);
+  const std::u16string own = Text(header_);
+  const Picture p = Paint();
+  const std::vector<PageRects> pages = Pages();
+  ASSERT_GE(pages.size(), 3u);
+  ASSERT_TRUE(InClient(pages[1].header) && InClient(pages[2].header));
+  const RECT a = InkBox(p, pages[1].header), b = InkBox(p, pages[2].header);
+  ASSERT_LT(a.left, a.right);
+  ASSERT_LT(b.left, b.right);
+  bool differ = a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
+  for (int y = 0; !differ && y < a.bottom - a.top; ++y) {
+    for (int x = 0; !differ && x < a.right - a.left; ++x) {
+      differ = p.At(a.left + x, a.top + y) != p.At(b.left + x, b.top + y);
+    }
+  }
+  EXPECT_TRUE(differ) << "pages 2 and 3 show 2 and 3, not the edited page's 1";
+  EXPECT_EQ(Text(header_), own) << "the edited window keeps its own page's number";
+  QdTestPump();  // and the painting settles
+  EXPECT_EQ(Text(header_), own);
+}
+
+// Printed pages and exports show their own numbers in the header that is being edited.
+TEST_F(PageViewHeaderPaintingTest, PrintedAndExportedPagesShowTheirNumbersWhileTheHeaderIsEdited) {
+  AddPageNumberField();
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  const std::u16string own = Text(header_);
+  ASSERT_EQ(own, u"p1");
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  QDPAGERENDERREQUEST request{};
+  request.size = sizeof(request);
+  request.page = 2;
+  request.zoom = 100;
+  ASSERT_EQ(SendMessageW(window_, QDM_PRINTPAGE, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&request)), 1);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+  std::vector<BYTE> bits(size);
+  GetEnhMetaFileBits(metafile, size, bits.data());
+  DeleteEnhMetaFile(metafile);
+  std::u16string printed;
+  for (size_t at = 0; at + 8 <= bits.size();) {
+    DWORD type = 0, record_size = 0;
+    std::memcpy(&type, bits.data() + at, 4);
+    std::memcpy(&record_size, bits.data() + at + 4, 4);
+    if (record_size < 8 || at + record_size > bits.size()) break;
+    if (type == EMR_EXTTEXTOUTW && record_size >= 76) {
+      DWORD count = 0, offset = 0;
+      std::memcpy(&count, bits.data() + at + 44, 4);
+      std::memcpy(&offset, bits.data() + at + 48, 4);
+      std::u16string text(count, u' ');
+      if (offset + 2 * count <= record_size) std::memcpy(text.data(), bits.data() + at + offset, 2 * count);
+      printed += text;
+    }
+    at += record_size;
+  }
+  EXPECT_NE(printed.find(u'2'), std::u16string::npos) << "page 2's number";
+  EXPECT_EQ(printed.find(u'1'), std::u16string::npos) << "not the edited page's";
+  EXPECT_EQ(Text(header_), own) << "the edited window keeps its own page's number";
+}
+
+// In hosted display the host sees only what the editor paints: the header being edited is
+// painted on its own page too.
+TEST_F(PageViewHeaderPaintingTest, HostedDisplayPaintsTheEditedHeaderOnItsPage) {
+  SetView(50, 0);
+  SetHeaderText(u"HEADER TEXT HERE");
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, 0x1), 2);
+  QdTestPump();
+  EXPECT_EQ(Darkest(Paint(), Pages()[0].header), 255) << "a plain window shows the edited header itself";
+  {
+    qd::LockedInstance instance(window_);
+    instance->behaviour_options |= 0x200000;
+  }
+  EXPECT_LT(Darkest(Paint(), Pages()[0].header), 200);
 }
 
 }  // namespace

@@ -77,6 +77,44 @@ class PageCellPainting : public TableTest {
     for (int i = 1; i < n; ++i) text += u"\r\nx";
     return text;
   }
+  // The clip records of a printed page (QDM_PRINTPAGE into a metafile DC): the rectangles
+  // excluded, and how many regions were joined to the clip.
+  struct PrintedClips {
+    std::vector<RECT> excluded;
+    int joined = 0;
+  };
+  PrintedClips PrintPage(int page) {
+    PrintedClips clips;
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    QDPAGERENDERREQUEST request{};
+    request.size = sizeof(request);
+    request.page = static_cast<WORD>(page);
+    request.zoom = 100;
+    EXPECT_EQ(Send(QDM_PRINTPAGE, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&request)), 1);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    std::vector<BYTE> bits(size);
+    GetEnhMetaFileBits(metafile, size, bits.data());
+    DeleteEnhMetaFile(metafile);
+    for (size_t at = 0; at + 8 <= bits.size();) {
+      DWORD type = 0, record_size = 0;
+      std::memcpy(&type, bits.data() + at, 4);
+      std::memcpy(&record_size, bits.data() + at + 4, 4);
+      if (record_size < 8 || at + record_size > bits.size()) break;
+      if (type == EMR_EXCLUDECLIPRECT && record_size >= 24) {
+        RECT r{};
+        std::memcpy(&r, bits.data() + at + 8, sizeof(r));
+        clips.excluded.push_back(r);
+      }
+      if (type == EMR_EXTSELECTCLIPRGN && record_size >= 16) {
+        DWORD mode = 0;
+        std::memcpy(&mode, bits.data() + at + 12, 4);
+        clips.joined += mode == RGN_OR ? 1 : 0;
+      }
+      at += record_size;
+    }
+    return clips;
+  }
   bool header_ = false;
 };
 
@@ -98,6 +136,24 @@ TEST_F(PageCellPainting, HeaderRowsArePaintedAtTheTopOfLaterPages) {
   header_ = false;
   Background(1, 0, 0x0000FF00);
   EXPECT_TRUE(Fills(PageSvg(2), "#00ff00").empty());
+}
+
+// On the printer the repeated row's band joins the clip, and afterwards leaves it so that the
+// continued rows below cannot paint over it.
+TEST_F(PageCellPainting, PrintingExcludesTheRepeatedRowsBandAfterwards) {
+  ASSERT_EQ(0x8000, Insert(24, 2));
+  const PrintedClips plain = PrintPage(2);
+  header_ = true;
+  Background(1, 0, 0x0000FF00);
+  const PrintedClips repeated = PrintPage(2);
+  EXPECT_EQ(repeated.joined, plain.joined + 1);
+  ASSERT_EQ(repeated.excluded.size(), plain.excluded.size() + 1);
+  // The band: as wide as the table's lines, as high as the header row.
+  const RECT band = repeated.excluded.back();
+  EXPECT_GT(band.right - band.left, 1000);
+  EXPECT_GT(band.bottom - band.top, 100);
+  EXPECT_LT(band.bottom - band.top, 1000);
+  EXPECT_TRUE(PrintPage(1).excluded.size() == plain.excluded.size()) << "the first page has the row itself";
 }
 
 TEST_F(PageCellPainting, HeaderRowsOfAnEarlierBlockArePaintedToo) {

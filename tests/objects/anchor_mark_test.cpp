@@ -1,0 +1,130 @@
+// The anchor mark of the selected paragraph-anchored object on a page drawn as on the screen
+// while formatting marks are shown: one anchor character (U+2693) left of its anchor line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "objects_fixture.h"
+#include "qdwin/gdi.h"
+
+namespace objects_test {
+namespace {
+
+struct TextRecord {
+  POINT reference;
+  std::u16string text;
+};
+
+class AnchorMark : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    Type(u"First paragraph\r\nSecond paragraph\r\nThird");
+    path_ = Wide(WritePng("anchor_mark.png", 24, 12));
+  }
+  uint16_t InsertImage(uint16_t mode, uint32_t flags) {
+    ObjectInsertRequest r = Request(mode, 3000, 300, 0, 0, flags);
+    r.text_position = 20;
+    r.data = const_cast<char16_t*>(path_.c_str());
+    return static_cast<uint16_t>(Insert(QDOBJ_IMAGE, r));
+  }
+  void SelectObjectById(uint16_t id) {
+    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+    ASSERT_NE(w, nullptr);
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Send(WM_NULL, 0, 0);
+    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
+  }
+  void ShowMarks(bool shown) {
+    WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+      instance->style_options = shown ? instance->style_options | 0x10 : instance->style_options & ~0x10u;
+    });
+  }
+  // The text records of page 1 printed into a metafile.
+  std::vector<TextRecord> PrintedTexts(WORD flags) {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    QDPAGERENDERREQUEST request{};
+    request.size = sizeof(request);
+    request.page = 1;
+    request.zoom = 100;
+    request.flags = flags;
+    EXPECT_EQ(Send(QDM_PRINTPAGE, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&request)), 1);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    std::vector<BYTE> bits(size);
+    GetEnhMetaFileBits(metafile, size, bits.data());
+    DeleteEnhMetaFile(metafile);
+    std::vector<TextRecord> texts;
+    for (size_t at = 0; at + 8 <= bits.size();) {
+      DWORD type = 0, record_size = 0;
+      std::memcpy(&type, bits.data() + at, 4);
+      std::memcpy(&record_size, bits.data() + at + 4, 4);
+      if (record_size < 8 || at + record_size > bits.size()) break;
+      if (type == EMR_EXTTEXTOUTW && record_size >= 76) {
+        TextRecord t;
+        DWORD count = 0, offset = 0;
+        std::memcpy(&t.reference, bits.data() + at + 36, sizeof(POINT));
+        std::memcpy(&count, bits.data() + at + 44, 4);
+        std::memcpy(&offset, bits.data() + at + 48, 4);
+        if (offset + 2 * count <= record_size) {
+          t.text.resize(count);
+          std::memcpy(t.text.data(), bits.data() + at + offset, 2 * count);
+        }
+        texts.push_back(t);
+      }
+      at += record_size;
+    }
+    return texts;
+  }
+  static int Anchors(const std::vector<TextRecord>& texts) {
+    int n = 0;
+    for (const TextRecord& t : texts) n += t.text == u"\u2693" ? 1 : 0;
+    return n;
+  }
+  std::u16string path_;
+};
+
+TEST_F(AnchorMark, OnlyTheSelectedParagraphObjectWithMarksShownGetsTheMark) {
+  const uint16_t anchored = InsertImage(1, QDOF_PARAGRAPH);
+  const uint16_t placed = InsertImage(0, 0);
+  ASSERT_TRUE(anchored && placed);
+  const struct {
+    const char* what;
+    uint16_t select;
+    bool marks;
+    WORD flags;
+    int anchors;
+  } cases[] = {
+      {"anchored to its paragraph, marks shown, as on the screen", anchored, true, QDPAGE_AS_ON_SCREEN, 1},
+      {"formatting marks hidden", anchored, false, QDPAGE_AS_ON_SCREEN, 0},
+      {"printed plainly", anchored, true, 0, 0},
+      {"an object in the text", placed, true, QDPAGE_AS_ON_SCREEN, 0},
+  };
+  for (const auto& c : cases) {
+    SelectObjectById(c.select);
+    ShowMarks(c.marks);
+    EXPECT_EQ(Anchors(PrintedTexts(c.flags)), c.anchors) << c.what;
+  }
+}
+
+TEST_F(AnchorMark, TheMarkSitsLeftOfTheAnchorLinesText) {
+  const uint16_t anchored = InsertImage(1, QDOF_PARAGRAPH);
+  ASSERT_NE(anchored, 0);
+  SelectObjectById(anchored);
+  ShowMarks(true);
+  const std::vector<TextRecord> texts = PrintedTexts(QDPAGE_AS_ON_SCREEN);
+  const TextRecord* mark = nullptr;
+  const TextRecord* second = nullptr;
+  for (const TextRecord& t : texts) {
+    if (t.text == u"\u2693") mark = &t;
+    if (t.text.find(u"Second") != std::u16string::npos) second = &t;
+  }
+  ASSERT_NE(mark, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_LT(mark->reference.x, second->reference.x) << "left of the line's start";
+}
+
+}  // namespace
+}  // namespace objects_test
