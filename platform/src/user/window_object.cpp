@@ -16,8 +16,15 @@ std::atomic<uint32_t> live_windows{0};
 
 }  // namespace
 
+constinit thread_local Window* innermost_delivery [[gnu::tls_model("initial-exec")]] = nullptr;
+
 Window* LiveWindow(HWND hwnd) {
-  return static_cast<Window*>(LookupHandle(HandleKind::Window, qdwin::FromHandle(hwnd)));
+  // The handle dies with the window (Life::Dead), so the window being delivered to answers for
+  // its own handle exactly as the table would.
+  const uint64_t value = qdwin::FromHandle(hwnd);
+  Window* delivering = innermost_delivery;
+  if (delivering && delivering->handle == value && value != 0 && delivering->life != Life::Dead) return delivering;
+  return static_cast<Window*>(LookupHandle(HandleKind::Window, value));
 }
 
 Window* LiveWindowOrError(HWND hwnd) {
