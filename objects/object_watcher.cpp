@@ -144,8 +144,11 @@ LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
   const WNDPROC previous = SavedProcedureOf(window);
   // The placement of object windows keeps their places; a move by anyone else it must hear of.
   if (message == WM_WINDOWPOSCHANGED) NoteObjectWindowMoved(window);
+  // A scroll step moves hundreds of windows, and the object window behaviour answers none of
+  // their move messages.
+  const bool move = message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE;
   LRESULT consumed = 0;
-  if (HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
+  if (!move && HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
   if (previous == nullptr) return 0;
   const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
   if (message == WM_NCDESTROY) ForgetSavedProcedure(window);
