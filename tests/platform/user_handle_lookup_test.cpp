@@ -3,6 +3,7 @@
 // window dies, inside a procedure that destroyed its own window, and while another thread
 // adds and frees handles.
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,29 @@ TEST_F(HandleLookup, ADestroyedWindowIsDeadAtOnceForEveryQuestion) {
     ASSERT_TRUE(DestroyWindow(kept));
     EXPECT_FALSE(q.live(kept)) << q.name;
   }
+}
+
+// Another thread remembers its own last answer: a window that died since must not be named
+// by it, though that thread looked nothing else up in between.
+TEST_F(HandleLookup, AnotherThreadSeesTheDeathOfTheWindowItAskedAbout) {
+  HWND parent = TopLevel();
+  HWND child = Child(parent, 7, 0, 0, 20, 20);
+  std::promise<void> asked, destroyed;
+  bool alive_before = false, alive_after = true, parent_after = true;
+  std::thread other([&] {
+    alive_before = IsWindow(child) != FALSE && GetParent(child) == parent;
+    asked.set_value();
+    destroyed.get_future().wait();
+    alive_after = IsWindow(child) != FALSE;
+    parent_after = GetParent(child) != nullptr;
+  });
+  asked.get_future().wait();
+  ASSERT_TRUE(DestroyWindow(child));
+  destroyed.set_value();
+  other.join();
+  EXPECT_TRUE(alive_before);
+  EXPECT_FALSE(alive_after);
+  EXPECT_FALSE(parent_after);
 }
 
 // The previous procedure of a subclassed test window, for the subclass below.
