@@ -190,12 +190,19 @@ uint32_t ObjectList::NewGeometryEpoch() {
   return ++next;
 }
 
+uint64_t ObjectList::NewGeometryRevision() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 void ObjectList::NoteAllGeometryChanged() {
   geometry_epoch_ = NewGeometryEpoch();
+  geometry_revision_ = NewGeometryRevision();
   touched_.clear();
 }
 
 void ObjectList::NoteGeometryChanged(uint16_t id) {
+  geometry_revision_ = NewGeometryRevision();
   // Past a quarter of the list a full walk costs less than the changes one by one.
   if (touched_.size() >= 64u + count_ / 4u) {
     NoteAllGeometryChanged();

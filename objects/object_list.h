@@ -54,6 +54,9 @@ class ObjectList {
   void NoteAllGeometryChanged();
   // Changes everything since the last call to TakeTouched; the ids changed since.
   uint32_t geometry_epoch() const { return geometry_epoch_; }
+  // Changes with every note of either kind, unique over the lists of the process: what an
+  // index of the entries' places is valid for (object_layer_index.h).
+  uint64_t geometry_revision() const { return geometry_revision_; }
   std::vector<uint16_t> TakeTouched();
   // The window the placement itself is moving, whose move it need not hear of.
   HWND placing_window = nullptr;
@@ -71,8 +74,10 @@ class ObjectList {
   std::vector<uint16_t> positioned_;
   bool positioned_stale_ = true;
   uint32_t geometry_epoch_ = NewGeometryEpoch();
+  uint64_t geometry_revision_ = NewGeometryRevision();
   std::vector<uint16_t> touched_;
   static uint32_t NewGeometryEpoch();
+  static uint64_t NewGeometryRevision();
   // Window to id, a hint checked against the entry: every message to an object window looks
   // its entry up, and a scan of ten thousand entries per message made moving them quadratic.
   std::unordered_map<HWND, uint16_t> window_ids_;

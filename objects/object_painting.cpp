@@ -15,6 +15,7 @@
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "objects/image_module.h"
+#include "objects/object_layer_index.h"
 #include "objects/object_list.h"
 #include "objects/object_paint_records.h"
 #include "objects/object_selection_frame.h"
@@ -126,18 +127,12 @@ std::vector<ZEntry> CollectLayer(HWND owner, const RECT& rect, bool behind, bool
   std::vector<ZEntry> found;
   ObjectList* list = Objects();
   if (list == nullptr) return found;
+  // Through the index of places: a long document's objects are far from most painted lines.
+  std::vector<uint16_t> indexes;
+  CollectLayerIndexes(*list, LayerQuery{owner, rect, behind, skip_paragraph, scroll}, &indexes);
   std::span<ObjectListEntry> all = list->entries();
-  for (const uint16_t i : list->PositionedIndexes()) {
-    const ObjectListEntry& e = all[i];
-    if (e.owner != owner || !IsLive(e) || e.z_order == 0 || (e.z_order < 0) != behind) continue;
-    if (skip_paragraph && IsParagraphAnchored(e)) continue;
-    const int32_t top = e.y - scroll;
-    if (e.x >= rect.right || e.x + ScaledWidth(e) <= rect.left || top >= rect.bottom ||
-        top + ScaledHeight(e) <= rect.top) {
-      continue;
-    }
-    found.push_back({e.z_order, i});
-  }
+  found.reserve(indexes.size());
+  for (const uint16_t i : indexes) found.push_back({all[i].z_order, i});
   std::stable_sort(found.begin(), found.end(), [](const ZEntry& a, const ZEntry& b) { return a.z < b.z; });
   return found;
 }

@@ -29,14 +29,39 @@ ObjectListEntry* LiveEntryOf(HWND window) {
 
 // The previous procedure of every watched window, kept beside the entries' own copy so that
 // each message finds it without a walk over the list. Process-wide, windows' thread only.
-std::unordered_map<HWND, WNDPROC>& SavedProcedures() {
-  static std::unordered_map<HWND, WNDPROC> table;
-  return table;
+// The last window asked for is remembered: a window hears its messages in runs (a move is
+// three), and the hash look-up was a cache miss per message. Any change of the table forgets it.
+struct SavedProcedureTable {
+  std::unordered_map<HWND, WNDPROC> table;
+  HWND last_window = nullptr;
+  WNDPROC last_procedure = nullptr;
+};
+
+SavedProcedureTable& Saved() {
+  static SavedProcedureTable saved;
+  return saved;
+}
+
+void SetSavedProcedure(HWND window, WNDPROC procedure) {
+  SavedProcedureTable& saved = Saved();
+  saved.last_window = nullptr;
+  saved.table[window] = procedure;
+}
+
+void ForgetSavedProcedure(HWND window) {
+  SavedProcedureTable& saved = Saved();
+  saved.last_window = nullptr;
+  saved.table.erase(window);
 }
 
 WNDPROC SavedProcedureOf(HWND window) {
-  auto it = SavedProcedures().find(window);
-  return it == SavedProcedures().end() ? nullptr : it->second;
+  SavedProcedureTable& saved = Saved();
+  if (window == saved.last_window && window != nullptr) return saved.last_procedure;
+  auto it = saved.table.find(window);
+  const WNDPROC found = it == saved.table.end() ? nullptr : it->second;
+  saved.last_window = window;
+  saved.last_procedure = found;
+  return found;
 }
 
 // Editor windows with a foreign procedure in front: the window, the foreign procedure and
@@ -85,7 +110,7 @@ uintptr_t CreateObjectWatcher(HWND window, uintptr_t /*procedure*/, uint32_t dat
   entry->watcher_data = data;
   if (entry->saved_procedure == nullptr) {
     entry->saved_procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    SavedProcedures()[window] = entry->saved_procedure;
+    SetSavedProcedure(window, entry->saved_procedure);
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ObjectWindowProc));
   }
   return kInternalWatcher;
@@ -110,7 +135,7 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
     if (IsWindow(window)) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(e.saved_procedure));
     e.saved_procedure = nullptr;
     e.watcher_data = 0;
-    SavedProcedures().erase(window);
+    ForgetSavedProcedure(window);
   }
   return kOk;
 }
@@ -119,11 +144,14 @@ LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
   const WNDPROC previous = SavedProcedureOf(window);
   // The placement of object windows keeps their places; a move by anyone else it must hear of.
   if (message == WM_WINDOWPOSCHANGED) NoteObjectWindowMoved(window);
+  // A scroll step moves hundreds of windows, and the object window behaviour answers none of
+  // their move messages.
+  const bool move = message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE;
   LRESULT consumed = 0;
-  if (HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
+  if (!move && HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
   if (previous == nullptr) return 0;
   const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SavedProcedures().erase(window);
+  if (message == WM_NCDESTROY) ForgetSavedProcedure(window);
   return answer;
 }
 

@@ -2,6 +2,7 @@
 #include "objects/object_window_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "layout/units.h"
@@ -97,6 +98,28 @@ void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::
   const auto end = by_top_.upper_bound(Saturate(high + limit));
   for (; it != end; ++it) ids->push_back(it->second);
   for (const auto& [id, unused] : always_) ids->push_back(id);
+}
+
+void SortUniqueIds(std::vector<uint16_t>* ids) {
+  if (ids->size() < 256) {
+    std::sort(ids->begin(), ids->end());
+    ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    return;
+  }
+  // Hundreds of ids out of 65536: marks in a bitmap read back in order cost less than sorting.
+  uint64_t marks[65536 / 64] = {};
+  uint16_t lowest = 0xFFFF, highest = 0;
+  for (const uint16_t id : *ids) {
+    marks[id >> 6] |= uint64_t{1} << (id & 63);
+    lowest = std::min(lowest, id);
+    highest = std::max(highest, id);
+  }
+  ids->clear();
+  for (uint32_t word = lowest >> 6; word <= static_cast<uint32_t>(highest >> 6); ++word) {
+    for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+      ids->push_back(static_cast<uint16_t>(word * 64 + static_cast<uint32_t>(std::countr_zero(bits))));
+    }
+  }
 }
 
 ObjectWindowIndex& ProcessObjectWindowIndex() {

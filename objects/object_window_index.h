@@ -77,6 +77,9 @@ class ObjectWindowIndex {
   std::unordered_map<uint16_t, bool> always_;
 };
 
+// Puts ids in ascending order, each once (a scroll step's visits, in list order).
+void SortUniqueIds(std::vector<uint16_t>* ids);
+
 // The index of the process (one owner at a time); null outside the module's lifetime.
 ObjectWindowIndex& ProcessObjectWindowIndex();
 

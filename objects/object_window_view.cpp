@@ -145,8 +145,7 @@ void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
     }
     index.IdsInReach(index.scroll(), scroll, &visit);
     visit.insert(visit.end(), touched.begin(), touched.end());
-    std::sort(visit.begin(), visit.end());
-    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    SortUniqueIds(&visit);
   }
   index.set_scroll(scroll);
   RestoreMapping(use, saved);

@@ -7,13 +7,31 @@
 
 namespace qdwin::user {
 
+namespace {
+
+// Marks the window as the innermost delivery of the thread for one send.
+class Delivery {
+ public:
+  explicit Delivery(Window* window) : outer_(innermost_delivery) { innermost_delivery = window; }
+  ~Delivery() { innermost_delivery = outer_; }
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+
+ private:
+  Window* outer_;
+};
+
+}  // namespace
+
 LRESULT SendTo(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!window || window->life == Life::Dead) return 0;
   WindowRef hold(window);
-  SpyOnMessage(window->Handle(), message, wparam, lparam);
+  Delivery delivery(window);
+  const HWND hwnd = window->Handle();
+  SpyOnMessage(hwnd, message, wparam, lparam);
   WNDPROC procedure = window->procedure;
-  if (!procedure) return DefWindowProcW(window->Handle(), message, wparam, lparam);
-  return procedure(window->Handle(), message, wparam, lparam);
+  if (!procedure) return DefWindowProcW(hwnd, message, wparam, lparam);
+  return procedure(hwnd, message, wparam, lparam);
 }
 
 namespace {
@@ -71,6 +89,11 @@ QDWIN_API BOOL InSendMessage(void) { return CurrentThread().foreign_sends > 0; }
 
 QDWIN_API LRESULT CallWindowProcW(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!procedure) return 0;
+  // A subclass passing on a message of the window being delivered to: that send holds it.
+  Window* delivering = innermost_delivery;
+  if (delivering && delivering->handle == qdwin::FromHandle(hwnd) && hwnd != nullptr) {
+    return procedure(hwnd, message, wparam, lparam);
+  }
   WindowRef hold(LiveWindow(hwnd));
   return procedure(hwnd, message, wparam, lparam);
 }

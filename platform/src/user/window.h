@@ -102,6 +102,11 @@ struct Window {
   bool IsDesktop() const { return parent == nullptr; }
 };
 
+// The window whose message this thread is delivering innermost: SendTo holds a reference to
+// it for the delivery, so a procedure passing the message on (CallWindowProcW,
+// DefWindowProcW) reaches it without the handle table and without a reference of its own.
+extern constinit thread_local Window* innermost_delivery [[gnu::tls_model("initial-exec")]];
+
 // The live window behind a handle, else null. Any value is safe.
 Window* LiveWindow(HWND hwnd);
 // The live window behind a handle, else null with ERROR_INVALID_WINDOW_HANDLE.

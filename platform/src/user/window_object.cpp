@@ -14,10 +14,35 @@ namespace {
 
 std::atomic<uint32_t> live_windows{0};
 
+// Window handles retired so far. A handle found live stays live until the next retirement,
+// so the last look-up of a thread answers again while this count is unchanged: a caller
+// asking several questions of one window (place, parent, visibility, then a move) finds it
+// in the table once.
+std::atomic<uint64_t> retired_windows{0};
+
+struct LastLookup {
+  uint64_t value;
+  Window* window;
+  uint64_t retired;
+};
+constinit thread_local LastLookup last_lookup [[gnu::tls_model("initial-exec")]] = {0, nullptr, 0};
+
 }  // namespace
 
+constinit thread_local Window* innermost_delivery [[gnu::tls_model("initial-exec")]] = nullptr;
+
 Window* LiveWindow(HWND hwnd) {
-  return static_cast<Window*>(LookupHandle(HandleKind::Window, qdwin::FromHandle(hwnd)));
+  // The handle dies with the window (Life::Dead), so the window being delivered to answers for
+  // its own handle exactly as the table would.
+  const uint64_t value = qdwin::FromHandle(hwnd);
+  Window* delivering = innermost_delivery;
+  if (delivering && delivering->handle == value && value != 0 && delivering->life != Life::Dead) return delivering;
+  const uint64_t retired = retired_windows.load(std::memory_order_acquire);
+  LastLookup& last = last_lookup;
+  if (last.value == value && last.retired == retired && value != 0) return last.window;
+  auto* window = static_cast<Window*>(LookupHandle(HandleKind::Window, value));
+  if (window) last = LastLookup{value, window, retired};
+  return window;
 }
 
 Window* LiveWindowOrError(HWND hwnd) {
@@ -101,8 +126,12 @@ bool AssignHandle(Window* window) {
 
 void RetireHandle(Window* window) {
   if (window->life == Life::Dead) return;
+  // Counted before and after: a thread that read the count before the first finds the handle
+  // live; one that filled its look-up in between holds a count the second one ends.
+  retired_windows.fetch_add(1, std::memory_order_acq_rel);
   RemoveHandle(HandleKind::Window, window->handle);
   window->life = Life::Dead;
+  retired_windows.fetch_add(1, std::memory_order_acq_rel);
   live_windows.fetch_sub(1, std::memory_order_relaxed);
 }
 

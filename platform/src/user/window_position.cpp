@@ -18,6 +18,17 @@ namespace {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// Rectangle arithmetic of the move path, without a call through the exported functions.
+void Shift(RECT* r, int dx, int dy) {
+  r->left += dx;
+  r->right += dx;
+  r->top += dy;
+  r->bottom += dy;
+}
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 bool IsTopmost(const Window* w) { return (w->ex_style & WS_EX_TOPMOST) != 0; }
 
 // The last sibling a non-topmost top-level window must stay below.
@@ -147,13 +158,13 @@ BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy
     if (!hold.alive()) return FALSE;
   }
   RECT new_window = old_window;
-  if (!(pos.flags & SWP_NOMOVE)) OffsetRect(&new_window, pos.x - old_window.left, pos.y - old_window.top);
+  if (!(pos.flags & SWP_NOMOVE)) Shift(&new_window, pos.x - old_window.left, pos.y - old_window.top);
   if (!(pos.flags & SWP_NOSIZE)) {
     new_window.right = new_window.left + std::max(pos.cx, 0);
     new_window.bottom = new_window.top + std::max(pos.cy, 0);
   }
   RECT new_client = old_client;
-  OffsetRect(&new_client, new_window.left - old_window.left, new_window.top - old_window.top);
+  Shift(&new_client, new_window.left - old_window.left, new_window.top - old_window.top);
   if (!(pos.flags & SWP_NOSIZE) || (pos.flags & SWP_FRAMECHANGED)) {
     NCCALCSIZE_PARAMS params{{new_window, old_window, old_client}, &pos};
     SendTo(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
@@ -162,7 +173,7 @@ BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy
   }
   window->window_rect = new_window;
   window->client_rect = new_client;
-  if (!EqualRect(&new_window, &old_window)) NoteWindowRectChanged(window);
+  if (!Same(new_window, old_window)) NoteWindowRectChanged(window);
   if (!(pos.flags & SWP_NOZORDER)) Reorder(window, pos.hwndInsertAfter);
   ApplyVisibility(window, pos.flags);
   if (!(pos.flags & SWP_NOREDRAW)) {
