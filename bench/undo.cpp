@@ -25,6 +25,8 @@ constexpr int kPoints = 12;
 constexpr UINT kBoldRequest = 0x4;
 
 // One loaded document per page count, kept for all runs and freed before the program ends.
+// The host windows open at the same place: only the measured one is shown, so that no run
+// paints a window the other covers (a covered window paints almost nothing).
 class World {
  public:
   static World& Get() {
@@ -33,14 +35,15 @@ class World {
   }
   static void Free() { world_.reset(); }
   host::EditorSession* Session(int pages) {
-    auto found = sessions_.find(pages);
-    if (found != sessions_.end()) return found->second.get();
-    if (!library_) return nullptr;
-    std::unique_ptr<host::EditorSession> session = host::EditorSession::Open(*library_, &why_);
-    if (!session) return nullptr;
-    session->ShowWhole(host::ViewKind::kPageView);
-    (void)session->Load(host::MakeSeededText(pages, kSeed), kFace, kPoints);
-    return (sessions_[pages] = std::move(session)).get();
+    host::EditorSession* session = Find(pages);
+    for (auto& [count, other] : sessions_) {
+      if (other.get() != session) (void)ShowWindow(GetParent(other->editor()), SW_HIDE);
+    }
+    if (session != nullptr) {
+      (void)ShowWindow(GetParent(session->editor()), SW_SHOW);
+      session->RepaintAll();
+    }
+    return session;
   }
   const std::string& why() const { return why_; }
   ~World() {
@@ -50,6 +53,17 @@ class World {
 
  private:
   World() { library_ = host::ComponentLibrary::Load(&why_); }
+
+  host::EditorSession* Find(int pages) {
+    auto found = sessions_.find(pages);
+    if (found != sessions_.end()) return found->second.get();
+    if (!library_) return nullptr;
+    std::unique_ptr<host::EditorSession> session = host::EditorSession::Open(*library_, &why_);
+    if (!session) return nullptr;
+    session->ShowWhole(host::ViewKind::kPageView);
+    (void)session->Load(host::MakeSeededText(pages, kSeed), kFace, kPoints);
+    return (sessions_[pages] = std::move(session)).get();
+  }
 
   static inline std::unique_ptr<World> world_;
   std::string why_;

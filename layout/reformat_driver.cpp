@@ -305,20 +305,28 @@ void RepaginateFollowingBlocks(HWND window, CEditorInstance* instance, CTextBloc
 // Step 6.7: the blocks behind move by the change of this block's height. Outside page view
 // the move is owed (see store/block_tops.h): the next block of a pass over several pays it
 // when it is formatted, and any later reader pays what it reads. Before the pass's last
-// block nothing else happens.
+// block nothing else happens; `moved_ahead` sums those moves.
 bool ShiftFollowingBlocks(HWND window, HDC dc, CEditorInstance* instance, CTextBlock* block, bool is_last,
-                          const LayoutPass& pass) {
+                          const LayoutPass& pass, int64_t* moved_ahead) {
   CTextBlock* next = block->next;
   if (next == nullptr) return false;
   const LineEntry& trailing = block->Line(static_cast<uint32_t>(block->line_count + 1));
-  const int64_t d = static_cast<int64_t>(SettledTop(block)) + trailing.top - BlockTop(instance, next);
-  const bool moves = d != 0 || (instance->layout_request_bits & kRequestShiftFollowingBlocks) != 0;
+  int64_t d = static_cast<int64_t>(SettledTop(block)) + trailing.top - BlockTop(instance, next);
   if (!is_last) {
     ShiftBlocksFrom(instance, next, d);
+    *moved_ahead += d;
     return d != 0;
   }
+  const bool page_view = (instance->view_mode & kViewPageView) != 0;
+  // The blocks behind the pass were moved without their pages: they go back to where they
+  // stood with the pages they hold, and the walk moves and places them from there.
+  if (page_view && *moved_ahead != 0) {
+    ShiftBlocksFrom(instance, next, -*moved_ahead);
+    d += *moved_ahead;
+  }
+  const bool moves = d != 0 || (instance->layout_request_bits & kRequestShiftFollowingBlocks) != 0;
   if (!moves) return false;
-  if ((instance->view_mode & kViewPageView) != 0) {
+  if (page_view) {
     RepaginateFollowingBlocks(window, instance, next, d, pass.paint_bottom);
   } else {
     ShiftBlocksFrom(instance, next, d);
@@ -331,6 +339,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
                           CTextBlock* first, int32_t first_line, CTextBlock* last, int32_t last_line,
                           int32_t* band_result) {
   BlockLoopResult result;
+  int64_t moved_ahead = 0;
   LineFormatRecord record{};
   for (CTextBlock* block = first; block != nullptr; block = block->next) {
     // The pass reads and writes this block's top directly.
@@ -365,7 +374,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
       break;
     }
     if (IsFormattingMode(pass->mode) && result.rc == kOk) {
-      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass);
+      result.shifted |= ShiftFollowingBlocks(window, dc, instance, block, block == last, *pass, &moved_ahead);
     }
     UnlockTextBlock(block, &access);
     if (block == last || result.rc != kOk) break;

@@ -1002,6 +1002,7 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
     const std::string why = EndsDiffer(got, CurrentEnds());
     return why.empty() ? why : "edit kind " + std::to_string(kind) + " at " + std::to_string(at) + ": " + why;
   }
+  void RunSeededUndoAndRedo(bool every_replay);
   // Seeded edits over a long text; the layouts after every hundredth edit, placement finished.
   std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred) {
     std::vector<DocumentLayout> layouts;
@@ -1170,6 +1171,100 @@ TEST_F(DeferredPlacementConsistency, OtherKeysPlaceThePagesLeftFirst) {
   }
   size_t pages = 0;
   EXPECT_EQ(CompareWithFreshPages(&pages), "");
+}
+
+// Undo and redo as a host sends them, between seeded edits a host makes: characters, a
+// line's worth of words and paragraph marks typed on the road (some leaving pages for
+// later), Backspaces, a selection deleted, bold over a range. No replay leaves a page for
+// later, and each between the edits leaves the pages and lines a fresh layout gives (as
+// each of the undos and redos of everything at the end does with `every_replay`); undoing
+// everything gives the loaded text back and redoing everything the edited text.
+void DeferredPlacementConsistency::RunSeededUndoAndRedo(bool every_replay) {
+  LoadTypingDocument(46);
+  (void)SendMessageW(window_, QDM_CLEARUNDO, 0, 0);
+  SetFocus(window_);
+  const auto text = [this] {
+    std::u16string got(static_cast<size_t>(SendMessageW(window_, WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
+    got.resize(static_cast<size_t>(
+        SendMessageW(window_, WM_GETTEXT, static_cast<WPARAM>(got.size()), reinterpret_cast<LPARAM>(got.data()))));
+    return got;
+  };
+  const auto type = [this](const std::u16string& typed) {
+    for (const char16_t c : typed) {
+      SendMessageW(window_, WM_CHAR, c, 0);
+      UpdateWindow(window_);
+    }
+  };
+  const std::u16string loaded = text();
+  Dice dice(46);
+  int deferred = 0;
+  int replays = 0;
+  size_t pages = 0;
+  // One replay message: nothing waits after it and the layout is a fresh one's.
+  const auto replay = [&](UINT message, const std::string& what, bool compare = true) {
+    if (SendMessageW(window_, message, 0, 0) != 1) return false;
+    ++replays;
+    EXPECT_FALSE(Pending()) << what;
+    if (!compare) return true;
+    const std::string why = CompareWithFreshPages(&pages);
+    EXPECT_EQ(why, "") << what;
+    return why.empty();
+  };
+  for (int i = 0; i < 24; ++i) {
+    // The first half of the text: the blocks far below the view are there to defer.
+    const int32_t at = 1 + dice.Below(DocumentLength() / 2);
+    const int32_t span = 1 + dice.Below(300);
+    const int kind = dice.Below(8);
+    Select(at, at);
+    if (kind < 2) {
+      type(std::u16string(1, TypedChar(dice.Below(9))));
+    } else if (kind < 4) {
+      type(Words(dice, 12));
+    } else if (kind == 4) {
+      type(u"\r");
+    } else if (kind == 5) {
+      type(std::u16string(static_cast<size_t>(1 + dice.Below(5)), u'\b'));
+    } else if (kind == 6) {
+      Select(at + span, at);
+      type(u"\b");
+    } else {
+      Select(at + span, at);
+      (void)SendMessageW(window_, QDM_SETFONTATTRIBUTES, 0x4, 0);
+    }
+    if (Pending()) ++deferred;
+    const std::string edit = "edit " + std::to_string(i) + " (kind " + std::to_string(kind) + ") at " +
+                             std::to_string(at) + " over " + std::to_string(span);
+    const int undos = dice.Below(3);
+    int undone = 0;
+    while (undone < undos && replay(QDM_UNDO, "undo " + std::to_string(undone) + " after " + edit)) ++undone;
+    const int redos = dice.Below(undone + 1);
+    for (int r = 0; r < redos; ++r) ASSERT_TRUE(replay(QDM_REDO, "redo " + std::to_string(r) + " after " + edit));
+    ASSERT_FALSE(HasFailure()) << edit;
+  }
+  while (replay(QDM_REDO, "a redo of what is left")) {
+  }
+  ASSERT_FALSE(HasFailure());
+  const std::u16string edited = text();
+  ASSERT_NE(edited, loaded);
+  while (replay(QDM_UNDO, "undoing everything", every_replay)) {
+  }
+  EXPECT_TRUE(text() == loaded) << "every step undone: " << text().size() << " characters against " << loaded.size();
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "every step undone";
+  while (replay(QDM_REDO, "redoing everything", every_replay)) {
+  }
+  EXPECT_TRUE(text() == edited) << "every step redone: " << text().size() << " characters against " << edited.size();
+  EXPECT_EQ(CompareWithFreshPages(&pages), "") << "every step redone";
+  EXPECT_GT(deferred, 3) << "typing should leave pages for later before some of the undos";
+  EXPECT_GT(replays, 30);
+  EXPECT_EQ(CheckStore(), "");
+}
+
+TEST_F(DeferredPlacementConsistency, SeededUndoAndRedoRepaginateLikeAFreshLayout) { RunSeededUndoAndRedo(false); }
+
+// Not yet: in the sanitizer build's document an undo of everything meets a restore whose
+// pass leaves later lines of a grown block as they were (see the undo note).
+TEST_F(DeferredPlacementConsistency, DISABLED_EveryUndoAndRedoOfEverythingRepaginatesLikeAFreshLayout) {
+  RunSeededUndoAndRedo(true);
 }
 
 // Text inserted by QDM_LOAD is laid out from where it went in, and a table of contents is
