@@ -189,7 +189,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
   static const char16_t* const kPastes[] = {u"X", u"pasted", u"two words", u"a\rb"};
   for (step_ = 1; step_ <= 700; ++step_) {
     const int32_t length = Length();
-    switch (below(21)) {
+    switch (below(22)) {
       case 0:
       case 1:
       case 2:
@@ -248,6 +248,19 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
       case 16:
         User(below(2) == 0 ? u"Ann" : u"Bob");
         break;
+      case 20: {  // a change's user value set, so that it may join a neighbour on the next merge
+        const int count = Changes();
+        if (count == 0) break;
+        RangeFieldInfo info{};
+        info.size = sizeof(info);
+        info.kind = 2;
+        info.id = ChangeIdAt(1 + below(count));
+        info.user_value = below(2);
+        info.color = 0x80000000;
+        info.extra = 0xFFFFFFFF;
+        Both(QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info), "set");
+        break;
+      }
       case 19: {  // an editable region, which may join a neighbour of the same user value
         RangeFieldInfo info{};
         info.size = sizeof(info);
