@@ -289,5 +289,43 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
   EXPECT_GT(Changes(), 50);
 }
 
+// Changes that touch but differ in their user value stay apart; once a user value makes them
+// alike, the next keystroke anywhere joins them, even one that only types on at another change.
+TEST_F(TrackedChangeIndexTest, AUserValueMadeAlikeJoinsOnTheNextKeystroke) {
+  const std::u16string text = u"abcdefghijklmnopqrstuvwxyz0123456789";
+  Both(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), "text");
+  Log().events.clear();
+  User(u"Ann");
+  Tracking(true);
+  auto set_user_value = [&](int index, int value) {
+    RangeFieldInfo info{};
+    info.size = sizeof(info);
+    info.kind = 2;
+    info.id = ChangeIdAt(index);
+    info.user_value = value;
+    info.color = 0x80000000;
+    info.extra = 0xFFFFFFFF;
+    Both(QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info), "set");
+  };
+  SelectBoth(5, 5);
+  Char(u'A');
+  set_user_value(1, 1);
+  SelectBoth(6, 6);
+  Char(u'B');  // touches the first change but has another user value
+  SelectBoth(20, 20);
+  Char(u'C');
+  Compare();
+  ASSERT_EQ(3, Changes());
+  const uint16_t second = ChangeIdAt(2);
+  set_user_value(2, 1);
+  SelectBoth(21, 21);
+  Char(u'D');  // typing on at the third change
+  const Seen seen = SeenBy(editor_);
+  Compare();
+  EXPECT_EQ(2, Changes());
+  const std::string gone = std::to_string(QDN_TRACKEDCHANGEDELETED) + ":" + std::to_string(second);
+  EXPECT_NE(std::find(seen.notices.begin(), seen.notices.end(), gone), seen.notices.end()) << Joined(seen.notices);
+}
+
 }  // namespace
 }  // namespace qdtest
