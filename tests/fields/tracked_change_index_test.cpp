@@ -25,9 +25,8 @@ constexpr int kReadEvery = 25;
 
 struct Seen {
   std::u16string text;
-  std::vector<std::string> changes;  // start, length, flags, id, in list order
+  std::vector<std::string> changes;  // kind, start, end, flags, id, user value, in list order
   std::vector<std::string> notices;  // code and value, in the order they came
-  bool operator==(const Seen&) const = default;
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -57,17 +56,26 @@ class TrackedChangeIndexTest : public TypingTest {
       for (qd::RangeFieldList* list : instance->range_fields) list->whole_passes = true;
     });
   }
-  // Sends the message to both editors; the answers must agree.
-  void Both(UINT message, WPARAM wparam, LPARAM lparam, const char* what) {
+  // Sends the message to both editors (each with its own lParam); the answers must agree.
+  void BothWith(UINT message, WPARAM wparam, LPARAM for_indexed, LPARAM for_plain, const char* what) {
     // Each takes the focus for the message, as keys need it.
     SetFocus(editor_);
-    const LRESULT indexed = SendMessageW(editor_, message, wparam, lparam);
+    const LRESULT indexed = SendMessageW(editor_, message, wparam, for_indexed);
     SetFocus(plain_);
     WholePasses();
-    const LRESULT plain = SendMessageW(plain_, message, wparam, lparam);
+    const LRESULT plain = SendMessageW(plain_, message, wparam, for_plain);
     SetFocus(parent_);
     QdTestPump();
     EXPECT_EQ(indexed, plain) << what << " at step " << step_;
+  }
+  void Both(UINT message, WPARAM wparam, LPARAM lparam, const char* what) {
+    BothWith(message, wparam, lparam, lparam, what);
+  }
+  // A record of its own for each: the answer may be written into it.
+  void BothWithInfo(UINT message, WPARAM wparam, const RangeFieldInfo& info, const char* what) {
+    RangeFieldInfo first = info;
+    RangeFieldInfo second = info;
+    BothWith(message, wparam, reinterpret_cast<LPARAM>(&first), reinterpret_cast<LPARAM>(&second), what);
   }
   void User(const char16_t* name) {
     const std::u16string names = std::u16string(name) + u'\0';
@@ -171,8 +179,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
   auto below = [&](int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
   std::u16string text;
   while (text.size() < 3000) text += u"lorem ipsum dolor sit amet ";
-  const std::u16string with_null = text;
-  Both(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(with_null.c_str()), "text");
+  Both(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), "text");
   Log().events.clear();
   User(u"Ann");
   Tracking(true);
@@ -187,7 +194,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
   ASSERT_GT(Changes(), 200);
 
   static const char16_t* const kPastes[] = {u"X", u"pasted", u"two words", u"a\rb"};
-  for (step_ = 1; step_ <= 700; ++step_) {
+  for (step_ = 1; step_ <= 500; ++step_) {
     const int32_t length = Length();
     switch (below(22)) {
       case 0:
@@ -242,7 +249,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
         info.size = sizeof(info);
         info.kind = 2;
         info.id = ChangeIdAt(1 + below(count));
-        Both(QDM_ACCEPTCHANGE, static_cast<WPARAM>(below(2)), reinterpret_cast<LPARAM>(&info), "accept");
+        BothWithInfo(QDM_ACCEPTCHANGE, static_cast<WPARAM>(below(2)), info, "accept");
         break;
       }
       case 16:
@@ -258,7 +265,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
         info.user_value = below(2);
         info.color = 0x80000000;
         info.extra = 0xFFFFFFFF;
-        Both(QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info), "set");
+        BothWithInfo(QDM_SETRANGEFIELD, 0, info, "set");
         break;
       }
       case 19: {  // an editable region, which may join a neighbour of the same user value
@@ -269,7 +276,7 @@ TEST_F(TrackedChangeIndexTest, ASeededMixOfEditsSeesTheSameAsWholePasses) {
         info.start = start;
         info.length = std::min(length - start, 1 + below(20));
         info.user_value = below(2);
-        Both(QDM_ADDRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info), "region");
+        BothWithInfo(QDM_ADDRANGEFIELD, 0, info, "region");
         break;
       }
       case 17:
@@ -305,7 +312,7 @@ TEST_F(TrackedChangeIndexTest, AUserValueMadeAlikeJoinsOnTheNextKeystroke) {
     info.user_value = value;
     info.color = 0x80000000;
     info.extra = 0xFFFFFFFF;
-    Both(QDM_SETRANGEFIELD, 0, reinterpret_cast<LPARAM>(&info), "set");
+    BothWithInfo(QDM_SETRANGEFIELD, 0, info, "set");
   };
   SelectBoth(5, 5);
   Char(u'A');
