@@ -12,6 +12,7 @@
 #include "core/wide_text.h"
 #include "edit/selection_positions.h"
 #include "fields/footnote_texts.h"
+#include "fields/range_field_index.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "qdwin/kernel.h"
@@ -329,7 +330,13 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
     return kRangeMerged << 16;
   }
   int at = 0;
-  while (at < list->count && list->entries[at].start <= start) ++at;
+  if (list->fully_merged) {
+    at = static_cast<int>(std::partition_point(list->entries, list->entries + list->count,
+                                               [start](const RangeFieldEntry& e) { return e.start <= start; }) -
+                          list->entries);
+  } else {
+    while (at < list->count && list->entries[at].start <= start) ++at;
+  }
   RangeFieldEntry entry{};
   entry.start = start;
   entry.end = end;
@@ -374,16 +381,25 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
     // again, so it never goes in (the list is not moved twice for it); the rest of the merge
     // runs as ever.
     RangeFieldEntry& previous = list->entries[at - 1];
+    WatchRangeFieldLength(list, &previous);
     previous.end = std::max(previous.end, entry.end);
+    NoteRangeFieldLength(list, previous.end - previous.start);
     FreeRangeFieldId(list, id);
     FreeRangeFieldStrings(&entry);
     (void)ResizeEntries(&list->entries, &list->capacity, list->count, list->count, 0);
+    // In a list merged before, only the grown entry can have come to join others.
+    if (list->fully_merged) {
+      (void)MergeRangeFieldsFrom(list, instance, at - 1, id);
+    } else {
+      (void)MergeRangeFields(list, instance, id);
+    }
   } else {
     std::memmove(list->entries + at + 1, list->entries + at, sizeof(RangeFieldEntry) * (list->count - at));
     ++list->count;
     list->entries[at] = entry;
+    WatchAddedRangeField(list, at);
+    if (kind != kFootnoteKind) (void)MergeRangeFields(list, instance, id);
   }
-  if (kind != kFootnoteKind) (void)MergeRangeFields(list, instance, id);
   if (repaint) RepaintEntry(window, instance, *list, entry);
   // Merged into an existing entry, which keeps its id: added, but nothing to announce.
   if (!IsRangeFieldIdUsed(list, id)) return kRangeMerged << 16 | 1;
@@ -396,46 +412,60 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
   return kRangeAdded << 16 | 1;
 }
 
+int MergeRangeFieldsFrom(RangeFieldList* list, CEditorInstance* instance, int a, uint16_t new_id) {
+  const bool merges_any_depth = (RangeBehaviour(*list) & kRangeNestsAndMerges) != 0;
+  int merged = 0;
+  int b = a + 1;
+  while (b < list->count) {
+    RangeFieldEntry& first = list->entries[a];
+    RangeFieldEntry& later = list->entries[b];
+    // Entries are in start order: none further on can touch this one.
+    if (later.start > first.end) break;
+    const bool joins = Joins(*list, first, later) &&
+                       (merges_any_depth || GetRangeFieldNesting(*list, a + 1, nullptr, nullptr) ==
+                                                GetRangeFieldNesting(*list, b + 1, nullptr, nullptr));
+    if (!joins) {
+      ++b;
+      continue;
+    }
+    WatchRangeFieldLength(list, &first);
+    first.end = std::max(first.end, later.end);
+    NoteRangeFieldLength(list, first.end - first.start);
+    if (first.id == new_id) {
+      WatchRangeFieldLength(list, &later);
+      first.id = later.id;
+      first.remembered_length = later.remembered_length;
+      FreeRangeFieldId(list, new_id);
+      FreeRangeFieldStrings(&later);
+    } else if (later.id == new_id) {
+      FreeRangeFieldId(list, new_id);
+      FreeRangeFieldStrings(&later);
+    } else {
+      const uint16_t gone = later.id;
+      FreeRangeFieldId(list, gone);
+      KeepRemoved(list, later);
+      Notify(instance, RangeKind(*list), 1, gone);
+      if (instance != nullptr) instance->behaviour_options |= kBehaviourRangeFieldsRemoved;
+    }
+    TakeOut(list, b);
+    ++merged;
+  }
+  return merged;
+}
+
 int MergeRangeFields(RangeFieldList* list, CEditorInstance* instance, uint16_t new_id) {
   if ((RangeBehaviour(*list) & kRangePositionOnly) != 0) return 0;
-  const bool merges_any_depth = (RangeBehaviour(*list) & kRangeNestsAndMerges) != 0;
   int merged = 0;
   for (int a = 0; a < list->count; ++a) {
     // Most entries touch none behind them: pass over those without the full test.
     while (a + 1 < list->count && list->entries[a + 1].start > list->entries[a].end) ++a;
-    int b = a + 1;
-    while (b < list->count) {
-      RangeFieldEntry& first = list->entries[a];
-      RangeFieldEntry& later = list->entries[b];
-      // Entries are in start order: none further on can touch this one.
-      if (later.start > first.end) break;
-      const bool joins = Joins(*list, first, later) &&
-                         (merges_any_depth || GetRangeFieldNesting(*list, a + 1, nullptr, nullptr) ==
-                                                  GetRangeFieldNesting(*list, b + 1, nullptr, nullptr));
-      if (!joins) {
-        ++b;
-        continue;
-      }
-      first.end = std::max(first.end, later.end);
-      if (first.id == new_id) {
-        first.id = later.id;
-        first.remembered_length = later.remembered_length;
-        FreeRangeFieldId(list, new_id);
-        FreeRangeFieldStrings(&later);
-      } else if (later.id == new_id) {
-        FreeRangeFieldId(list, new_id);
-        FreeRangeFieldStrings(&later);
-      } else {
-        const uint16_t gone = later.id;
-        FreeRangeFieldId(list, gone);
-        KeepRemoved(list, later);
-        Notify(instance, RangeKind(*list), 1, gone);
-        if (instance != nullptr) instance->behaviour_options |= kBehaviourRangeFieldsRemoved;
-      }
-      TakeOut(list, b);
-      ++merged;
-    }
+    merged += MergeRangeFieldsFrom(list, instance, a, new_id);
   }
+  // A whole pass over a list that merges at any depth leaves no pair to join.
+  int32_t longest = 0;
+  list->fully_merged =
+      !list->whole_passes && (RangeBehaviour(*list) & kRangeNestsAndMerges) != 0 && IsInStartOrder(*list, &longest);
+  list->longest_bound = list->fully_merged ? longest : 0;
   return merged;
 }
 

@@ -49,6 +49,8 @@ uint32_t AddRangeField(RangeFieldList* list, HWND window, CEditorInstance* insta
                        bool repaint, ErrorCode* error);
 // Entries merged away.
 int MergeRangeFields(RangeFieldList* list, CEditorInstance* instance, uint16_t new_id);
+// The same for the entries that join the one at the 0-based index a.
+int MergeRangeFieldsFrom(RangeFieldList* list, CEditorInstance* instance, int a, uint16_t new_id);
 // Removes the entry at a 1-based index into the removed-entry list with its deleted notice.
 [[nodiscard]] ErrorCode RemoveRangeFieldEntry(RangeFieldList* list, CEditorInstance* instance, int index);
 // Every entry; with an instance they go to the removed-entry list with notices, without one

@@ -12,6 +12,8 @@
 
 namespace qd {
 
+constexpr int kWatchedLengths = 16;
+
 struct RangeFieldEntry {
   int32_t start;
   int32_t end;
@@ -58,6 +60,20 @@ struct RangeFieldList {
   uint8_t* id_snapshot;  // the id map before a bulk change, owned
   uint16_t id_snapshot_length;
   bool marked_for_purge;  // an edit kept an emptied entry alive
+  // The length watch around one text edit: the entries given a remembered length (or added)
+  // since the watch began, with their index then, so that the notice needs no whole pass.
+  bool watching_lengths;
+  bool lengths_set;      // some entry may hold a remembered length other than -1
+  bool watch_overflowed;
+  uint8_t watched_count;
+  uint16_t watched_ids[kWatchedLengths];
+  uint16_t watched_at[kWatchedLengths];
+  // Lists that merge at any depth: the entries are in start order and no pair is left that
+  // the merge would join (as a whole merge pass leaves them), and no entry is longer than
+  // longest_bound. Writers that cannot keep this clear it.
+  bool fully_merged;
+  int32_t longest_bound;
+  bool whole_passes;  // neither is kept: every edit passes over all entries (a check of both)
 };
 
 constexpr uint32_t kRangeNests = 0x1;

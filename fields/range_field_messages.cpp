@@ -20,6 +20,7 @@
 #include "fields/field_link.h"
 #include "core/hosted_mode.h"
 #include "fields/range_field_entries.h"
+#include "fields/range_field_index.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "fields/range_field_shift.h"
@@ -178,6 +179,8 @@ LRESULT SetRangeField(RangeFieldList* list, HWND window, CEditorInstance* instan
   if (index == 0) ThrowError(kErrorSetNoMatch);
   const int kind = RangeKind(*list);
   RangeFieldEntry& entry = list->entries[index - 1];
+  // What the merge compares may change.
+  LoseRangeFieldOrder(list);
   const uint32_t flags = static_cast<uint16_t>(info.flags);
   bool repaint = false;
   if ((flags & kFlagDisplayMask) != 0 && (entry.flags & kFlagDisplayMask) != (flags & kFlagDisplayMask)) {

@@ -5,6 +5,7 @@
 #include "core/editor_instance.h"
 #include "core/user_names.h"
 #include "core/wide_text.h"
+#include "fields/range_field_index.h"
 #include "store/text_block.h"
 #include "tables/cell_navigation.h"
 #include "tables/cell_record.h"
@@ -183,7 +184,7 @@ int GetTrackedChangeAt(const CEditorInstance* instance, int32_t position, COLORR
   const RangeFieldList* list = instance->range_fields[kTrackedChangeKind];
   if (!list || !list->entries) return 0;
   int found = 0;
-  for (int i = 0; i < list->count && list->entries[i].start <= position; ++i) {
+  for (int i = FirstRangeFieldReaching(*list, position); i < list->count && list->entries[i].start <= position; ++i) {
     const RangeFieldEntry& entry = list->entries[i];
     if (!(entry.start <= position && position < entry.end)) continue;
     if ((entry.flags & (kRangeFieldHidden | kRangeFieldReply)) != 0) continue;

@@ -6,6 +6,7 @@
 #include "core/editor_instance.h"
 #include "core/notifications.h"
 #include "fields/range_field_entries.h"
+#include "fields/range_field_index.h"
 #include "fields/range_field_list.h"
 #include "qd34.h"
 
@@ -31,15 +32,57 @@ bool StartMovesAtStart(const RangeFieldList& list, const RangeFieldEntry& entry,
 
 void ShiftForInsertion(RangeFieldList* list, int n, int32_t p, uint32_t edit_flags) {
   const uint32_t behaviour = RangeBehaviour(*list);
-  for (int i = 0; i < list->count; ++i) {
-    RangeFieldEntry& entry = list->entries[i];
+  const bool position_only = (behaviour & kRangePositionOnly) != 0;
+  const bool end_at_p_moves = (behaviour & kRangeEndInclusive) != 0 && (edit_flags & kEditOutsideEntryEnd) == 0;
+  // Where every entry takes the same rule at its start, no entry passes another and no pair
+  // comes to touch: the merged order holds.
+  const bool uniform = (behaviour & (kRangePositionOnly | kRangeEndInclusive)) == 0;
+  if (!uniform) LoseRangeFieldOrder(list);
+  const bool keeps_order = uniform && list->fully_merged;
+  RangeFieldEntry* entries = list->entries;
+  const int count = list->count;
+  int from = 0;
+  int behind = count;
+  if (keeps_order) {
+    // In start order, an entry starting more than the longest length before p ends before
+    // it and stays; every entry starting after p moves.
+    const int64_t before = static_cast<int64_t>(p) - list->longest_bound;
+    from = static_cast<int>(std::partition_point(entries, entries + count,
+                                                 [before](const RangeFieldEntry& e) { return e.start < before; }) -
+                            entries);
+    behind = static_cast<int>(
+        std::partition_point(entries + from, entries + count, [p](const RangeFieldEntry& e) { return e.start <= p; }) -
+        entries);
+    for (int i = behind; i < count; ++i) {
+      RangeFieldEntry& entry = entries[i];
+      if (entry.end > p) {
+        entry.start += n;
+        entry.end += n;
+        continue;
+      }
+      WatchRangeFieldLength(list, &entry);
+      entry.start += n;
+      NoteRangeFieldLength(list, entry.end - entry.start);
+    }
+  }
+  for (int i = from; i < behind; ++i) {
+    RangeFieldEntry& entry = entries[i];
     const bool start_moves = entry.start > p || (entry.start == p && StartMovesAtStart(*list, entry, edit_flags));
-    const bool end_moves = entry.end > p || (entry.end == p && (behaviour & kRangeEndInclusive) != 0 &&
-                                             (edit_flags & kEditOutsideEntryEnd) == 0);
-    if (start_moves) entry.start += n;
-    if ((behaviour & kRangePositionOnly) != 0) {
+    const bool end_moves = entry.end > p || (entry.end == p && end_at_p_moves);
+    if (position_only) {
+      if (start_moves) entry.start += n;
       entry.end = entry.start;
-    } else if (end_moves) {
+      continue;
+    }
+    if (start_moves != end_moves) {
+      WatchRangeFieldLength(list, &entry);
+      if (start_moves) entry.start += n;
+      if (end_moves) entry.end += n;
+      if (keeps_order) NoteRangeFieldLength(list, entry.end - entry.start);
+      continue;
+    }
+    if (start_moves) {
+      entry.start += n;
       entry.end += n;
     }
   }
@@ -48,20 +91,28 @@ void ShiftForInsertion(RangeFieldList* list, int n, int32_t p, uint32_t edit_fla
 void ShiftForDeletion(RangeFieldList* list, int m, int32_t p) {
   const int32_t s = p - m;
   auto clip = [&](int32_t value) { return value <= s ? value : (value >= p ? value - m : s); };
+  LoseRangeFieldOrder(list);
   for (int i = 0; i < list->count; ++i) {
     RangeFieldEntry& entry = list->entries[i];
     if (entry.end <= s) continue;
-    entry.start = clip(entry.start);
-    entry.end = clip(entry.end);
+    const int32_t start = clip(entry.start);
+    const int32_t end = clip(entry.end);
+    if (end - start != entry.end - entry.start) WatchRangeFieldLength(list, &entry);
+    entry.start = start;
+    entry.end = end;
   }
 }
 
 // Keeps every entry inside the text of the given length, ends not before starts.
 void ClampEntries(RangeFieldList* list, int32_t length) {
+  LoseRangeFieldOrder(list);
   for (int i = 0; i < list->count; ++i) {
     RangeFieldEntry& entry = list->entries[i];
-    entry.start = std::clamp(entry.start, 0, std::max(length, 0));
-    entry.end = std::clamp(entry.end, entry.start, std::max(length, 0));
+    const int32_t start = std::clamp(entry.start, 0, std::max(length, 0));
+    const int32_t end = std::clamp(entry.end, start, std::max(length, 0));
+    if (end - start != entry.end - entry.start) WatchRangeFieldLength(list, &entry);
+    entry.start = start;
+    entry.end = end;
   }
 }
 
@@ -122,6 +173,8 @@ ErrorCode CutRangeFieldSpan(RangeFieldList* list, CEditorInstance* instance, int
   const int32_t a = entry.start;
   const int32_t b = entry.end;
   if (!(s < b && a < e)) return kOk;
+  LoseRangeFieldOrder(list);
+  WatchRangeFieldLength(list, &entry);
   if (a < s && e >= b) {
     entry.end = s;
     return kOk;
@@ -165,20 +218,54 @@ bool RangeCoversLockedFieldEnd(const RangeFieldList* list, int32_t s, int32_t e)
 ErrorCode RememberRangeFieldLengths(RangeFieldList* list) {
   if (list == nullptr || list->count == 0) return kOk;
   if (list->entries == nullptr) return kRangeFieldNoItems;
-  for (int i = 0; i < list->count; ++i) list->entries[i].remembered_length = list->entries[i].end - list->entries[i].start;
+  // Lengths are taken as entries are about to change (WatchRangeFieldLength), not all here:
+  // an entry nobody touches keeps its length.
+  if (list->lengths_set) ForgetRangeFieldLengths(list);
+  if (list->whole_passes) {
+    for (int i = 0; i < list->count; ++i) list->entries[i].remembered_length = list->entries[i].end - list->entries[i].start;
+    list->lengths_set = true;
+    return kOk;
+  }
+  list->watching_lengths = true;
+  list->watch_overflowed = false;
+  list->watched_count = 0;
   return kOk;
 }
 
 void NotifyTrackedChangeResized(RangeFieldList* list, CEditorInstance* instance) {
   if (list == nullptr || list->entries == nullptr) return;
-  for (int i = 0; i < list->count; ++i) {
-    RangeFieldEntry& entry = list->entries[i];
+  auto notify = [&](RangeFieldEntry& entry) {
     const int32_t length = entry.end - entry.start;
-    if (entry.remembered_length != -1 && entry.remembered_length != length && instance != nullptr) {
+    const int32_t remembered = entry.remembered_length;
+    if (remembered != kNoRememberedLength && remembered != kAddedDuringWatch && remembered != length &&
+        instance != nullptr) {
       QueueNotification(instance, QDN_TRACKEDCHANGECHANGED, entry.id, 0);
     }
-    entry.remembered_length = -1;
+    entry.remembered_length = kNoRememberedLength;
+  };
+  if (!list->lengths_set) {
+    list->watching_lengths = false;
+    list->watched_count = 0;
+    return;
   }
+  // The watched entries, when all are still where they were seen, in list order.
+  bool exact = list->watching_lengths && !list->watch_overflowed;
+  uint16_t at[kWatchedLengths];
+  const int n = list->watched_count;
+  for (int k = 0; exact && k < n; ++k) {
+    at[k] = list->watched_at[k];
+    exact = at[k] < list->count && list->entries[at[k]].id == list->watched_ids[k];
+  }
+  if (!exact) {
+    for (int i = 0; i < list->count; ++i) notify(list->entries[i]);
+  } else {
+    std::sort(at, at + n);
+    for (int k = 0; k < n; ++k) notify(list->entries[at[k]]);
+  }
+  list->lengths_set = false;
+  list->watching_lengths = false;
+  list->watch_overflowed = false;
+  list->watched_count = 0;
 }
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "fields/range_field_index.h"
 #include "fields/range_field_list.h"
 #include "fields/range_field_queries.h"
 #include "format/paragraph_format.h"
@@ -243,7 +244,7 @@ void MarkTrackedChangeBoundaries(const CEditorInstance* instance, const CTextBlo
   // The list is in start order: nothing behind the line's end can reach into it.
   const RangeFieldEntry* entries = list->entries;
   const int count = list->count;
-  for (int i = 0; i < count && entries[i].start < first + n; ++i) {
+  for (int i = FirstRangeFieldReaching(*list, first); i < count && entries[i].start < first + n; ++i) {
     // Changes that end before the line are passed over in a tight loop (most of a long list).
     while (i + 1 < count && entries[i].end <= first && entries[i + 1].start < first + n) ++i;
     const RangeFieldEntry& change = entries[i];
