@@ -411,6 +411,22 @@ void TextAreaOf(DeferredPlacement* state, CEditorInstance* instance, const CText
   state->text_areas.push_back(area);
 }
 
+// The frame of the page a line begins (as the section geometry fills it from the page's
+// first line).
+PageFrame FrameOfPageStart(const CEditorInstance* instance, const CTextBlock* block, const LineEntry& start,
+                           const SectionFormat& f) {
+  PageFrame frame{};
+  frame.page_number = start.page;
+  frame.page_in_section = start.page_in_section;
+  frame.column = start.column;
+  frame.text_top = BlockTop(instance, block) + start.top;
+  const int32_t page_top = frame.text_top - std::max<int32_t>(start.header_extent, f.margins[kMarginTop]);
+  frame.page_bottom = page_top + PageHeight(f);
+  frame.next_page_top = frame.page_bottom + kPageGap;
+  frame.text_bottom = frame.page_bottom - std::max<int32_t>(start.footer_extent, f.margins[kMarginBottom]);
+  return frame;
+}
+
 // Lines 2 on of a paged block, line 1 placed and the walk's hint on its page: the lines
 // that stay on a page follow from the summed bottoms, and the line that does not fit opens
 // the next page as the full placement opens it (a single column, no section start, no
@@ -432,7 +448,7 @@ bool PlaceByPageArithmetic(DeferredPlacement* state, CEditorInstance* instance, 
   summary->left.clear();
   int32_t line = 2;
   while (line <= n) {
-    const LineEntry before = At(block, line - 1);
+    const LineEntry& before = At(block, line - 1);
     const int64_t bottom = int64_t{before.top} + before.height;
     const int64_t base = summary->bottoms[static_cast<size_t>(line - 1)];
     // Line j stays on the page while bottoms[j] <= room (see KeepLinesBySummary).
@@ -472,12 +488,12 @@ bool PlaceByPageArithmetic(DeferredPlacement* state, CEditorInstance* instance, 
     At(block, line) = placed;
     walk->page_block = block;
     walk->page_line = line;
-    if (GetPageFrameInWalk(instance, block, line, walk, &frame) != kOk) {
-      // Cannot happen once the frame of line 1 was read: the same section and format.
-      assert(false);
-      PlaceLinesFrom(instance, block, line + 1, walk);
-      return true;
-    }
+    frame = FrameOfPageStart(instance, block, placed, walk->format);
+#ifndef NDEBUG
+    PageFrame read{};
+    assert(GetPageFrameInWalk(instance, block, line, walk, &read) == kOk);
+    assert(std::memcmp(&read, &frame, sizeof frame) == 0);
+#endif
     ++line;
   }
   return true;
