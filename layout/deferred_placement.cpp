@@ -427,6 +427,69 @@ PageFrame FrameOfPageStart(const CEditorInstance* instance, const CTextBlock* bl
   return frame;
 }
 
+// Line 1 of a paged block, as the full placement places it: it begins where the last line of
+// the block before begins (that line continues in it), and stays on that line's page or
+// opens the next one as a page start does. False, with nothing written, when the blocks or
+// the walk do not allow it (a page break, objects, a table, a section change, columns).
+bool PlaceFirstLineByArithmetic(DeferredPlacement* state, CEditorInstance* instance, CTextBlock* block,
+                                PageWalk* walk) {
+  const CTextBlock* prev = block->prev;
+  if (prev == nullptr || walk->page_block == nullptr || prev->line_count < 2 || prev->sections.items == nullptr ||
+      prev->sections.count == 0 || block->length == 0 || block->sections[0].start > 1) {
+    return false;
+  }
+  const LineEntry& line = At(block, 1);
+  if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+      line.column != 1) {
+    return false;
+  }
+  const int32_t n = prev->line_count;
+  const LineEntry& end = At(prev, n);
+  const SectionEntry& last = prev->sections[static_cast<uint16_t>(prev->sections.count - 1)];
+  const int16_t format_id = block->sections[0].format_id;
+  if (end.row_reference != kRowReferencePrevious || last.start == last.end || last.format_id != format_id) {
+    return false;
+  }
+  PageFrame frame{};
+  if (GetPageFrameInWalk(instance, prev, n, walk, &frame) != kOk || walk->page_block == nullptr ||
+      !walk->format_known || walk->format_id != format_id || walk->format.columns != 1 || frame.column != 1) {
+    return false;
+  }
+  const int32_t block_top = BlockTop(instance, block);
+  LineEntry placed = line;
+  placed.top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{BlockTop(instance, prev)} + end.top - block_top,
+                                                        INT32_MIN, INT32_MAX));
+  placed.header_extent = 0;
+  placed.footer_extent = 0;
+  placed.flags &= ~kPlacementFlags;
+  const int32_t top = block_top + placed.top;
+  if (int64_t{top} + placed.height <= frame.text_bottom) {
+    placed.page = static_cast<uint16_t>(frame.page_number);
+    placed.page_in_section = static_cast<int16_t>(frame.page_in_section);
+  } else {
+    const int page = frame.page_number + 1;
+    const int page_in_section = frame.page_in_section + 1;
+    TextAreaOf(state, instance, block, 0, page_in_section, page, &placed.header_extent, &placed.footer_extent);
+    placed.top = frame.next_page_top + placed.header_extent - block_top;
+    placed.page = static_cast<uint16_t>(page);
+    placed.page_in_section = static_cast<int16_t>(page_in_section);
+    placed.flags |= kLineBeginsPage | kLineBeginsColumn;
+  }
+  placed.column = 1;
+#ifndef NDEBUG
+  int32_t index = 1;
+  (void)AssignLinePageInWalk(instance, block, &index, walk);
+  assert(index == 1 && std::memcmp(&placed, &At(block, 1), sizeof placed) == 0);
+  assert((placed.flags & kLineBeginsPage) == 0 || (walk->page_block == block && walk->page_line == 1));
+#endif
+  At(block, 1) = placed;
+  if ((placed.flags & kLineBeginsPage) != 0) {
+    walk->page_block = block;
+    walk->page_line = 1;
+  }
+  return true;
+}
+
 // Lines 2 on of a paged block, line 1 placed and the walk's hint on its page: the lines
 // that stay on a page follow from the summed bottoms, and the line that does not fit opens
 // the next page as the full placement opens it (a single column, no section start, no
@@ -667,6 +730,7 @@ int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CText
   bool stopped_run = false;
   summary->left.clear();
   for (int32_t line = 1; line <= block->line_count; ++line) {
+    if (line == 1 && summary->paged && PlaceFirstLineByArithmetic(state, instance, block, walk)) continue;
     if (line == 2 && PlaceByPageArithmetic(state, instance, block, walk, summary)) break;
     if (line >= 2 && !stopped_run) {
       bool left = false;
