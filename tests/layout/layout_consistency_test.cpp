@@ -983,7 +983,8 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
                                                       {0x2, u"first\npage\nheader\nlines"},
                                                       {0x80, u"even\npage\nheader"},
                                                       {0x4, u"footer\nlines"}};
-    for (const auto& [kind, text] : kinds) {
+    for (const auto& [kind_bit, text] : kinds) {
+      const UINT kind = kind_bit;
       ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, kind), 2) << kind;
       HWND header = nullptr;
       WithInstance([&](qd::CEditorInstance* instance) {
