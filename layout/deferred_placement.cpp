@@ -427,12 +427,11 @@ PageFrame FrameOfPageStart(const CEditorInstance* instance, const CTextBlock* bl
   return frame;
 }
 
-// Line 1 of a paged block, as the full placement places it: it begins where the last line of
-// the block before begins (that line continues in it), and stays on that line's page or
-// opens the next one as a page start does. False, with nothing written, when the blocks or
-// the walk do not allow it (a page break, objects, a table, a section change, columns).
-bool PlaceFirstLineByArithmetic(DeferredPlacement* state, CEditorInstance* instance, CTextBlock* block,
-                                PageWalk* walk) {
+// Line 1 of a paged block, as the full placement places it when it stays on the page: it
+// begins where the last line of the block before begins (that line continues in it). False,
+// with nothing written, when it does not fit there or the blocks or the walk do not allow it
+// (a page break, objects, a table, a section change, columns).
+bool PlaceFirstLineByArithmetic(CEditorInstance* instance, CTextBlock* block, PageWalk* walk) {
   const CTextBlock* prev = block->prev;
   if (prev == nullptr || walk->page_block == nullptr || prev->line_count < 2 || prev->sections.items == nullptr ||
       prev->sections.count == 0 || block->length == 0 || block->sections[0].start > 1) {
@@ -462,31 +461,22 @@ bool PlaceFirstLineByArithmetic(DeferredPlacement* state, CEditorInstance* insta
   placed.header_extent = 0;
   placed.footer_extent = 0;
   placed.flags &= ~kPlacementFlags;
+  // The line that continues the one before nearly always fits where that one did; one that
+  // does not is left to the full placement.
   const int32_t top = block_top + placed.top;
-  if (int64_t{top} + placed.height <= frame.text_bottom) {
-    placed.page = static_cast<uint16_t>(frame.page_number);
-    placed.page_in_section = static_cast<int16_t>(frame.page_in_section);
-  } else {
-    const int page = frame.page_number + 1;
-    const int page_in_section = frame.page_in_section + 1;
-    TextAreaOf(state, instance, block, 0, page_in_section, page, &placed.header_extent, &placed.footer_extent);
-    placed.top = frame.next_page_top + placed.header_extent - block_top;
-    placed.page = static_cast<uint16_t>(page);
-    placed.page_in_section = static_cast<int16_t>(page_in_section);
-    placed.flags |= kLineBeginsPage | kLineBeginsColumn;
-  }
+  if (int64_t{top} + placed.height > frame.text_bottom) return false;
+  placed.page = static_cast<uint16_t>(frame.page_number);
+  placed.page_in_section = static_cast<int16_t>(frame.page_in_section);
   placed.column = 1;
 #ifndef NDEBUG
+  const CTextBlock* hint_block = walk->page_block;
+  const int32_t hint_line = walk->page_line;
   int32_t index = 1;
   (void)AssignLinePageInWalk(instance, block, &index, walk);
   assert(index == 1 && std::memcmp(&placed, &At(block, 1), sizeof placed) == 0);
-  assert((placed.flags & kLineBeginsPage) == 0 || (walk->page_block == block && walk->page_line == 1));
+  assert(walk->page_block == hint_block && walk->page_line == hint_line);
 #endif
   At(block, 1) = placed;
-  if ((placed.flags & kLineBeginsPage) != 0) {
-    walk->page_block = block;
-    walk->page_line = 1;
-  }
   return true;
 }
 
@@ -730,7 +720,7 @@ int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CText
   bool stopped_run = false;
   summary->left.clear();
   for (int32_t line = 1; line <= block->line_count; ++line) {
-    if (line == 1 && summary->paged && PlaceFirstLineByArithmetic(state, instance, block, walk)) continue;
+    if (line == 1 && summary->paged && PlaceFirstLineByArithmetic(instance, block, walk)) continue;
     if (line == 2 && PlaceByPageArithmetic(state, instance, block, walk, summary)) break;
     if (line >= 2 && !stopped_run) {
       bool left = false;
