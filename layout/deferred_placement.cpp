@@ -13,6 +13,7 @@
 #include "edit/typed_char_buffer.h"
 #include "fields/footnote_area.h"
 #include "format/section_geometry_walk.h"
+#include "format/section_header_footer.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
@@ -26,6 +27,7 @@
 #include "qdwin/windows.h"
 #include "store/block_tops.h"
 #include "store/position_lookup.h"
+#include "store/section_entries.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -38,6 +40,7 @@ struct BlockSummary {
   uint16_t length = 0;
   uint16_t column = 0;  // every line's
   bool plain = false;
+  bool paged = false;    // plain, in column 1, with no break rule: pages follow by arithmetic
   bool pending = false;  // lines between page starts not written
   std::vector<int32_t> bottoms;
   // The lines the last walk left: [first, end) of each run, after a written line first - 1.
@@ -52,6 +55,15 @@ struct DeferredPlacement {
   std::unordered_map<const CTextBlock*, BlockSummary> blocks;
   CTextBlock* first_pending = nullptr;  // no block before it waits
   bool ripple_met_first = false;        // the ripple under way passed first_pending
+  // The header and footer extents of the pages this ripple opened, by section format,
+  // header and footer links and kinds (nothing a ripple does changes them).
+  struct TextArea {
+    int16_t format_id;
+    uint16_t links[kHeaderFooterKinds];
+    int header_kind, footer_kind;
+    int16_t header, footer;
+  };
+  std::vector<TextArea> text_areas;
 };
 
 namespace {
@@ -115,6 +127,7 @@ bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
   summary->line_count = n;
   summary->length = block->length;
   summary->plain = false;
+  summary->paged = false;
   summary->pending = false;
   summary->bottoms.clear();
   summary->left.clear();
@@ -127,6 +140,7 @@ bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
   const uint32_t section_last = EndPosition(section.end);
   const WCHAR* chars = block->chars();
   summary->column = At(block, 1).column;
+  bool paged = summary->column == 1;
   summary->bottoms.resize(static_cast<size_t>(n) + 1);
   summary->bottoms[0] = 0;
   int64_t sum = 0;
@@ -150,8 +164,10 @@ bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
     }
     const WCHAR before = chars[line.first_char - 1];
     if (before == kPageBreakChar || before == kColumnBreakChar) return false;
+    if ((line.flags & kBreakRuleFlags) != 0) paged = false;
   }
   summary->plain = true;
+  summary->paged = paged;
   return true;
 }
 
@@ -168,6 +184,7 @@ BlockSummary* SummaryOf(DeferredPlacement* state, const CTextBlock* block) {
     BlockSummary fresh;
     const bool plain = BlockIsPlain(block, &fresh);
     assert(plain == found->second.plain && (!plain || fresh.bottoms == found->second.bottoms));
+    assert(fresh.paged == found->second.paged);
 #endif
     return found->second.plain ? &found->second : nullptr;
   }
@@ -361,6 +378,180 @@ void PlaceLinesFrom(CEditorInstance* instance, CTextBlock* block, int32_t from, 
   }
 }
 
+// The header and footer extents of a page the walk opens (as TakeTextArea in the page flow
+// gives them), kept for the ripple by section format, header and footer links and kinds.
+void TextAreaOf(DeferredPlacement* state, CEditorInstance* instance, const CTextBlock* block, int line_start,
+                int page_in_section, int page, int16_t* header, int16_t* footer) {
+  const SectionEntry entry = block->sections[0];
+  const int header_kind = SelectHeaderKind(entry, page_in_section, page);
+  const int footer_kind = SelectFooterKind(entry, page_in_section, page);
+  for (const DeferredPlacement::TextArea& area : state->text_areas) {
+    if (area.header_kind == header_kind && area.footer_kind == footer_kind && area.format_id == entry.format_id &&
+        std::memcmp(area.links, entry.links, sizeof area.links) == 0) {
+      *header = area.header;
+      *footer = area.footer;
+      return;
+    }
+  }
+  int32_t h = 0;
+  int32_t f = 0;
+  int32_t text_height = 0;
+  if (CalcSectionTextArea(instance, block, line_start, page_in_section, page, &h, &f, &text_height) != kOk) {
+    h = f = 0;
+  }
+  *header = static_cast<int16_t>(std::clamp<int32_t>(h, -32768, 32767));
+  *footer = static_cast<int16_t>(std::clamp<int32_t>(f, -32768, 32767));
+  DeferredPlacement::TextArea area{};
+  area.format_id = entry.format_id;
+  std::memcpy(area.links, entry.links, sizeof area.links);
+  area.header_kind = header_kind;
+  area.footer_kind = footer_kind;
+  area.header = *header;
+  area.footer = *footer;
+  state->text_areas.push_back(area);
+}
+
+// The frame of the page a line begins (as the section geometry fills it from the page's
+// first line).
+PageFrame FrameOfPageStart(const CEditorInstance* instance, const CTextBlock* block, const LineEntry& start,
+                           const SectionFormat& f) {
+  PageFrame frame{};
+  frame.page_number = start.page;
+  frame.page_in_section = start.page_in_section;
+  frame.column = start.column;
+  frame.text_top = BlockTop(instance, block) + start.top;
+  const int32_t page_top = frame.text_top - std::max<int32_t>(start.header_extent, f.margins[kMarginTop]);
+  frame.page_bottom = page_top + PageHeight(f);
+  frame.next_page_top = frame.page_bottom + kPageGap;
+  frame.text_bottom = frame.page_bottom - std::max<int32_t>(start.footer_extent, f.margins[kMarginBottom]);
+  return frame;
+}
+
+// Line 1 of a paged block, as the full placement places it when it stays on the page: it
+// begins where the last line of the block before begins (that line continues in it). False,
+// with nothing written, when it does not fit there or the blocks or the walk do not allow it
+// (a page break, objects, a table, a section change, columns).
+bool PlaceFirstLineByArithmetic(CEditorInstance* instance, CTextBlock* block, PageWalk* walk) {
+  const CTextBlock* prev = block->prev;
+  if (prev == nullptr || walk->page_block == nullptr || prev->line_count < 2 || prev->sections.items == nullptr ||
+      prev->sections.count == 0 || block->length == 0 || block->sections[0].start > 1) {
+    return false;
+  }
+  const LineEntry& line = At(block, 1);
+  if ((line.flags & kNeedsFullPlacement) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+      line.column != 1) {
+    return false;
+  }
+  const int32_t n = prev->line_count;
+  const LineEntry& end = At(prev, n);
+  const SectionEntry& last = prev->sections[static_cast<uint16_t>(prev->sections.count - 1)];
+  const int16_t format_id = block->sections[0].format_id;
+  if (end.row_reference != kRowReferencePrevious || last.start == last.end || last.format_id != format_id) {
+    return false;
+  }
+  PageFrame frame{};
+  if (GetPageFrameInWalk(instance, prev, n, walk, &frame) != kOk || walk->page_block == nullptr ||
+      !walk->format_known || walk->format_id != format_id || walk->format.columns != 1 || frame.column != 1) {
+    return false;
+  }
+  const int32_t block_top = BlockTop(instance, block);
+  LineEntry placed = line;
+  placed.top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{BlockTop(instance, prev)} + end.top - block_top,
+                                                        INT32_MIN, INT32_MAX));
+  placed.header_extent = 0;
+  placed.footer_extent = 0;
+  placed.flags &= ~kPlacementFlags;
+  // The line that continues the one before nearly always fits where that one did; one that
+  // does not is left to the full placement.
+  const int32_t top = block_top + placed.top;
+  if (int64_t{top} + placed.height > frame.text_bottom) return false;
+  placed.page = static_cast<uint16_t>(frame.page_number);
+  placed.page_in_section = static_cast<int16_t>(frame.page_in_section);
+  placed.column = 1;
+#ifndef NDEBUG
+  const CTextBlock* hint_block = walk->page_block;
+  const int32_t hint_line = walk->page_line;
+  int32_t index = 1;
+  (void)AssignLinePageInWalk(instance, block, &index, walk);
+  assert(index == 1 && std::memcmp(&placed, &At(block, 1), sizeof placed) == 0);
+  assert(walk->page_block == hint_block && walk->page_line == hint_line);
+#endif
+  At(block, 1) = placed;
+  return true;
+}
+
+// Lines 2 on of a paged block, line 1 placed and the walk's hint on its page: the lines
+// that stay on a page follow from the summed bottoms, and the line that does not fit opens
+// the next page as the full placement opens it (a single column, no section start, no
+// break rule, no footnotes: the frame of the page before, its number and its section page
+// number plus one, the new page's header and footer extents, its top below the header).
+// False, with nothing written, when the block or the walk does not allow it.
+bool PlaceByPageArithmetic(DeferredPlacement* state, CEditorInstance* instance, CTextBlock* block, PageWalk* walk,
+                           BlockSummary* summary) {
+  const int32_t n = block->line_count;
+  if (!summary->paged || n < 2 || walk->page_block == nullptr || block->sections[0].start > 1) return false;
+  const LineEntry& first = At(block, 1);
+  if (int64_t{first.top} + first.height <= 0) return false;
+  PageFrame frame{};
+  if (GetPageFrameInWalk(instance, block, 1, walk, &frame) != kOk || walk->page_block == nullptr ||
+      !walk->format_known || walk->format_id != block->sections[0].format_id || walk->format.columns != 1) {
+    return false;
+  }
+  const int64_t block_top = BlockTop(instance, block);
+  summary->left.clear();
+  int32_t line = 2;
+  while (line <= n) {
+    const LineEntry& before = At(block, line - 1);
+    const int64_t bottom = int64_t{before.top} + before.height;
+    const int64_t base = summary->bottoms[static_cast<size_t>(line - 1)];
+    // Line j stays on the page while bottoms[j] <= room (see KeepLinesBySummary).
+    const int64_t room = int64_t{frame.text_bottom} - block_top - bottom + base;
+    const auto begin = summary->bottoms.begin() + line;
+    const auto end = summary->bottoms.begin() + n + 1;
+    const auto past = std::upper_bound(begin, end, room, [](int64_t value, int32_t b) { return value < b; });
+    const int32_t last = line - 1 + static_cast<int32_t>(past - begin);
+    if (last >= line) {
+      const int64_t last_top = bottom + summary->bottoms[static_cast<size_t>(last - 1)] - base;
+      WriteRunLine(block, last, before, static_cast<int32_t>(last_top));
+#ifndef NDEBUG
+      for (int32_t j = line; j < last; ++j) PoisonRunLine(block, j);
+#endif
+      if (last > line) summary->left.emplace_back(line, last);
+      line = last + 1;
+      if (line > n) break;
+    }
+    // The line does not fit: it opens the next page.
+    LineEntry placed = At(block, line);
+    const int page = frame.page_number + 1;
+    const int page_in_section = frame.page_in_section + 1;
+    TextAreaOf(state, instance, block, placed.first_char, page_in_section, page, &placed.header_extent,
+               &placed.footer_extent);
+    placed.top = static_cast<int32_t>(int64_t{frame.next_page_top} + placed.header_extent - block_top);
+    placed.page = static_cast<uint16_t>(page);
+    placed.page_in_section = static_cast<int16_t>(page_in_section);
+    placed.column = 1;
+    placed.flags = (placed.flags & ~kPlacementFlags) | kLineBeginsPage | kLineBeginsColumn;
+#ifndef NDEBUG
+    // The full placement must open the page the same way.
+    int32_t index = line;
+    (void)AssignLinePageInWalk(instance, block, &index, walk);
+    assert(index == line && std::memcmp(&placed, &At(block, line), sizeof placed) == 0);
+    assert(walk->page_block == block && walk->page_line == line);
+#endif
+    At(block, line) = placed;
+    walk->page_block = block;
+    walk->page_line = line;
+    frame = FrameOfPageStart(instance, block, placed, walk->format);
+#ifndef NDEBUG
+    PageFrame read{};
+    assert(GetPageFrameInWalk(instance, block, line, walk, &read) == kOk);
+    assert(std::memcmp(&read, &frame, sizeof frame) == 0);
+#endif
+    ++line;
+  }
+  return true;
+}
+
 }  // namespace
 
 TypingRoadScope::TypingRoadScope(HWND window) : saved_(t_typing_window) { t_typing_window = window; }
@@ -496,7 +687,10 @@ bool MayDeferPlacement(HWND window, const CEditorInstance* instance) {
 int32_t DeferBelowViewMargin() { return kDeferBelowView; }
 
 void BeginDeferredRipple(CEditorInstance* instance) {
-  if (DeferredPlacement* state = StateHeld(instance)) state->ripple_met_first = false;
+  if (DeferredPlacement* state = StateHeld(instance)) {
+    state->ripple_met_first = false;
+    state->text_areas.clear();
+  }
 }
 
 void NoteBlockPlaced(CEditorInstance* instance, const CTextBlock* block) {
@@ -526,6 +720,8 @@ int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CText
   bool stopped_run = false;
   summary->left.clear();
   for (int32_t line = 1; line <= block->line_count; ++line) {
+    if (line == 1 && summary->paged && PlaceFirstLineByArithmetic(instance, block, walk)) continue;
+    if (line == 2 && PlaceByPageArithmetic(state, instance, block, walk, summary)) break;
     if (line >= 2 && !stopped_run) {
       bool left = false;
       const int32_t kept = KeepLinesBySummary(instance, block, line, walk, *summary, &left);

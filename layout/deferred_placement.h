@@ -7,8 +7,11 @@
 // typing burst, the bottoms of its lines summed from its top, and the lines of a page that
 // stay on it follow from that sum by a binary search. Only the lines a page begins with,
 // the last line of every block, the block ends and the lines of the last page are written;
-// the lines between keep what they held. Block tops, page numbers at the block ends, the
-// page count and the document height are exact at once.
+// the lines between keep what they held. In a block of one column without break rules the
+// lines a page begins with follow by arithmetic too, as does the block's first line: the
+// frame of the page before, the next page numbers, and the header and footer extents of the
+// page's kinds, kept for the ripple. Block tops, page numbers at the block ends, the page
+// count and the document height are exact at once.
 //
 // The lines left behind are written by FinishPendingPlacement, the same walk the eager
 // placement runs, before anything else reads them: at the entry of every message other

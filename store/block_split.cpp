@@ -191,34 +191,91 @@ void ShiftPositionsForMark(CEditorInstance* instance, CTextBlock* block, int at)
   if (instance->last_caret.block == block && instance->last_caret.offset >= at) ++instance->last_caret.offset;
 }
 
+bool OverHardLimits(const CTextBlock* block) {
+  return block->length > kRefuseAboveLength || block->line_count > kRefuseAboveLines;
+}
+
+// The blank nearest the candidate, within a word's reach of it and away from the block's
+// ends; -1 when there is none.
+constexpr int kBlankReach = 64;
+
+int NearestBlank(const CTextBlock* block, int at) {
+  for (int i = 0; i <= kBlankReach; ++i) {
+    for (const int j : {at - i, at + i}) {
+      if (j >= kSplitMargin && j < block->length - kSplitMargin && block->text[static_cast<uint32_t>(j)] == 32) {
+        return j;
+      }
+    }
+  }
+  return -1;
+}
+
+// A paragraph mark made where a block that has none must still be split: the blank nearest
+// the candidate becomes the mark (no word changes), else the mark goes in at the candidate.
+struct MadeMark {
+  int at = -1;
+  bool replaced = false;
+};
+
+ErrorCode MakeMark(CEditorInstance* instance, CTextBlock* block, int candidate, MadeMark* made) {
+  const WCHAR mark = 10;
+  const int blank_at = NearestBlank(block, candidate);
+  const bool blank = blank_at >= 0;
+  const int at = blank ? blank_at : candidate;
+  if (blank) {
+    ErrorCode rc = InsertDeleteText(instance, block, at + 1, -1, nullptr, true, 0);
+    if (rc != kOk) return rc;
+    rc = InsertDeleteText(instance, block, at, 1, &mark, true, 0);
+    if (rc != kOk) {
+      const WCHAR space = 32;
+      (void)InsertDeleteText(instance, block, at, 1, &space, true, 0);
+      return rc;
+    }
+  } else {
+    const ErrorCode rc = InsertDeleteText(instance, block, at, 1, &mark, true, 0);
+    if (rc != kOk) return rc;
+    ShiftPositionsForMark(instance, block, at);
+  }
+  made->at = at;
+  made->replaced = blank;
+  return kOk;
+}
+
+void UndoMark(CEditorInstance* instance, CTextBlock* block, const MadeMark& made) {
+  if (made.at < 0) return;
+  (void)InsertDeleteText(instance, block, made.at + 1, -1, nullptr, true, 0);
+  if (made.replaced) {
+    const WCHAR space = 32;
+    (void)InsertDeleteText(instance, block, made.at, 1, &space, true, 0);
+  }
+}
+
 }  // namespace
 
 ErrorCode SplitTextBlock(CEditorInstance* instance, CTextBlock* block) {
   const uint16_t candidate = FindSplitCandidate(block);
   uint32_t found = FindParagraphSplitPos(block, candidate);
-  int inserted_at = -1;
+  MadeMark made;
   if ((found & 0xFFFF) == 0) {
     if ((found >> 16) == 2) return err::kSplitNoAcceptableMark;
-    // No mark near: insert one beside the candidate (after a blank there), never over a
-    // character of the user's text.
-    int at = candidate < block->length ? candidate : block->length;
-    if (at < block->length && block->text[static_cast<uint32_t>(at)] == 32) ++at;
-    const WCHAR mark = 10;
-    const ErrorCode rc = InsertDeleteText(instance, block, at, 1, &mark, true, 0);
+    // No mark to split at. Below the hard limits the block stays whole and its text as the
+    // user wrote it (the policy takes that failure as no error); past them, where the block
+    // must be cut, the blank nearest the candidate becomes the mark, or a mark goes in where
+    // there is no blank, so that no letter is lost.
+    if (!OverHardLimits(block)) return err::kSplitNoPosition;
+    const ErrorCode rc = MakeMark(instance, block, candidate < block->length ? candidate : block->length, &made);
     if (rc != kOk) return rc;
-    inserted_at = at;
-    ShiftPositionsForMark(instance, block, at);
     instance->layout_request_bits |= kLayoutSplitMark;
-    found = FindParagraphSplitPos(block, at);
+    found = FindParagraphSplitPos(block, made.at);
     if ((found & 0xFFFF) == 0) {
-      (void)InsertDeleteText(instance, block, at + 1, -1, nullptr, true, 0);
+      UndoMark(instance, block, made);
       return err::kSplitNoPosition;
     }
   }
   const uint16_t split = static_cast<uint16_t>(found & 0xFFFF);
   const ErrorCode rc = InsertTextBlock(instance, block, split, nullptr, 0, 0);
   if (rc != kOk) {
-    if (inserted_at >= 0) (void)InsertDeleteText(instance, block, inserted_at + 1, -1, nullptr, true, 0);
+    UndoMark(instance, block, made);
     return rc;
   }
   CTextBlock* created = block->next;

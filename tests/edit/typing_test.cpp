@@ -237,4 +237,50 @@ TEST_F(TypingTest, TypingMergesTheNextBlockIntoASmallBlockCutByTheWindow) {
   ExpectWholeDocument();
 }
 
+// A block that outgrows its preferred length is split at a paragraph mark; a paragraph with no
+// mark inside keeps its text exactly, whether it is typed key by key or set whole, up to the
+// hard limit, past which a blank becomes the mark and nothing is added.
+TEST_F(TypingTest, AParagraphLongerThanABlockKeepsItsText) {
+  const auto words = [](int length) {
+    std::u16string text;
+    while (static_cast<int>(text.size()) < length) text += u"word ";
+    text.resize(static_cast<size_t>(length));
+    return text;
+  };
+  struct Case {
+    int length;  // of the one paragraph set
+    int typed;   // characters typed into its middle
+    bool blank_becomes_mark;
+  };
+  for (const Case c : {Case{19990, 30, false}, Case{25000, 0, false}, Case{45000, 0, true}}) {
+    SCOPED_TRACE(c.length);
+    const std::u16string text = words(c.length);
+    SetText(text);
+    std::u16string expected = Document();
+    ASSERT_EQ(text.size(), expected.size());
+    if (c.blank_becomes_mark) {
+      const size_t mark = expected.find(u'\n');
+      ASSERT_LT(mark, text.size());
+      EXPECT_EQ(u' ', text[mark]);
+      EXPECT_GE(Blocks(), 2);
+      expected[mark] = u' ';
+    }
+    EXPECT_TRUE(text == expected) << "the text as set";
+    PlaceCaret(c.length / 2);
+    const int32_t middle = Caret();  // inside the paragraph, where the view lets the caret go
+    ASSERT_GT(middle, 10);
+    std::u16string typed;
+    for (int i = 0; i < c.typed; ++i) {
+      const char16_t ch = static_cast<char16_t>(i % 5 == 4 ? u' ' : u'a' + i % 26);
+      (void)Send(WM_CHAR, ch, 0);
+      typed += ch;
+    }
+    if (c.blank_becomes_mark) continue;
+    expected.insert(static_cast<size_t>(middle), typed);
+    EXPECT_TRUE(expected == Document()) << "the text as typed";
+    EXPECT_EQ(middle + c.typed, Caret());
+    ExpectWholeDocument();
+  }
+}
+
 }  // namespace

@@ -24,6 +24,8 @@
 #include "layout/line_entry.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
+#include "qdwin/test.h"
+#include "render/header_footer_windows.h"
 #include "store/block_split.h"
 #include "store/block_tops.h"
 #include "store/insert_delete.h"
@@ -974,6 +976,25 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
     }
     return {};
   }
+  // A first-page, an odd-page and an even-page header and a footer, each of its own height
+  // and each reaching past its margin, so that pages alternate in their text areas.
+  void AddHeadersOfEveryKind() {
+    const std::pair<UINT, const char16_t*> kinds[] = {{0x1, u"odd\nheader"},
+                                                      {0x2, u"first\npage\nheader\nlines"},
+                                                      {0x80, u"even\npage\nheader"},
+                                                      {0x4, u"footer\nlines"}};
+    for (const auto& [kind_bit, text] : kinds) {
+      const UINT kind = kind_bit;
+      ASSERT_EQ(SendMessageW(window_, QDM_ADDHEADERFOOTER, 0, kind), 2) << kind;
+      HWND header = nullptr;
+      WithInstance([&](qd::CEditorInstance* instance) {
+        header = qd::GetHeaderFooterWindow(instance, 1, kind, nullptr, nullptr);
+      });
+      ASSERT_NE(header, nullptr) << kind;
+      SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+    QdTestPump();
+  }
   bool Pending() {
     bool pending = false;
     WithInstance([&](qd::CEditorInstance* instance) { pending = qd::PlacementPending(instance); });
@@ -1004,13 +1025,15 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
   }
   void RunSeededUndoAndRedo(bool every_replay);
   // Seeded edits over a long text; the layouts after every hundredth edit, placement finished.
-  std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred) {
+  std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred,
+                                       bool headers = false) {
     std::vector<DocumentLayout> layouts;
     Dice dice(seed);
     std::u16string text = LongText(dice);
     text += Words(dice, 30);
     SetText(text.c_str());
     AfterText();
+    if (headers) AddHeadersOfEveryKind();
     if (widow_rule) {
       Select(0, DocumentLength());
       (void)SendMessageW(window_, QDM_SETPARAFLAGS, 0x20, 0);
@@ -1051,6 +1074,38 @@ TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOn
     for (size_t i = 0; i < road.size(); ++i) {
       EXPECT_EQ(FirstDifference(road[i], at_once[i]), "") << "after edit " << (i + 1) * 100;
     }
+  }
+}
+
+// Page starts opened by arithmetic take each page's header and footer: a first page, odd and
+// even pages, each text area of its own height.
+TEST_F(DeferredPlacementConsistency, EditsUnderHeadersOfEveryKindRepaginateAsTheWalkAtOnce) {
+  int deferred = 0;
+  const std::vector<DocumentLayout> road = RunEdits(44, false, true, &deferred, true);
+  EXPECT_GT(deferred, 20) << "the edits should defer placement";
+  WithInstance([](qd::CEditorInstance* instance) {
+    // The text areas differ from page to page.
+    std::vector<int16_t> extents;
+    for (const qd::CTextBlock* block = instance->first_block; block != nullptr && extents.size() < 4;
+         block = block->next) {
+      for (int32_t i = 1; i <= block->line_count; ++i) {
+        const qd::LineEntry& line = block->Line(static_cast<uint32_t>(i));
+        if ((line.flags & qd::kLineBeginsPage) != 0) extents.push_back(line.header_extent);
+      }
+    }
+    ASSERT_GE(extents.size(), 3u);
+    EXPECT_NE(extents[0], extents[1]) << "the first page's header";
+    EXPECT_NE(extents[1], extents[2]) << "odd and even pages";
+  });
+  size_t pages = 0;
+  EXPECT_EQ(CompareWithFreshPages(&pages), "");
+  EXPECT_GE(pages, static_cast<size_t>(kDeferredPages * 8 / 10));
+  int none = 0;
+  const std::vector<DocumentLayout> at_once = RunEdits(44, false, false, &none, true);
+  EXPECT_EQ(none, 0);
+  ASSERT_EQ(road.size(), at_once.size());
+  for (size_t i = 0; i < road.size(); ++i) {
+    EXPECT_EQ(FirstDifference(road[i], at_once[i]), "") << "after edit " << (i + 1) * 100;
   }
 }
 

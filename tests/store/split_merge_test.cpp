@@ -43,18 +43,50 @@ TEST_F(SplitMergeTest, SplitsAtAParagraphMarkNearTheMiddle) {
 }
 
 TEST_F(SplitMergeTest, WithoutAMarkNoCharacterIsLost) {
-  for (const bool blanks : {true, false}) {
-    const std::u16string text = blanks ? Words(20001) : std::u16string(20001, u'x');
+  // Below the hard limits a block without a mark stays whole with its text unchanged; past
+  // them a blank becomes the mark, or, with no blank, a mark goes in.
+  struct Case {
+    int length;
+    bool blanks;
+    bool splits;
+  };
+  for (const Case c : {Case{20001, true, false}, Case{20001, false, false}, Case{39999, true, false},
+                       Case{40000, true, true}, Case{40000, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.length << (c.blanks ? " blanks" : " letters"));
+    const std::u16string text = c.blanks ? Words(c.length) : std::u16string(static_cast<size_t>(c.length), u'x');
     ASSERT_EQ(kOk, Insert(first(), 0, text));
-    ASSERT_EQ(kOk, SplitTextBlock(instance(), first()));
-    ASSERT_EQ(2, instance()->block_count);
-    std::u16string joined = DocumentText();
-    const size_t mark = joined.find(u'\n');
-    ASSERT_NE(std::u16string::npos, mark);
-    joined.erase(mark, 1);
-    EXPECT_EQ(text, joined) << blanks;
+    instance()->caret.block = first();
+    instance()->caret.offset = static_cast<uint16_t>(c.length - 3);
+    const WCHAR before_caret = first()->text[static_cast<uint32_t>(c.length - 4)];
+    const ErrorCode rc = SplitTextBlock(instance(), first());
     ExpectWhole();
-    ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), first()->next));
+    if (!c.splits) {
+      EXPECT_EQ(store_errors::kSplitNoPosition, rc);
+      EXPECT_EQ(1, instance()->block_count);
+      EXPECT_EQ(text, DocumentText());
+      EXPECT_EQ(c.length - 3, instance()->caret.offset + 0);
+    } else {
+      ASSERT_EQ(kOk, rc);
+      ASSERT_EQ(2, instance()->block_count);
+      std::u16string joined = DocumentText();
+      const size_t mark = joined.find(u'\n');
+      ASSERT_NE(std::u16string::npos, mark);
+      EXPECT_GT(mark, 10u);
+      if (c.blanks) {
+        joined[mark] = u' ';
+      } else {
+        joined.erase(mark, 1);
+      }
+      EXPECT_TRUE(text == joined) << "lengths " << text.size() << " and " << joined.size() << ", mark at " << mark;
+      if (c.blanks) {
+        EXPECT_NEAR(static_cast<double>(mark), c.length / 2.0, 8.0) << "the blank nearest the middle";
+      }
+      // The caret stays on its character.
+      const CaretPosition caret = instance()->caret;
+      ASSERT_EQ(first()->next, caret.block);
+      EXPECT_EQ(before_caret, caret.block->text[static_cast<uint32_t>(caret.offset - 1)]);
+    }
+    while (first()->next != nullptr) ASSERT_EQ(kOk, MergeTextBlocks(instance(), first(), first()->next));
     ASSERT_EQ(kOk, Delete(first(), first()->length, first()->length));
     ExpectWhole();
   }
