@@ -228,6 +228,21 @@ struct RunExtras {
   StyleNode* style = nullptr;
 };
 
+// A block of one run over exactly the piece's text, and runs that carry no field and are
+// none of them empty: the runs are built in one go rather than one SetRunFormat each.
+bool TakesRunsInOneGo(const CTextBlock& block, const PieceRecordView& record, uint16_t offset,
+                      const ExistingField& existing) {
+  if (!FreshBlockRoadInUse() || offset != 0 || existing.id != 0 || block.run_count() != 1) return false;
+  const CharRun& only = block.Run(1);
+  if (only.start != 1 || only.length != block.length || block.length != record.text_length) return false;
+  const PieceBlocks& b = record.blocks;
+  for (uint32_t n = 0; n < b.head.runs; ++n) {
+    const auto run = record.Get<RunRecord>(b.runs, n);
+    if (run.length == 0 || run.field_id != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
@@ -259,6 +274,9 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   uint16_t previous_id = 0;
   uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
   std::vector<InternedFont> interned;
+  const bool in_one_go = TakesRunsInOneGo(*block, record, offset, existing);
+  std::vector<RunFormatItem> items;
+  if (in_one_go) items.reserve(b.head.runs);
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -359,14 +377,28 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     change.small_caps_percent = small_caps;
     change.width_percent = static_cast<int16_t>(width_percent);
     // g. Into the block.
-    rc = SetRunFormat(block, font_id, static_cast<int>(StoredPosition(run.start, record.text_length) + offset),
-                      run.length, change);
+    const int start = static_cast<int>(StoredPosition(run.start, record.text_length) + offset);
+    if (in_one_go) {
+      items.push_back({font_id, start, run.length, change});
+      continue;
+    }
+    rc = SetRunFormat(block, font_id, start, run.length, change);
     if (rc != kOk) {
       (void)table->TryRelease(font_id, false);
       break;
     }
     instance->behaviour_options |= kBehaviourCharFormatsChanged;
     if (run.length == 0) instance->behaviour_options |= kBehaviourEmptyRunsCreated;
+  }
+  if (!items.empty()) {
+    // The runs read before a failure go in as they would have one at a time.
+    const ErrorCode built = SetRunFormatsInOrder(block, items.data(), static_cast<uint32_t>(items.size()));
+    if (built != kOk) {
+      for (const RunFormatItem& item : items) (void)ProcessFontTable()->TryRelease(item.font_id, false);
+      if (rc == kOk) rc = built;
+    } else {
+      instance->behaviour_options |= kBehaviourCharFormatsChanged;
+    }
   }
   MergeEqualRuns(block);
   // The count changes only when a run carried a field; recounting costs a walk of the whole
