@@ -6,7 +6,7 @@
 #include "core/editor_instance.h"
 #include "fields/range_field_list.h"
 #include "format/style_application.h"
-#include "layout/line_table_edit.h"
+#include "layout/fresh_block_lines.h"
 #include "store/block_position_cache.h"
 #include "store/paragraph_format_pool.h"
 #include "store/section_entries.h"
@@ -73,7 +73,7 @@ ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const
       DropText(block);
       return err::kParagraphMarks;
     }
-    if (InsertLineEntries(block, 1, 0, static_cast<int32_t>(k)) != kOk) {
+    if (AddLinesForNewParagraphs(block, static_cast<int32_t>(k)) != kOk) {
       (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(model.format_id), static_cast<int>(k));
       DropText(block);
       return err::kParagraphMarks;
