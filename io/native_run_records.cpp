@@ -2,6 +2,7 @@
 #include "io/native_run_records.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -275,8 +276,9 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
   std::vector<InternedFont> interned;
   const bool in_one_go = TakesRunsInOneGo(*block, record, offset, existing);
-  std::vector<RunFormatItem> items;
-  if (in_one_go) items.reserve(b.head.runs);
+  // Left uninitialised: each item is written whole where it is taken.
+  std::unique_ptr<RunFormatItem[]> items(in_one_go ? new RunFormatItem[b.head.runs] : nullptr);
+  uint32_t item_count = 0;
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -350,9 +352,17 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       field_number = 0;
     }
     if (run.field_type >= 14 && run.field_type <= 17) field_flags |= 0x10;
-    // f. The change record.
-    CharAttributes change;
-    InitCharAttributes(&change, nullptr);
+    // f. The change record. An item's is written where it is kept (a copy of a record just
+    // written field by field stalls on reading it back), and sets what InitCharAttributes
+    // would set that the lines below do not; its font is not read.
+    CharAttributes own_change;
+    CharAttributes& change = in_one_go ? items[item_count].change : own_change;
+    if (in_one_go) {
+      change.count = 0;
+      change.flag = 0;
+    } else {
+      InitCharAttributes(&change, nullptr);
+    }
     change.baseline_shift = run.baseline;
     change.text_color = run.text_color;
     change.background_color = run.background_color;
@@ -379,7 +389,10 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     // g. Into the block.
     const int start = static_cast<int>(StoredPosition(run.start, record.text_length) + offset);
     if (in_one_go) {
-      items.push_back({font_id, start, run.length, change});
+      RunFormatItem& item = items[item_count++];
+      item.font_id = font_id;
+      item.start = start;
+      item.length = run.length;
       continue;
     }
     rc = SetRunFormat(block, font_id, start, run.length, change);
@@ -390,11 +403,11 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     instance->behaviour_options |= kBehaviourCharFormatsChanged;
     if (run.length == 0) instance->behaviour_options |= kBehaviourEmptyRunsCreated;
   }
-  if (!items.empty()) {
+  if (item_count > 0) {
     // The runs read before a failure go in as they would have one at a time.
-    const ErrorCode built = SetRunFormatsInOrder(block, items.data(), static_cast<uint32_t>(items.size()));
+    const ErrorCode built = SetRunFormatsInOrder(block, items.get(), item_count);
     if (built != kOk) {
-      for (const RunFormatItem& item : items) (void)ProcessFontTable()->TryRelease(item.font_id, false);
+      for (uint32_t i = 0; i < item_count; ++i) (void)ProcessFontTable()->TryRelease(items[i].font_id, false);
       if (rc == kOk) rc = built;
     } else {
       instance->behaviour_options |= kBehaviourCharFormatsChanged;

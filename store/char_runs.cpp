@@ -210,10 +210,10 @@ ErrorCode SetRunFormat(CTextBlock* block, int16_t font_id, int start, int length
   return kOk;
 }
 
-ErrorCode SetRunFormatsInOrder(CTextBlock* block, const RunFormatItem* items, uint32_t count) {
+ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count) {
   if (count == 0) return kOk;
   const CharRun old = block->Run(1);
-  const RunFormatItem& last = items[count - 1];
+  RunFormatItem& last = items[count - 1];
   // The last item either takes the rest of the run in place or leaves a rest behind it.
   const bool whole = last.start + last.length - 1 == RunLast(old);
   const uint32_t split = whole ? count - 1 : count;
@@ -221,9 +221,8 @@ ErrorCode SetRunFormatsInOrder(CTextBlock* block, const RunFormatItem* items, ui
   (void)block->runs.Extend(split);  // reserved above
   CharRun* runs = block->runs.data();
   for (uint32_t i = 0; i < split; ++i) {
-    CharAttributes c = items[i].change;
-    NormaliseChange(&c);
-    runs[i] = NewRunFrom(i == 0 ? old : runs[i - 1], items[i].font_id, items[i].start, items[i].length, c);
+    NormaliseChange(&items[i].change);
+    runs[i] = NewRunFrom(i == 0 ? old : runs[i - 1], items[i].font_id, items[i].start, items[i].length, items[i].change);
   }
   CharRun rest = old;
   if (split > 0) {
@@ -234,11 +233,10 @@ ErrorCode SetRunFormatsInOrder(CTextBlock* block, const RunFormatItem* items, ui
     runs[split] = rest;
     return kOk;
   }
-  CharAttributes c = last.change;
-  NormaliseChange(&c);
+  NormaliseChange(&last.change);
   ReleaseFontRef(rest.font_id);
   rest.font_id = last.font_id;
-  ApplyChange(&rest, c);
+  ApplyChange(&rest, last.change);
   if (split > 0 && RunsEqual(runs[split - 1], rest)) {
     runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
     ReleaseFontRef(rest.font_id);

@@ -36,8 +36,9 @@ struct RunFormatItem {
 };
 // What SetRunFormat of each item in turn gives a block of one run, built in one go: the
 // items follow one another from the run's start and end at or before its end. The same
-// runs and font references; kRunGrow, with nothing changed, when there is no room.
-[[nodiscard]] ErrorCode SetRunFormatsInOrder(CTextBlock* block, const RunFormatItem* items, uint32_t count);
+// runs and font references; kRunGrow, with nothing changed, when there is no room. The
+// changes are normalised in place.
+[[nodiscard]] ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count);
 // Sets the typing format at an offset. font_indexes (1-based into font_list, 0 used) may be null.
 [[nodiscard]] ErrorCode ApplyCharFormatAtPos(CTextBlock* block, int offset, uint16_t* font_indexes,
                                              const LOGFONTW* font_list, uint16_t device, CharAttributes* change,
