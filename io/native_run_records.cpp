@@ -223,6 +223,16 @@ ErrorCode InternRunFont(CFontTable* table, const LOGFONTW* fonts, uint16_t index
   return rc;
 }
 
+// The script metrics a run's font and effects gave.
+struct RunMetrics {
+  uint16_t font_index = 0;
+  uint16_t effects = 0;
+  uint16_t width_percent = 0;
+  int size_percent = 0;  // 0: none yet
+  int16_t script_offset = 0;
+  int16_t small_caps = 0;
+};
+
 // Values that a run without an extension takes over from the run before it.
 struct RunExtras {
   RunExtension extension{};
@@ -279,6 +289,7 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   // Left uninitialised: each item is written whole where it is taken.
   std::unique_ptr<RunFormatItem[]> items(in_one_go ? new RunFormatItem[b.head.runs] : nullptr);
   uint32_t item_count = 0;
+  RunMetrics metrics;
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -292,13 +303,23 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       }
     }
     const RunExtension& e = extras.extension;
-    // a. The font, with the script metrics of the run's effects.
-    LOGFONTW font = fonts[run.font_index - 1];
+    // a. The font, with the script metrics of the run's effects (in one go, those of the
+    // run before when the font and what the metrics depend on are the same).
     const uint16_t width_percent = e.width_percent == 0 ? uint16_t{100} : e.width_percent;
     int16_t script_offset = 0;
     int16_t small_caps = 0;
-    const int size_percent =
-        ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset, &small_caps);
+    int size_percent = 0;
+    if (in_one_go && metrics.size_percent != 0 && metrics.font_index == run.font_index &&
+        metrics.effects == e.effects && metrics.width_percent == width_percent) {
+      size_percent = metrics.size_percent;
+      script_offset = metrics.script_offset;
+      small_caps = metrics.small_caps;
+    } else {
+      LOGFONTW font = fonts[run.font_index - 1];
+      size_percent = ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset,
+                                          &small_caps);
+      metrics = {run.font_index, e.effects, width_percent, size_percent, script_offset, small_caps};
+    }
     int16_t font_id = 0;
     CFontTable* table = ProcessFontTable();
     rc = table != nullptr ? InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(size_percent),
