@@ -1,6 +1,7 @@
 // The native reader: documents, pieces and piece text (see native_reader.h).
 #include "io/native_reader.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "qdwin/kernel.h"
 #include "render/header_footer_windows.h"
 #include "store/char_runs.h"
+#include "store/fresh_block_text.h"
 #include "store/insert_delete.h"
 #include "store/text_block.h"
 #include "store/unit_scan.h"
@@ -67,6 +69,27 @@ bool AllStorable(const WCHAR* characters, size_t count) {
   uint32_t storable = 1;
   for (; at < count; ++at) storable &= IsStorableChar(characters[at]);
   return storable != 0;
+}
+
+bool g_fresh_block_road = true;
+
+// A whole piece of UTF-16 text into a fresh block: copied and checked in one pass, with the
+// answers of InsertNativeTextChunk.
+ErrorCode FillFreshBlock(CEditorInstance* instance, CTextBlock* block, const uint8_t* text, uint32_t length,
+                         uint32_t* inserted) {
+  *inserted = 0;
+  std::u16string copy;
+  const auto* characters = reinterpret_cast<const WCHAR*>(text);
+  if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) != 0) {
+    copy.resize(length);
+    std::memcpy(copy.data(), text, size_t{length} * 2);
+    characters = copy.data();
+  }
+  bool refused = false;
+  const ErrorCode rc = FillFreshTextBlock(instance, block, characters, length, &refused);
+  if (refused) return read_error::kBadCharacter;
+  if (rc == kOk) *inserted = length;
+  return rc;
 }
 
 template <typename T>
@@ -210,8 +233,12 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     if (*error != kOk) return false;
   }
   uint32_t inserted = 0;
-  *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
-                                 kEditRangeEndStays | kEditNoProofingRecheck, code_page, &inserted);
+  if (g_fresh_block_road && piece.unit == 2 && offset == 0 && IsFreshTextBlock(instance, block)) {
+    *error = FillFreshBlock(instance, block, characters, piece.length, &inserted);
+  } else {
+    *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
+                                   kEditRangeEndStays | kEditNoProofingRecheck, code_page, &inserted);
+  }
   if (*error != kOk) return false;
   if (HasRecordCodePage(version) && GetBlockRecordTextLength(record, record_size) != static_cast<int32_t>(inserted)) {
     *error = read_error::kTextLength;
@@ -229,6 +256,12 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
   RunHostCallbacks(instance, block, offset, inserted);
   return true;
 }
+
+bool FreshBlockRoadInUse() { return g_fresh_block_road; }
+
+namespace read_testing {
+void UseFreshBlockRoad(bool use) { g_fresh_block_road = use; }
+}  // namespace read_testing
 
 bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCursor* source, uint8_t* settings,
                         int32_t* extent, uint64_t* bytes_read, ErrorCode* error) {

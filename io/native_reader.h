@@ -118,4 +118,13 @@ void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t off
                                               const uint8_t* text, uint32_t length, uint32_t unit,
                                               uint32_t edit_options, uint32_t code_page, uint32_t* inserted);
 
+// Whether a piece that goes into a fresh block (a load into an empty document) takes the
+// bulk road: its text copied and checked in one pass, its paragraph entries and runs built
+// straight from the records. The results are those of the ordinary road, which a test may
+// pick to compare.
+bool FreshBlockRoadInUse();
+namespace read_testing {
+void UseFreshBlockRoad(bool use);
+}  // namespace read_testing
+
 }  // namespace qd

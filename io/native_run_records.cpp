@@ -2,6 +2,7 @@
 #include "io/native_run_records.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,11 +223,36 @@ ErrorCode InternRunFont(CFontTable* table, const LOGFONTW* fonts, uint16_t index
   return rc;
 }
 
+// The script metrics a run's font and effects gave.
+struct RunMetrics {
+  uint16_t font_index = 0;
+  uint16_t effects = 0;
+  uint16_t width_percent = 0;
+  int size_percent = 0;  // 0: none yet
+  int16_t script_offset = 0;
+  int16_t small_caps = 0;
+};
+
 // Values that a run without an extension takes over from the run before it.
 struct RunExtras {
   RunExtension extension{};
   StyleNode* style = nullptr;
 };
+
+// A block of one run over exactly the piece's text, and runs that carry no field and are
+// none of them empty: the runs are built in one go rather than one SetRunFormat each.
+bool TakesRunsInOneGo(const CTextBlock& block, const PieceRecordView& record, uint16_t offset,
+                      const ExistingField& existing) {
+  if (!FreshBlockRoadInUse() || offset != 0 || existing.id != 0 || block.run_count() != 1) return false;
+  const CharRun& only = block.Run(1);
+  if (only.start != 1 || only.length != block.length || block.length != record.text_length) return false;
+  const PieceBlocks& b = record.blocks;
+  for (uint32_t n = 0; n < b.head.runs; ++n) {
+    const auto run = record.Get<RunRecord>(b.runs, n);
+    if (run.length == 0 || run.field_id != 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -259,6 +285,11 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   uint16_t previous_id = 0;
   uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
   std::vector<InternedFont> interned;
+  const bool in_one_go = TakesRunsInOneGo(*block, record, offset, existing);
+  // Left uninitialised: each item is written whole where it is taken.
+  std::unique_ptr<RunFormatItem[]> items(in_one_go ? new RunFormatItem[b.head.runs] : nullptr);
+  uint32_t item_count = 0;
+  RunMetrics metrics;
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const auto run = record.Get<RunRecord>(b.runs, n);
@@ -272,13 +303,23 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       }
     }
     const RunExtension& e = extras.extension;
-    // a. The font, with the script metrics of the run's effects.
-    LOGFONTW font = fonts[run.font_index - 1];
+    // a. The font, with the script metrics of the run's effects (in one go, those of the
+    // run before when the font and what the metrics depend on are the same).
     const uint16_t width_percent = e.width_percent == 0 ? uint16_t{100} : e.width_percent;
     int16_t script_offset = 0;
     int16_t small_caps = 0;
-    const int size_percent =
-        ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset, &small_caps);
+    int size_percent = 0;
+    if (in_one_go && metrics.size_percent != 0 && metrics.font_index == run.font_index &&
+        metrics.effects == e.effects && metrics.width_percent == width_percent) {
+      size_percent = metrics.size_percent;
+      script_offset = metrics.script_offset;
+      small_caps = metrics.small_caps;
+    } else {
+      LOGFONTW font = fonts[run.font_index - 1];
+      size_percent = ComputeScriptMetrics(e.effects, instance->formatting_device, width_percent, &font, &script_offset,
+                                          &small_caps);
+      metrics = {run.font_index, e.effects, width_percent, size_percent, script_offset, small_caps};
+    }
     int16_t font_id = 0;
     CFontTable* table = ProcessFontTable();
     rc = table != nullptr ? InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(size_percent),
@@ -332,9 +373,17 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       field_number = 0;
     }
     if (run.field_type >= 14 && run.field_type <= 17) field_flags |= 0x10;
-    // f. The change record.
-    CharAttributes change;
-    InitCharAttributes(&change, nullptr);
+    // f. The change record. An item's is written where it is kept (a copy of a record just
+    // written field by field stalls on reading it back), and sets what InitCharAttributes
+    // would set that the lines below do not; its font is not read.
+    CharAttributes own_change;
+    CharAttributes& change = in_one_go ? items[item_count].change : own_change;
+    if (in_one_go) {
+      change.count = 0;
+      change.flag = 0;
+    } else {
+      InitCharAttributes(&change, nullptr);
+    }
     change.baseline_shift = run.baseline;
     change.text_color = run.text_color;
     change.background_color = run.background_color;
@@ -359,14 +408,31 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
     change.small_caps_percent = small_caps;
     change.width_percent = static_cast<int16_t>(width_percent);
     // g. Into the block.
-    rc = SetRunFormat(block, font_id, static_cast<int>(StoredPosition(run.start, record.text_length) + offset),
-                      run.length, change);
+    const int start = static_cast<int>(StoredPosition(run.start, record.text_length) + offset);
+    if (in_one_go) {
+      RunFormatItem& item = items[item_count++];
+      item.font_id = font_id;
+      item.start = start;
+      item.length = run.length;
+      continue;
+    }
+    rc = SetRunFormat(block, font_id, start, run.length, change);
     if (rc != kOk) {
       (void)table->TryRelease(font_id, false);
       break;
     }
     instance->behaviour_options |= kBehaviourCharFormatsChanged;
     if (run.length == 0) instance->behaviour_options |= kBehaviourEmptyRunsCreated;
+  }
+  if (item_count > 0) {
+    // The runs read before a failure go in as they would have one at a time.
+    const ErrorCode built = SetRunFormatsInOrder(block, items.get(), item_count);
+    if (built != kOk) {
+      for (uint32_t i = 0; i < item_count; ++i) (void)ProcessFontTable()->TryRelease(items[i].font_id, false);
+      if (rc == kOk) rc = built;
+    } else {
+      instance->behaviour_options |= kBehaviourCharFormatsChanged;
+    }
   }
   MergeEqualRuns(block);
   // The count changes only when a run carried a field; recounting costs a walk of the whole

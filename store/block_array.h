@@ -115,6 +115,15 @@ struct BlockArray {
     count += n;
     return true;
   }
+  // n more items at the end, left for the caller to fill before anything reads them (the
+  // one road that skips the zero-fill: a bulk fill writes every item anyway). Null leaves
+  // the array as it was.
+  [[nodiscard]] T* Extend(uint32_t n) {
+    if (!Reserve(count + n)) return nullptr;
+    T* added = items + count;
+    count += n;
+    return added;
+  }
   void Free() {
     StoreFree(items);
     items = nullptr;

@@ -210,6 +210,43 @@ ErrorCode SetRunFormat(CTextBlock* block, int16_t font_id, int start, int length
   return kOk;
 }
 
+ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count) {
+  if (count == 0) return kOk;
+  const CharRun old = block->Run(1);
+  RunFormatItem& last = items[count - 1];
+  // The last item either takes the rest of the run in place or leaves a rest behind it.
+  const bool whole = last.start + last.length - 1 == RunLast(old);
+  const uint32_t split = whole ? count - 1 : count;
+  if (!block->runs.Reserve(split + 1)) return err::kRunGrow;
+  (void)block->runs.Extend(split);  // reserved above
+  CharRun* runs = block->runs.data();
+  for (uint32_t i = 0; i < split; ++i) {
+    NormaliseChange(&items[i].change);
+    runs[i] = NewRunFrom(i == 0 ? old : runs[i - 1], items[i].font_id, items[i].start, items[i].length, items[i].change);
+  }
+  CharRun rest = old;
+  if (split > 0) {
+    rest.start = static_cast<uint16_t>(items[split - 1].start + items[split - 1].length);
+    rest.length = static_cast<uint16_t>(RunLast(old) - rest.start + 1);
+  }
+  if (!whole) {
+    runs[split] = rest;
+    return kOk;
+  }
+  NormaliseChange(&last.change);
+  ReleaseFontRef(rest.font_id);
+  rest.font_id = last.font_id;
+  ApplyChange(&rest, last.change);
+  if (split > 0 && RunsEqual(runs[split - 1], rest)) {
+    runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
+    ReleaseFontRef(rest.font_id);
+    block->runs.Truncate(split);
+    return kOk;
+  }
+  runs[split] = rest;
+  return kOk;
+}
+
 namespace {
 
 uint32_t ShiftForInsertion(CTextBlock* block, int n, int p, uint16_t current_field_id, uint32_t flags) {

@@ -26,6 +26,19 @@ uint32_t ShiftRunsForEdit(CTextBlock* block, int count, int offset, uint16_t cur
 // and the set fields of the change; the caller hands over one reference to font_id.
 [[nodiscard]] ErrorCode SetRunFormat(CTextBlock* block, int16_t font_id, int start, int length,
                                      const CharAttributes& change);
+// One step of SetRunFormatsInOrder: a font (its reference handed over), a 1-based start, a
+// length above 0 and the change.
+struct RunFormatItem {
+  int16_t font_id;
+  int start;
+  int length;
+  CharAttributes change;
+};
+// What SetRunFormat of each item in turn gives a block of one run, built in one go: the
+// items follow one another from the run's start and end at or before its end. The same
+// runs and font references; kRunGrow, with nothing changed, when there is no room. The
+// changes are normalised in place.
+[[nodiscard]] ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count);
 // Sets the typing format at an offset. font_indexes (1-based into font_list, 0 used) may be null.
 [[nodiscard]] ErrorCode ApplyCharFormatAtPos(CTextBlock* block, int offset, uint16_t* font_indexes,
                                              const LOGFONTW* font_list, uint16_t device, CharAttributes* change,

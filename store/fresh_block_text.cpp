@@ -1,0 +1,107 @@
+// The fill of a fresh block (see fresh_block_text.h).
+#include "store/fresh_block_text.h"
+
+#include <vector>
+
+#include "core/editor_instance.h"
+#include "fields/range_field_list.h"
+#include "format/style_application.h"
+#include "layout/fresh_block_lines.h"
+#include "store/block_position_cache.h"
+#include "store/paragraph_format_pool.h"
+#include "store/section_entries.h"
+#include "store/store_errors.h"
+#include "store/text_block.h"
+#include "store/text_copy_scan.h"
+
+namespace qd {
+namespace {
+
+namespace err = store_errors;
+
+constexpr uint32_t kLayoutRenumberLists = 0x40000;
+
+// Back to the empty text after a refusal or a failed step.
+void DropText(CTextBlock* block) {
+  block->text[0] = 0;
+  block->text.Truncate(1);
+  block->text.ShrinkToFit();
+}
+
+}  // namespace
+
+bool IsFreshTextBlock(const CEditorInstance* instance, const CTextBlock* block) {
+  if (block->length != 0 || block->text.size() != 1) return false;
+  if (block->run_count() != 1 || block->paragraph_count() != 1) return false;
+  if (block->line_count != 1 || block->lines.size() != 2) return false;
+  const CharRun& run = block->Run(1);
+  if (run.start != 1 || run.length != 0 || run.field_id != 0 || run.field_type != 0) return false;
+  const ParagraphEntry& paragraph = block->Paragraph(1);
+  if (paragraph.start != 1 || paragraph.end != 1) return false;
+  if (!block->anchors.empty() || !block->cells.empty() || !block->elements.empty()) return false;
+  if (block->proofing_marks.count != 0 || block->sections.items == nullptr || block->sections.count != 1) return false;
+  for (const RangeFieldList* list : instance->range_fields) {
+    if (list != nullptr && list->count > 0) return false;
+  }
+  return true;
+}
+
+ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const WCHAR* text, uint32_t count,
+                             bool* refused) {
+  *refused = false;
+  if (count == 0) return kOk;
+  if (block->text.Extend(count) == nullptr) return err::kTextGrow;
+  std::vector<uint16_t> marks;
+  marks.reserve(count / 256 + 8);
+  WCHAR* to = block->text.data();
+  if (!CopyStorableUnits(to, text, count, &marks)) {
+    *refused = true;
+    DropText(block);
+    return kOk;
+  }
+  to[count] = 0;
+  // Then what the insertion does: paragraph entries (with their line entries) for the marks,
+  // the one run and the one section over the text, the lengths.
+  const auto k = static_cast<uint32_t>(marks.size());
+  if (k > 0) {
+    const ParagraphEntry model = block->Paragraph(1);
+    if (!block->paragraphs.Reserve(k + 1)) {
+      DropText(block);
+      return err::kParagraphMarks;
+    }
+    if (!AddParagraphFormatReferences(static_cast<uint16_t>(model.format_id), static_cast<int>(k))) {
+      DropText(block);
+      return err::kParagraphMarks;
+    }
+    if (AddLinesForNewParagraphs(block, static_cast<int32_t>(k)) != kOk) {
+      (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(model.format_id), static_cast<int>(k));
+      DropText(block);
+      return err::kParagraphMarks;
+    }
+    (void)block->paragraphs.Extend(k);  // reserved above
+    ParagraphEntry* entries = block->paragraphs.data();
+    uint16_t start = 1;
+    for (uint32_t i = 0; i <= k; ++i) {
+      ParagraphEntry& entry = entries[i];
+      entry = model;
+      entry.start = start;
+      entry.end = static_cast<uint16_t>(i < k ? marks[i] + 1u : count + 1u);
+      start = static_cast<uint16_t>(entry.end + 1u);
+    }
+    // As typed marks at a paragraph's end, the last entry takes its style's following style.
+    (void)TakeFollowingStyle(&block->Paragraph(k + 1));
+    if (model.list_number != 0 || block->Paragraph(k + 1).list_number != 0) {
+      instance->layout_request_bits |= kLayoutRenumberLists;
+    }
+  } else {
+    block->Paragraph(1).end = static_cast<uint16_t>(block->Paragraph(1).end + count);
+  }
+  block->Run(1).length = static_cast<uint16_t>(count);
+  const ErrorCode sections = ShiftSectionsForEdit(block, static_cast<int>(count), 0, instance);
+  block->length = static_cast<uint16_t>(count);
+  NoteBlockLengthChanged(instance, block);
+  instance->document_length += static_cast<int32_t>(count);
+  return sections;
+}
+
+}  // namespace qd
