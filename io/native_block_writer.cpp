@@ -545,15 +545,11 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   WriteFootnoteRecordBlock(plan.footnotes, w);
 }
 
-}  // namespace
-
-ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
-                            uint32_t options, NativeImage* image, uint32_t* record_length,
-                            const uint32_t* byte_offsets, BlockWriteCache* cache) {
+// Everything the record of the range holds, measured into plan.
+ErrorCode PlanRecord(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
+                     uint32_t options, const uint32_t* byte_offsets, BlockWriteCache::State* shared,
+                     BlockRecordPlan& plan) {
   const Range range{first, last, first == 1 && last == block->length};
-  BlockRecordPlan own;
-  BlockWriteCache::State* shared = cache != nullptr ? cache->state() : nullptr;
-  BlockRecordPlan& plan = shared != nullptr ? shared->plan : own;
   plan.Reset();
   ErrorCode rc = PlanRuns(*block, range, options, shared, &plan);
   if (rc == kOk) rc = PlanParagraphs(*block, range, options, &plan);
@@ -595,7 +591,45 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
     FootnoteRecordsToBytePositions(byte_offsets, last - first + 1, &plan.footnotes);
   }
   Settle(&plan);
-  if (plan.length > UINT32_MAX) return save_error::kOther;
+  return plan.length > UINT32_MAX ? save_error::kOther : kOk;
+}
+
+// The planned record at out, every one of its length bytes.
+ErrorCode WritePlanAt(BlockRecordPlan& plan, uint32_t options, uint8_t* out, uint32_t length) {
+  bool string_overflow = false;
+  bool data_missing = false;
+  RecordWriter w(out, length);
+  WritePlan(plan, options, &w, &string_overflow, &data_missing);
+  if (string_overflow) return save_error::kStringBlockOverflow;
+  if (w.overflow() || w.left() != 0 || data_missing) return save_error::kOther;
+  return kOk;
+}
+
+}  // namespace
+
+ErrorCode PlanBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t options,
+                           const uint32_t* byte_offsets, BlockWriteCache* cache, uint32_t* record_length) {
+  *record_length = 0;
+  BlockWriteCache::State* shared = cache->state();
+  const ErrorCode rc = PlanRecord(instance, block, 1, block->length, options, byte_offsets, shared, shared->plan);
+  if (rc == kOk) *record_length = static_cast<uint32_t>(shared->plan.length);
+  return rc;
+}
+
+ErrorCode WritePlannedBlockRecords(BlockWriteCache* cache, uint32_t options, uint8_t* out, uint32_t record_length) {
+  BlockRecordPlan& plan = cache->state()->plan;
+  if (plan.length != record_length) return save_error::kOther;
+  return WritePlanAt(plan, options, out, record_length);
+}
+
+ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t first, uint32_t last,
+                            uint32_t options, NativeImage* image, uint32_t* record_length,
+                            const uint32_t* byte_offsets, BlockWriteCache* cache) {
+  BlockRecordPlan own;
+  BlockWriteCache::State* shared = cache != nullptr ? cache->state() : nullptr;
+  BlockRecordPlan& plan = shared != nullptr ? shared->plan : own;
+  ErrorCode rc = PlanRecord(instance, block, first, last, options, byte_offsets, shared, plan);
+  if (rc != kOk) return rc;
   const auto length = static_cast<uint32_t>(plan.length);
   if (options & save_option::kMeasureOnly) {
     *record_length += length;
@@ -605,20 +639,10 @@ ErrorCode WriteBlockRecords(CEditorInstance* instance, const CTextBlock* block, 
   // The writer puts every byte of the record (an overflow or a gap is an error below).
   rc = GrowNativeImageToFill(image, length, save_error::kImageMemory, &at);
   if (rc != kOk) return rc;
-  bool string_overflow = false;
-  bool data_missing = false;
-  bool overflow = false;
   {
     ImageLock lock(image->handle);
-    if (lock.data() == nullptr) rc = save_error::kImageLock;
-    else {
-      RecordWriter w(lock.data() + at, length);
-      WritePlan(plan, options, &w, &string_overflow, &data_missing);
-      overflow = w.overflow() || w.left() != 0;
-    }
+    rc = lock.data() == nullptr ? save_error::kImageLock : WritePlanAt(plan, options, lock.data() + at, length);
   }
-  if (rc == kOk && string_overflow) rc = save_error::kStringBlockOverflow;
-  if (rc == kOk && (overflow || data_missing)) rc = save_error::kOther;
   if (rc != kOk) {
     // Give the bytes back: the caller's image stays as it was.
     if (HGLOBAL shrunk = GlobalReAlloc(image->handle, at, GMEM_MOVEABLE)) image->handle = shrunk;

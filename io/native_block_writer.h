@@ -75,4 +75,14 @@ class BlockWriteCache {
                                           uint32_t* record_length, const uint32_t* byte_offsets = nullptr,
                                           BlockWriteCache* cache = nullptr);
 
+// WriteBlockRecords of a whole block in two steps, for a writer that puts the record behind
+// bytes of its own in one stretch of the image: the first plans the record into the cache
+// and gives its length, the second writes that plan at out, exactly record_length bytes (the
+// same bytes WriteBlockRecords appends). Nothing else may use the cache in between.
+[[nodiscard]] ErrorCode PlanBlockRecords(CEditorInstance* instance, const CTextBlock* block, uint32_t options,
+                                         const uint32_t* byte_offsets, BlockWriteCache* cache,
+                                         uint32_t* record_length);
+[[nodiscard]] ErrorCode WritePlannedBlockRecords(BlockWriteCache* cache, uint32_t options, uint8_t* out,
+                                                 uint32_t record_length);
+
 }  // namespace qd

@@ -48,6 +48,9 @@ bool AllowedChar(uint16_t c) {
 using UnitVector = uint16_t __attribute__((vector_size(32)));
 using LaneWords = uint64_t __attribute__((vector_size(32)));
 constexpr uint32_t kStretchUnits = 64;
+// How far ahead of the copy its source is asked for: the document's text is read once, from
+// memory or a distant cache, and a block's text is too short for the hardware to ramp up.
+constexpr size_t kCopyAhead = 2048;
 
 // The image holds text at any even address. GCC loads a vector type whose alignment is lowered
 // to 2 straight from the image, where a byte copy goes through the stack and stalls every
@@ -156,10 +159,15 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CopyWideStretches(uin
                                                                              uint32_t* placeholders) {
   UnitVector mark_lanes{};
   UnitVector placeholder_lanes{};
+  const size_t last_ahead = size_t{stretches} * kStretchUnits * 2;
   uint32_t s = 0;
   for (; s < stretches; ++s) {
     const size_t offset = size_t{s} * kStretchUnits * 2;
     UnitVector v[4];
+    if (offset + kCopyAhead < last_ahead) {
+      __builtin_prefetch(from + offset + kCopyAhead);
+      __builtin_prefetch(from + offset + kCopyAhead + 64);
+    }
     LoadStretch(from + offset, v);
     if (HoldsControl(v) && !CountControls(v, &mark_lanes, &placeholder_lanes)) break;
     StoreStretch(to + offset, v);
@@ -214,8 +222,10 @@ uint16_t CharAt(const PieceContext& c, uint32_t position) {
 Fault CheckRuns(const PieceContext& c) {
   const PieceFormatHead& h = c.blocks->head;
   const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->runs} + uint64_t{i} * sizeof(RunRecord); };
+  // Each record is read once: the one after a run is the next run.
+  RunRecord next = h.runs > 0 ? Item<RunRecord>(c, c.blocks->runs, 0) : RunRecord{};
   for (uint32_t i = 0; i < h.runs; ++i) {
-    const auto r = Item<RunRecord>(c, c.blocks->runs, i);
+    const RunRecord r = next;
     if (!InText(Pos(r.start, c.length), c.length)) return At(kRunStart, offset(i));
     if (r.length > c.length) return At(kRunLength, offset(i));
     if (r.font_index < 1 || r.font_index > h.fonts) return At(kRunFont, offset(i));
@@ -223,7 +233,7 @@ Fault CheckRuns(const PieceContext& c) {
       if (Pos(r.start, c.length) + r.length != c.length + 1) return At(kRunEnd, offset(i));
       continue;
     }
-    const auto next = Item<RunRecord>(c, c.blocks->runs, i + 1);
+    next = Item<RunRecord>(c, c.blocks->runs, i + 1);
     if (Pos(r.start, c.length) + r.length != Pos(next.start, c.length)) return At(kRunContiguity, offset(i + 1));
     if (r.length == 0 && next.length == 0) return At(kRunsBothEmpty, offset(i + 1));
     if (Pos(next.start, c.length) < Pos(r.start, c.length)) return At(kRunOrder, offset(i + 1));
@@ -236,8 +246,9 @@ Fault CheckParagraphs(const PieceContext& c) {
   const PieceFormatHead& h = c.blocks->head;
   const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->paragraphs} + uint64_t{i} * sizeof(ParagraphRecord); };
   if (h.paragraphs != c.marks + 1) return At(kParagraphCount, c.blocks->paragraphs);
+  ParagraphRecord next = h.paragraphs > 0 ? Item<ParagraphRecord>(c, c.blocks->paragraphs, 0) : ParagraphRecord{};
   for (uint32_t i = 0; i < h.paragraphs; ++i) {
-    const auto p = Item<ParagraphRecord>(c, c.blocks->paragraphs, i);
+    const ParagraphRecord p = next;
     const uint32_t start = Pos(p.start, c.length);
     const uint32_t end = Pos(p.end, c.length);
     if (!InText(start, c.length)) return At(kParagraphStart, offset(i));
@@ -248,7 +259,7 @@ Fault CheckParagraphs(const PieceContext& c) {
       continue;
     }
     if (CharAt(c, end) != 10) return At(kParagraphMark, offset(i));
-    const auto next = Item<ParagraphRecord>(c, c.blocks->paragraphs, i + 1);
+    next = Item<ParagraphRecord>(c, c.blocks->paragraphs, i + 1);
     if (Pos(next.start, c.length) != end + 1) return At(kParagraphContinuity, offset(i + 1));
   }
   return {};

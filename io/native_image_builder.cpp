@@ -1,6 +1,7 @@
 // The whole-document native image (see native_image_builder.h).
 #include "io/native_image_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,14 @@ ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector
   return kOk;
 }
 
+// One more piece in the header of the locked image.
+void CountNativePiece(uint8_t* image) {
+  NativeHeader header;
+  std::memcpy(&header, image, sizeof(header));
+  ++header.piece_count;
+  std::memcpy(image, &header, sizeof(header));
+}
+
 ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
                       std::vector<char>* narrow, std::vector<uint32_t>* offsets, BlockWriteCache* cache,
                       NativeImage* image, PieceTextScan* scan) {
@@ -44,45 +53,46 @@ ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t f
   }
   const size_t units = wide ? b.length : narrow->size();
   const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
-  size_t at = 0;
-  // Every byte of the piece head is written here: the text need not be zeroed first.
-  ErrorCode rc = GrowNativeImageToFill(image, 4 + text_bytes + 4, save_error::kImageMemory, &at);
-  if (rc != kOk) return rc;
-  {
-    ImageLock lock(image->handle);
-    if (lock.data() == nullptr) return save_error::kImageLock;
-    uint8_t* out = lock.data() + at;
-    const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
-    std::memcpy(out, &header, sizeof(header));
-    // Counted as it is copied rather than read again by the check.
-    const bool counting = scan != nullptr && scan->complete;
-    PieceTextCounts counts;
-    bool allowed = true;
-    if (wide && counting) {
-      const auto* text = reinterpret_cast<const uint8_t*>(b.chars());
-      allowed = CopyAndScanWideText(out + 4, text, static_cast<uint16_t>(units), &counts);
-    } else if (wide) {
-      std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
-    } else if (!narrow->empty()) {
-      std::memcpy(out + 4, narrow->data(), narrow->size());
-    }
-    std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, (wide ? 2 : 1) + 4);  // terminator, record length
-    if (counting && !wide) allowed = ScanPieceText(out + 4, static_cast<uint16_t>(units), 1, &counts);
-    if (counting && allowed) scan->pieces.push_back(counts);
-    else if (counting) scan->complete = false;
-  }
+  const uint32_t record_options = options | (wide ? 0u : save_option::kOlderNative);
+  // The record is planned first, so that the whole piece is grown and locked once.
   uint32_t record = 0;
-  rc = WriteBlockRecords(instance, &b, 1, b.length, options | (wide ? 0u : save_option::kOlderNative), image, &record,
-                         !wide && !offsets->empty() ? offsets->data() : nullptr, cache);
+  ErrorCode rc = PlanBlockRecords(instance, &b, record_options, !wide && !offsets->empty() ? offsets->data() : nullptr,
+                                  cache, &record);
   if (rc != kOk) return rc;
-  rc = FinishNativePiece(image, at + 4 + text_bytes, record);
-  if (rc != kOk || scan == nullptr) return rc;
-  // Checked here, while the piece is in the cache, rather than read again by the image's check.
+  size_t at = 0;
+  // Every byte of the piece is written here: the text need not be zeroed first.
+  rc = GrowNativeImageToFill(image, 4 + text_bytes + 4 + size_t{record}, save_error::kImageMemory, &at);
+  if (rc != kOk) return rc;
   ImageLock lock(image->handle);
   if (lock.data() == nullptr) return save_error::kImageLock;
+  uint8_t* out = lock.data() + at;
+  const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
+  std::memcpy(out, &header, sizeof(header));
+  // Counted as it is copied rather than read again by the check.
+  const bool counting = scan != nullptr && scan->complete;
+  PieceTextCounts counts;
+  bool allowed = true;
+  if (wide && counting) {
+    const auto* text = reinterpret_cast<const uint8_t*>(b.chars());
+    allowed = CopyAndScanWideText(out + 4, text, static_cast<uint16_t>(units), &counts);
+  } else if (wide) {
+    std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
+  } else if (!narrow->empty()) {
+    std::memcpy(out + 4, narrow->data(), narrow->size());
+  }
+  std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, wide ? 2 : 1);  // the terminator
+  std::memcpy(out + 4 + text_bytes, &record, sizeof(record));
+  if (counting && !wide) allowed = ScanPieceText(out + 4, static_cast<uint16_t>(units), 1, &counts);
+  if (counting && allowed) scan->pieces.push_back(counts);
+  else if (counting) scan->complete = false;
+  rc = WritePlannedBlockRecords(cache, record_options, out + 4 + text_bytes + 4, record);
+  if (rc != kOk) return rc;
+  CountNativePiece(lock.data());
+  if (scan == nullptr) return kOk;
+  // Checked here, while the piece is in the cache, rather than read again by the image's check.
   uint16_t version = 0;
   std::memcpy(&version, lock.data(), sizeof(version));
-  CheckWrittenPiece(version, lock.data() + at, image->size - at, scan);
+  CheckWrittenPiece(version, out, image->size - at, scan);
   return kOk;
 }
 
@@ -93,10 +103,13 @@ void Prefetch(const void* data, size_t bytes) {
   for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
 }
 
+// The copy asks for the rest of the text as it goes (see CopyAndScanWideText).
+constexpr size_t kTextStart = 2048;
+
 void PrefetchBlock(const CTextBlock& b) {
   Prefetch(b.runs.data(), size_t{b.run_count()} * sizeof(CharRun));
   Prefetch(b.paragraphs.data(), size_t{b.paragraph_count()} * sizeof(ParagraphEntry));
-  Prefetch(b.chars(), (size_t{b.length} + 1) * sizeof(WCHAR));
+  Prefetch(b.chars(), std::min((size_t{b.length} + 1) * sizeof(WCHAR), kTextStart));
 }
 
 void NumberStyleSheet(const CEditorInstance* instance) {
@@ -145,10 +158,7 @@ ErrorCode FinishNativePiece(NativeImage* image, size_t record_length_at, uint32_
   ImageLock lock(image->handle);
   if (lock.data() == nullptr) return save_error::kImageLock;
   std::memcpy(lock.data() + record_length_at, &record_length, sizeof(record_length));
-  NativeHeader header;
-  std::memcpy(&header, lock.data(), sizeof(header));
-  ++header.piece_count;
-  std::memcpy(lock.data(), &header, sizeof(header));
+  CountNativePiece(lock.data());
   return kOk;
 }
 

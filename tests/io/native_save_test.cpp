@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -335,6 +336,73 @@ TEST_F(NativeSave, EightBitSelectionImageCountsBytes) {
   GlobalFree(block);
   QdTestSetAnsiCodePage(0);
   EXPECT_EQ(Text(editor_), u"\u672Cab");
+}
+
+TEST_F(NativeSave, PiecesWrittenInOneStretchAreThePlainPieces) {
+  // A save plans each block's record, then writes the piece's text and record into one
+  // stretch of the image; the plain road copies the text and appends WriteBlockRecords' record.
+  // A seeded document of several blocks, with coloured runs, gives the same bytes both ways.
+  using BuildProc = HGLOBAL (*)(HWND, UINT, DWORD, BOOL, DWORD*);
+  const auto build = Export<BuildProc>("QDTestBuildNativePieces");
+  ASSERT_NE(build, nullptr);
+  struct Case {
+    const char* name;
+    UINT format;
+    DWORD options;
+    UINT code_page;
+  };
+  const Case cases[] = {
+      {"wide", 10, 0, 0},
+      {"wide with section pieces", 10, 0x100, 0},
+      {"8-bit", 5, 0, 0},
+      {"8-bit with double-byte characters", 5, 0, 932},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QdTestSetAnsiCodePage(c.code_page);
+    uint32_t seed = 20240611;
+    const auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    std::u16string text;
+    while (text.size() < 40000) {
+      const uint32_t words = 1 + next(60);
+      for (uint32_t w = 0; w < words; ++w) {
+        const uint32_t letters = 1 + next(9);
+        for (uint32_t k = 0; k < letters; ++k) {
+          text += c.code_page == 932 && next(40) == 0 ? u'\u65E5' : static_cast<char16_t>(u'a' + next(26));
+        }
+        text += next(12) == 0 ? u'\t' : u' ';
+      }
+      text += u'\n';
+    }
+    SetText(text.c_str());
+    for (int k = 0; k < 60; ++k) {
+      const auto from = static_cast<INT>(next(static_cast<uint32_t>(text.size())));
+      Select(from, from + 1 + static_cast<INT>(next(300)));
+      Send(QDM_SETCHARCOLORS, 0, 0x10000u * next(256) + next(256));
+    }
+    size_t blocks = 0;
+    WithInstance(editor_, [&blocks](qd::CEditorInstance* instance) {
+      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) ++blocks;
+    });
+    EXPECT_GE(blocks, 3u) << "several pieces";
+    DWORD error = 0;
+    HGLOBAL stretch = build(editor_, c.format, c.options, FALSE, &error);
+    ASSERT_NE(stretch, nullptr) << "error " << error;
+    HGLOBAL plain = build(editor_, c.format, c.options, TRUE, &error);
+    ASSERT_NE(plain, nullptr) << "error " << error;
+    const Image a = CopyBlock(stretch);
+    const Image b = CopyBlock(plain);
+    GlobalFree(stretch);
+    GlobalFree(plain);
+    QdTestSetAnsiCodePage(0);
+    EXPECT_EQ(a.U16(2), blocks) << "one piece a block";
+    ASSERT_EQ(a.bytes.size(), b.bytes.size());
+    const auto differ = std::mismatch(a.bytes.begin(), a.bytes.end(), b.bytes.begin());
+    EXPECT_TRUE(differ.first == a.bytes.end()) << "first difference at " << (differ.first - a.bytes.begin());
+  }
 }
 
 TEST_F(NativeSave, FailedAllocationLeavesNothing) {
