@@ -24,18 +24,7 @@ ErrorCode AddLinesForNewParagraphs(CTextBlock* block, int32_t k) {
     moved.paragraph = static_cast<uint16_t>(moved.paragraph + k);
     if (moved.row_reference >= static_cast<int32_t>(last) + 1) moved.row_reference += k;
   }
-  // As an edit makes a new paragraph's line: where the model stands, not laid out.
-  LineEntry line = MakeFreshLine();
-  line.page = model.page;
-  line.page_in_section = model.page_in_section;
-  line.column = model.column;
-  line.top = model.top;
-  line.first_char = model.first_char;
-  line.flags = kLineNotLaidOut;
-  for (uint32_t n = 0; n < added; ++n) {
-    line.paragraph = static_cast<uint16_t>(2 + n);
-    lines[last + n] = line;
-  }
+  for (uint32_t n = 0; n < added; ++n) lines[last + n] = MakeLineLike(model, static_cast<uint16_t>(2 + n));
   block->line_count += k;
   return kOk;
 }

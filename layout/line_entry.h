@@ -117,4 +117,17 @@ inline LineEntry MakeFreshLine() {
   return line;
 }
 
+// A new paragraph's line as an edit makes it: where the model line stands, not laid out.
+inline LineEntry MakeLineLike(const LineEntry& model, uint16_t paragraph) {
+  LineEntry line = MakeFreshLine();
+  line.page = model.page;
+  line.page_in_section = model.page_in_section;
+  line.column = model.column;
+  line.top = model.top;
+  line.first_char = model.first_char;
+  line.paragraph = paragraph;
+  line.flags = kLineNotLaidOut;
+  return line;
+}
+
 }  // namespace qd

@@ -9,18 +9,6 @@ namespace {
 
 namespace err = store_errors;
 
-LineEntry NewLineLike(const LineEntry& model, uint16_t paragraph) {
-  LineEntry line = MakeFreshLine();
-  line.page = model.page;
-  line.page_in_section = model.page_in_section;
-  line.column = model.column;
-  line.top = model.top;
-  line.first_char = model.first_char;
-  line.paragraph = paragraph;
-  line.flags = kLineNotLaidOut;
-  return line;
-}
-
 // The 1-based last line of paragraph p; 0 when p has none.
 int32_t LastLineOfParagraph(const CTextBlock* block, uint16_t p) {
   int32_t last = 0;
@@ -44,7 +32,7 @@ ErrorCode InsertLineEntries(CTextBlock* block, uint16_t p, int32_t i, int32_t k)
   if (p == 0) {
     const LineEntry model = block->lines[static_cast<uint32_t>(i - 1)];
     if (!block->lines.InsertZeroed(static_cast<uint32_t>(i - 1), static_cast<uint32_t>(k))) return err::kLineGrow;
-    for (int32_t n = 0; n < k; ++n) block->lines[static_cast<uint32_t>(i - 1 + n)] = NewLineLike(model, model.paragraph);
+    for (int32_t n = 0; n < k; ++n) block->lines[static_cast<uint32_t>(i - 1 + n)] = MakeLineLike(model, model.paragraph);
     block->line_count += k;
     MoveRowReferences(block, i - 1 + k, i, k);
     return kOk;
@@ -68,7 +56,7 @@ ErrorCode InsertLineEntries(CTextBlock* block, uint16_t p, int32_t i, int32_t k)
     block->lines[static_cast<uint32_t>(last - 1)].paragraph = static_cast<uint16_t>(next_paragraph++);
   }
   for (int32_t n = 0; n < added; ++n) {
-    block->lines[static_cast<uint32_t>(last + n)] = NewLineLike(model, static_cast<uint16_t>(next_paragraph++));
+    block->lines[static_cast<uint32_t>(last + n)] = MakeLineLike(model, static_cast<uint16_t>(next_paragraph++));
   }
   block->line_count += added;
   MoveRowReferences(block, last + added, last + 1, added);

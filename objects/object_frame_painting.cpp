@@ -8,6 +8,7 @@
 #include "qd34.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/device_mapping.h"
 #include "render/draw_fills.h"
 #include "render/header_footer_drawing.h"
@@ -21,13 +22,8 @@ constexpr uint32_t kStyleBorder = 0x8;
 constexpr uint32_t kStyleNoGreyOutline = 0x40000;
 constexpr uint32_t kBehaviour2DoubleBorder = 0x80000;
 constexpr uint32_t kColourNone = 0x60000000;
-constexpr uint32_t kColourAutomatic = 0x40000000;
 constexpr uint16_t kFrameOnPrinterFlags = 0x2E;
 constexpr int32_t kOutlineWidth = 15;
-
-COLORREF Resolve(uint32_t colour, int system_index) {
-  return (colour & kColourAutomatic) != 0 ? GetSysColor(system_index) : static_cast<COLORREF>(colour & 0xFFFFFF);
-}
 
 // What the frame's page painting reads of its instance.
 struct FrameLook {
@@ -108,7 +104,7 @@ void PaintTextFrameToTarget(HWND frame, const ObjectPage& page, CEditorInstance*
   if (!ReadLook(frame, &look)) return;
   const OutputDevice* mapping = owner->output_device;
   if ((look.style & kStyleOwnBackground) != 0 && look.background != kColourNone && transparency < 255) {
-    const COLORREF fill = Resolve(look.background, COLOR_WINDOW);
+    const COLORREF fill = ResolveAutomaticColour(look.background, COLOR_WINDOW);
     if (transparency <= 0) {
       Draw_FillRect(page.out, nullptr, fill, device, page.target);
     } else {
@@ -118,7 +114,7 @@ void PaintTextFrameToTarget(HWND frame, const ObjectPage& page, CEditorInstance*
   const bool bordered = (look.style & kStyleBorder) != 0 && look.border > 0;
   const bool doubled = bordered && (look.behaviour2 & kBehaviour2DoubleBorder) != 0;
   if (bordered) {
-    const COLORREF colour = Resolve(look.border_colour, COLOR_WINDOWTEXT);
+    const COLORREF colour = ResolveAutomaticColour(look.border_colour, COLOR_WINDOWTEXT);
     const int32_t w = MapWidthToDevice(mapping, look.border);
     Draw_Frame(page.out, nullptr, colour, device, w, page.target);
     if (doubled) {

@@ -15,16 +15,12 @@
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/device_mapping.h"
 
 namespace qd {
 namespace {
 
-constexpr uint32_t kColourAutomatic = 0x40000000;
-
-COLORREF Resolve(uint32_t colour, int system_index) {
-  return (colour & kColourAutomatic) != 0 ? GetSysColor(system_index) : static_cast<COLORREF>(colour & 0xFFFFFF);
-}
 
 struct PopupLook {
   COLORREF fill = 0;
@@ -36,8 +32,8 @@ struct PopupLook {
 bool ReadLook(HWND popup, PopupLook* look) {
   LockedInstance locked(popup);
   if (!locked) return false;
-  look->fill = Resolve(locked->background_color, COLOR_WINDOW);
-  look->line = Resolve(locked->border_color, COLOR_WINDOWTEXT);
+  look->fill = ResolveAutomaticColour(locked->background_color, COLOR_WINDOW);
+  look->line = ResolveAutomaticColour(locked->border_color, COLOR_WINDOWTEXT);
   look->border = locked->border_width;
   look->margin_left = locked->frame_margins[0];
   look->margin_top = locked->frame_margins[1];

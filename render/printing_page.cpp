@@ -15,6 +15,7 @@
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
 #include "qdwin/user.h"
+#include "render/control_background.h"
 #include "render/draw_fills.h"
 #include "render/footnote_area_drawing.h"
 #include "render/printing.h"
@@ -69,10 +70,6 @@ void Outline(HDC dc, const RECT& rect, int width, COLORREF colour) {
   DeleteObject(pen);
 }
 
-COLORREF Resolve(uint32_t colour, int system_index) {
-  return (colour & kColourAutomatic) != 0 ? GetSysColor(system_index) : static_cast<COLORREF>(colour & 0xFFFFFF);
-}
-
 bool HasRoundedBorder(const CEditorInstance* instance) { return (instance->state_bits & kStateRoundedBorder) != 0; }
 
 void PaintBackground(HDC dc, const RECT& rect, const CEditorInstance* instance, uint32_t flags, int transparency) {
@@ -83,7 +80,7 @@ void PaintBackground(HDC dc, const RECT& rect, const CEditorInstance* instance, 
   if (transparency >= 255) return;
   RECT area = rect;
   if (HasRoundedBorder(instance)) InflateRect(&area, -instance->border_width, -instance->border_width);
-  const COLORREF fill = Resolve(colour, COLOR_WINDOW);
+  const COLORREF fill = ResolveAutomaticColour(colour, COLOR_WINDOW);
   if (transparency <= 0) {
     FillSolidRect(dc, area, fill);
   } else {
@@ -95,10 +92,10 @@ void PaintWindowFrame(HDC dc, const RECT& rect, const CEditorInstance* instance,
   const int w = instance->border_width;
   if (HasRoundedBorder(instance)) {
     // The DC is in twips already: the frame's pen is not scaled again.
-    DrawRoundedFrame(dc, rect, w, Resolve(instance->background_color, COLOR_WINDOW),
-                     Resolve(instance->border_color, COLOR_WINDOWTEXT), 100);
+    DrawRoundedFrame(dc, rect, w, ResolveAutomaticColour(instance->background_color, COLOR_WINDOW),
+                     ResolveAutomaticColour(instance->border_color, COLOR_WINDOWTEXT), 100);
   } else if ((instance->style_options & kStyleFramed) != 0 && w > 0) {
-    const COLORREF colour = Resolve(instance->border_color, COLOR_WINDOWTEXT);
+    const COLORREF colour = ResolveAutomaticColour(instance->border_color, COLOR_WINDOWTEXT);
     Outline(dc, rect, w, colour);
     if ((instance->behaviour_options2 & kBehaviour2DoubleFrame) != 0) {
       const RECT inner{rect.left + 2 * w, rect.top + 2 * w, rect.right - 2 * w, rect.bottom - 2 * w};

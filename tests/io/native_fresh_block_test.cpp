@@ -14,6 +14,7 @@
 #include "core/process_tables.h"
 #include "format/section_format.h"
 #include "io/native_reader.h"
+#include "io/record_bytes.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
 #include "store/section_format_table.h"
@@ -23,23 +24,7 @@
 namespace qd {
 namespace {
 
-struct Bytes {
-  std::vector<uint8_t> data;
-  Bytes& U8(uint32_t v) {
-    data.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  Bytes& U16(uint32_t v) { return U8(v & 0xFF).U8(v >> 8 & 0xFF); }
-  Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  Bytes& Zero(size_t n) {
-    data.insert(data.end(), n, 0);
-    return *this;
-  }
-  Bytes& Append(const Bytes& b) {
-    data.insert(data.end(), b.data.begin(), b.data.end());
-    return *this;
-  }
-};
+using qdtest::Bytes;
 
 // One random piece of a version-1800 image: text with marks, runs in a few fonts and colours
 // (neighbours often equal, so that runs merge), paragraphs in a few formats, now and then run
