@@ -292,8 +292,13 @@ int RouteHostMouseMessage(HWND window, UINT message, WPARAM wparam, POINT point,
   HWND capture = g_capture_window;
   if (capture && IsWindow(capture)) {
     target = capture;
+    // The auto-scroll step follows the pointer in the client pixels of the editor it scrolls.
+    if (message == WM_MOUSEMOVE && RunningEditTimer() == kTimerObjectScroll) {
+      POINT at = point;
+      MapWindowPoints(window, EditTimerWindow(), &at, 1);
+      RememberEditTimerPoint(at);
+    }
     MapWindowPoints(window, capture, &point, 1);
-    if (message == WM_MOUSEMOVE && RunningEditTimer() == kTimerObjectScroll) RememberEditTimerPoint(point);
   } else {
     POINT screen = point;
     ClientToScreen(window, &screen);

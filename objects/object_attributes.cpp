@@ -359,7 +359,8 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
 
   // New picture data; a failed load keeps what was stored and ends the changes there.
   ErrorCode load_error = kOk;
-  if ((kind == kKindImage || kind == kKindSignature) && HasNewImageData(rq)) {
+  const bool new_picture = (kind == kKindImage || kind == kKindSignature) && HasNewImageData(rq);
+  if (new_picture) {
     bool resized = false;
     load_error = LoadNewImageData(dc, instance, id, rq, &resized);
     e = Objects()->Find(id);
@@ -367,6 +368,18 @@ uint32_t SetObjectAttributes(HWND owner, HDC dc, CEditorInstance* instance, uint
     sized |= resized;
     changed |= resized;
     redraw_in_parent |= resized;
+  }
+
+  // Back to the placeholder; a picture given with the same request wins over the bit, which
+  // a request read back from a placeholder field still carries.
+  if (kind == kKindSignature && !new_picture && (rq.object_bits & 1) != 0) {
+    bool resized = false;
+    if (RestoreSignaturePlaceholder(instance, id, &resized)) {
+      e = Objects()->Find(id);
+      if (e == nullptr) return 1;
+      sized |= resized;
+      changed = redraw_in_parent = true;
+    }
   }
 
   if (load_error == kOk) {

@@ -2,10 +2,12 @@
 #include "objects/object_image_data.h"
 
 #include "core/editor_instance.h"
+#include "layout/formatting_ic_cache.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
 #include "objects/image_module.h"
 #include "objects/object_list.h"
+#include "objects/object_picture.h"
 #include "objects/object_record.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
@@ -92,6 +94,30 @@ ErrorCode LoadNewImageData(HDC dc, const CEditorInstance* instance, uint16_t id,
   NoteObjectGeometryChanged(id);
   InvalidateRect(r.window, nullptr, TRUE);
   return kOk;
+}
+
+bool RestoreSignaturePlaceholder(const CEditorInstance* instance, uint16_t id, bool* sized) {
+  *sized = false;
+  ObjectRecord r{};
+  if (GetObjectEntry(id, &r) == 0 || r.window == nullptr || GetObjectKind(r) != kKindSignature ||
+      (r.object_bits & 1) != 0) {
+    return false;
+  }
+  ObjectRecord now = r;
+  now.width = ScaledWidth(r);
+  now.height = ScaledHeight(r);
+  now.horizontal_scale = now.vertical_scale = 100;
+  now.object_bits = static_cast<int16_t>(now.object_bits | 1);
+  HDC ic = GetFormattingIC(instance);
+  const LRESULT answer = LoadSignaturePlaceholder(r.window, ic, now.width, now.height);
+  if (ic != nullptr) (void)ReleaseFormattingIC(ic);
+  if ((answer & 0xFFFF) == 0) return false;
+  *sized = now.width != r.width || now.height != r.height || now.horizontal_scale != r.horizontal_scale ||
+           now.vertical_scale != r.vertical_scale;
+  (void)SetObjectEntry(id, now);
+  if (*sized) NoteObjectGeometryChanged(id);
+  InvalidateRect(r.window, nullptr, TRUE);
+  return true;
 }
 
 }  // namespace qd

@@ -1,6 +1,7 @@
-// New picture data for an image or signature field whose attributes are set: the image
-// window loads it and the object takes the new picture's size, either keeping its scales (the
-// window follows the picture) or, on request, keeping its shown size (the scales follow).
+// The picture of an image or signature field whose attributes are set. New picture data: the
+// image window loads it and the object takes the new picture's size, either keeping its scales
+// (the window follows the picture) or, on request, keeping its shown size (the scales follow).
+// A signature field asked for its placeholder: the picture gives way to the grey placeholder.
 #pragma once
 
 #include "core/errors.h"
@@ -21,5 +22,9 @@ bool HasNewImageData(const ObjectInsertRequest& request);
 // leaves the entry as it was and answers the module's error.
 [[nodiscard]] ErrorCode LoadNewImageData(HDC dc, const CEditorInstance* instance, uint16_t id,
                                          const ObjectInsertRequest& request, bool* sized);
+// A signature field that shows a picture shows its placeholder again, at the size it shows
+// the picture; the scales become 100 and object bit 0 is set. False when the object shows no
+// picture or the placeholder cannot be drawn (nothing changed); *sized as above.
+bool RestoreSignaturePlaceholder(const CEditorInstance* instance, uint16_t id, bool* sized);
 
 }  // namespace qd

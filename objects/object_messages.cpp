@@ -25,6 +25,7 @@
 #include "objects/object_lifetime.h"
 #include "objects/object_list.h"
 #include "objects/object_move_size.h"
+#include "objects/object_tracking.h"
 #include "objects/object_watcher.h"
 #include "objects/ole_module.h"
 #include "objects/selected_object.h"
@@ -290,8 +291,8 @@ LRESULT HandleObjectWindowCommand(HWND window, CEditorInstance* instance, HWND o
     case 0x901: EndObjectSelection(window, instance, nullptr); return 0;
     case QDON_CAPTUREMOUSE: SetObjectCaptureWindow(object); return 0;
     case QDON_RELEASEMOUSE: ReleaseObjectCaptureWindow(object); return 0;
-    case QDON_TRACKSTART: instance->object_tracking = true; return 0;
-    case QDON_TRACKEND: instance->object_tracking = false; return 0;
+    case QDON_TRACKSTART: BeginObjectTracking(window, instance); return 0;
+    case QDON_TRACKEND: EndObjectTracking(window, instance); return 0;
     case QDON_CLICKED:
       if (r.state & kObjectPending) return 0;
       if (GetObjectKind(r) == kKindImage) QueueNotification(instance, QDN_IMAGECLICKED, 0, 1);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "objects/image_module.h"
 #include "objects/object_anchor.h"
 #include "objects_fixture.h"
 
@@ -380,6 +381,92 @@ TEST_F(ObjectAttributesTest, PictureDataIsForImagesOnly) {
   r.data = const_cast<char16_t*>(path.c_str());
   EXPECT_EQ(Set(id, r), 1);
   EXPECT_EQ(+Get(id).width, 900);
+}
+
+// Object bit 0 asks a signature field that shows a picture for its placeholder: drawn at the
+// size the picture shows, scales back to 100; afterwards the field is sized by its extent.
+TEST_F(ObjectAttributesTest, ASignatureFieldGoesBackToItsPlaceholder) {
+  const std::u16string picture = Wide(WritePng("signature_picture.png", 96, 48));
+  ObjectInsertRequest insert = Request(1, 600, 600, 0, 0);
+  insert.data = const_cast<char16_t*>(picture.c_str());
+  const auto id = static_cast<uint16_t>(Insert(QDOBJ_SIGNATURE, insert));
+  ASSERT_NE(id, 0);
+  auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+  ASSERT_EQ(Get(id).object_bits & 1, 0) << "a picture, no placeholder";
+  ObjectInsertRequest half = Keep();
+  half.horizontal_scale = half.vertical_scale = 50;
+  ASSERT_EQ(Set(id, half), 2);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  Log() = qdtest::HostLog{};
+
+  ObjectInsertRequest back = Keep();
+  back.object_bits = 1;
+  EXPECT_EQ(Set(id, back), 2);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  const ObjectInsertRequest now = Get(id);
+  EXPECT_EQ(now.object_bits & 1, 1);
+  EXPECT_EQ(+now.width, 720) << "the shown size";
+  EXPECT_EQ(+now.height, 360);
+  EXPECT_EQ(+now.horizontal_scale, 100);
+  EXPECT_EQ(+now.vertical_scale, 100);
+  EXPECT_EQ(SendMessageW(window, qd::kImageGetType, 0, 0), 7) << "the placeholder's metafile";
+  RECT w{};
+  GetWindowRect(window, &w);
+  EXPECT_EQ(w.right - w.left, 48);
+  EXPECT_EQ(w.bottom - w.top, 24);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTSIZED), 1);
+  EXPECT_EQ(Log().Count(WM_NOTIFY, QDN_OBJECTMOVED), 0);
+
+  // Already the placeholder: nothing to do.
+  Log() = qdtest::HostLog{};
+  EXPECT_EQ(Set(id, back), 1);
+  SendMessageW(editor_, WM_NULL, 0, 0);
+  EXPECT_EQ(Notices(), 0);
+  // A placeholder takes a new size as its extent.
+  ObjectInsertRequest bigger = Keep();
+  bigger.width = 2000;
+  bigger.height = 1000;
+  EXPECT_EQ(Set(id, bigger), 2);
+  EXPECT_EQ(+Get(id).width, 2000);
+  EXPECT_EQ(+Get(id).horizontal_scale, 100);
+}
+
+// What the bit leaves alone: an image; a field whose request brings a picture with it (a
+// request read back from the placeholder still carries the bit); a picture field's own
+// attributes set back, which do not carry it.
+TEST_F(ObjectAttributesTest, ThePlaceholderBitLeavesPicturesItDoesNotAskFor) {
+  const std::u16string picture = Wide(WritePng("signature_kept.png", 96, 48));
+  const std::u16string other = Wide(WritePng("signature_other.png", 48, 48));
+  struct Case {
+    const char* what;
+    uintptr_t kind;
+    bool inserted_with_picture;
+    bool read_back;  // the request starts from the object's own attributes, else keep-values
+    bool bit;        // object bit 0 added to the request
+    bool new_picture;
+    LRESULT answer;
+    int32_t width;  // 96 x 48 pixels: 1440, the other picture 720
+  };
+  for (const Case& c : {Case{"image", QDOBJ_IMAGE, true, false, true, false, 1, 1440},
+                        Case{"picture field read back", QDOBJ_SIGNATURE, true, true, false, false, 1, 1440},
+                        Case{"picture field, new picture", QDOBJ_SIGNATURE, true, false, true, true, 2, 720},
+                        Case{"placeholder read back, new picture", QDOBJ_SIGNATURE, false, true, false, true, 2, 720}}) {
+    SCOPED_TRACE(c.what);
+    ObjectInsertRequest insert = Request(1, 600, 600, c.inserted_with_picture ? 0 : 1440, c.inserted_with_picture ? 0 : 720);
+    if (c.inserted_with_picture) insert.data = const_cast<char16_t*>(picture.c_str());
+    const auto id = static_cast<uint16_t>(Insert(c.kind, insert));
+    ASSERT_NE(id, 0);
+    ObjectInsertRequest r = c.read_back ? Get(id) : Keep();
+    if (c.bit) r.object_bits |= 1;
+    if (c.new_picture) r.data = const_cast<char16_t*>(other.c_str());
+    EXPECT_EQ(Set(id, r), c.answer);
+    const ObjectInsertRequest now = Get(id);
+    EXPECT_EQ(+now.width, c.width);
+    EXPECT_EQ(now.object_bits & 1, 0);
+    auto window = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+    EXPECT_EQ(SendMessageW(window, qd::kImageGetType, 0, 0), 1) << "a PNG picture";
+    Send(QDM_DELETEOBJECT, id);
+  }
 }
 
 }  // namespace
