@@ -3,15 +3,20 @@
 #include <cstdlib>
 
 #include "core/editor_instance.h"
+#include "format/char_format_ops.h"
 #include "layout/layout_bits.h"
 #include "layout/layout_pass.h"
 #include "layout/line_entry.h"
 #include "objects/object_anchor.h"
 #include "objects/object_anchor_edit.h"
+#include "objects/object_list.h"
 #include "qdsvggen.h"
 #include "qdwin/gdi.h"
 #include "render/device_mapping.h"
+#include "render/draw_text.h"
+#include "render/line_paint_context.h"
 #include "store/block_tops.h"
+#include "store/font_table.h"
 #include "store/text_block.h"
 #include "tables/row_extent.h"
 
@@ -42,14 +47,23 @@ int32_t AnchorWidth() {
   return size.cx;
 }
 
-// The mark's baseline start in scroll-relative twips; false when the anchor line is unknown.
-bool MarkPlace(const CEditorInstance* instance, uint16_t id, POINT* at) {
+// The block and 1-based line that hold the object's paragraph anchor; 0 when unknown.
+int32_t AnchorLine(const CEditorInstance* instance, uint16_t id, const CTextBlock** block_out) {
   uint16_t position = 0;
   uint16_t kind = 0;
   const CTextBlock* block = FindObjectAnchorBlock(instance, id, &position, &kind);
-  if (block == nullptr || kind != kAnchorToParagraph || position < 1 || block->line_count < 1) return false;
+  if (block == nullptr || kind != kAnchorToParagraph || position < 1 || block->line_count < 1) return 0;
   const int32_t index = LineHolding(block, position - 1, block->line_count);
-  if (index < 1 || index > block->line_count) return false;
+  if (index < 1 || index > block->line_count) return 0;
+  *block_out = block;
+  return index;
+}
+
+// The mark's baseline start in scroll-relative twips; false when the anchor line is unknown.
+bool MarkPlace(const CEditorInstance* instance, uint16_t id, POINT* at) {
+  const CTextBlock* block = nullptr;
+  const int32_t index = AnchorLine(instance, id, &block);
+  if (index == 0) return false;
   const LineEntry& line = block->Line(static_cast<uint32_t>(index));
   const int32_t baseline = BlockTop(instance, block) + line.top + line.text_top + line.ascent - instance->scroll_y;
   // Beside the line's start: left of it, or right of its end for right-to-left lines.
@@ -104,6 +118,33 @@ void DrawAnchorMarkOnPage(const ObjectPage& page, CEditorInstance* instance, uin
   ExtTextOutW(dc, baseline.x, baseline.y, 0, nullptr, &kAnchor, 1, nullptr);
   RestoreDC(dc, saved);
   DeleteObject(font);
+}
+
+void PaintAnchorMarkOnLine(const LinePaintContext& context) {
+  const CEditorInstance* instance = context.instance;
+  if ((instance->style_options & layout_bits::kStyleShowControls) == 0) return;
+  const uint16_t id = GetObjectIdFromWindow(instance->selected_object_window);
+  ObjectRecord r{};
+  if (id == 0 || GetObjectEntry(id, &r) == 0 || !IsParagraphAnchored(r)) return;
+  const CTextBlock* block = nullptr;
+  const int32_t index = AnchorLine(instance, id, &block);
+  if (index == 0 || block != context.block || static_cast<uint32_t>(index) != context.line->line_index) return;
+  const int16_t font = InternFontByName(-kAnchorHeight, FW_NORMAL, kAnchorFace);
+  if (font == 0) return;
+  const LineFormatRecord& line = *context.line;
+  const bool right_to_left = (line.flags & kLineRightToLeft) != 0;
+  TextRun run{};
+  run.measuring_dc = context.measuring_dc;
+  run.x = right_to_left ? line.text_start + line.text_width + kAnchorGap : line.text_start - kAnchorGap;
+  run.y = context.Y(line.text_top) + line.ascent;
+  run.text = &kAnchor;
+  run.count = 1;
+  run.colour = 0x000000;
+  run.alignment = (right_to_left ? TA_LEFT : TA_RIGHT) | TA_BASELINE;
+  run.font_id = font;
+  run.size_percent = 100;
+  (void)Draw_TextRun(context.out, context.device, run, context.target);
+  if (CFontTable* table = ProcessFontTable()) (void)table->TryRelease(font, false);
 }
 
 }  // namespace qd

@@ -2,9 +2,11 @@
 
 #include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
+#include "core/instance_access.h"
 #include "format/section_geometry.h"
 #include "layout/twips_mapping.h"
 #include "layout/units.h"
+#include "objects/object_window_view.h"
 #include "qdwin/gdi.h"
 #include "qdwin/kernel.h"
 #include "qdwin/user.h"
@@ -12,6 +14,15 @@
 #include "render/header_footer_page_numbers.h"
 
 namespace qd {
+namespace {
+
+// The host shows the window's object windows where they stand: they follow its page numbers.
+void PlaceHeaderFooterObjectWindows(HWND child) {
+  LockedInstance nested(child);
+  if (nested && nested->object_count != 0) PlaceViewChildWindows(child, nested.get(), nullptr);
+}
+
+}  // namespace
 
 ErrorCode PaintHeaderFooterInPageView(HDC dc, CEditorInstance* instance, const SectionGeometry& g,
                                       bool footer, const RECT& area) {
@@ -23,6 +34,7 @@ ErrorCode PaintHeaderFooterInPageView(HDC dc, CEditorInstance* instance, const S
   const bool hosted = (instance->behaviour_options & kBehaviourHostedDisplay) != 0;
   if (active && static_cast<uint32_t>(g.page_number) == instance->active_header_footer_page && !hosted) return kOk;
   ErrorCode rc = PrepareHeaderFooterForPage(instance, child, g.page_number);
+  if (rc == kOk && hosted) PlaceHeaderFooterObjectWindows(child);
   if (rc == kOk) {
     const int dpi_x = GetEffectiveDpi(dc, instance, LOGPIXELSX);
     const int dpi_y = GetEffectiveDpi(dc, instance, LOGPIXELSY);

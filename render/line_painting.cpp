@@ -10,6 +10,7 @@
 #include "layout/line_entry.h"
 #include "layout/line_measuring.h"
 #include "layout/line_position_map.h"
+#include "objects/anchor_mark.h"
 #include "qdwin/kernel.h"
 #include "render/control_marks.h"
 #include "render/export_markers.h"
@@ -262,6 +263,7 @@ void PaintLine(OutputContext dc, HDC measuring_dc, const LineFormatRecord& line,
   if (context.map) PaintSegments(context, text, &runs, &highlight);
   PaintLineEnd(context, text, &runs, &highlight);
   PaintOverText(context, document);
+  if (instance->selected_object_window != nullptr && target == kDrawScreen) PaintAnchorMarkOnLine(context);
   display.reset();
   const bool borders = (line.flags & kLineFramed) && !(line.cell_flags & kCellLine);
   if (borders && !IsTrailingRecordOfInnerBlock(context)) {

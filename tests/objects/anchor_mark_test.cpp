@@ -1,5 +1,6 @@
-// The anchor mark of the selected paragraph-anchored object on a page drawn as on the screen
-// while formatting marks are shown: one anchor character (U+2693) left of its anchor line.
+// The anchor mark of the selected paragraph-anchored object while formatting marks are shown:
+// one anchor character (U+2693) left of its anchor line, on pages drawn as on the screen and
+// on the screen itself, where selecting and deselecting repaint the line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,8 @@
 
 #include "objects_fixture.h"
 #include "qdwin/gdi.h"
+#include "qdwin/test_gdi.h"
+#include "qdwin/test_user.h"
 
 namespace objects_test {
 namespace {
@@ -124,6 +127,111 @@ TEST_F(AnchorMark, TheMarkSitsLeftOfTheAnchorLinesText) {
   ASSERT_NE(mark, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_LT(mark->reference.x, second->reference.x) << "left of the line's start";
+}
+
+// On the screen: the second paragraph starts 1440 twips (96 pixels) in, leaving room for the
+// mark left of its text.
+class AnchorMarkOnScreen : public AnchorMark {
+ protected:
+  void SetUp() override {
+    AnchorMark::SetUp();
+    Select(0, static_cast<int>(Length()));
+    int indents[5] = {1440, 0, 0x8000, -1, -1};
+    ASSERT_EQ(Send(QDM_SETINDENTS, 0, reinterpret_cast<LPARAM>(indents)), 2);
+    Select(0, 0);
+    // An opaque control fills what it repaints; nothing of an earlier mark shows through.
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      instance->style_options |= 0x1;
+      instance->background_color = 0xFFFFFF;
+    });
+    ShowWindow(parent_, SW_SHOW);
+    ShowWindow(editor_, SW_SHOW);
+    QdTestPump();
+  }
+  // Dark pixels of the editor's client area where the mark goes: left of the second line's
+  // text, above its baseline (96 dpi, nothing scrolled).
+  int InkBesideAnchorLine() {
+    const int baseline = Baseline(2) / 15;
+    int ink = 0;
+    for (int y = baseline - 24; y <= baseline + 2; ++y) {
+      for (int x = 30; x < 96; ++x) {
+        const COLORREF c = QdTestGetPixel(editor_, x, y);
+        ink += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160 ? 1 : 0;
+      }
+    }
+    return ink;
+  }
+  int InkAfterFullRepaint() {
+    InvalidateRect(editor_, nullptr, TRUE);
+    QdTestPump();
+    return InkBesideAnchorLine();
+  }
+  void EndObjectSelection(uint16_t id) {
+    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+    Send(WM_COMMAND, MAKEWPARAM(0, 0x901), reinterpret_cast<LPARAM>(w));
+    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), 0);
+  }
+};
+
+TEST_F(AnchorMarkOnScreen, OnlyTheSelectedParagraphObjectsLineShowsTheMark) {
+  const uint16_t anchored = InsertImage(1, QDOF_PARAGRAPH);
+  const uint16_t placed = InsertImage(0, 0);
+  ASSERT_TRUE(anchored && placed);
+  ShowMarks(true);
+  ASSERT_EQ(InkAfterFullRepaint(), 0) << "nothing selected: the margin is empty";
+  const struct {
+    const char* what;
+    uint16_t select;
+    bool marks;
+    bool mark_shown;
+  } cases[] = {
+      {"anchored to its paragraph, marks shown", anchored, true, true},
+      {"formatting marks hidden", anchored, false, false},
+      {"an object in the text", placed, true, false},
+  };
+  for (const auto& c : cases) {
+    SelectObjectById(c.select);
+    ShowMarks(c.marks);
+    const int ink = InkAfterFullRepaint();
+    EXPECT_EQ(ink > 0, c.mark_shown) << c.what << " (" << ink << " dark pixels)";
+  }
+}
+
+TEST_F(AnchorMarkOnScreen, SelectingAndDeselectingRepaintTheAnchorLine) {
+  const uint16_t anchored = InsertImage(1, QDOF_PARAGRAPH);
+  ASSERT_NE(anchored, 0);
+  ShowMarks(true);
+  ASSERT_EQ(InkAfterFullRepaint(), 0);
+  // Only what the selection invalidated is painted: the mark comes with the anchor line.
+  SelectObjectById(anchored);
+  QdTestPump();
+  EXPECT_GT(InkBesideAnchorLine(), 0) << "selected";
+  ValidateRect(editor_, nullptr);
+  EndObjectSelection(anchored);
+  RECT pending{};
+  ASSERT_TRUE(GetUpdateRect(editor_, &pending, FALSE)) << "deselecting invalidates the anchor line";
+  const int baseline = Baseline(2) / 15;
+  EXPECT_LE(pending.left, 30);
+  EXPECT_LT(pending.top, baseline);
+  EXPECT_GT(pending.bottom, baseline);
+  QdTestPump();
+  EXPECT_EQ(InkBesideAnchorLine(), 0) << "deselected";
+}
+
+TEST_F(AnchorMarkOnScreen, WithMarksHiddenDeselectingLeavesTheLineAlone) {
+  const uint16_t anchored = InsertImage(1, QDOF_PARAGRAPH);
+  ASSERT_NE(anchored, 0);
+  ShowMarks(false);
+  SelectObjectById(anchored);
+  QdTestPump();
+  ValidateRect(editor_, nullptr);
+  EndObjectSelection(anchored);
+  RECT pending{};
+  const int baseline = Baseline(2) / 15;
+  if (GetUpdateRect(editor_, &pending, FALSE)) {
+    EXPECT_FALSE(pending.top < baseline && pending.bottom > baseline && pending.left <= 30)
+        << "the anchor line is not repainted for a mark that is not shown";
+  }
 }
 
 }  // namespace
