@@ -135,6 +135,9 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
   const uint32_t options = kRestoreOptions | (reset_styles ? kResolveStyles : 0);
   const uint32_t inserted = InsertNativeData(window, dc.get(), instance, lock.data(), size, options, &count);
   rc = static_cast<ErrorCode>(inserted >> 16);
+  // As typed text: the lines behind the put-back text keep their old offsets until the pass,
+  // which moves them by what went in less what the deletion took out.
+  instance->pending_insertion_length += instance->document_length - length_without;
   if (rc != kOk && kept != nullptr) {
     const int32_t partial = instance->document_length - length_without;
     if (partial > 0) {
@@ -144,7 +147,9 @@ ErrorCode RestoreUndoSnapshot(HWND window, CEditorInstance* instance, const Undo
     SelectPositions(instance, a, a);
     ImageLock back(kept);
     if (back.data() != nullptr) {
+      const int32_t before_back = instance->document_length;
       (void)InsertNativeData(window, dc.get(), instance, back.data(), GlobalSize(kept), kRestoreOptions, &count);
+      instance->pending_insertion_length += instance->document_length - before_back;
     }
   }
   if (kept != nullptr) GlobalFree(kept);

@@ -1316,9 +1316,9 @@ void DeferredPlacementConsistency::RunSeededUndoAndRedo(bool every_replay) {
 
 TEST_F(DeferredPlacementConsistency, SeededUndoAndRedoRepaginateLikeAFreshLayout) { RunSeededUndoAndRedo(false); }
 
-// Not yet: in the sanitizer build's document an undo of everything meets a restore whose
-// pass leaves later lines of a grown block as they were (see the undo note).
-TEST_F(DeferredPlacementConsistency, DISABLED_EveryUndoAndRedoOfEverythingRepaginatesLikeAFreshLayout) {
+// Undoing everything meets records whose blocks were merged since: a snapshot then ends
+// inside a block, and the old lines behind what it put back are taken over.
+TEST_F(DeferredPlacementConsistency, EveryUndoAndRedoOfEverythingRepaginatesLikeAFreshLayout) {
   RunSeededUndoAndRedo(true);
 }
 
