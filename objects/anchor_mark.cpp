@@ -34,6 +34,19 @@ HFONT AnchorFont(int height) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kAnchorFace);
 }
 
+// The mark in black with its baseline's left end at `at`, `height` in the DC's units.
+void DrawAnchorGlyph(HDC dc, POINT at, int height) {
+  const int saved = SaveDC(dc);
+  HFONT font = AnchorFont(height);
+  SelectObject(dc, font);
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, 0);
+  ExtTextOutW(dc, at.x, at.y, 0, nullptr, &kAnchor, 1, nullptr);
+  RestoreDC(dc, saved);
+  DeleteObject(font);
+}
+
 // The mark's width at its height, measured in the units of that height.
 int32_t AnchorWidth() {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -84,16 +97,7 @@ void DrawAnchorMarkOnPage(const ObjectPage& page, CEditorInstance* instance, uin
   at.y += page.origin.y;
   if (page.target == kDrawPrinter) {
     // The printer's DC is mapped in twips.
-    HDC dc = page.out.dc();
-    const int saved = SaveDC(dc);
-    HFONT font = AnchorFont(kAnchorHeight);
-    SelectObject(dc, font);
-    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0);
-    ExtTextOutW(dc, at.x, at.y, 0, nullptr, &kAnchor, 1, nullptr);
-    RestoreDC(dc, saved);
-    DeleteObject(font);
+    DrawAnchorGlyph(page.out.dc(), at, kAnchorHeight);
     return;
   }
   const RECT mapped = MapRectToDevice(instance->output_device, RECT{at.x, at.y - kAnchorHeight, at.x, at.y});
@@ -108,16 +112,7 @@ void DrawAnchorMarkOnPage(const ObjectPage& page, CEditorInstance* instance, uin
     (void)SVG_EndInvertPainting(svg);
     return;
   }
-  HDC dc = page.out.dc();
-  const int saved = SaveDC(dc);
-  HFONT font = AnchorFont(height);
-  SelectObject(dc, font);
-  SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, 0);
-  ExtTextOutW(dc, baseline.x, baseline.y, 0, nullptr, &kAnchor, 1, nullptr);
-  RestoreDC(dc, saved);
-  DeleteObject(font);
+  DrawAnchorGlyph(page.out.dc(), baseline, height);
 }
 
 void PaintAnchorMarkOnLine(const LinePaintContext& context) {
