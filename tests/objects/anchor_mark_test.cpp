@@ -32,14 +32,6 @@ class AnchorMark : public ObjectsTest {
     r.data = const_cast<char16_t*>(path_.c_str());
     return static_cast<uint16_t>(Insert(QDOBJ_IMAGE, r));
   }
-  void SelectObjectById(uint16_t id) {
-    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
-    ASSERT_NE(w, nullptr);
-    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    Send(WM_NULL, 0, 0);
-    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
-  }
   void ShowMarks(bool shown) {
     WithInstance(editor_, [&](qd::CEditorInstance* instance) {
       instance->style_options = shown ? instance->style_options | 0x10 : instance->style_options & ~0x10u;

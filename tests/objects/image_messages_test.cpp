@@ -114,14 +114,6 @@ TEST_F(ImageMessages, TheImageWindowReportsItsSizeAtItsZoomDrawsAndEncodes) {
 
 class ImageReplacement : public ObjectsTest {
  protected:
-  void SelectObjectById(uint16_t id) {
-    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
-    ASSERT_NE(w, nullptr);
-    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    Send(WM_NULL, 0, 0);
-    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
-  }
   SIZE SizeOf(uint16_t id) {
     ObjectInsertRequest r{};
     r.version = 3405;

@@ -99,14 +99,6 @@ class ObjectPaste : public ObjectsTest {
     return ids;
   }
   HWND WindowOf(uint16_t id) { return reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id, 0)); }
-  void SelectObjectById(uint16_t id) {
-    HWND w = WindowOf(id);
-    ASSERT_NE(w, nullptr);
-    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    Send(WM_NULL, 0, 0);
-    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
-  }
   ObjectInsertRequest Attributes(uint16_t id) {
     ObjectInsertRequest r{};
     r.version = 3405;

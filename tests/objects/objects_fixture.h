@@ -120,6 +120,15 @@ class ObjectsTest : public qdtest::OneEditorTest {
     Send(QDM_SETSEL, 1, reinterpret_cast<LPARAM>(pair));
   }
   LRESULT Length() { return Send(QDM_GETDOCUMENTLENGTH, 0); }
+  // Selects the object by a click on its window.
+  void SelectObjectById(uint16_t id) {
+    HWND w = reinterpret_cast<HWND>(Send(QDM_GETOBJECTWINDOW, id));
+    ASSERT_NE(w, nullptr);
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Send(WM_NULL, 0, 0);
+    ASSERT_EQ(Send(QDM_GETSELECTEDOBJECT, 0, 0), id);
+  }
   RECT StoredRect(uint16_t id) {
     RECT rects[3] = {};
     EXPECT_EQ(Send(QDM_GETOBJECTRECTS, id, reinterpret_cast<LPARAM>(rects)), 1);
