@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/module_state.h"
+#include "core/worker_pool.h"
 #include "core/process_tables.h"
 #include "core/wide_text.h"
 #include "core/window_procedure.h"
@@ -113,6 +114,7 @@ void InitModule() {
 }
 
 void ShutdownModule() {
+  StopWorkerPool();
   ProcessTables& tables = GetProcessTables();
   delete tables.section_formats;
   tables.section_formats = nullptr;
