@@ -131,18 +131,19 @@ const WCHAR* TypedText(const UndoRecord& record) {
   return record.lparam_block != nullptr ? BlockText(record.lparam_block) : kEmpty;
 }
 
-// The previous record's text followed by the top's, in a new block.
-bool JoinTypedTexts(UndoRecord* previous, const UndoRecord& top) {
-  const WCHAR* first = TypedText(*previous);
+// The previous record's text (`length` characters) followed by the top's. The previous block
+// grows where it is, so a long typing run is not copied again at every keystroke.
+bool JoinTypedTexts(UndoRecord* previous, size_t length, const UndoRecord& top) {
   const WCHAR* second = TypedText(top);
-  const size_t a = WideLength(first);
   const size_t b = WideLength(second);
-  HGLOBAL joined = AllocCopyBlock(nullptr, (a + b + 1) * sizeof(WCHAR));
+  const size_t bytes = (length + b + 1) * sizeof(WCHAR);
+  HGLOBAL joined = previous->lparam_block != nullptr
+                       ? GlobalReAlloc(previous->lparam_block, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                       : AllocCopyBlock(nullptr, bytes);
   if (joined == nullptr) return false;
   auto* out = static_cast<WCHAR*>(static_cast<void*>(joined));
-  std::memcpy(out, first, a * sizeof(WCHAR));
-  std::memcpy(out + a, second, b * sizeof(WCHAR));
-  if (previous->lparam_block != nullptr) GlobalFree(previous->lparam_block);
+  std::memcpy(out + length, second, b * sizeof(WCHAR));
+  out[length + b] = 0;
   previous->lparam_block = joined;
   return true;
 }
@@ -171,7 +172,7 @@ void MergeTypingRecords(UndoList* list, UndoRecord* records) {
                !(top.flags & (kRecordEdgeTypingOut | kRecordEdgeSelected))) {
       const auto length = static_cast<int32_t>(WideLength(text));
       if (length + std::min(previous.caret_position, previous.anchor_position) == top.caret_position) {
-        merged = JoinTypedTexts(&previous, top);
+        merged = JoinTypedTexts(&previous, static_cast<size_t>(length), top);
       }
     }
   } else if (previous.replay_message == WM_CLEAR && top_first == 8 &&
