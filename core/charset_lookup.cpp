@@ -59,12 +59,23 @@ uint8_t GetCharsetForLocale(LANGID language) {
 }
 
 UINT GetAnsiCodePageForLocale(LANGID language) {
+  // Typing asks for the keyboard's language at every keystroke. A language of its own (not the
+  // neutral one, which follows the thread's locale) always has the same code page, so the last
+  // one found is kept.
+  struct Found {
+    LANGID language;
+    UINT code_page;
+  };
+  thread_local Found last{0, 0};
+  const bool keepable = (language & 0x3FF) != 0;
+  if (keepable && last.code_page != 0 && last.language == language) return last.code_page;
   WCHAR text[kCodePageTextCapacity] = {};
   if (GetLocaleInfoW(LocaleOfLanguage(language), LOCALE_IDEFAULTANSICODEPAGE, text, kCodePageTextCapacity) == 0) {
     return 0;
   }
   int code_page = ParseDecimalText(text);
   if (code_page <= 0 || !IsValidCodePage(static_cast<UINT>(code_page))) return 0;
+  if (keepable) last = Found{language, static_cast<UINT>(code_page)};
   return static_cast<UINT>(code_page);
 }
 
