@@ -22,6 +22,9 @@ constexpr size_t kKept = 4;
 
 struct KeptBitmaps {
   std::array<KeptBitmap, kKept> slots;
+  // The last line painted outside a paint (the line a keystroke changed), kept for the next
+  // keystroke's line until the last editor window goes: typing paints one line at a time.
+  KeptBitmap typed;
   uint64_t clock = 0;
   int scopes = 0;  // LineBitmapScopes alive
 };
@@ -29,6 +32,24 @@ struct KeptBitmaps {
 KeptBitmaps& Kept() {
   static KeptBitmaps kept;
   return kept;
+}
+
+bool Fits(const KeptBitmap& slot, int width, int height, bool monochrome) {
+  return slot.bitmap && !slot.lent && slot.width == width && slot.height == height && slot.monochrome == monochrome;
+}
+
+// Deletes the kept bitmaps that are not lent; `typed` too when asked.
+void DeleteKept(bool typed) {
+  KeptBitmaps& kept = Kept();
+  for (KeptBitmap& slot : kept.slots) {
+    if (slot.lent) continue;
+    if (slot.bitmap) DeleteObject(slot.bitmap);
+    slot = KeptBitmap{};
+  }
+  if (typed && !kept.typed.lent) {
+    if (kept.typed.bitmap) DeleteObject(kept.typed.bitmap);
+    kept.typed = KeptBitmap{};
+  }
 }
 
 // What CreateCompatibleBitmap makes of the DC: monochrome for a memory DC of one bit.
@@ -39,11 +60,16 @@ bool MakesMonochrome(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) == 1; }
 HBITMAP TakeLineBitmap(HDC dc, int width, int height, bool covered) {
   if (covered) {
     const bool monochrome = MakesMonochrome(dc);
-    for (KeptBitmap& slot : Kept().slots) {
-      if (slot.bitmap && !slot.lent && slot.width == width && slot.height == height && slot.monochrome == monochrome) {
+    KeptBitmaps& kept = Kept();
+    for (KeptBitmap& slot : kept.slots) {
+      if (Fits(slot, width, height, monochrome)) {
         slot.lent = true;
         return slot.bitmap;
       }
+    }
+    if (Fits(kept.typed, width, height, monochrome)) {
+      kept.typed.lent = true;
+      return kept.typed.bitmap;
     }
   }
   return CreateCompatibleBitmap(dc, width, height);
@@ -60,8 +86,20 @@ void GiveBackLineBitmap(HBITMAP bitmap) {
       return;
     }
   }
+  if (kept.typed.bitmap == bitmap) {
+    kept.typed.lent = false;
+    return;
+  }
+  BITMAP info{};
   if (kept.scopes == 0) {
-    DeleteObject(bitmap);
+    // Outside a paint only the one line is kept; a line lent out meanwhile keeps its own.
+    if (kept.typed.lent || GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) {
+      DeleteObject(bitmap);
+      return;
+    }
+    if (kept.typed.bitmap) DeleteObject(kept.typed.bitmap);
+    kept.typed = KeptBitmap{bitmap, static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight),
+                            info.bmBitsPixel == 1, false, kept.clock};
     return;
   }
   // A new bitmap takes the place of the one unused longest; none is free while all are lent.
@@ -74,7 +112,6 @@ void GiveBackLineBitmap(HBITMAP bitmap) {
     }
     if (!oldest || slot.used < oldest->used) oldest = &slot;
   }
-  BITMAP info{};
   if (!oldest || GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) {
     DeleteObject(bitmap);
     return;
@@ -86,17 +123,13 @@ void GiveBackLineBitmap(HBITMAP bitmap) {
 
 void DeleteLineBitmap() {
   // One still lent out (a paint inside a line's paint) is kept for its painter to hand back.
-  for (KeptBitmap& slot : Kept().slots) {
-    if (slot.lent) continue;
-    if (slot.bitmap) DeleteObject(slot.bitmap);
-    slot = KeptBitmap{};
-  }
+  DeleteKept(true);
 }
 
 LineBitmapScope::LineBitmapScope() { ++Kept().scopes; }
 
 LineBitmapScope::~LineBitmapScope() {
-  if (--Kept().scopes == 0) DeleteLineBitmap();
+  if (--Kept().scopes == 0) DeleteKept(false);
 }
 
 }  // namespace qd

@@ -3,9 +3,10 @@
 // longest making room for a new size): a new bitmap would be cleared to black for nothing
 // when the line's background covers it.
 //
-// Bitmaps are kept only inside a LineBitmapScope (a window's paint), and deleted when the
-// outermost scope ends, so no memory outlives the paint; a line painted outside one (after an
-// edit) gets a bitmap of its own, deleted after it.
+// Bitmaps are kept inside a LineBitmapScope (a window's paint), and deleted when the outermost
+// scope ends, so a paint leaves no memory behind. A line painted outside one (the line a
+// keystroke changed) keeps its bitmap for the next such line, the one bitmap that stays until
+// the last editor window goes (DeleteLineBitmap).
 //
 // Guarded like the shared background: every editor window paints on the one painting thread.
 // A line painted while another is (a parent repainting behind a transparent control) gets a
@@ -22,6 +23,7 @@ HBITMAP TakeLineBitmap(HDC dc, int width, int height, bool covered);
 // Hands back a bitmap TakeLineBitmap gave (deselected from every DC): kept for the next line
 // or deleted.
 void GiveBackLineBitmap(HBITMAP bitmap);
+// Deletes every kept bitmap (the last editor window goes).
 void DeleteLineBitmap();
 
 // While one lives, handed-back bitmaps are kept; the outermost deletes them when it ends.
