@@ -17,6 +17,8 @@ int DeviceOffset(const SelectedFont& sel, int64_t logical) { return sel.DeviceX(
 
 GlyphLayout LayOutSimple(const SelectedFont& sel, const LayoutRequest& r) {
   GlyphLayout layout;
+  // At most one glyph a code unit: one allocation, not one per doubling.
+  layout.glyphs.reserve(static_cast<size_t>(r.count));
   const SizedFont& sized = *sel.sized;
   const int extra = sel.DeviceX(sel.dc->state.char_extra);
   const int step = r.dx_pairs ? 2 : 1;
