@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "gdi/bitmap_data.h"
 #include "gdi/gdi_objects.h"
@@ -95,6 +97,55 @@ void PaintImage(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, dou
   PaintImageAt(dc, dest, image, POINT{dest.left, dest.top}, alpha);
 }
 
+// A 1:1 copy from an RGB24 image onto an RGB24 surface: the rows of every clip rectangle are
+// copied as they are, which is what cairo's copy of the same format does (pixman_blt), without
+// setting up a paint for each line of a view. False, having written nothing, where the
+// surface or the source cannot be read this way.
+bool CopyRows(DeviceContext& dc, const RECT& dest, cairo_surface_t* image, POINT origin) {
+  cairo_surface_t* target = dc.surface;
+  if (cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24 ||
+      cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24) {
+    return false;
+  }
+  cairo_surface_flush(target);
+  unsigned char* to = cairo_image_surface_get_data(target);
+  const unsigned char* from = cairo_image_surface_get_data(image);
+  if (to == nullptr || from == nullptr) return false;
+  const int to_stride = cairo_image_surface_get_stride(target);
+  const int from_stride = cairo_image_surface_get_stride(image);
+  const RECT surface{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+  const RECT source{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+  Region area(dest);
+  if (std::shared_ptr<Region> clip = dc.EffectiveClip()) area.Intersect(*clip);
+  // Device pixels to surface pixels, and to the image's pixels.
+  const POINT on_surface = dc.surface_origin;
+  std::vector<RECT> rows;
+  for (const RECT& r : area.Rects()) {
+    RECT cut{std::max(r.left + on_surface.x, surface.left), std::max(r.top + on_surface.y, surface.top),
+             std::min(r.right + on_surface.x, surface.right), std::min(r.bottom + on_surface.y, surface.bottom)};
+    if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
+    const int from_left = cut.left - on_surface.x - origin.x;
+    const int from_top = cut.top - on_surface.y - origin.y;
+    if (from_left < source.left || from_top < source.top || from_left + Width(cut) > source.right ||
+        from_top + Height(cut) > source.bottom) {
+      return false;
+    }
+    rows.push_back(cut);
+  }
+  for (const RECT& cut : rows) {
+    const int from_left = cut.left - on_surface.x - origin.x;
+    const int from_top = cut.top - on_surface.y - origin.y;
+    const size_t bytes = static_cast<size_t>(Width(cut)) * 4;
+    for (int y = 0; y < Height(cut); ++y) {
+      std::memcpy(to + static_cast<ptrdiff_t>(cut.top + y) * to_stride + static_cast<ptrdiff_t>(cut.left) * 4,
+                  from + static_cast<ptrdiff_t>(from_top + y) * from_stride + static_cast<ptrdiff_t>(from_left) * 4,
+                  bytes);
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+
 // A 1:1 copy of colour pixels that lie inside their image paints straight from that image:
 // the scaled copy would hold the same bits (read as RGB24, as here), so the pixels are the
 // same without making it. Other cases answer false and take the general road.
@@ -120,7 +171,8 @@ bool CopyDirectly(DeviceContext& dc, const RECT& whole, const RECT& dest, const 
     cairo_surface_destroy(image);
     return false;
   }
-  PaintImageAt(dc, dest, image, POINT{whole.left - s.left, whole.top - s.top}, 1.0);
+  const POINT origin{whole.left - s.left, whole.top - s.top};
+  if (!CopyRows(dc, dest, image, origin)) PaintImageAt(dc, dest, image, origin, 1.0);
   cairo_surface_destroy(image);
   return true;
 }
