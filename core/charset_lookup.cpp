@@ -1,5 +1,8 @@
 #include "core/charset_lookup.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/wide_text.h"
 #include "qdwin/gdi_text.h"
 #include "qdwin/windows.h"
@@ -62,20 +65,25 @@ UINT GetAnsiCodePageForLocale(LANGID language) {
   // Typing asks for the keyboard's language at every keystroke. A language of its own (not the
   // neutral one, which follows the thread's locale) always has the same code page, so the last
   // one found is kept.
-  struct Found {
-    LANGID language;
-    UINT code_page;
-  };
-  thread_local Found last{0, 0};
+  // One word (language above, code page below) so that windows on other threads read a whole
+  // pair; no thread-local, which the module's unloading would have to tidy.
+  static std::atomic<uint64_t> last{0};
   const bool keepable = (language & 0x3FF) != 0;
-  if (keepable && last.code_page != 0 && last.language == language) return last.code_page;
+  if (keepable) {
+    const uint64_t seen = last.load(std::memory_order_relaxed);
+    if (static_cast<UINT>(seen) != 0 && static_cast<LANGID>(seen >> 32) == language) {
+      return static_cast<UINT>(seen);
+    }
+  }
   WCHAR text[kCodePageTextCapacity] = {};
   if (GetLocaleInfoW(LocaleOfLanguage(language), LOCALE_IDEFAULTANSICODEPAGE, text, kCodePageTextCapacity) == 0) {
     return 0;
   }
   int code_page = ParseDecimalText(text);
   if (code_page <= 0 || !IsValidCodePage(static_cast<UINT>(code_page))) return 0;
-  if (keepable) last = Found{language, static_cast<UINT>(code_page)};
+  if (keepable) {
+    last.store(uint64_t{language} << 32 | static_cast<uint32_t>(code_page), std::memory_order_relaxed);
+  }
   return static_cast<UINT>(code_page);
 }
 
