@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "qdwin/types.h"
@@ -55,7 +54,9 @@ class ObjectWindowIndex {
   // Sets or drops the window of the id.
   void Put(uint16_t id, const ObjectWindowPlace& place);
   void Drop(uint16_t id);
-  const ObjectWindowPlace* Find(uint16_t id) const;
+  const ObjectWindowPlace* Find(uint16_t id) const {
+    return id < held_.size() && held_[id].held ? &held_[id].place : nullptr;
+  }
   // The window stays where the placement left it (another parent, no rectangle): visit it on
   // every step until it is placed.
   void KeepVisiting(uint16_t id);
@@ -63,18 +64,27 @@ class ObjectWindowIndex {
   void IdsInReach(int32_t from_scroll, int32_t to_scroll, std::vector<uint16_t>* ids) const;
   int32_t scroll() const { return scroll_; }
   void set_scroll(int32_t scroll) { scroll_ = scroll; }
-  size_t size() const { return places_.size(); }
+  size_t size() const { return count_; }
 
  private:
+  // Held by id: a step looks up hundreds of ids.
+  struct Held {
+    ObjectWindowPlace place;
+    bool held = false;
+    bool always = false;  // in always_, not in by_top_
+  };
+  void MarkAlways(uint16_t id);
+
   bool valid_ = false;
   ObjectWindowIndexKey key_{};
   uint32_t epoch_ = 0;
   int32_t scroll_ = 0;
-  std::unordered_map<uint16_t, ObjectWindowPlace> places_;
+  std::vector<Held> held_;
+  size_t count_ = 0;
   // Ordinary windows by (top, id); windows so tall or so far out that the parking rule does not
   // keep them still are visited on every step.
   std::multimap<int32_t, uint16_t> by_top_;
-  std::unordered_map<uint16_t, bool> always_;
+  std::vector<uint16_t> always_;
 };
 
 // Puts ids in ascending order, each once (a scroll step's visits, in list order).
