@@ -31,14 +31,14 @@ struct Slot {
   std::atomic<void*> object{nullptr};
 };
 
-// Writers (add, remove) hold the mutex; readers take none. A handle's object is written
-// before its state is published and its state retired before the object is cleared, so a
-// reader that finds the same live state before and after reading the object read that
-// handle's object.
 // The chunks stand outside the table, in static storage that needs no construction, so that
 // a lookup (every window message makes one) reads them without the table's first-use check.
 constinit std::atomic<Slot*> chunks[kChunks] = {};
 
+// Writers (add, remove) hold the mutex; readers take none. A handle's object is written
+// before its state is published and its state retired before the object is cleared, so a
+// reader that finds the same live state before and after reading the object read that
+// handle's object.
 struct Table {
   std::mutex mutex;
   uint32_t size = 1;                 // slots in use or freed; slot 0 is never used, so no handle has index 0
