@@ -5,7 +5,6 @@
 #include <bit>
 #include <limits>
 
-#include "layout/units.h"
 
 namespace qd {
 
@@ -37,13 +36,6 @@ void EraseTop(std::multimap<int32_t, uint16_t>* by_top, int32_t top, uint16_t id
 }
 
 }  // namespace
-
-RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels) {
-  RECT r{place.left, Saturate(int64_t{place.top} - scroll_pixels), place.right,
-         Saturate(int64_t{place.bottom} - scroll_pixels)};
-  ClampRectToRange(&r, kObjectScreenLimit, kObjectScreenLimit);
-  return r;
-}
 
 void ObjectWindowIndex::Reset(const ObjectWindowIndexKey& key, uint32_t list_epoch, int32_t scroll_pixels) {
   held_.clear();

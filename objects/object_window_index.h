@@ -11,6 +11,7 @@
 // horizontal mapping, zoom and resolution; anything else starts it again from a full walk.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -40,8 +41,34 @@ struct ObjectWindowIndexKey {
 // Targets are moved into -limit..limit on each axis.
 constexpr int32_t kObjectScreenLimit = 32000;
 
+namespace object_window_target {
+inline int32_t Saturate(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+// One axis moved, without resizing, into -limit..limit (as ClampRectToRange moves it).
+inline void Clamp(LONG* low, LONG* high, int32_t limit) {
+  int64_t shift = 0;
+  if (*high > limit) {
+    shift = int64_t{limit} - *high;
+  } else if (*low < -int64_t{limit}) {
+    shift = -int64_t{limit} - *low;
+  }
+  *low = Saturate(*low + shift);
+  *high = Saturate(*high + shift);
+}
+}  // namespace object_window_target
+
 // The target of a window at the scroll position in pixels, as the full walk computes it.
-RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels);
+// Inline: a scroll step asks it of hundreds of windows.
+inline RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels) {
+  using object_window_target::Clamp;
+  using object_window_target::Saturate;
+  RECT r{place.left, Saturate(int64_t{place.top} - scroll_pixels), place.right,
+         Saturate(int64_t{place.bottom} - scroll_pixels)};
+  Clamp(&r.left, &r.right, kObjectScreenLimit);
+  Clamp(&r.top, &r.bottom, kObjectScreenLimit);
+  return r;
+}
 
 class ObjectWindowIndex {
  public:
