@@ -2,10 +2,10 @@
 #include "objects/object_watcher.h"
 #include "objects/object_window_proc.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "objects/object_list.h"
+#include "objects/saved_procedure_table.h"
 #include "qd34.h"
 #include "qdwin/user.h"
 
@@ -29,40 +29,16 @@ ObjectListEntry* LiveEntryOf(HWND window) {
 
 // The previous procedure of every watched window, kept beside the entries' own copy so that
 // each message finds it without a walk over the list. Process-wide, windows' thread only.
-// The last window asked for is remembered: a window hears its messages in runs (a move is
-// three), and the hash look-up was a cache miss per message. Any change of the table forgets it.
-struct SavedProcedureTable {
-  std::unordered_map<HWND, WNDPROC> table;
-  HWND last_window = nullptr;
-  WNDPROC last_procedure = nullptr;
-};
-
 SavedProcedureTable& Saved() {
   static SavedProcedureTable saved;
   return saved;
 }
 
-void SetSavedProcedure(HWND window, WNDPROC procedure) {
-  SavedProcedureTable& saved = Saved();
-  saved.last_window = nullptr;
-  saved.table[window] = procedure;
-}
+void SetSavedProcedure(HWND window, WNDPROC procedure) { Saved().Set(window, procedure); }
 
-void ForgetSavedProcedure(HWND window) {
-  SavedProcedureTable& saved = Saved();
-  saved.last_window = nullptr;
-  saved.table.erase(window);
-}
+void ForgetSavedProcedure(HWND window) { Saved().Erase(window); }
 
-WNDPROC SavedProcedureOf(HWND window) {
-  SavedProcedureTable& saved = Saved();
-  if (window == saved.last_window && window != nullptr) return saved.last_procedure;
-  auto it = saved.table.find(window);
-  const WNDPROC found = it == saved.table.end() ? nullptr : it->second;
-  saved.last_window = window;
-  saved.last_procedure = found;
-  return found;
-}
+WNDPROC SavedProcedureOf(HWND window) { return Saved().Find(window); }
 
 // Editor windows with a foreign procedure in front: the window, the foreign procedure and
 // the editor's own. Process-wide, used on the windows' thread only.
@@ -140,19 +116,36 @@ ErrorCode DestroyObjectWatcher(HWND window, uintptr_t /*watcher*/, uint16_t /*ho
   return kOk;
 }
 
-LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+// The messages of a move, straight to the saved procedure: a scroll step moves hundreds of
+// windows, and the object window behaviour answers none of them. qdwin's procedures are plain
+// functions (no thunks for CallWindowProcW to resolve), and the send that brought the message
+// holds the window.
+LRESULT PassMoveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC previous = SavedProcedureOf(window);
   // The placement of object windows keeps their places; a move by anyone else it must hear of.
   if (message == WM_WINDOWPOSCHANGED) NoteObjectWindowMoved(window);
-  // A scroll step moves hundreds of windows, and the object window behaviour answers none of
-  // their move messages.
-  const bool move = message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE;
+  return previous != nullptr ? previous(window, message, wparam, lparam) : 0;
+}
+
+[[gnu::noinline]] LRESULT WatchedWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const WNDPROC previous = SavedProcedureOf(window);
   LRESULT consumed = 0;
-  if (!move && HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
+  if (HandleObjectWindowMessage(window, message, wparam, lparam, previous, &consumed)) return consumed;
   if (previous == nullptr) return 0;
   const LRESULT answer = CallWindowProcW(previous, window, message, wparam, lparam);
   if (message == WM_NCDESTROY) ForgetSavedProcedure(window);
   return answer;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE) {
+    return PassMoveMessage(window, message, wparam, lparam);
+  }
+  return WatchedWindowMessage(window, message, wparam, lparam);
 }
 
 uintptr_t SubclassEditorWindow(HWND editor, WNDPROC procedure) {

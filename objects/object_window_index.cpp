@@ -5,7 +5,6 @@
 #include <bit>
 #include <limits>
 
-#include "layout/units.h"
 
 namespace qd {
 
@@ -38,15 +37,9 @@ void EraseTop(std::multimap<int32_t, uint16_t>* by_top, int32_t top, uint16_t id
 
 }  // namespace
 
-RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels) {
-  RECT r{place.left, Saturate(int64_t{place.top} - scroll_pixels), place.right,
-         Saturate(int64_t{place.bottom} - scroll_pixels)};
-  ClampRectToRange(&r, kObjectScreenLimit, kObjectScreenLimit);
-  return r;
-}
-
 void ObjectWindowIndex::Reset(const ObjectWindowIndexKey& key, uint32_t list_epoch, int32_t scroll_pixels) {
-  places_.clear();
+  held_.clear();
+  count_ = 0;
   by_top_.clear();
   always_.clear();
   key_ = key;
@@ -57,31 +50,41 @@ void ObjectWindowIndex::Reset(const ObjectWindowIndexKey& key, uint32_t list_epo
 
 void ObjectWindowIndex::Put(uint16_t id, const ObjectWindowPlace& place) {
   Drop(id);
-  places_[id] = place;
+  if (id >= held_.size()) held_.resize(size_t{id} + 1);
+  Held& h = held_[id];
+  h.place = place;
+  h.held = true;
+  ++count_;
   if (Ordinary(place, kObjectScreenLimit)) {
     by_top_.emplace(place.top, id);
   } else {
-    always_[id] = true;
+    MarkAlways(id);
   }
 }
 
+void ObjectWindowIndex::MarkAlways(uint16_t id) {
+  held_[id].always = true;
+  always_.push_back(id);
+}
+
 void ObjectWindowIndex::Drop(uint16_t id) {
-  auto it = places_.find(id);
-  if (it == places_.end()) return;
-  if (always_.erase(id) == 0) EraseTop(&by_top_, it->second.top, id);
-  places_.erase(it);
+  if (id >= held_.size() || !held_[id].held) return;
+  Held& h = held_[id];
+  if (h.always) {
+    auto it = std::find(always_.begin(), always_.end(), id);
+    *it = always_.back();
+    always_.pop_back();
+  } else {
+    EraseTop(&by_top_, h.place.top, id);
+  }
+  h = Held{};
+  --count_;
 }
 
 void ObjectWindowIndex::KeepVisiting(uint16_t id) {
-  auto it = places_.find(id);
-  if (it == places_.end() || always_.count(id) != 0) return;
-  EraseTop(&by_top_, it->second.top, id);
-  always_[id] = true;
-}
-
-const ObjectWindowPlace* ObjectWindowIndex::Find(uint16_t id) const {
-  auto it = places_.find(id);
-  return it == places_.end() ? nullptr : &it->second;
+  if (id >= held_.size() || !held_[id].held || held_[id].always) return;
+  EraseTop(&by_top_, held_[id].place.top, id);
+  MarkAlways(id);
 }
 
 void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::vector<uint16_t>* ids) const {
@@ -89,7 +92,9 @@ void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::
   const int64_t low = std::min(from_scroll, to_scroll);
   const int64_t high = std::max(from_scroll, to_scroll);
   if (low <= -kOrdinaryReach || high >= kOrdinaryReach) {
-    for (const auto& [id, place] : places_) ids->push_back(id);
+    for (size_t id = 0; id < held_.size(); ++id) {
+      if (held_[id].held) ids->push_back(static_cast<uint16_t>(id));
+    }
     return;
   }
   // A window wholly below the range at both positions, or wholly above it at both, keeps its
@@ -97,7 +102,7 @@ void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::
   auto it = by_top_.lower_bound(Saturate(low - limit));
   const auto end = by_top_.upper_bound(Saturate(high + limit));
   for (; it != end; ++it) ids->push_back(it->second);
-  for (const auto& [id, unused] : always_) ids->push_back(id);
+  ids->insert(ids->end(), always_.begin(), always_.end());
 }
 
 void SortUniqueIds(std::vector<uint16_t>* ids) {

@@ -11,9 +11,9 @@
 // horizontal mapping, zoom and resolution; anything else starts it again from a full walk.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "qdwin/types.h"
@@ -41,8 +41,34 @@ struct ObjectWindowIndexKey {
 // Targets are moved into -limit..limit on each axis.
 constexpr int32_t kObjectScreenLimit = 32000;
 
+namespace object_window_target {
+inline int32_t Saturate(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+// One axis moved, without resizing, into -limit..limit (as ClampRectToRange moves it).
+inline void Clamp(LONG* low, LONG* high, int32_t limit) {
+  int64_t shift = 0;
+  if (*high > limit) {
+    shift = int64_t{limit} - *high;
+  } else if (*low < -int64_t{limit}) {
+    shift = -int64_t{limit} - *low;
+  }
+  *low = Saturate(*low + shift);
+  *high = Saturate(*high + shift);
+}
+}  // namespace object_window_target
+
 // The target of a window at the scroll position in pixels, as the full walk computes it.
-RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels);
+// Inline: a scroll step asks it of hundreds of windows.
+inline RECT TargetAtScroll(const ObjectWindowPlace& place, int32_t scroll_pixels) {
+  using object_window_target::Clamp;
+  using object_window_target::Saturate;
+  RECT r{place.left, Saturate(int64_t{place.top} - scroll_pixels), place.right,
+         Saturate(int64_t{place.bottom} - scroll_pixels)};
+  Clamp(&r.left, &r.right, kObjectScreenLimit);
+  Clamp(&r.top, &r.bottom, kObjectScreenLimit);
+  return r;
+}
 
 class ObjectWindowIndex {
  public:
@@ -55,7 +81,9 @@ class ObjectWindowIndex {
   // Sets or drops the window of the id.
   void Put(uint16_t id, const ObjectWindowPlace& place);
   void Drop(uint16_t id);
-  const ObjectWindowPlace* Find(uint16_t id) const;
+  const ObjectWindowPlace* Find(uint16_t id) const {
+    return id < held_.size() && held_[id].held ? &held_[id].place : nullptr;
+  }
   // The window stays where the placement left it (another parent, no rectangle): visit it on
   // every step until it is placed.
   void KeepVisiting(uint16_t id);
@@ -63,18 +91,27 @@ class ObjectWindowIndex {
   void IdsInReach(int32_t from_scroll, int32_t to_scroll, std::vector<uint16_t>* ids) const;
   int32_t scroll() const { return scroll_; }
   void set_scroll(int32_t scroll) { scroll_ = scroll; }
-  size_t size() const { return places_.size(); }
+  size_t size() const { return count_; }
 
  private:
+  // Held by id: a step looks up hundreds of ids.
+  struct Held {
+    ObjectWindowPlace place;
+    bool held = false;
+    bool always = false;  // in always_, not in by_top_
+  };
+  void MarkAlways(uint16_t id);
+
   bool valid_ = false;
   ObjectWindowIndexKey key_{};
   uint32_t epoch_ = 0;
   int32_t scroll_ = 0;
-  std::unordered_map<uint16_t, ObjectWindowPlace> places_;
+  std::vector<Held> held_;
+  size_t count_ = 0;
   // Ordinary windows by (top, id); windows so tall or so far out that the parking rule does not
   // keep them still are visited on every step.
   std::multimap<int32_t, uint16_t> by_top_;
-  std::unordered_map<uint16_t, bool> always_;
+  std::vector<uint16_t> always_;
 };
 
 // Puts ids in ascending order, each once (a scroll step's visits, in list order).

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "layout/units.h"
+
 namespace {
 
 using qd::ObjectWindowIndex;
@@ -155,6 +157,37 @@ TEST(ObjectWindowIndex, ParkedWindowsAreNotVisitedOnASmallStep) {
   ids.clear();
   index.IdsInReach(0, 20, &ids);
   EXPECT_EQ(ids, (std::vector<uint16_t>{4}));
+}
+
+TEST(ObjectWindowTarget, IsThePlaceLessTheScrollMovedIntoTheScreenRange) {
+  struct Case {
+    int32_t left, right, top, bottom, scroll;
+  };
+  const Case cases[] = {
+      {0, 96, 100, 148, 0},                          // in view
+      {0, 96, 100, 148, 40000},                      // far above
+      {0, 96, 900000, 900048, 20},                   // far below
+      {-40000, -39904, 10, 58, 0},                   // far left
+      {39950, 40046, 10, 58, 0},                     // far right
+      {0, 96, -40000, 40000, 0},                     // taller than the range
+      {0, 96, 31990, 32010, 0},                      // across the lower edge
+      {0, 96, -32010, -31990, 0},                    // across the upper edge
+      {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0},
+      {0, 96, INT32_MAX - 10, INT32_MAX, INT32_MIN},  // the difference saturates
+      {0, 96, INT32_MIN, INT32_MIN + 10, INT32_MAX},
+      {50, 10, 300, 200, 100},                       // upside down
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.top << " " << c.bottom << " at " << c.scroll);
+    RECT want{c.left, static_cast<LONG>(std::clamp<int64_t>(int64_t{c.top} - c.scroll, INT32_MIN, INT32_MAX)), c.right,
+              static_cast<LONG>(std::clamp<int64_t>(int64_t{c.bottom} - c.scroll, INT32_MIN, INT32_MAX))};
+    qd::ClampRectToRange(&want, qd::kObjectScreenLimit, qd::kObjectScreenLimit);
+    const RECT got = qd::TargetAtScroll(ObjectWindowPlace{nullptr, c.left, c.right, c.top, c.bottom}, c.scroll);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
+  }
 }
 
 }  // namespace

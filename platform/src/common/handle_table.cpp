@@ -31,13 +31,16 @@ struct Slot {
   std::atomic<void*> object{nullptr};
 };
 
+// The chunks stand outside the table, in static storage that needs no construction, so that
+// a lookup (every window message makes one) reads them without the table's first-use check.
+constinit std::atomic<Slot*> chunks[kChunks] = {};
+
 // Writers (add, remove) hold the mutex; readers take none. A handle's object is written
 // before its state is published and its state retired before the object is cleared, so a
 // reader that finds the same live state before and after reading the object read that
 // handle's object.
 struct Table {
   std::mutex mutex;
-  std::atomic<Slot*> chunks[kChunks] = {};
   uint32_t size = 1;                 // slots in use or freed; slot 0 is never used, so no handle has index 0
   std::vector<uint32_t> free_slots;  // freed indices, reused last-in first-out
   uint32_t counts[64] = {};
@@ -52,20 +55,20 @@ uint64_t Encode(HandleKind kind, uint16_t generation, uint32_t index) {
   return kTag | (static_cast<uint64_t>(kind) << 40) | (static_cast<uint64_t>(generation) << 24) | index;
 }
 
-Slot* SlotAt(Table& table, uint32_t index) {
-  Slot* chunk = table.chunks[index >> kChunkShift].load(std::memory_order_acquire);
+Slot* SlotAt(uint32_t index) {
+  Slot* chunk = chunks[index >> kChunkShift].load(std::memory_order_acquire);
   return chunk ? &chunk[index & (kChunkSlots - 1)] : nullptr;
 }
 
 // The slot of a value's index and the state a live handle of that value has there.
-Slot* Decode(Table& table, uint64_t value, uint64_t* live_state) {
+Slot* Decode(uint64_t value, uint64_t* live_state) {
   if ((value & kTagMask) != kTag) return nullptr;
   const uint32_t index = value & 0xFFFFFF;
   const auto generation = static_cast<uint16_t>((value >> 24) & 0xFFFF);
   const auto kind = static_cast<HandleKind>((value >> 40) & 0x3F);
   if (index == 0 || kind == HandleKind::None) return nullptr;
   *live_state = State(kind, generation);
-  return SlotAt(table, index);
+  return SlotAt(index);
 }
 
 // The object while the slot holds the live state, else null.
@@ -88,11 +91,11 @@ uint64_t AddHandle(HandleKind kind, void* object) {
   } else {
     if (table.size >= kMaxSlots) return 0;
     index = table.size;
-    std::atomic<Slot*>& chunk = table.chunks[index >> kChunkShift];
+    std::atomic<Slot*>& chunk = chunks[index >> kChunkShift];
     if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[kChunkSlots], std::memory_order_release);
     ++table.size;
   }
-  Slot* slot = SlotAt(table, index);
+  Slot* slot = SlotAt(index);
   const uint16_t generation = GenerationOf(slot->state.load(std::memory_order_relaxed));
   slot->object.store(object, std::memory_order_relaxed);
   slot->state.store(State(kind, generation), std::memory_order_release);
@@ -102,13 +105,13 @@ uint64_t AddHandle(HandleKind kind, void* object) {
 
 void* LookupHandle(HandleKind kind, uint64_t value) {
   uint64_t live = 0;
-  Slot* slot = Decode(GetTable(), value, &live);
+  Slot* slot = Decode(value, &live);
   return slot && KindOf(live) == kind ? Read(slot, live) : nullptr;
 }
 
 void* LookupAnyHandle(uint64_t value, HandleKind* kind_out) {
   uint64_t live = 0;
-  Slot* slot = Decode(GetTable(), value, &live);
+  Slot* slot = Decode(value, &live);
   void* object = Read(slot, live);
   if (kind_out) *kind_out = object ? KindOf(live) : HandleKind::None;
   return object;
@@ -118,7 +121,7 @@ bool RemoveHandle(HandleKind kind, uint64_t value) {
   Table& table = GetTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   uint64_t live = 0;
-  Slot* slot = Decode(table, value, &live);
+  Slot* slot = Decode(value, &live);
   if (!slot || KindOf(live) != kind || slot->state.load(std::memory_order_relaxed) != live) return false;
   table.counts[static_cast<uint8_t>(kind) & 63]--;
   // Generation 0 is skipped so that no handle ever has an all-zero middle part.

@@ -17,14 +17,7 @@ namespace {
 // siblings are numbered again only when two neighbours have no room left.
 constexpr int64_t kKeyGap = int64_t{1} << 20;
 
-// Taller children (or unsound rectangles) are few: they are visited on every query, so that
-// a query need only look this far above its area for the tops of the others.
-constexpr int64_t kTallChild = 2048;
-
-bool Ordinary(const RECT& r) {
-  const int64_t height = int64_t{r.bottom} - r.top;
-  return height >= 0 && height <= kTallChild;
-}
+bool Ordinary(const RECT& r) { return OrdinaryChildRect(r); }
 
 void Renumber(Window* parent) {
   int64_t key = 0;
@@ -35,11 +28,7 @@ bool Linked(const Window* child) {
   return child->parent != nullptr && (child->prev != nullptr || child->parent->first_child == child);
 }
 
-// Ordinary children are filed in bands of this many pixels by their top: a step of a few
-// pixels seldom changes a child's band, and then its entry stays as it is.
-constexpr int kBandShift = 10;
-
-int32_t BandOf(int32_t top) { return top >> kBandShift; }
+int32_t BandOf(int32_t top) { return ChildBandOf(top); }
 
 }  // namespace
 
@@ -155,11 +144,10 @@ void NoteChildUnlinking(Window* child) {
   if (parent->child_index) parent->child_index->Unfile(child);
 }
 
-void NoteWindowRectChanged(Window* window) {
+void RefileChild(Window* window) {
   std::lock_guard<std::recursive_mutex> lock(TreeMutex());
-  Window* parent = window->parent;
-  if (!parent || !parent->child_index || !Linked(window)) return;
-  parent->child_index->Refile(window);
+  if (!window->parent || !window->parent->child_index || !Linked(window)) return;
+  window->parent->child_index->Refile(window);
 }
 
 std::vector<Window*> ChildrenMeetingRect(Window* parent, const RECT& area) {
@@ -171,7 +159,10 @@ std::vector<Window*> ChildrenMeetingRect(Window* parent, const RECT& area) {
     }
     return children;
   }
-  if (!parent->child_index) parent->child_index.reset(new ChildIndex(parent));
+  if (!parent->child_index) {
+    parent->child_index.reset(new ChildIndex(parent));
+    parent->child_index_built.store(true, std::memory_order_release);
+  }
   parent->child_index->Candidates(area, &children);
   children.erase(std::remove_if(children.begin(), children.end(),
                                 [&](Window* child) { return !IntersectRect(&overlap, &area, &child->window_rect); }),

@@ -185,5 +185,11 @@ using namespace qdwin::user;
 QDWIN_API LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   Window* window = LiveWindow(hwnd);
   if (!window) return 0;
+  // The messages of a move come by the hundred in a scroll step: answered before the switch.
+  if (message == WM_MOVE) return 0;
+  if (message == WM_WINDOWPOSCHANGED) {
+    if (lparam) SendMoveAndSize(window, reinterpret_cast<const WINDOWPOS*>(lparam)->flags);
+    return 0;
+  }
   return Default(window, message, wparam, lparam);
 }

@@ -9,7 +9,6 @@ namespace {
 struct Hooks {
   std::atomic<QD_DIALOG_SCRIPT> script{nullptr};
   std::atomic<void*> script_context{nullptr};
-  std::atomic<QD_MESSAGE_SPY> spy{nullptr};
   std::atomic<void*> spy_context{nullptr};
 };
 
@@ -20,6 +19,8 @@ Hooks& TestHooks() {
 
 }  // namespace
 
+constinit std::atomic<QD_MESSAGE_SPY> message_spy{nullptr};
+
 bool RunDialogScript(HWND dialog) {
   QD_DIALOG_SCRIPT script = TestHooks().script.load();
   if (script == nullptr) return false;
@@ -27,9 +28,8 @@ bool RunDialogScript(HWND dialog) {
   return true;
 }
 
-void SpyOnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  QD_MESSAGE_SPY spy = TestHooks().spy.load(std::memory_order_relaxed);
-  if (spy != nullptr) spy(hwnd, message, wparam, lparam, TestHooks().spy_context.load());
+void CallMessageSpy(QD_MESSAGE_SPY spy, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  spy(hwnd, message, wparam, lparam, TestHooks().spy_context.load());
 }
 
 }  // namespace qdwin::user
@@ -41,5 +41,5 @@ QDWIN_API void QdTestSetDialogScript(QD_DIALOG_SCRIPT script, void* context) {
 
 QDWIN_API void QdTestSetMessageSpy(QD_MESSAGE_SPY spy, void* context) {
   qdwin::user::TestHooks().spy_context = context;
-  qdwin::user::TestHooks().spy = spy;
+  qdwin::user::message_spy = spy;
 }

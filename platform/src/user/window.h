@@ -78,6 +78,7 @@ struct Window {
   int64_t order_key = 0;   // grows down the z-order of the siblings (user/child_index.h)
   int child_count = 0;
   std::unique_ptr<ChildIndex, ChildIndexDeleter> child_index;  // null until queried with many children
+  std::atomic<bool> child_index_built{false};  // set once child_index is there, for a check without the lock
   int32_t filed_band = 0;     // where the parent's index holds this window: band, place in it
   size_t filed_slot = 0;
   bool filed_always = false;  // held in the parent's index among the children visited every query
@@ -107,14 +108,47 @@ struct Window {
 // DefWindowProcW) reaches it without the handle table and without a reference of its own.
 extern constinit thread_local Window* innermost_delivery [[gnu::tls_model("initial-exec")]];
 
-// The live window behind a handle, else null. Any value is safe.
-Window* LiveWindow(HWND hwnd);
+// The thread's last window found in the handle table, good while no window handle has been
+// retired since (`retired` against the process count of retirements).
+struct LastWindowLookup {
+  uint64_t value;
+  Window* window;
+  uint64_t retired;
+};
+extern constinit thread_local LastWindowLookup last_window_lookup [[gnu::tls_model("initial-exec")]];
+extern constinit std::atomic<uint64_t> retired_windows;
+// The handle table's answer for a window handle value, remembered as the thread's last.
+Window* LookUpWindowHandle(uint64_t value);
+void NoteInvalidWindowHandle();
+
+// The live window behind a handle, else null. Any value is safe. Inline: nearly every qdwin
+// call asks, mostly of the window being delivered to or of the one asked about just before.
+inline Window* LiveWindow(HWND hwnd) {
+  // The handle dies with the window (Life::Dead), so the window being delivered to answers for
+  // its own handle exactly as the table would.
+  const uint64_t value = FromHandle(hwnd);
+  Window* delivering = innermost_delivery;
+  if (delivering && delivering->handle == value && value != 0 && delivering->life != Life::Dead) return delivering;
+  const LastWindowLookup& last = last_window_lookup;
+  if (last.value == value && value != 0 && last.retired == retired_windows.load(std::memory_order_acquire)) {
+    return last.window;
+  }
+  return LookUpWindowHandle(value);
+}
 // The live window behind a handle, else null with ERROR_INVALID_WINDOW_HANDLE.
-Window* LiveWindowOrError(HWND hwnd);
+inline Window* LiveWindowOrError(HWND hwnd) {
+  Window* window = LiveWindow(hwnd);
+  if (!window) [[unlikely]] NoteInvalidWindowHandle();
+  return window;
+}
 inline HWND HandleOf(const Window* window) { return window ? window->Handle() : nullptr; }
 
-void AddRef(Window* window);
-void Release(Window* window);
+// Inline: every delivery takes and drops one.
+inline void AddRef(Window* window) { window->refs.fetch_add(1, std::memory_order_relaxed); }
+void DeleteWindowObject(Window* window);
+inline void Release(Window* window) {
+  if (window->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) [[unlikely]] DeleteWindowObject(window);
+}
 
 // Keeps a window object alive (not its handle) for the lifetime of the holder.
 class WindowRef {

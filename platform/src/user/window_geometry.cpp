@@ -18,8 +18,7 @@ POINT ClientOrigin(const Window& window) {
 namespace {
 
 RECT Offset(RECT rect, POINT by) {
-  OffsetRect(&rect, by.x, by.y);
-  return rect;
+  return RECT{rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y};
 }
 
 POINT ParentOrigin(const Window& window) {

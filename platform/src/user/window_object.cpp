@@ -14,48 +14,27 @@ namespace {
 
 std::atomic<uint32_t> live_windows{0};
 
+}  // namespace
+
 // Window handles retired so far. A handle found live stays live until the next retirement,
 // so the last look-up of a thread answers again while this count is unchanged: a caller
 // asking several questions of one window (place, parent, visibility, then a move) finds it
 // in the table once.
-std::atomic<uint64_t> retired_windows{0};
-
-struct LastLookup {
-  uint64_t value;
-  Window* window;
-  uint64_t retired;
-};
-constinit thread_local LastLookup last_lookup [[gnu::tls_model("initial-exec")]] = {0, nullptr, 0};
-
-}  // namespace
-
+constinit std::atomic<uint64_t> retired_windows{0};
+constinit thread_local LastWindowLookup last_window_lookup [[gnu::tls_model("initial-exec")]] = {0, nullptr, 0};
 constinit thread_local Window* innermost_delivery [[gnu::tls_model("initial-exec")]] = nullptr;
 
-Window* LiveWindow(HWND hwnd) {
-  // The handle dies with the window (Life::Dead), so the window being delivered to answers for
-  // its own handle exactly as the table would.
-  const uint64_t value = qdwin::FromHandle(hwnd);
-  Window* delivering = innermost_delivery;
-  if (delivering && delivering->handle == value && value != 0 && delivering->life != Life::Dead) return delivering;
+Window* LookUpWindowHandle(uint64_t value) {
+  // The count is read before the table: a retirement after it makes the remembered answer stale.
   const uint64_t retired = retired_windows.load(std::memory_order_acquire);
-  LastLookup& last = last_lookup;
-  if (last.value == value && last.retired == retired && value != 0) return last.window;
   auto* window = static_cast<Window*>(LookupHandle(HandleKind::Window, value));
-  if (window) last = LastLookup{value, window, retired};
+  if (window) last_window_lookup = LastWindowLookup{value, window, retired};
   return window;
 }
 
-Window* LiveWindowOrError(HWND hwnd) {
-  Window* window = LiveWindow(hwnd);
-  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return window;
-}
+void NoteInvalidWindowHandle() { SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
 
-void AddRef(Window* window) { window->refs.fetch_add(1, std::memory_order_relaxed); }
-
-void Release(Window* window) {
-  if (window->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete window;
-}
+void DeleteWindowObject(Window* window) { delete window; }
 
 std::recursive_mutex& TreeMutex() {
   static auto* mutex = new std::recursive_mutex();  // never destroyed: windows may die at exit

@@ -136,27 +136,11 @@ void ClampToMinMax(Window* window, int* cx, int* cy) {
   *cy = std::max(std::min(*cy, static_cast<int>(info.ptMaxTrackSize.y)), static_cast<int>(info.ptMinTrackSize.y));
 }
 
-BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  if (window->IsDesktop()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  WindowRef hold(window);
-  const RECT old_window = window->window_rect, old_client = window->client_rect;
-  WINDOWPOS pos{window->Handle(), insert_after, x, y, cx, cy, flags};
-  if (flags & SWP_NOSIZE) {
-    pos.cx = Width(old_window);
-    pos.cy = Height(old_window);
-  }
-  if (flags & SWP_NOMOVE) {
-    pos.x = old_window.left;
-    pos.y = old_window.top;
-  }
-  pos.flags = FixRedundantFlags(*window, pos);
-  if (!(pos.flags & SWP_NOSENDCHANGING)) {
-    SendTo(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-    if (!hold.alive()) return FALSE;
-  }
+namespace {
+
+// What SetPosition does after WM_WINDOWPOSCHANGING, for any flags the procedure left.
+BOOL FinishPosition(Window* window, const WindowRef& hold, const RECT& old_window, const RECT& old_client,
+                    WINDOWPOS& pos) {
   RECT new_window = old_window;
   if (!(pos.flags & SWP_NOMOVE)) Shift(&new_window, pos.x - old_window.left, pos.y - old_window.top);
   if (!(pos.flags & SWP_NOSIZE)) {
@@ -177,7 +161,10 @@ BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy
   if (!(pos.flags & SWP_NOZORDER)) Reorder(window, pos.hwndInsertAfter);
   ApplyVisibility(window, pos.flags);
   if (!(pos.flags & SWP_NOREDRAW)) {
-    InvalidateAfterResize(window, old_client);
+    // A move at the same size exposes nothing of the window's own client area.
+    if (Width(new_client) != Width(old_client) || Height(new_client) != Height(old_client)) {
+      InvalidateAfterResize(window, old_client);
+    }
     if (pos.flags & SWP_FRAMECHANGED) window->update.frame = true;
     NoteFrameDirty(window);
   }
@@ -194,6 +181,74 @@ BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy
   pos.cy = Height(new_window);
   SendTo(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
+}
+
+// A child window moved at its size, keeping its z-order, activation and visibility: what a
+// scroll step does to hundreds of object windows. Flags these bits must be exactly so.
+constexpr UINT kPlainMoveMask = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                                SWP_SHOWWINDOW | SWP_HIDEWINDOW;
+constexpr UINT kPlainMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+// The general road for such a move, without its arithmetic for sizes, frames, z-order and
+// visibility: the rectangles shift, nothing of the client area is exposed, the update area
+// stays as it was. Whatever else the procedure asks for in WM_WINDOWPOSCHANGING goes the
+// general road.
+BOOL PlainMove(Window* window, HWND insert_after, int x, int y, UINT flags) {
+  WindowRef hold(window);
+  const RECT old_window = window->window_rect, old_client = window->client_rect;
+  WINDOWPOS pos{window->Handle(), insert_after, x, y, Width(old_window), Height(old_window), flags};
+  if (x == old_window.left && y == old_window.top) pos.flags |= SWP_NOMOVE;
+  if (!(pos.flags & SWP_NOSENDCHANGING)) {
+    SendTo(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!hold.alive()) return FALSE;
+    if ((pos.flags & kPlainMoveMask & ~static_cast<UINT>(SWP_NOMOVE)) != kPlainMove) {
+      return FinishPosition(window, hold, old_window, old_client, pos);
+    }
+  }
+  if (pos.flags & SWP_NOMOVE) return TRUE;
+  const int dx = pos.x - old_window.left, dy = pos.y - old_window.top;
+  if (dx != 0 || dy != 0) {
+    Shift(&window->window_rect, dx, dy);
+    Shift(&window->client_rect, dx, dy);
+    NoteWindowRectChanged(window);
+  }
+  pos.flags |= SWP_NOCLIENTSIZE;
+  if (dx == 0 && dy == 0) pos.flags |= SWP_NOCLIENTMOVE;
+  pos.x = window->window_rect.left;
+  pos.y = window->window_rect.top;
+  pos.cx = Width(old_window);
+  pos.cy = Height(old_window);
+  SendTo(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL SetPosition(Window* window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  if (window->IsDesktop()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (window->IsChild() && (flags & kPlainMoveMask & ~static_cast<UINT>(SWP_NOACTIVATE)) == (kPlainMove & ~static_cast<UINT>(SWP_NOACTIVATE))) {
+    return PlainMove(window, insert_after, x, y, flags | SWP_NOACTIVATE);
+  }
+  WindowRef hold(window);
+  const RECT old_window = window->window_rect, old_client = window->client_rect;
+  WINDOWPOS pos{window->Handle(), insert_after, x, y, cx, cy, flags};
+  if (flags & SWP_NOSIZE) {
+    pos.cx = Width(old_window);
+    pos.cy = Height(old_window);
+  }
+  if (flags & SWP_NOMOVE) {
+    pos.x = old_window.left;
+    pos.y = old_window.top;
+  }
+  pos.flags = FixRedundantFlags(*window, pos);
+  if (!(pos.flags & SWP_NOSENDCHANGING)) {
+    SendTo(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!hold.alive()) return FALSE;
+  }
+  return FinishPosition(window, hold, old_window, old_client, pos);
 }
 
 void RecomputeFrame(Window* window) {

@@ -1,0 +1,63 @@
+// SavedProcedureTable: the procedure a watcher replaced, by window.
+//
+// Open addressing with linear probing on a power-of-two table: a scroll step delivers three
+// messages to each of hundreds of watched windows, and a node-based hash map cost a division
+// and a cache miss per message. The last window asked for is remembered as well (a move's
+// three messages come in a run); any change of the table forgets it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "qdwin/types.h"
+
+namespace qd {
+
+class SavedProcedureTable {
+ public:
+  WNDPROC Find(HWND window) {
+    if (window == last_window_ && window != nullptr) return last_procedure_;
+    WNDPROC found = nullptr;
+    if (window != nullptr && !slots_.empty()) {
+      for (size_t i = Home(window);; i = (i + 1) & Mask()) {
+        if (slots_[i].window == window) {
+          found = slots_[i].procedure;
+          break;
+        }
+        if (slots_[i].window == nullptr) break;
+      }
+    }
+    last_window_ = window;
+    last_procedure_ = found;
+    return found;
+  }
+
+  // Sets the window's procedure (a window is held once).
+  void Set(HWND window, WNDPROC procedure);
+  // Forgets the window, if held.
+  void Erase(HWND window);
+  size_t size() const { return used_; }
+
+ private:
+  struct Slot {
+    HWND window = nullptr;
+    WNDPROC procedure = nullptr;
+  };
+
+  size_t Mask() const { return slots_.size() - 1; }
+  size_t Home(HWND window) const {
+    const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
+    return static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+
+  void Grow();
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  int shift_ = 64;
+  HWND last_window_ = nullptr;
+  WNDPROC last_procedure_ = nullptr;
+};
+
+}  // namespace qd
