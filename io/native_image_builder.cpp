@@ -2,7 +2,10 @@
 #include "io/native_image_builder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -112,6 +115,39 @@ void WritePiece(const PieceWrite& w, size_t index, PlannedPiece* piece) {
   piece->checked = true;
 }
 
+// Saves left to write their pieces on the saving thread alone. On a machine with more runnable
+// threads than processors a worker can lose its processor in the middle of a piece, and the
+// save then waits a whole time slice for it (several milliseconds, against well under one for
+// all pieces alone); after such a save the next few do not spread, then spreading is tried again.
+constexpr int kCrowdedSaves = 16;
+std::atomic<int> g_alone_saves{0};
+
+void WritePieces(const PieceWrite& w, std::vector<PlannedPiece>* pieces) {
+  const auto write_all = [&w, pieces](std::atomic<size_t>* next) {
+    for (size_t i = next->fetch_add(1, std::memory_order_relaxed); i < pieces->size();
+         i = next->fetch_add(1, std::memory_order_relaxed)) {
+      WritePiece(w, i, &(*pieces)[i]);
+    }
+  };
+  std::atomic<size_t> next{0};
+  if (g_alone_saves.load(std::memory_order_relaxed) > 0) {
+    g_alone_saves.fetch_sub(1, std::memory_order_relaxed);
+    write_all(&next);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const std::thread::id saver = std::this_thread::get_id();
+  const Clock::time_point start = Clock::now();
+  Clock::time_point own_done = start;
+  RunInParallel(ParallelWidth(), [&](size_t) {
+    write_all(&next);
+    if (std::this_thread::get_id() == saver) own_done = Clock::now();
+  });
+  // Waiting for the workers longer than working on its own share: they were held up.
+  const Clock::time_point end = Clock::now();
+  if (end - own_done > own_done - start) g_alone_saves.store(kCrowdedSaves, std::memory_order_relaxed);
+}
+
 // Plans every piece in document order, growing nothing: sizes, offsets and the records, whose
 // fonts, formats and section list the pieces share.
 ErrorCode PlanPieces(CEditorInstance* instance, uint16_t format, uint32_t record_options, size_t image_at,
@@ -158,6 +194,8 @@ void NumberStyleSheet(const CEditorInstance* instance) {
 
 }  // namespace
 
+void SpreadNextSaves() { g_alone_saves.store(0, std::memory_order_relaxed); }
+
 ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
                              PieceTextScan* text) {
   if (options & save_option::kStyleNumbers) NumberStyleSheet(instance);
@@ -193,7 +231,7 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
     if (!p.on_planner) continue;
     p.rc = WritePlannedSlot(cache, i, w.record_options, w.image + p.at + 4 + p.TextBytes(w.wide) + 4, p.record);
   }
-  RunInParallel(pieces.size(), [&w, &pieces](size_t i) { WritePiece(w, i, &pieces[i]); });
+  WritePieces(w, &pieces);
   // In image order, as one piece after another would have left them.
   for (const PlannedPiece& p : pieces) {
     if (p.rc != kOk) return p.rc;

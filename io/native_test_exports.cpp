@@ -32,9 +32,12 @@ QD_EXPORT HGLOBAL QDTestSaveNative(HWND window, UINT format, DWORD options, DWOR
 }
 
 // For tests of the loaded module: QDTestSaveNative with the pieces written on the calling
-// thread alone, or spread over the worker threads as every save does.
+// thread alone, or spread over the worker threads even after a save that waited for them.
 QD_EXPORT HGLOBAL QDTestSaveNativeAlone(HWND window, UINT format, DWORD options, BOOL alone, DWORD* error) {
-  if (!alone) return QDTestSaveNative(window, format, options, error);
+  if (!alone) {
+    qd::SpreadNextSaves();
+    return QDTestSaveNative(window, format, options, error);
+  }
   qd::SerialRunScope scope;
   return QDTestSaveNative(window, format, options, error);
 }
