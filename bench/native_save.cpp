@@ -4,8 +4,9 @@
 //   save_native     saved with QDM_SAVENATIVE into a new memory block (built, checked, handed
 //                   over, freed), and
 //   memcpy_image    the image's byte count copied with memcpy between two buffers,
-// both counted in bytes a second, so the save rate stands next to the copy rate (the goal:
-// at least a quarter of it). Each save checks its answer: the image passes CheckNativeData
+// both counted in bytes a second of wall time, so the save rate stands next to the copy rate
+// (the goal: at least a quarter of it). Wall time, not the CPU time of the calling thread:
+// the save spreads its pieces over worker threads, whose time the caller's clock leaves out. Each save checks its answer: the image passes CheckNativeData
 // and has the size QDM_GETNATIVESIZE measured.
 #include <benchmark/benchmark.h>
 
@@ -130,8 +131,8 @@ void MemcpyImage(benchmark::State& state) {
   SetByteRate(state, bytes_done);
 }
 
-BENCHMARK(SaveNative)->Name("save_native")->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MemcpyImage)->Name("memcpy_image")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SaveNative)->Name("save_native")->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(MemcpyImage)->Name("memcpy_image")->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -84,6 +85,7 @@ struct BlockRecordPlan {
   uint16_t flags = piece_flag::kAlwaysWritten;
   uint16_t flags2 = piece_flag2::kAlwaysWritten;
   uint32_t string_bytes = 0;
+  uint32_t code_page = 0;  // taken on the planning thread: the record may be written on another
   uint64_t length = 0;
 
   BlockRecordPlan() = default;
@@ -111,6 +113,7 @@ struct BlockRecordPlan {
     flags = piece_flag::kAlwaysWritten;
     flags2 = piece_flag2::kAlwaysWritten;
     string_bytes = 0;
+    code_page = 0;
     length = 0;
   }
 };
@@ -125,14 +128,46 @@ struct CachedFont {
 struct BlockWriteCache::State {
   std::vector<CachedFont> fonts;
   BlockRecordPlan plan;
+  std::vector<std::unique_ptr<BlockRecordPlan>> slots;  // plans kept for a later write
   // The last block written and its document start: pieces come in document order, and a
   // lookup per piece would walk the blocks before it each time.
   const CTextBlock* block = nullptr;
   int32_t block_start = 0;
 };
 
-BlockWriteCache::BlockWriteCache() : state_(std::make_unique<State>()) {}
-BlockWriteCache::~BlockWriteCache() = default;
+namespace {
+
+// The slots of earlier caches, kept for the next: a save plans every piece before writing any,
+// and making a few hundred plans afresh for each save cost about as much as writing their
+// records. Taken and given back whole under the mutex, so no two caches share a plan.
+constexpr size_t kMostSparePlans = 1024;
+
+struct SparePlans {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<BlockRecordPlan>> plans;
+};
+
+SparePlans& Spares() {
+  static SparePlans spares;
+  return spares;
+}
+
+}  // namespace
+
+BlockWriteCache::BlockWriteCache() : state_(std::make_unique<State>()) {
+  SparePlans& spares = Spares();
+  std::lock_guard<std::mutex> lock(spares.mutex);
+  state_->slots.swap(spares.plans);
+}
+
+BlockWriteCache::~BlockWriteCache() {
+  std::vector<std::unique_ptr<BlockRecordPlan>>& slots = state_->slots;
+  if (slots.size() > kMostSparePlans) slots.resize(kMostSparePlans);
+  for (const std::unique_ptr<BlockRecordPlan>& plan : slots) plan->Reset();
+  SparePlans& spares = Spares();
+  std::lock_guard<std::mutex> lock(spares.mutex);
+  if (spares.plans.size() < slots.size()) spares.plans.swap(slots);
+}
 
 namespace {
 
@@ -476,7 +511,7 @@ void WritePlan(BlockRecordPlan& plan, uint32_t options, RecordWriter* w, bool* s
   if (!WriteFieldData(plan.field_data, w)) *data_missing = true;
   for (const PackedFont& f : plan.fonts) w->Put(f.extension);
   CodePageBlock code_page{};
-  code_page.code_page = GetACP();
+  code_page.code_page = plan.code_page;
   w->Put(code_page);
   for (const ListRecord& l : lists) w->Put(l);
   if (uint8_t* out = w->Take(plan.runs.size() * sizeof(RunExtension))) {
@@ -591,6 +626,7 @@ ErrorCode PlanRecord(CEditorInstance* instance, const CTextBlock* block, uint32_
     FootnoteRecordsToBytePositions(byte_offsets, last - first + 1, &plan.footnotes);
   }
   Settle(&plan);
+  plan.code_page = GetACP();
   return plan.length > UINT32_MAX ? save_error::kOther : kOk;
 }
 
@@ -618,6 +654,35 @@ ErrorCode PlanBlockRecords(CEditorInstance* instance, const CTextBlock* block, u
 
 ErrorCode WritePlannedBlockRecords(BlockWriteCache* cache, uint32_t options, uint8_t* out, uint32_t record_length) {
   BlockRecordPlan& plan = cache->state()->plan;
+  if (plan.length != record_length) return save_error::kOther;
+  return WritePlanAt(plan, options, out, record_length);
+}
+
+ErrorCode PlanBlockRecordsInto(CEditorInstance* instance, const CTextBlock* block, uint32_t options,
+                               const uint32_t* byte_offsets, BlockWriteCache* cache, size_t slot,
+                               uint32_t* record_length) {
+  *record_length = 0;
+  BlockWriteCache::State* shared = cache->state();
+  while (shared->slots.size() <= slot) shared->slots.push_back(std::make_unique<BlockRecordPlan>());
+  BlockRecordPlan& plan = *shared->slots[slot];
+  const ErrorCode rc = PlanRecord(instance, block, 1, block->length, options, byte_offsets, shared, plan);
+  if (rc == kOk) *record_length = static_cast<uint32_t>(plan.length);
+  return rc;
+}
+
+bool PlannedRecordLocksBlocks(const BlockWriteCache& cache, size_t slot) {
+  const BlockRecordPlan& plan = *cache.state()->slots.at(slot);
+  return !plan.field_data.empty() || !plan.second_field_data.empty();
+}
+
+uint16_t PlannedLastSection(const BlockWriteCache& cache, size_t slot, uint16_t carried) {
+  const BlockRecordPlan& plan = *cache.state()->slots.at(slot);
+  return plan.sections.empty() ? carried : plan.sections.back().index;
+}
+
+ErrorCode WritePlannedSlot(const BlockWriteCache& cache, size_t slot, uint32_t options, uint8_t* out,
+                           uint32_t record_length) {
+  BlockRecordPlan& plan = *cache.state()->slots.at(slot);
   if (plan.length != record_length) return save_error::kOther;
   return WritePlanAt(plan, options, out, record_length);
 }

@@ -654,6 +654,36 @@ void CheckWrittenPiece(uint16_t version, const uint8_t* data, size_t size, Piece
   scan->checked.push_back(seen);
 }
 
+void CheckPieceAlone(uint16_t version, const uint8_t* data, size_t size, const PieceTextCounts& counts,
+                     uint16_t section_in, WrittenPieceAnswer* answer) {
+  *answer = WrittenPieceAnswer{};
+  answer->section_in = section_in;
+  uint16_t last_section = section_in;
+  uint64_t fault = 0;
+  answer->passed = CheckPiece(version, data, size, UINT32_MAX, UINT16_MAX, &last_section, &answer->seen.size, &fault,
+                              &counts, &answer->seen) == kOk;
+  answer->seen.last_section = last_section;
+}
+
+void AddWrittenPiece(uint16_t version, const uint8_t* data, size_t size, const WrittenPieceAnswer* answer,
+                     PieceTextScan* scan) {
+  if (!scan->checked_complete) return;
+  // Checked with another carried index than the pieces before leave it: check it as they do.
+  if (answer == nullptr || answer->section_in != scan->last_section) {
+    CheckWrittenPiece(version, data, size, scan);
+    return;
+  }
+  if (scan->checked.empty()) scan->version = version;
+  const size_t index = scan->checked.size();
+  // The answer was taken with the piece's own counts, the last ones added.
+  if (version != scan->version || !scan->complete || scan->pieces.size() != index + 1 || !answer->passed) {
+    scan->checked_complete = false;
+    return;
+  }
+  scan->last_section = answer->seen.last_section;
+  scan->checked.push_back(answer->seen);
+}
+
 bool ScanPieceText(const uint8_t* text, uint16_t length, uint32_t unit, PieceTextCounts* counts) {
   *counts = PieceTextCounts{};
   PieceView piece{};

@@ -126,6 +126,21 @@ struct PieceTextScan {
 // image's check then reads the piece itself and reports its code and offset.
 void CheckWrittenPiece(uint16_t version, const uint8_t* data, size_t size, PieceTextScan* scan);
 
+// CheckWrittenPiece in two halves, for pieces checked side by side. The first checks one piece
+// on its own, taking the section index carried into it as given (counts: its text's counts);
+// the second, called for every piece in image order, adds the answer to scan where it is the
+// answer CheckWrittenPiece would give there, and otherwise checks the piece again that way.
+struct WrittenPieceAnswer {
+  bool passed = false;
+  uint16_t section_in = 0;  // the carried section index the piece was checked with
+  WrittenPieceCheck seen;
+};
+void CheckPieceAlone(uint16_t version, const uint8_t* data, size_t size, const PieceTextCounts& counts,
+                     uint16_t section_in, WrittenPieceAnswer* answer);
+// answer: null when the piece was not checked alone.
+void AddWrittenPiece(uint16_t version, const uint8_t* data, size_t size, const WrittenPieceAnswer* answer,
+                     PieceTextScan* scan);
+
 // One piece at data (bounded by size); last_section carries the index from piece to piece
 // (null: none). *consumed gets the piece's size, *fault the fault's offset from data.
 [[nodiscard]] ErrorCode CheckNativePiece(uint16_t version, const uint8_t* data, size_t size, uint32_t style_count,

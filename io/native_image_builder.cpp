@@ -2,10 +2,14 @@
 #include "io/native_image_builder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/worker_pool.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
@@ -35,69 +39,15 @@ ErrorCode EightBitText(const CTextBlock& b, std::vector<char>* text, std::vector
   return kOk;
 }
 
-// One more piece in the header of the locked image.
-void CountNativePiece(uint8_t* image) {
+// More pieces in the header of the locked image.
+void CountNativePieces(uint8_t* image, size_t pieces) {
   NativeHeader header;
   std::memcpy(&header, image, sizeof(header));
-  ++header.piece_count;
+  header.piece_count = static_cast<uint16_t>(header.piece_count + pieces);
   std::memcpy(image, &header, sizeof(header));
 }
 
-ErrorCode AppendPiece(CEditorInstance* instance, const CTextBlock& b, uint16_t format, uint32_t options,
-                      std::vector<char>* narrow, std::vector<uint32_t>* offsets, BlockWriteCache* cache,
-                      NativeImage* image, PieceTextScan* scan) {
-  const bool wide = format != kFormatOlderNative;
-  if (!wide) {
-    const ErrorCode rc = EightBitText(b, narrow, offsets);
-    if (rc != kOk) return rc;
-  }
-  const size_t units = wide ? b.length : narrow->size();
-  const size_t text_bytes = (units + 1) * (wide ? 2 : 1);
-  const uint32_t record_options = options | (wide ? 0u : save_option::kOlderNative);
-  // The record is planned first, so that the whole piece is grown and locked once.
-  uint32_t record = 0;
-  ErrorCode rc = PlanBlockRecords(instance, &b, record_options, !wide && !offsets->empty() ? offsets->data() : nullptr,
-                                  cache, &record);
-  if (rc != kOk) return rc;
-  size_t at = 0;
-  // Every byte of the piece is written here: the text need not be zeroed first.
-  rc = GrowNativeImageToFill(image, 4 + text_bytes + 4 + size_t{record}, save_error::kImageMemory, &at);
-  if (rc != kOk) return rc;
-  ImageLock lock(image->handle);
-  if (lock.data() == nullptr) return save_error::kImageLock;
-  uint8_t* out = lock.data() + at;
-  const uint32_t header = static_cast<uint32_t>(units) | (wide ? uint32_t{kPieceWideText} << 16 : 0u);
-  std::memcpy(out, &header, sizeof(header));
-  // Counted as it is copied rather than read again by the check.
-  const bool counting = scan != nullptr && scan->complete;
-  PieceTextCounts counts;
-  bool allowed = true;
-  if (wide && counting) {
-    const auto* text = reinterpret_cast<const uint8_t*>(b.chars());
-    allowed = CopyAndScanWideText(out + 4, text, static_cast<uint16_t>(units), &counts);
-  } else if (wide) {
-    std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
-  } else if (!narrow->empty()) {
-    std::memcpy(out + 4, narrow->data(), narrow->size());
-  }
-  std::memset(out + 4 + text_bytes - (wide ? 2 : 1), 0, wide ? 2 : 1);  // the terminator
-  std::memcpy(out + 4 + text_bytes, &record, sizeof(record));
-  if (counting && !wide) allowed = ScanPieceText(out + 4, static_cast<uint16_t>(units), 1, &counts);
-  if (counting && allowed) scan->pieces.push_back(counts);
-  else if (counting) scan->complete = false;
-  rc = WritePlannedBlockRecords(cache, record_options, out + 4 + text_bytes + 4, record);
-  if (rc != kOk) return rc;
-  CountNativePiece(lock.data());
-  if (scan == nullptr) return kOk;
-  // Checked here, while the piece is in the cache, rather than read again by the image's check.
-  uint16_t version = 0;
-  std::memcpy(&version, lock.data(), sizeof(version));
-  CheckWrittenPiece(version, out, image->size - at, scan);
-  return kOk;
-}
-
-// Asks for a block's text, runs and paragraph entries ahead of their use, so that their
-// reads from memory overlap the work on the block before.
+// Asks for memory ahead of its use, so that its reads overlap the work before.
 void Prefetch(const void* data, size_t bytes) {
   const auto* p = static_cast<const char*>(data);
   for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
@@ -106,10 +56,135 @@ void Prefetch(const void* data, size_t bytes) {
 // The copy asks for the rest of the text as it goes (see CopyAndScanWideText).
 constexpr size_t kTextStart = 2048;
 
-void PrefetchBlock(const CTextBlock& b) {
-  Prefetch(b.runs.data(), size_t{b.run_count()} * sizeof(CharRun));
-  Prefetch(b.paragraphs.data(), size_t{b.paragraph_count()} * sizeof(ParagraphEntry));
-  Prefetch(b.chars(), std::min((size_t{b.length} + 1) * sizeof(WCHAR), kTextStart));
+// One piece: planned on the saving thread, then written, counted and checked on any.
+struct PlannedPiece {
+  const CTextBlock* block = nullptr;
+  size_t at = 0;              // the piece's offset in the image
+  size_t narrow_at = 0;       // 8-bit: where its text lies in the converted texts
+  uint32_t units = 0;         // text units
+  uint32_t record = 0;        // the record's length
+  uint16_t section_in = 0;    // the section index the check carries into it
+  bool on_planner = false;    // its record is written by the saving thread
+  // Answers of the write.
+  ErrorCode rc = kOk;
+  bool allowed = true;  // its text holds only characters the format allows
+  bool checked = false;
+  PieceTextCounts counts;
+  WrittenPieceAnswer answer;
+
+  size_t TextBytes(bool wide) const { return (size_t{units} + 1) * (wide ? 2 : 1); }
+  size_t Bytes(bool wide) const { return 4 + TextBytes(wide) + 4 + size_t{record}; }
+};
+
+// What the writes of one image's pieces share; each write changes only its own piece.
+struct PieceWrite {
+  bool wide = true;
+  bool counting = false;  // the text is counted (and the piece checked) as it is written
+  uint16_t version = 0;
+  uint32_t record_options = 0;
+  uint8_t* image = nullptr;
+  const char* narrow = nullptr;
+  const BlockWriteCache* cache = nullptr;
+};
+
+void WritePiece(const PieceWrite& w, size_t index, PlannedPiece* piece) {
+  const CTextBlock& b = *piece->block;
+  uint8_t* out = w.image + piece->at;
+  const size_t text_bytes = piece->TextBytes(w.wide);
+  if (w.wide) Prefetch(b.chars(), std::min(size_t{b.length} * sizeof(WCHAR), kTextStart));
+  const uint32_t header = piece->units | (w.wide ? uint32_t{kPieceWideText} << 16 : 0u);
+  std::memcpy(out, &header, sizeof(header));
+  // Counted as it is copied rather than read again by the check.
+  const auto units = static_cast<uint16_t>(piece->units);
+  if (w.wide && w.counting) {
+    piece->allowed = CopyAndScanWideText(out + 4, reinterpret_cast<const uint8_t*>(b.chars()), units, &piece->counts);
+  } else if (w.wide) {
+    std::memcpy(out + 4, b.chars(), size_t{b.length} * 2);
+  } else if (units > 0) {
+    std::memcpy(out + 4, w.narrow + piece->narrow_at, units);
+  }
+  std::memset(out + 4 + text_bytes - (w.wide ? 2 : 1), 0, w.wide ? 2 : 1);  // the terminator
+  std::memcpy(out + 4 + text_bytes, &piece->record, sizeof(piece->record));
+  if (w.counting && !w.wide) piece->allowed = ScanPieceText(out + 4, units, 1, &piece->counts);
+  if (!piece->on_planner) {
+    piece->rc = WritePlannedSlot(*w.cache, index, w.record_options, out + 4 + text_bytes + 4, piece->record);
+  }
+  // Checked here, while the piece is in the cache, rather than read again by the image's check.
+  if (piece->rc != kOk || !w.counting || !piece->allowed) return;
+  CheckPieceAlone(w.version, out, piece->Bytes(w.wide), piece->counts, piece->section_in, &piece->answer);
+  piece->checked = true;
+}
+
+// Saves left to write their pieces on the saving thread alone. On a machine with more runnable
+// threads than processors a worker can lose its processor in the middle of a piece, and the
+// save then waits a whole time slice for it (several milliseconds, against well under one for
+// all pieces alone); after such a save the next few do not spread, then spreading is tried again.
+constexpr int kCrowdedSaves = 16;
+std::atomic<int> g_alone_saves{0};
+
+void WritePieces(const PieceWrite& w, std::vector<PlannedPiece>* pieces) {
+  const auto write_all = [&w, pieces](std::atomic<size_t>* next) {
+    for (size_t i = next->fetch_add(1, std::memory_order_relaxed); i < pieces->size();
+         i = next->fetch_add(1, std::memory_order_relaxed)) {
+      WritePiece(w, i, &(*pieces)[i]);
+    }
+  };
+  std::atomic<size_t> next{0};
+  if (g_alone_saves.load(std::memory_order_relaxed) > 0) {
+    g_alone_saves.fetch_sub(1, std::memory_order_relaxed);
+    write_all(&next);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const std::thread::id saver = std::this_thread::get_id();
+  const Clock::time_point start = Clock::now();
+  Clock::time_point own_done = start;
+  RunInParallel(ParallelWidth(), [&](size_t) {
+    write_all(&next);
+    if (std::this_thread::get_id() == saver) own_done = Clock::now();
+  });
+  // Waiting for the workers longer than working on its own share: they were held up.
+  const Clock::time_point end = Clock::now();
+  if (end - own_done > own_done - start) g_alone_saves.store(kCrowdedSaves, std::memory_order_relaxed);
+}
+
+// Plans every piece in document order, growing nothing: sizes, offsets and the records, whose
+// fonts, formats and section list the pieces share.
+ErrorCode PlanPieces(CEditorInstance* instance, uint16_t format, uint32_t record_options, size_t image_at,
+                     uint16_t section_in, BlockWriteCache* cache, std::vector<char>* narrow,
+                     std::vector<PlannedPiece>* pieces, size_t* total) {
+  const bool wide = format != kFormatOlderNative;
+  std::vector<char> text;
+  std::vector<uint32_t> offsets;
+  *total = 0;
+  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
+    if (b->next != nullptr) {
+      Prefetch(b->next->runs.data(), size_t{b->next->run_count()} * sizeof(CharRun));
+      Prefetch(b->next->paragraphs.data(), size_t{b->next->paragraph_count()} * sizeof(ParagraphEntry));
+    }
+    PlannedPiece piece;
+    piece.block = b;
+    piece.units = b->length;
+    if (!wide) {
+      const ErrorCode rc = EightBitText(*b, &text, &offsets);
+      if (rc != kOk) return rc;
+      piece.narrow_at = narrow->size();
+      piece.units = static_cast<uint32_t>(text.size());
+      narrow->insert(narrow->end(), text.begin(), text.end());
+    }
+    const size_t slot = pieces->size();
+    const ErrorCode rc = PlanBlockRecordsInto(instance, b, record_options,
+                                              !wide && !offsets.empty() ? offsets.data() : nullptr, cache, slot,
+                                              &piece.record);
+    if (rc != kOk) return rc;
+    piece.at = image_at + *total;
+    piece.section_in = section_in;
+    piece.on_planner = PlannedRecordLocksBlocks(*cache, slot);
+    section_in = PlannedLastSection(*cache, slot, section_in);
+    *total += piece.Bytes(wide);
+    pieces->push_back(piece);
+  }
+  return kOk;
 }
 
 void NumberStyleSheet(const CEditorInstance* instance) {
@@ -119,6 +194,8 @@ void NumberStyleSheet(const CEditorInstance* instance) {
 
 }  // namespace
 
+void SpreadNextSaves() { g_alone_saves.store(0, std::memory_order_relaxed); }
+
 ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
                              PieceTextScan* text) {
   if (options & save_option::kStyleNumbers) NumberStyleSheet(instance);
@@ -126,14 +203,45 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
     const ErrorCode rc = FreeSectionList(instance);
     if (rc != kOk) return rc;
   }
-  std::vector<char> narrow;
-  std::vector<uint32_t> offsets;
+  PieceWrite w;
+  w.wide = format != kFormatOlderNative;
+  w.counting = text != nullptr && text->complete;
+  w.record_options = options | (w.wide ? 0u : save_option::kOlderNative);
   BlockWriteCache cache;
-  for (const CTextBlock* b = instance->first_block; b != nullptr; b = b->next) {
-    if (b->next != nullptr) PrefetchBlock(*b->next);
-    const ErrorCode rc = AppendPiece(instance, *b, format, options, &narrow, &offsets, &cache, image, text);
-    if (rc != kOk) return rc;
+  std::vector<char> narrow;
+  std::vector<PlannedPiece> pieces;
+  size_t total = 0;
+  ErrorCode rc = PlanPieces(instance, format, w.record_options, image->size, text != nullptr ? text->last_section : 0,
+                            &cache, &narrow, &pieces, &total);
+  if (rc != kOk || pieces.empty()) return rc;
+  // Every byte of every piece is written below: the pieces need not be zeroed first.
+  size_t at = 0;
+  rc = GrowNativeImageToFill(image, total, save_error::kImageMemory, &at);
+  if (rc != kOk) return rc;
+  ImageLock lock(image->handle);
+  if (lock.data() == nullptr) return save_error::kImageLock;
+  std::memcpy(&w.version, lock.data(), sizeof(w.version));
+  w.image = lock.data();
+  w.narrow = narrow.data();
+  w.cache = &cache;
+  // Records that lock the document's blocks are written here; every other part of every
+  // piece side by side, each into its own stretch of the image.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    PlannedPiece& p = pieces[i];
+    if (!p.on_planner) continue;
+    p.rc = WritePlannedSlot(cache, i, w.record_options, w.image + p.at + 4 + p.TextBytes(w.wide) + 4, p.record);
   }
+  WritePieces(w, &pieces);
+  // In image order, as one piece after another would have left them.
+  for (const PlannedPiece& p : pieces) {
+    if (p.rc != kOk) return p.rc;
+    if (text == nullptr) continue;
+    const bool counting = text->complete;
+    if (counting && p.allowed) text->pieces.push_back(p.counts);
+    else if (counting) text->complete = false;
+    AddWrittenPiece(w.version, w.image + p.at, p.Bytes(w.wide), p.checked ? &p.answer : nullptr, text);
+  }
+  CountNativePieces(w.image, pieces.size());
   return kOk;
 }
 
@@ -158,7 +266,7 @@ ErrorCode FinishNativePiece(NativeImage* image, size_t record_length_at, uint32_
   ImageLock lock(image->handle);
   if (lock.data() == nullptr) return save_error::kImageLock;
   std::memcpy(lock.data() + record_length_at, &record_length, sizeof(record_length));
-  CountNativePiece(lock.data());
+  CountNativePieces(lock.data(), 1);
   return kOk;
 }
 

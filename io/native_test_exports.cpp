@@ -6,6 +6,7 @@
 
 #include "core/editor_instance.h"
 #include "core/instance_access.h"
+#include "core/worker_pool.h"
 #include "io/code_page_text.h"
 #include "io/native_block_writer.h"
 #include "io/native_checker.h"
@@ -28,6 +29,17 @@ QD_EXPORT HGLOBAL QDTestSaveNative(HWND window, UINT format, DWORD options, DWOR
   GlobalUnlock(handle);
   *error = code;
   return reinterpret_cast<HGLOBAL>(image);
+}
+
+// For tests of the loaded module: QDTestSaveNative with the pieces written on the calling
+// thread alone, or spread over the worker threads even after a save that waited for them.
+QD_EXPORT HGLOBAL QDTestSaveNativeAlone(HWND window, UINT format, DWORD options, BOOL alone, DWORD* error) {
+  if (!alone) {
+    qd::SpreadNextSaves();
+    return QDTestSaveNative(window, format, options, error);
+  }
+  qd::SerialRunScope scope;
+  return QDTestSaveNative(window, format, options, error);
 }
 
 // For tests of the loaded module: one bare piece (size bytes) read into a window at a 0-based

@@ -102,6 +102,39 @@ class NativeSave : public OneEditorTest {
     return image;
   }
 
+  // Seeded words and lines of about `characters` characters, some of them double-byte ones,
+  // with coloured runs; the number of text blocks it fills.
+  size_t SetSeededText(bool double_byte, size_t characters) {
+    uint32_t seed = 20240611;
+    const auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    std::u16string text;
+    while (text.size() < characters) {
+      const uint32_t words = 1 + next(60);
+      for (uint32_t w = 0; w < words; ++w) {
+        const uint32_t letters = 1 + next(9);
+        for (uint32_t k = 0; k < letters; ++k) {
+          text += double_byte && next(40) == 0 ? u'\u65E5' : static_cast<char16_t>(u'a' + next(26));
+        }
+        text += next(12) == 0 ? u'\t' : u' ';
+      }
+      text += u'\n';
+    }
+    SetText(text.c_str());
+    for (int k = 0; k < 60; ++k) {
+      const auto from = static_cast<INT>(next(static_cast<uint32_t>(text.size())));
+      Select(from, from + 1 + static_cast<INT>(next(300)));
+      Send(QDM_SETCHARCOLORS, 0, 0x10000u * next(256) + next(256));
+    }
+    size_t blocks = 0;
+    WithInstance(editor_, [&blocks](qd::CEditorInstance* instance) {
+      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) ++blocks;
+    });
+    return blocks;
+  }
+
   SaveNativeProc save_ = nullptr;
   DebugFormatProc debug_ = nullptr;
 };
@@ -360,33 +393,7 @@ TEST_F(NativeSave, PiecesWrittenInOneStretchAreThePlainPieces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QdTestSetAnsiCodePage(c.code_page);
-    uint32_t seed = 20240611;
-    const auto next = [&seed](uint32_t n) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 8) % n;
-    };
-    std::u16string text;
-    while (text.size() < 40000) {
-      const uint32_t words = 1 + next(60);
-      for (uint32_t w = 0; w < words; ++w) {
-        const uint32_t letters = 1 + next(9);
-        for (uint32_t k = 0; k < letters; ++k) {
-          text += c.code_page == 932 && next(40) == 0 ? u'\u65E5' : static_cast<char16_t>(u'a' + next(26));
-        }
-        text += next(12) == 0 ? u'\t' : u' ';
-      }
-      text += u'\n';
-    }
-    SetText(text.c_str());
-    for (int k = 0; k < 60; ++k) {
-      const auto from = static_cast<INT>(next(static_cast<uint32_t>(text.size())));
-      Select(from, from + 1 + static_cast<INT>(next(300)));
-      Send(QDM_SETCHARCOLORS, 0, 0x10000u * next(256) + next(256));
-    }
-    size_t blocks = 0;
-    WithInstance(editor_, [&blocks](qd::CEditorInstance* instance) {
-      for (const qd::CTextBlock* b = instance->first_block; b != nullptr; b = b->next) ++blocks;
-    });
+    const size_t blocks = SetSeededText(c.code_page == 932, 40000);
     EXPECT_GE(blocks, 3u) << "several pieces";
     DWORD error = 0;
     HGLOBAL stretch = build(editor_, c.format, c.options, FALSE, &error);
@@ -420,6 +427,101 @@ TEST_F(NativeSave, FailedAllocationLeavesNothing) {
     }
     EXPECT_NE(TakeError(), 0u);
     EXPECT_EQ(QdTestCountGlobalBlocks(), blocks);
+  }
+}
+
+// The writer's flavours, as the tests that compare two ways of saving take them.
+struct Flavour {
+  const char* name;
+  UINT format;
+  DWORD options;
+  UINT code_page;
+};
+constexpr Flavour kFlavours[] = {
+    {"wide", 10, 0, 0},
+    {"wide with section pieces", 10, 0x100, 0},
+    {"8-bit", 5, 0, 0},
+    {"8-bit with double-byte characters", 5, 0, 932},
+};
+
+using SaveAloneProc = HGLOBAL (*)(HWND, UINT, DWORD, BOOL, DWORD*);
+
+struct Saved {
+  Image image;
+  DWORD error = 0;
+  UINT blocks_left = 0;  // global blocks beyond those before the save, the image's own apart
+};
+
+Saved SaveOneWay(SaveAloneProc save, HWND editor, const Flavour& f, BOOL alone, UINT fail_nth = 0) {
+  Saved saved;
+  const UINT before = QdTestCountGlobalBlocks();
+  if (fail_nth != 0) QdTestFailAllocations(fail_nth, FALSE);
+  HGLOBAL block = save(editor, f.format, f.options, alone, &saved.error);
+  QdTestFailAllocations(0, FALSE);
+  if (block != nullptr) {
+    saved.image = CopyBlock(block);
+    GlobalFree(block);
+  }
+  saved.blocks_left = QdTestCountGlobalBlocks() - before;
+  return saved;
+}
+
+TEST_F(NativeSave, SpreadSaveIsTheSaveOnOneThread) {
+  // Every piece is planned on the saving thread and then written, counted and checked on
+  // whichever thread takes it: the image is byte for byte the one a single thread writes.
+  const auto save = Export<SaveAloneProc>("QDTestSaveNativeAlone");
+  ASSERT_NE(save, nullptr);
+  for (const Flavour& f : kFlavours) {
+    SCOPED_TRACE(f.name);
+    QdTestSetAnsiCodePage(f.code_page);
+    const size_t blocks = SetSeededText(f.code_page == 932, 120000);
+    EXPECT_GE(blocks, 8u) << "more pieces than threads";
+    const Saved alone = SaveOneWay(save, editor_, f, TRUE);
+    const Saved spread = SaveOneWay(save, editor_, f, FALSE);
+    QdTestSetAnsiCodePage(0);
+    ASSERT_EQ(alone.error, 0u);
+    ASSERT_EQ(spread.error, 0u);
+    EXPECT_EQ(spread.image.U16(2), blocks) << "one piece a block";
+    ASSERT_EQ(alone.image.bytes.size(), spread.image.bytes.size());
+    const auto differ = std::mismatch(alone.image.bytes.begin(), alone.image.bytes.end(), spread.image.bytes.begin());
+    EXPECT_TRUE(differ.first == alone.image.bytes.end())
+        << "first difference at " << (differ.first - alone.image.bytes.begin());
+  }
+}
+
+TEST_F(NativeSave, SpreadSaveFailsAsTheSaveOnOneThread) {
+  // A failed allocation at any point, or a piece whose text the format does not allow, gives
+  // the same code both ways and leaves no block behind.
+  const auto save = Export<SaveAloneProc>("QDTestSaveNativeAlone");
+  ASSERT_NE(save, nullptr);
+  for (const Flavour& f : kFlavours) {
+    SCOPED_TRACE(f.name);
+    QdTestSetAnsiCodePage(f.code_page);
+    SetSeededText(f.code_page == 932, 60000);
+    bool saved = false;
+    for (UINT nth = 1; nth <= 40 && !saved; ++nth) {
+      SCOPED_TRACE(nth);
+      const Saved alone = SaveOneWay(save, editor_, f, TRUE, nth);
+      const Saved spread = SaveOneWay(save, editor_, f, FALSE, nth);
+      EXPECT_EQ(spread.error, alone.error);
+      EXPECT_EQ(spread.image.bytes, alone.image.bytes);
+      EXPECT_EQ(alone.blocks_left, 0u);
+      EXPECT_EQ(spread.blocks_left, 0u);
+      saved = alone.error == 0;
+    }
+    EXPECT_TRUE(saved) << "the save gets past every allocation it makes";
+    // A carriage return in the text of a middle piece: the image's check finds it there.
+    WithInstance(editor_, [](qd::CEditorInstance* instance) {
+      qd::CTextBlock* b = instance->first_block->next->next;
+      b->text.data()[b->length / 2] = 13;
+    });
+    const Saved alone = SaveOneWay(save, editor_, f, TRUE);
+    const Saved spread = SaveOneWay(save, editor_, f, FALSE);
+    QdTestSetAnsiCodePage(0);
+    EXPECT_EQ(alone.error, 51460u) << "a character the format does not allow";
+    EXPECT_EQ(spread.error, alone.error);
+    EXPECT_EQ(alone.blocks_left, 0u);
+    EXPECT_EQ(spread.blocks_left, 0u);
   }
 }
 
