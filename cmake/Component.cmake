@@ -17,6 +17,10 @@ add_library(qd34_objects OBJECT ${QD_COMPONENT_SOURCES} ${QD_STRING_SOURCES})
 target_include_directories(qd34_objects PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR})
 target_compile_definitions(qd34_objects PRIVATE QD34_BUILDING=1)
 target_link_libraries(qd34_objects PUBLIC qdwin qdsvggen)
+# The module's few thread-locals (well under a hundred bytes) live in the threads' static TLS
+# block: read without a call per access, and never tracked as separately allocated blocks,
+# which LeakSanitizer's exit scan has misread for a loaded module.
+target_compile_options(qd34_objects PRIVATE -ftls-model=initial-exec)
 
 add_library(qd34 SHARED $<TARGET_OBJECTS:qd34_objects>)
 target_link_libraries(qd34 PUBLIC qdwin qdsvggen)
