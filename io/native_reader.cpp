@@ -170,7 +170,8 @@ std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& conte
     PieceBytes piece;
     if (TakePiece(&walk, context.version, 0, &piece) != kOk) break;
     const bool even = reinterpret_cast<uintptr_t>(piece.text) % alignof(WCHAR) == 0;
-    if (piece.unit == 2 && piece.length > 0 && even) texts[taken] = {piece.text, piece.length};
+    texts[taken] = {piece.unit == 2 && piece.length > 0 && even ? piece.text : nullptr, piece.length, piece.record,
+                    piece.record_size};
   }
   texts.resize(taken);
   return texts;
@@ -370,6 +371,7 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   const auto read_pieces = [&](PreparedPieces* prepared) {
     CTextBlock* block = instance->first_block;
     for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
+      if (prepared != nullptr) prepared->Prefetch(i + 1);
       if (!ReadPiece(context, block, 0, source, prepared, i, &rc)) break;
       // Every block but the last ends with a paragraph mark; an image that would break that is
       // refused rather than read into a document the store does not hold.

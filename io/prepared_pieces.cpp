@@ -13,6 +13,29 @@ PreparedPieces::PreparedPieces(const std::vector<Text>& texts)
   }
 }
 
+void PreparedPieces::WorkBeside(size_t pieces) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (++workers_in_ == pieces) release_ = true;  // none left for the reader: it reads after the job
+  }
+  Prepare();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (release_) {
+    lock.unlock();
+    released_.notify_all();
+    return;
+  }
+  released_.wait(lock, [this] { return release_; });
+}
+
+void PreparedPieces::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    release_ = true;
+  }
+  released_.notify_all();
+}
+
 void PreparedPieces::Prepare() {
   for (;;) {
     if (read_done_.load(std::memory_order_relaxed)) return;
@@ -35,6 +58,12 @@ PreparedText* PreparedPieces::Take(size_t i, const uint8_t* text) {
   if (state != kReady || slot.from.text != text) return nullptr;
   slot.state.store(kClaimed, std::memory_order_relaxed);
   return slot.prepared.ready() ? &slot.prepared : nullptr;
+}
+
+void PreparedPieces::Prefetch(size_t i) const {
+  if (i >= count_) return;
+  const Text& from = slots_[i].from;
+  for (uint32_t at = 0; at < from.record_size; at += 64) __builtin_prefetch(from.record + at);
 }
 
 }  // namespace qd
