@@ -73,9 +73,9 @@ bool AllStorable(const WCHAR* characters, size_t count) {
   return storable != 0;
 }
 
-// A block of 65535 characters whose last is a paragraph mark would need position 65536 for
-// the start of its last, empty paragraph, which its entries cannot hold.
-// The text (of count units, unaligned) goes in at the offset.
+// Whether count units of text (at any address) put in at the offset would leave a block of
+// 65535 characters whose last is a paragraph mark: the start of its last, empty paragraph
+// would be 65536, which the block's entries cannot hold.
 bool EndsFullBlockWithMark(const CTextBlock& block, uint16_t offset, const void* text, size_t count) {
   if (count == 0 || block.length + count != kMaxBlockLength) return false;
   WCHAR last = 0;

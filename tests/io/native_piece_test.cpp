@@ -136,6 +136,15 @@ TEST_F(PieceTarget, APieceOfTheLargestLengthFillsAnEmptyBlockAndNoMore) {
       EXPECT_EQ(block->length, 1) << "nothing inserted";
     }
     EXPECT_EQ(ReadAt(1, Piece(65534, true)), read_error::kPieceTooLong) << "full, ending in a mark";
+    // The insertion of a memory image puts its text in the same way.
+    std::vector<uint16_t> units(65534, u'x');
+    units.back() = u'\n';
+    uint32_t inserted = 0;
+    EXPECT_EQ(InsertNativeTextChunk(&instance_, block, 1, reinterpret_cast<const uint8_t*>(units.data()), 65534, 2, 0,
+                                    0, &inserted),
+              read_error::kPieceTooLong);
+    EXPECT_EQ(inserted, 0u);
+    EXPECT_EQ(block->length, 1) << "nothing inserted";
     EXPECT_EQ(ReadAt(1, Piece(65534)), kOk) << "up to the limit itself";
     EXPECT_EQ(block->length, 65535);
     EXPECT_TRUE(CheckTextBlock(block, true, &why)) << why;
