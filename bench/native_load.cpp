@@ -113,7 +113,9 @@ void LoadNativeImage(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
 }
-BENCHMARK(LoadNativeImage)->Unit(benchmark::kMillisecond);
+// Wall time: the load spreads part of its work over the worker threads, whose time this
+// thread's CPU time would leave out.
+BENCHMARK(LoadNativeImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CopyImageWithMemcpy(benchmark::State& state) {
   const std::vector<uint8_t>& image = TheImage();
@@ -125,7 +127,7 @@ void CopyImageWithMemcpy(benchmark::State& state) {
   if (target != image) state.SkipWithError("the copy differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
 }
-BENCHMARK(CopyImageWithMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyImageWithMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qd

@@ -7,6 +7,7 @@
 #include "io/native_records.h"
 #include "io/native_size_walkers.h"
 #include "qdwin/kernel.h"
+#include "store/text_block.h"
 
 namespace qd {
 namespace {
@@ -50,7 +51,9 @@ int32_t GetBlockRecordTextLength(const uint8_t* record, size_t size) {
                       (size_t{head.paragraphs} - 1) * sizeof(ParagraphRecord);
   ParagraphRecord p{};
   if (!ReadAt(record, size, last, &p)) return -1;
-  return static_cast<int32_t>(p.end) - 1;
+  // Positions run 1 .. 65536 and are stored modulo 65536: the end of a piece of 65535
+  // characters is stored as 0.
+  return static_cast<int32_t>(EndPosition(p.end)) - 1;
 }
 
 uint32_t GetNativeDataCodePage(const uint8_t* data, size_t size, bool piece_mode) {

@@ -30,7 +30,8 @@ inline uint16_t PieceChar(const PieceView& view, uint32_t index) {
   return c;
 }
 
-// The end of the record's last ParagraphRecord minus 1; -1 for a record without any.
+// The end of the record's last ParagraphRecord minus 1 (a stored end of 0 is 65536); -1 for
+// a record without any.
 int32_t GetBlockRecordTextLength(const uint8_t* record, size_t size);
 // The CodePageBlock's value of a record (or, with piece_mode, of a piece); 1252 without the
 // block; 0 for no data.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/editor_instance.h"
+#include "core/worker_pool.h"
 #include "edit/selection_positions.h"
 #include "fields/host_languages.h"
 #include "fields/proofing_marks.h"
@@ -21,6 +22,7 @@
 #include "io/native_old_layouts.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
+#include "io/prepared_pieces.h"
 #include "io/native_style_table.h"
 #include "io/section_list.h"
 #include "objects/object_zorder.h"
@@ -71,6 +73,17 @@ bool AllStorable(const WCHAR* characters, size_t count) {
   return storable != 0;
 }
 
+// Whether count units of text (at any address) put in at the offset would leave a block of
+// 65535 characters whose last is a paragraph mark: the start of its last, empty paragraph
+// would be 65536, which the block's entries cannot hold.
+bool EndsFullBlockWithMark(const CTextBlock& block, uint16_t offset, const void* text, size_t count) {
+  if (count == 0 || block.length + count != kMaxBlockLength) return false;
+  WCHAR last = 0;
+  if (offset == block.length) std::memcpy(&last, static_cast<const uint8_t*>(text) + (count - 1) * 2, sizeof(last));
+  else last = block.chars()[block.length - 1];
+  return last == 10;
+}
+
 bool g_fresh_block_road = true;
 
 // A whole piece of UTF-16 text into a fresh block: copied and checked in one pass, with the
@@ -89,6 +102,14 @@ ErrorCode FillFreshBlock(CEditorInstance* instance, CTextBlock* block, const uin
   const ErrorCode rc = FillFreshTextBlock(instance, block, characters, length, &refused);
   if (refused) return read_error::kBadCharacter;
   if (rc == kOk) *inserted = length;
+  return rc;
+}
+
+// A ready prepared text of this piece into a fresh block.
+ErrorCode FillFreshBlock(CEditorInstance* instance, CTextBlock* block, PreparedText* prepared, uint32_t* inserted) {
+  *inserted = 0;
+  const ErrorCode rc = FillFreshTextBlock(instance, block, prepared);
+  if (rc == kOk) *inserted = prepared->count();
   return rc;
 }
 
@@ -134,6 +155,28 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
   return kOk;
 }
 
+// The texts of the pieces that a load into an empty document puts into fresh blocks, for
+// the workers to prepare beside the read. Only the pieces' bounds are walked here, from a
+// copy of the cursor; the read takes each piece again itself. Empty when the read runs alone.
+std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& context, NativeCursor walk,
+                                                  uint32_t piece_count, const CTextBlock* first) {
+  std::vector<PreparedPieces::Text> texts;
+  if (!g_fresh_block_road || piece_count < 2 || ParallelWidth() < 2) return texts;
+  if (!HasWidePieceHeader(context.version) || context.version == 301) return texts;
+  if (!IsFreshTextBlock(context.instance, first)) return texts;
+  texts.resize(piece_count);
+  uint32_t taken = 0;
+  for (; taken < piece_count; ++taken) {
+    PieceBytes piece;
+    if (TakePiece(&walk, context.version, 0, &piece) != kOk) break;
+    const bool even = reinterpret_cast<uintptr_t>(piece.text) % alignof(WCHAR) == 0;
+    texts[taken] = {piece.unit == 2 && piece.length > 0 && even ? piece.text : nullptr, piece.length, piece.record,
+                    piece.record_size};
+  }
+  texts.resize(taken);
+  return texts;
+}
+
 // Ends a read: the selection at the start, the loaded styles taken over, empty runs and the
 // section list cleaned up, the shared header/footer links applied.
 void FinishRead(CEditorInstance* instance, StyleSheet* sheet, NativeStyleTable* styles) {
@@ -170,6 +213,7 @@ ErrorCode InsertNativeTextChunk(CEditorInstance* instance, CTextBlock* block, ui
   }
   if (!AllStorable(characters, count)) return read_error::kBadCharacter;
   if (uint32_t{block->length} + count > kMaxBlockLength) return read_error::kPieceTooLong;
+  if (EndsFullBlockWithMark(*block, offset, characters, count)) return read_error::kPieceTooLong;
   const ErrorCode rc =
       InsertDeleteText(instance, block, offset, static_cast<int>(count), characters, true, edit_options);
   if (rc == kOk) *inserted = static_cast<uint32_t>(count);
@@ -188,8 +232,12 @@ void RunHostCallbacks(CEditorInstance* instance, CTextBlock* block, uint16_t off
   }
 }
 
-bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
-                     ErrorCode* error) {
+namespace {
+
+// ReadNativePiece, with the texts prepared beside the read (or null) and this piece's index
+// among them.
+bool ReadPiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
+               PreparedPieces* prepared, size_t index, ErrorCode* error) {
   CEditorInstance* instance = context.instance;
   const uint16_t version = context.version;
   PieceBytes piece;
@@ -233,8 +281,17 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
     if (*error != kOk) return false;
   }
   uint32_t inserted = 0;
+  if (piece.unit == 2 && EndsFullBlockWithMark(*block, offset, characters, piece.length)) {
+    *error = read_error::kPieceTooLong;
+    return false;
+  }
   if (g_fresh_block_road && piece.unit == 2 && offset == 0 && IsFreshTextBlock(instance, block)) {
-    *error = FillFreshBlock(instance, block, characters, piece.length, &inserted);
+    PreparedText* text = prepared != nullptr ? prepared->Take(index, characters) : nullptr;
+    if (text != nullptr && text->count() == piece.length) {
+      *error = FillFreshBlock(instance, block, text, &inserted);
+    } else {
+      *error = FillFreshBlock(instance, block, characters, piece.length, &inserted);
+    }
   } else {
     *error = InsertNativeTextChunk(instance, block, offset, characters, piece.length, piece.unit,
                                    kEditRangeEndStays | kEditNoProofingRecheck, code_page, &inserted);
@@ -255,6 +312,13 @@ bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16
   if (!block->cells.empty()) (void)MergeTableParts(context.window, block);
   RunHostCallbacks(instance, block, offset, inserted);
   return true;
+}
+
+}  // namespace
+
+bool ReadNativePiece(const NativeReadContext& context, CTextBlock* block, uint16_t offset, NativeCursor* source,
+                     ErrorCode* error) {
+  return ReadPiece(context, block, offset, source, nullptr, 0, error);
 }
 
 bool FreshBlockRoadInUse() { return g_fresh_block_road; }
@@ -304,18 +368,30 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (rc == kOk && HasDocumentPart(context.version)) {
     rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
   }
-  CTextBlock* block = instance->first_block;
-  for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
-    if (!ReadNativePiece(context, block, 0, source, &rc)) break;
-    // Every block but the last ends with a paragraph mark; an image that would break that is
-    // refused rather than read into a document the store does not hold.
-    if (i + 1 < piece_count && (block->length == 0 || block->chars()[block->length - 1] != 10)) {
-      rc = read_error::kPieceWithoutMark;
-      break;
+  const auto read_pieces = [&](PreparedPieces* prepared) {
+    CTextBlock* block = instance->first_block;
+    for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
+      if (prepared != nullptr) prepared->Prefetch(i + 1);
+      if (!ReadPiece(context, block, 0, source, prepared, i, &rc)) break;
+      // Every block but the last ends with a paragraph mark; an image that would break that is
+      // refused rather than read into a document the store does not hold.
+      if (i + 1 < piece_count && (block->length == 0 || block->chars()[block->length - 1] != 10)) {
+        rc = read_error::kPieceWithoutMark;
+        break;
+      }
+      if (i + 1 < piece_count) {
+        rc = InsertTextBlock(instance, block, 0, block, 0, 0);
+        if (rc == kOk) block = block->next;
+      }
     }
-    if (i + 1 < piece_count) {
-      rc = InsertTextBlock(instance, block, 0, block, 0, 0);
-      if (rc == kOk) block = block->next;
+  };
+  if (rc == kOk) {
+    const std::vector<PreparedPieces::Text> texts = PiecesToPrepare(context, *source, piece_count, instance->first_block);
+    if (texts.empty()) {
+      read_pieces(nullptr);
+    } else {
+      PreparedPieces prepared(texts);
+      prepared.RunBeside([&] { read_pieces(&prepared); });
     }
   }
   if (rc == kOk && object_count != 0) {

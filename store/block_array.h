@@ -124,6 +124,22 @@ struct BlockArray {
     count += n;
     return added;
   }
+  // Whether Extend(n) would allocate storage of exactly count + n items.
+  bool ExtendAllocatesExactly(uint32_t n) const {
+    return count + n > capacity && GrownCapacity(count + n) == count + n;
+  }
+  // Extend(n) with storage made ahead (StoreAllocateAhead) of count + n items that already
+  // holds the whole array, where ExtendAllocatesExactly(n): it takes the place of Extend's
+  // allocation. False (an injected failure) leaves the array and the storage as they were.
+  [[nodiscard]] bool ExtendInto(T* storage, uint32_t n) {
+    assert(ExtendAllocatesExactly(n));
+    if (!StoreTakeOver(storage)) return false;
+    StoreFree(items);
+    items = storage;
+    count += n;
+    capacity = count;
+    return true;
+  }
   void Free() {
     StoreFree(items);
     items = nullptr;

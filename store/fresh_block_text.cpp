@@ -1,6 +1,8 @@
 // The fill of a fresh block (see fresh_block_text.h).
 #include "store/fresh_block_text.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/editor_instance.h"
@@ -11,6 +13,7 @@
 #include "store/paragraph_format_pool.h"
 #include "store/section_entries.h"
 #include "store/store_errors.h"
+#include "store/store_memory.h"
 #include "store/text_block.h"
 #include "store/text_copy_scan.h"
 
@@ -28,40 +31,10 @@ void DropText(CTextBlock* block) {
   block->text.ShrinkToFit();
 }
 
-}  // namespace
-
-bool IsFreshTextBlock(const CEditorInstance* instance, const CTextBlock* block) {
-  if (block->length != 0 || block->text.size() != 1) return false;
-  if (block->run_count() != 1 || block->paragraph_count() != 1) return false;
-  if (block->line_count != 1 || block->lines.size() != 2) return false;
-  const CharRun& run = block->Run(1);
-  if (run.start != 1 || run.length != 0 || run.field_id != 0 || run.field_type != 0) return false;
-  const ParagraphEntry& paragraph = block->Paragraph(1);
-  if (paragraph.start != 1 || paragraph.end != 1) return false;
-  if (!block->anchors.empty() || !block->cells.empty() || !block->elements.empty()) return false;
-  if (block->proofing_marks.count != 0 || block->sections.items == nullptr || block->sections.count != 1) return false;
-  for (const RangeFieldList* list : instance->range_fields) {
-    if (list != nullptr && list->count > 0) return false;
-  }
-  return true;
-}
-
-ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const WCHAR* text, uint32_t count,
-                             bool* refused) {
-  *refused = false;
-  if (count == 0) return kOk;
-  if (block->text.Extend(count) == nullptr) return err::kTextGrow;
-  std::vector<uint16_t> marks;
-  marks.reserve(count / 256 + 8);
-  WCHAR* to = block->text.data();
-  if (!CopyStorableUnits(to, text, count, &marks)) {
-    *refused = true;
-    DropText(block);
-    return kOk;
-  }
-  to[count] = 0;
-  // Then what the insertion does: paragraph entries (with their line entries) for the marks,
-  // the one run and the one section over the text, the lengths.
+// After the text: what the insertion does, paragraph entries (with their line entries) for
+// the marks, the one run and the one section over the text, the lengths.
+ErrorCode AddEntriesForText(CEditorInstance* instance, CTextBlock* block, uint32_t count,
+                            const std::vector<uint16_t>& marks) {
   const auto k = static_cast<uint32_t>(marks.size());
   if (k > 0) {
     const ParagraphEntry model = block->Paragraph(1);
@@ -102,6 +75,94 @@ ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const
   NoteBlockLengthChanged(instance, block);
   instance->document_length += static_cast<int32_t>(count);
   return sections;
+}
+
+}  // namespace
+
+bool IsFreshTextBlock(const CEditorInstance* instance, const CTextBlock* block) {
+  if (block->length != 0 || block->text.size() != 1) return false;
+  if (block->run_count() != 1 || block->paragraph_count() != 1) return false;
+  if (block->line_count != 1 || block->lines.size() != 2) return false;
+  const CharRun& run = block->Run(1);
+  if (run.start != 1 || run.length != 0 || run.field_id != 0 || run.field_type != 0) return false;
+  const ParagraphEntry& paragraph = block->Paragraph(1);
+  if (paragraph.start != 1 || paragraph.end != 1) return false;
+  if (!block->anchors.empty() || !block->cells.empty() || !block->elements.empty()) return false;
+  if (block->proofing_marks.count != 0 || block->sections.items == nullptr || block->sections.count != 1) return false;
+  for (const RangeFieldList* list : instance->range_fields) {
+    if (list != nullptr && list->count > 0) return false;
+  }
+  return true;
+}
+
+ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const WCHAR* text, uint32_t count,
+                             bool* refused) {
+  *refused = false;
+  if (count == 0) return kOk;
+  if (block->text.Extend(count) == nullptr) return err::kTextGrow;
+  std::vector<uint16_t> marks;
+  marks.reserve(count / 256 + 8);
+  WCHAR* to = block->text.data();
+  if (!CopyStorableUnits(to, text, count, &marks)) {
+    *refused = true;
+    DropText(block);
+    return kOk;
+  }
+  to[count] = 0;
+  return AddEntriesForText(instance, block, count, marks);
+}
+
+PreparedText::PreparedText(PreparedText&& other) noexcept
+    : storage_(std::exchange(other.storage_, nullptr)),
+      count_(std::exchange(other.count_, 0)),
+      marks_(std::move(other.marks_)) {}
+
+PreparedText& PreparedText::operator=(PreparedText&& other) noexcept {
+  if (this != &other) {
+    StoreFree(storage_);
+    storage_ = std::exchange(other.storage_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+    marks_ = std::move(other.marks_);
+  }
+  return *this;
+}
+
+PreparedText::~PreparedText() { StoreFree(storage_); }
+
+void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept {
+  *prepared = PreparedText{};
+  if (count == 0) return;
+  auto* storage = static_cast<WCHAR*>(StoreAllocateAhead((size_t{count} + 1) * sizeof(WCHAR)));
+  if (storage == nullptr) return;
+  bool storable = false;
+  try {
+    prepared->marks_.reserve(count / 256 + 8);
+    storable = CopyStorableUnits(storage, text, count, &prepared->marks_);
+  } catch (...) {
+    storable = false;  // no room for the marks: the read fills the block itself
+  }
+  if (!storable) {
+    StoreFree(storage);
+    std::vector<uint16_t>().swap(prepared->marks_);
+    return;
+  }
+  storage[count] = 0;
+  prepared->storage_ = storage;
+  prepared->count_ = count;
+}
+
+ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, PreparedText* prepared) {
+  const uint32_t count = prepared->count_;
+  if (block->text.ExtendAllocatesExactly(count)) {
+    if (!block->text.ExtendInto(prepared->storage_, count)) return err::kTextGrow;
+    prepared->storage_ = nullptr;
+  } else {
+    // Room enough already (or more to allocate than the text): as the ordinary fill.
+    WCHAR* to = block->text.Extend(count);
+    if (to == nullptr) return err::kTextGrow;
+    std::memcpy(block->text.data(), prepared->storage_, (size_t{count} + 1) * sizeof(WCHAR));
+  }
+  return AddEntriesForText(instance, block, count, prepared->marks_);
 }
 
 }  // namespace qd

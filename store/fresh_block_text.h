@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/errors.h"
 #include "qdwin/types.h"
@@ -26,5 +27,34 @@ bool IsFreshTextBlock(const CEditorInstance* instance, const CTextBlock* block);
 // nothing either and answers the insertion's code.
 [[nodiscard]] ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, const WCHAR* text,
                                            uint32_t count, bool* refused);
+
+// A piece's text copied and checked ahead, on any thread: PrepareFreshText touches nothing
+// but its own storage, so the pieces of one load are prepared side by side.
+class PreparedText {
+ public:
+  PreparedText() = default;
+  PreparedText(PreparedText&& other) noexcept;
+  PreparedText& operator=(PreparedText&& other) noexcept;
+  ~PreparedText();
+
+  // Whether the text was copied whole and holds only units a block may hold.
+  bool ready() const { return storage_ != nullptr; }
+  uint32_t count() const { return count_; }
+
+ private:
+  friend void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept;
+  friend ErrorCode FillFreshTextBlock(CEditorInstance*, CTextBlock*, PreparedText*);
+  WCHAR* storage_ = nullptr;  // count_ + 1 units, the last 0
+  uint32_t count_ = 0;
+  std::vector<uint16_t> marks_;
+};
+
+// Copies count units (at an even address) into new storage and notes their marks; leaves
+// the text not ready when it is empty, a unit is refused or there is no memory. Never throws.
+void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept;
+
+// FillFreshTextBlock of a ready prepared text, whose storage the block takes over where it
+// would allocate as much; the same block and the same answers, the text not read again.
+[[nodiscard]] ErrorCode FillFreshTextBlock(CEditorInstance* instance, CTextBlock* block, PreparedText* prepared);
 
 }  // namespace qd

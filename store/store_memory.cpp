@@ -35,6 +35,10 @@ void* StoreReallocate(void* storage, size_t bytes) {
 
 void StoreFree(void* storage) { std::free(storage); }
 
+void* StoreAllocateAhead(size_t bytes) { return bytes == 0 ? nullptr : std::malloc(bytes); }
+
+bool StoreTakeOver(void* storage) { return storage != nullptr && !ShouldFail(); }
+
 namespace store_testing {
 void FailAllocations(unsigned nth, bool persistent) {
   g_failures.countdown = nth;

@@ -12,6 +12,12 @@ namespace qd {
 [[nodiscard]] void* StoreReallocate(void* storage, size_t bytes);
 void StoreFree(void* storage);
 
+// Storage made ahead on another thread (no failure is injected there), for an array that
+// takes it over later on the editor thread. The take-over counts as that array's one
+// allocation: false (the injected failure) leaves the storage with the caller.
+[[nodiscard]] void* StoreAllocateAhead(size_t bytes);
+[[nodiscard]] bool StoreTakeOver(void* storage);
+
 namespace store_testing {
 // The nth following allocation fails (1 = the next one); persistent: every later one too.
 // (0, false) stops injecting.

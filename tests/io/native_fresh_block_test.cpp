@@ -6,18 +6,21 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/editor_instance.h"
 #include "core/process_tables.h"
+#include "core/worker_pool.h"
 #include "format/section_format.h"
 #include "io/native_reader.h"
 #include "io/record_bytes.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
 #include "store/section_format_table.h"
+#include "store/store_memory.h"
 #include "store/text_block.h"
 #include "store/text_copy_scan.h"
 
@@ -205,7 +208,12 @@ class FreshBlockRoad : public ::testing::Test {
     uint64_t read;
   };
 
-  static Answer Read(CEditorInstance* instance, const std::vector<uint8_t>& image, bool fresh_road) {
+  // On the fresh road a load spreads the pieces' text over the worker threads unless told
+  // to run alone.
+  static Answer Read(CEditorInstance* instance, const std::vector<uint8_t>& image, bool fresh_road,
+                     bool alone = false) {
+    std::optional<SerialRunScope> serial;
+    if (alone) serial.emplace();
     read_testing::UseFreshBlockRoad(fresh_road);
     NativeCursor cursor = MakeNativeCursor(image.data(), image.size());
     Answer a{false, kOk, 0};
@@ -237,17 +245,25 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     const std::vector<uint8_t> image = RandomImage(seed);
     auto ordinary = EmptyDocument();
     auto fresh = EmptyDocument();
+    auto alone = EmptyDocument();
     const std::vector<int32_t> before = References();
     const Answer a = Read(ordinary.get(), image, false);
     const std::vector<int32_t> after_ordinary = References();
     const Answer b = Read(fresh.get(), image, true);
     const std::vector<int32_t> after_both = References();
+    const Answer c = Read(alone.get(), image, true, true);
+    const std::vector<int32_t> after_alone = References();
     EXPECT_EQ(a.ok, b.ok);
     EXPECT_EQ(a.error, b.error);
     EXPECT_EQ(a.read, b.read);
+    EXPECT_EQ(c.ok, b.ok);
+    EXPECT_EQ(c.error, b.error);
+    EXPECT_EQ(c.read, b.read);
     ExpectSame(Take(*ordinary), Take(*fresh));
+    ExpectSame(Take(*alone), Take(*fresh));
     for (size_t id = 0; id < before.size(); ++id) {
       EXPECT_EQ(after_ordinary[id] - before[id], after_both[id] - after_ordinary[id]) << "references of entry " << id;
+      EXPECT_EQ(after_alone[id] - after_both[id], after_both[id] - after_ordinary[id]) << "references of entry " << id;
     }
     const char* why = nullptr;
     EXPECT_TRUE(CheckDocument(fresh.get(), &why)) << why;
@@ -255,6 +271,7 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     refused += a.ok ? 0 : 1;
     Free(ordinary.get());
     Free(fresh.get());
+    Free(alone.get());
     if (HasFailure()) break;
   }
   // The seeds reach both answers.
@@ -262,11 +279,61 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
   EXPECT_GT(refused, 20);
 }
 
+// Storage that cannot be had stops a load at the same step whether the pieces' text was
+// prepared on the worker threads or not: the prepared text is taken over where the block
+// would have allocated it, and that counts as the same allocation.
+TEST_F(FreshBlockRoad, FailedAllocationsStopALoadAtTheSameStepSpreadOrAlone) {
+  std::vector<uint8_t> image;
+  for (uint32_t seed = 1; image.empty(); ++seed) {
+    // A seeded image of four pieces that loads.
+    std::mt19937 pick(seed);
+    if (pick() % 4 != 3) continue;
+    const std::vector<uint8_t> candidate = RandomImage(seed);
+    auto probe = EmptyDocument();
+    if (Read(probe.get(), candidate, true, true).ok && probe->block_count == 4) image = candidate;
+    Free(probe.get());
+  }
+  int failed = 0;
+  int loaded = 0;
+  for (const bool persistent : {false, true}) {
+    for (unsigned nth = 1; nth <= 80; ++nth) {
+      SCOPED_TRACE(testing::Message() << "allocation " << nth << (persistent ? " and on" : " only"));
+      auto alone = EmptyDocument();
+      auto spread = EmptyDocument();
+      const std::vector<int32_t> before = References();
+      store_testing::FailAllocations(nth, persistent);
+      const Answer a = Read(alone.get(), image, true, true);
+      store_testing::FailAllocations(0, false);
+      const std::vector<int32_t> after_alone = References();
+      store_testing::FailAllocations(nth, persistent);
+      const Answer b = Read(spread.get(), image, true);
+      store_testing::FailAllocations(0, false);
+      const std::vector<int32_t> after_spread = References();
+      EXPECT_EQ(a.ok, b.ok);
+      EXPECT_EQ(a.error, b.error);
+      EXPECT_EQ(a.read, b.read);
+      ExpectSame(Take(*alone), Take(*spread));
+      for (size_t id = 0; id < before.size(); ++id) {
+        EXPECT_EQ(after_alone[id] - before[id], after_spread[id] - after_alone[id]) << "references of entry " << id;
+      }
+      const char* why = nullptr;
+      EXPECT_TRUE(CheckDocument(spread.get(), &why)) << why;
+      failed += a.ok ? 0 : 1;
+      loaded += a.ok ? 1 : 0;
+      Free(alone.get());
+      Free(spread.get());
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(failed, 20);
+  EXPECT_GT(loaded, 0) << "a late failure is past the load";
+}
+
 // The images of the benchmark's shape: many paragraphs and runs a piece, alternating
 // colours, pieces that fill their blocks.
 TEST_F(FreshBlockRoad, LongPiecesOfManyRunsReadTheSameEitherWay) {
   std::mt19937 random(7);
-  for (const uint32_t length : {63u, 64u, 65u, 1000u, 12288u, 65534u}) {
+  for (const uint32_t length : {63u, 64u, 65u, 1000u, 12288u, 65534u, 65535u}) {
     SCOPED_TRACE(length);
     Bytes image;
     image.U16(1800).U16(1).U32(14).U16(0).U32(0);

@@ -171,6 +171,32 @@ TEST_F(NativeRead, ThreeBlocksLoadAndSaveToTheSameBytes) {
   for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(saved[i], image[i]) << "save, load, save differs at " << i;
 }
 
+// A piece of 65535 characters, the most a block holds, ends its last paragraph at 65536,
+// stored as 0: it loads whole, and what it saves loads and saves to the same bytes. Ending
+// in a paragraph mark it would leave an empty paragraph starting at 65536, past what a block
+// holds: refused with nothing read.
+TEST_F(NativeRead, APieceOfTheLargestLengthLoadsAndSavesAgain) {
+  std::u16string text(65535, u'a');
+  text[70] = u'\n';
+  ASSERT_NE(Load(Image({Piece(text, Record({{1, 65535, 0, 0, 0}}, {{1, 71}, {72, 0}}))}).data), 0)
+      << std::hex << TakeError();
+  EXPECT_EQ(BlockCount(), 1);
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) {
+    EXPECT_EQ(instance->document_length, 65535);
+    EXPECT_EQ(instance->first_block->paragraph_count(), 2);
+  });
+  const std::vector<uint8_t> saved = Save();
+  ASSERT_GT(saved.size(), 18u);
+  EXPECT_EQ(saved[14] | saved[15] << 8, 65535) << "saved as one piece";
+  ASSERT_NE(Load(saved), 0) << std::hex << TakeError();
+  EXPECT_EQ(Save(), saved);
+
+  text.back() = u'\n';
+  EXPECT_EQ(Load(Image({Piece(text, Record({{1, 65535, 0, 0, 0}}, {{1, 71}, {72, 65535}, {0, 0}}))}).data), 0);
+  EXPECT_EQ(TakeError(), Public(20736));
+  WithInstance(editor_, [&](qd::CEditorInstance* instance) { EXPECT_EQ(instance->document_length, 0); });
+}
+
 TEST_F(NativeRead, FontsListsStylesAndSectionsSaveToTheSameBytes) {
   const char16_t* texts[3] = {u"plain and mono\n", u"item one\nitem two\n", u"end"};
   std::vector<std::vector<uint8_t>> pieces;
