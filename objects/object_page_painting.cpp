@@ -7,11 +7,13 @@
 #include "core/editor_instance.h"
 #include "core/owner_road.h"
 #include "layout/layout_pass.h"
+#include "layout/layout_requests.h"
 #include "layout/line_format_record.h"
 #include "layout/line_position_map.h"
 #include "layout/output_device.h"
 #include "layout/twips_mapping.h"
 #include "objects/anchor_mark.h"
+#include "objects/character_object_view_painting.h"
 #include "objects/image_module.h"
 #include "objects/object_anchor.h"
 #include "objects/object_frame_painting.h"
@@ -292,6 +294,8 @@ void PaintLineObjects(HDC dc, const LineFormatRecord& record, CEditorInstance* i
   const bool valid_map = access->positions != nullptr && access->positions[0] != -1 && n >= 0;
   const int32_t baseline = record.text_top + record.ascent;
   const int32_t block_start = GetBlockStartPos(instance, block);
+  // A nested window drawn into the page view: its objects are painted as the view paints them.
+  const bool in_view = target == kDrawPrinter && (instance->layout_request_bits & kRequestScreenMarks) != 0;
   for (int c = record.first_shown; c < record.end_of_shown; ++c) {
     if (access->text[c] != 1) continue;
     uint16_t id = 0;
@@ -303,6 +307,10 @@ void PaintLineObjects(HDC dc, const LineFormatRecord& record, CEditorInstance* i
     const int32_t x = valid_map ? record.text_start + GetVisualCharX(access->positions, n, c - record.first_shown) : r.x;
     const int32_t top = baseline - ScaledHeight(r) - instance->scroll_y;
     const RECT at{x, top, x + ScaledWidth(r), top + ScaledHeight(r)};
+    if (in_view) {
+      PaintCharacterObjectInView(instance, dc, id, r, at, ObjectStrikeColour(instance, block_start + c));
+      continue;
+    }
     PaintObjectToTarget(page, instance, id, r, at, nullptr, ObjectStrikeColour(instance, block_start + c));
   }
 }

@@ -113,11 +113,18 @@ void HeaderFooterRegistry::InvalidateHeight(HWND window) {
   }
 }
 
+void HeaderFooterRegistry::ClearHeight(HWND window) {
+  for (uint16_t i = 0; i < count_; ++i) {
+    if (entries_[i].record.window == window && entries_[i].reference_count != 0) entries_[i].record.height_cleared = true;
+  }
+}
+
 void HeaderFooterRegistry::SetMeasured(uint16_t id, int32_t height, int32_t width) {
   const int i = IndexOf(id);
   if (i < 0) return;
   entries_[i].record.measured_height = height;
   entries_[i].record.measured_width = width;
+  entries_[i].record.height_cleared = false;
 }
 
 void HeaderFooterRegistry::DestroyAll() {

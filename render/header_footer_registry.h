@@ -26,6 +26,9 @@ struct HeaderFooterWindowRecord {
   int32_t measured_height;  // twips at zoom 100: the document height + 30
   int32_t measured_width;   // twips; 0 = measure again
   void* destroy_context;    // always null
+  // The height may be out of date (the window was painted with other page numbers): read
+  // again from the window's own layout when it is next asked for.
+  bool height_cleared = false;
 };
 
 struct HeaderFooterLink {
@@ -53,6 +56,8 @@ class HeaderFooterRegistry {
   // The id holding the window, 0 when none.
   uint16_t FindWindow(HWND window) const;
   void InvalidateHeight(HWND window);
+  // Keeps the measured width: the next reader takes the height from the window's layout.
+  void ClearHeight(HWND window);
   void SetMeasured(uint16_t id, int32_t height, int32_t width);
   // Destroys every window and empties the table (module shut-down).
   void DestroyAll();

@@ -2,6 +2,7 @@
 #include "render/header_footer_windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/editor_window.h"
 #include "core/instance_access.h"
@@ -111,6 +112,15 @@ void FitToContent(HWND window, int width, int height) {
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   LockedInstance child(window);
   if (child) child->style_options = (child->style_options & ~kStyleFitToContent) | kept;
+}
+
+// The width a window measured at the text width right - left has, in pixels.
+int MeasuredWidth(HWND window, const CEditorInstance* parent, int32_t left, int32_t right) {
+  HDC dc = GetDC(window);
+  const int dpi_x = GetEffectiveDpi(dc, parent, LOGPIXELSX);
+  ReleaseDC(window, dc);
+  const int border = HasFrame(window) ? 2 * GetSystemMetrics(SM_CXBORDER) : 0;
+  return TwipsToPixels(right, dpi_x, parent->zoom) - TwipsToPixels(left, dpi_x, parent->zoom) + border;
 }
 
 int FallbackKind(const SectionEntry& entry, int kind) {
@@ -303,10 +313,13 @@ HWND GetHeaderFooterArea(const SectionEntry& entry, int kind, const SectionForma
     return nullptr;
   }
   const int32_t left = format.margins[kMarginLeft];
-  const int32_t height = record.measured_width == format.text_width
-                             ? record.measured_height
-                             : MeasureHeaderFooter(instance, record.window, link, left, left + format.text_width,
-                                                   format.text_height, measured);
+  int32_t height = record.measured_height;
+  if (record.measured_width != format.text_width ||
+      (record.height_cleared &&
+       !HeaderFooterHeightFromLayout(instance, record.window, left, left + format.text_width, &height))) {
+    height = MeasureHeaderFooter(instance, record.window, link, left, left + format.text_width, format.text_height,
+                                 measured);
+  }
   const int32_t page_height = PageHeight(format);
   int32_t top = format.header_distance;
   if (kind == 1) top = format.first_header_distance;
@@ -423,5 +436,26 @@ void SetHeaderFooterGreyFlags(HWND parent, bool on) {
 void InvalidateHeaderFooterHeight(HWND window) {
   if (Registry() != nullptr) Registry()->InvalidateHeight(window);
 }
+
+bool HeaderFooterHeightFromLayout(CEditorInstance* parent, HWND window, int32_t left, int32_t right,
+                                  int32_t* height) {
+  const uint16_t link = Registry() != nullptr ? Registry()->FindWindow(window) : 0;
+  if (link == 0) return false;
+  RECT r{};
+  GetWindowRect(window, &r);
+  // Activation places the window by its area's corners, which may round one pixel apart.
+  if (std::abs(static_cast<int>(r.right - r.left) - MeasuredWidth(window, parent, left, right)) > 1) return false;
+  LockedInstance child(window);
+  if (!child) return false;
+  *height = GetDocumentExtent(child.get(), '&') + kHeaderFooterSpacing;
+  Registry()->SetMeasured(link, *height, right - left);
+  return true;
+}
+
+void ClearHeaderFooterHeight(HWND window) {
+  if (Registry() != nullptr) Registry()->ClearHeight(window);
+}
+
+void ResizeHeaderFooterKeepingLayout(HWND window, int width, int height) { FitToContent(window, width, height); }
 
 }  // namespace qd

@@ -63,6 +63,16 @@ HWND GetHeaderFooterWindow(HWND window, CEditorInstance* instance, uint16_t sect
 void BroadcastToHeaderFooters(HWND window, CEditorInstance* instance, UINT message, WPARAM wparam, LPARAM lparam);
 void SetHeaderFooterSuspendFlags(HWND parent, uint32_t bits);
 void SetHeaderFooterGreyFlags(HWND parent, bool on);
+// Measure again at the next read (the text or its width changed).
 void InvalidateHeaderFooterHeight(HWND window);
+// The next read takes the height from the window's present layout when it is still as wide as
+// its area, and measures only when it is not.
+void ClearHeaderFooterHeight(HWND window);
+// The height (document + 30 twips) of a window at the text width right - left read from its
+// own layout, which follows every change of its text, and kept as measured; false (nothing
+// read) when the window is not as wide as that text width, which only measuring can tell.
+bool HeaderFooterHeightFromLayout(CEditorInstance* parent, HWND window, int32_t left, int32_t right, int32_t* height);
+// Sizes the window without moving it or laying it out again (its width is unchanged).
+void ResizeHeaderFooterKeepingLayout(HWND window, int width, int height);
 
 }  // namespace qd
