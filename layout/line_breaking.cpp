@@ -768,23 +768,31 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
   return 1;
 }
 
+constexpr int32_t kTabMarkWidth = 200;
+
+// The mark drawn for the character that ends the record's line; 0 for none (and for a tab,
+// whose mark has the fixed width kTabMarkWidth).
+WCHAR EndMarkOf(const CTextBlock* block, const LineFormatRecord& record, const WCHAR* text) {
+  if (record.flags & kLineHyphenated) return 45;
+  switch (record.line_end < block->length ? text[record.line_end] : 0) {
+    case 10: return (record.cell_flags & kCellEnds) ? 164 : 182;
+    case 11: return 172;
+    case 31: return 45;
+    case 32: return 183;
+    case 160: return 176;
+    default: return 0;
+  }
+}
+
+bool EndsInTab(const CTextBlock* block, const LineFormatRecord& record, const WCHAR* text) {
+  return !(record.flags & kLineHyphenated) && record.line_end < block->length && text[record.line_end] == 9;
+}
+
 int32_t MeasureEndMarkIn(HDC ic, uint64_t signature, const CTextBlock* block, const LineFormatRecord& record,
                          const WCHAR* text) {
-  WCHAR mark = 0;
-  const WCHAR end = record.line_end < block->length ? text[record.line_end] : 0;
-  if (record.flags & kLineHyphenated) {
-    mark = 45;
-  } else {
-    switch (end) {
-      case 10: mark = (record.cell_flags & kCellEnds) ? 164 : 182; break;
-      case 11: mark = 172; break;
-      case 31: mark = 45; break;
-      case 32: mark = 183; break;
-      case 160: mark = 176; break;
-      case 9: return 200;
-      default: return 0;
-    }
-  }
+  if (EndsInTab(block, record, text)) return kTabMarkWidth;
+  WCHAR mark = EndMarkOf(block, record, text);
+  if (mark == 0) return 0;
   const uint16_t run = RunAtOffset(block->runs.data(), block->run_count(), record.last_run, record.line_end);
   if (run == 0) return 0;
   CFontTable* fonts = ProcessFontTable();
@@ -803,6 +811,20 @@ int32_t MeasureEndMarkIn(HDC ic, uint64_t signature, const CTextBlock* block, co
   if (!measured) return 0;
   if (font) StoreWordWidth(key, size.cx);
   return size.cx;
+}
+
+// MeasureEndMarkIn from the copies alone; -1 when they cannot answer.
+int32_t EndMarkWidthAhead(const AheadCaches& caches, uint64_t signature, const CTextBlock* block,
+                          const LineFormatRecord& record, const WCHAR* text) {
+  if (EndsInTab(block, record, text)) return kTabMarkWidth;
+  const WCHAR mark = EndMarkOf(block, record, text);
+  if (mark == 0) return 0;
+  const uint16_t run = RunAtOffset(block->runs.data(), block->run_count(), record.last_run, record.line_end);
+  if (run == 0) return 0;
+  const HFONT font = caches.run_fonts[run - 1];
+  const WordWidthKey key{reinterpret_cast<uint64_t>(font), signature, CacheEffects(block->Run(run)), &mark, 1};
+  int32_t width = 0;
+  return font && caches.words->Peek(key, &width) ? width : -1;
 }
 
 #ifndef NDEBUG
@@ -827,15 +849,19 @@ bool SameLine(const LineFormatRecord& a, const LineFormatRecord& b) {
 #endif
 
 // The pass's first break of the line, from the lines broken ahead when they hold it.
-void BreakFirst(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
-                TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
-                int32_t* overflow, LayoutPass* pass) {
+// The pass's first break of the line, from the lines broken ahead when they hold it (then
+// the line taken, else null).
+const LinesAhead::Line* BreakFirst(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorInstance* instance,
+                                   CTextBlock* block, TextBlockAccess* access, const SectionGeometry* geometry,
+                                   const CellLayoutInfo* cell, int32_t* overflow, LayoutPass* pass) {
 #ifndef NDEBUG
   const LineFormatRecord before = *record;
 #endif
-  if (pass == nullptr || !TakeLineBrokenAhead(pass, instance, block, access, *geometry, signature, cell, record)) {
+  const LinesAhead::Line* taken =
+      pass != nullptr ? TakeLineBrokenAhead(pass, instance, block, access, *geometry, signature, cell, record) : nullptr;
+  if (taken == nullptr) {
     (void)BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, overflow);
-    return;
+    return nullptr;
   }
   *overflow = 0;
 #ifndef NDEBUG
@@ -845,16 +871,32 @@ void BreakFirst(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
   (void)BreakLineIn(ic, signature, &check, instance, block, access, geometry, cell, &check_overflow);
   assert(check_overflow == 0 && SameLine(check, *record));
 #endif
+  return taken;
+}
+
+// The end mark's width: the one found ahead when the line still ends as it did there.
+int32_t EndMarkWidth(HDC ic, uint64_t signature, const CTextBlock* block, const LineFormatRecord& record,
+                     const WCHAR* text, const LinesAhead::Line* taken) {
+  if (taken != nullptr && taken->end_mark_width >= 0 && record.line_end == taken->record.line_end &&
+      (record.flags & kLineHyphenated) == (taken->record.flags & kLineHyphenated) &&
+      record.last_run == taken->record.last_run && (record.cell_flags & kCellEnds) == 0) {
+    assert(taken->end_mark_width == MeasureEndMarkIn(ic, signature, block, record, text));
+    return taken->end_mark_width;
+  }
+  return MeasureEndMarkIn(ic, signature, block, record, text);
 }
 
 }  // namespace
 
 bool BreakLineAhead(const AheadCaches& caches, uint64_t signature, LineFormatRecord* record,
                     CEditorInstance* instance, CTextBlock* block, TextBlockAccess* access,
-                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats) {
+                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats,
+                    int32_t* end_mark_width) {
   AheadBreak ahead{&caches, previous_keeps_with_next, formats, false};
   const int broken = BreakLineIn(nullptr, signature, record, instance, block, access, geometry, nullptr, nullptr, &ahead);
-  return broken == 1 && !ahead.missed;
+  if (broken != 1 || ahead.missed) return false;
+  *end_mark_width = EndMarkWidthAhead(caches, signature, block, *record, access->text);
+  return true;
 }
 
 int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
@@ -876,7 +918,8 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
   int32_t overflow = 0;
   // The context keeps its mapping through the line: one signature serves every measuring.
   const uint64_t signature = LineLayoutSignature(ic);
-  BreakFirst(ic, signature, record, instance, block, access, geometry, cell, &overflow, pass);
+  const LinesAhead::Line* taken =
+      BreakFirst(ic, signature, record, instance, block, access, geometry, cell, &overflow, pass);
   MarkTableLine(0, record, access, cell, block, instance, geometry);
   const bool paragraph_objects = instance->paragraph_anchor_count > 0;
   int32_t objects_bottom = paragraph_objects ? PlaceParagraphObjects(window, instance, block, record) : 0;
@@ -912,7 +955,8 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
         static_cast<uint16_t>(std::clamp<int32_t>(std::max<int32_t>(instance->widest_line_excess, overflow), 0, 0xFFFF));
   }
   if (pass) pass->overflow_width = overflow;
-  record->end_mark_width = static_cast<uint16_t>(MeasureEndMarkIn(ic, signature, block, *record, access->text));
+  record->end_mark_width =
+      static_cast<uint16_t>(EndMarkWidth(ic, signature, block, *record, access->text, taken));
   if (access->flow_rect_count > 0) record->flags |= kLineTextFlow;
 }
 

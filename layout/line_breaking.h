@@ -50,9 +50,12 @@ struct AheadFormatMemo {
   uint16_t id;
   ParagraphFormat format;
 };
+// *end_mark_width: the width of the line's end mark as FormatLine measures it for a line
+// outside table cells, or -1 when the copies cannot answer.
 bool BreakLineAhead(const AheadCaches& caches, uint64_t signature, LineFormatRecord* record,
                     CEditorInstance* instance, CTextBlock* block, TextBlockAccess* access,
-                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats);
+                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats,
+                    int32_t* end_mark_width);
 // Whether the block's stored line before line_index keeps with the next one.
 bool PreviousLineKeepsWithNext(const CTextBlock& block, uint32_t line_index);
 // The x distance from x to where a list paragraph's text begins after its label, or 0 when

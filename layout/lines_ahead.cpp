@@ -118,7 +118,7 @@ void LinesAhead::BreakBlock(size_t index) {
     line.keep_range_end = record.keep_range_end;
     line.previous_keeps_with_next = previous_keeps;
     if (!BreakLineAhead(caches, signature_, &record, instance_, block, &access, &geometry_, previous_keeps,
-                        &formats)) {
+                        &formats, &line.end_mark_width)) {
       break;
     }
     line.record = record;
@@ -156,24 +156,26 @@ const LinesAhead::Block* LinesAhead::Reach(CTextBlock* block) {
   return &entry;
 }
 
-bool LinesAhead::Take(CTextBlock* block, const TextBlockAccess* access, const SectionGeometry& geometry,
+const LinesAhead::Line* LinesAhead::Take(CTextBlock* block, const TextBlockAccess* access, const SectionGeometry& geometry,
                       uint64_t signature, const CellLayoutInfo* cell, LineFormatRecord* record) {
-  if (blocks_.empty() || cell != nullptr || access->flow_rects != nullptr || access->flow_rect_count != 0) return false;
+  if (blocks_.empty() || cell != nullptr || access->flow_rects != nullptr || access->flow_rect_count != 0) {
+    return nullptr;
+  }
   if (!started_) Start(geometry, signature);
   const Block* entry = Reach(block);
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return nullptr;
   const std::vector<Line>& lines = entry->lines;
-  if (record->line_index < 1 || record->line_index > lines.size()) return false;
+  if (record->line_index < 1 || record->line_index > lines.size()) return nullptr;
   const Line& line = lines[record->line_index - 1];
   const LineFormatRecord& a = line.record;
   if (a.line_start != record->line_start || a.paragraph != record->paragraph || record->flags != 0 ||
       line.keep_range_end != record->keep_range_end || signature != signature_ || !SameBox(geometry, geometry_)) {
-    return false;
+    return nullptr;
   }
   if (RunAtOffset(block->runs.data(), block->run_count(), record->first_run, record->line_start) != a.first_run) {
-    return false;
+    return nullptr;
   }
-  if (PreviousLineKeepsWithNext(*block, record->line_index) != line.previous_keeps_with_next) return false;
+  if (PreviousLineKeepsWithNext(*block, record->line_index) != line.previous_keeps_with_next) return nullptr;
   // What line breaking writes; the vertical values were found at top 0.
   LineFormatRecord& r = *record;
   r.first_run = a.first_run;
@@ -202,15 +204,16 @@ bool LinesAhead::Take(CTextBlock* block, const TextBlockAccess* access, const Se
   r.bottom = r.top + a.bottom;
   r.paint_bottom = r.bottom;
   ++g_lines_taken;
-  return true;
+  return &line;
 }
 
 uint64_t LinesTakenAheadForTesting() { return g_lines_taken; }
 
-bool TakeLineBrokenAhead(LayoutPass* pass, CEditorInstance* /*instance*/, CTextBlock* block,
-                         const TextBlockAccess* access, const SectionGeometry& geometry, uint64_t signature,
-                         const CellLayoutInfo* cell, LineFormatRecord* record) {
-  return pass->lines_ahead != nullptr && pass->lines_ahead->Take(block, access, geometry, signature, cell, record);
+const LinesAhead::Line* TakeLineBrokenAhead(LayoutPass* pass, CEditorInstance* /*instance*/, CTextBlock* block,
+                                            const TextBlockAccess* access, const SectionGeometry& geometry,
+                                            uint64_t signature, const CellLayoutInfo* cell, LineFormatRecord* record) {
+  return pass->lines_ahead != nullptr ? pass->lines_ahead->Take(block, access, geometry, signature, cell, record)
+                                      : nullptr;
 }
 
 }  // namespace qd

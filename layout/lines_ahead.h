@@ -36,6 +36,7 @@ class LinesAhead {
     LineFormatRecord record;  // as broken ahead, at top 0
     uint16_t keep_range_end;  // the carried keep range it was broken with
     bool previous_keeps_with_next;
+    int32_t end_mark_width;   // as measured outside cells; -1 not found ahead
   };
   // kFree until a worker or the pass claims the block; a worker's block becomes kDone.
   enum State : uint8_t { kFree, kBreaking, kDone, kPassOwn };
@@ -55,9 +56,10 @@ class LinesAhead {
   LinesAhead& operator=(const LinesAhead&) = delete;
   bool armed() const { return !blocks_.empty(); }
 
-  // The pass's first break of the record's line taken from ahead; false when it must break
-  // the line itself. The first call sends the workers off in the line's geometry.
-  bool Take(CTextBlock* block, const TextBlockAccess* access, const SectionGeometry& geometry, uint64_t signature,
+  // The pass's first break of the record's line taken from ahead (the line taken); null
+  // when it must break the line itself. The first call sends the workers off in the line's
+  // geometry.
+  const Line* Take(CTextBlock* block, const TextBlockAccess* access, const SectionGeometry& geometry, uint64_t signature,
             const CellLayoutInfo* cell, LineFormatRecord* record);
 
  private:
@@ -81,8 +83,9 @@ class LinesAhead {
 uint64_t LinesTakenAheadForTesting();
 
 // FormatLine's road to the pass's lines broken ahead (none when the pass has none).
-bool TakeLineBrokenAhead(LayoutPass* pass, CEditorInstance* instance, CTextBlock* block,
-                         const TextBlockAccess* access, const SectionGeometry& geometry, uint64_t signature,
-                         const CellLayoutInfo* cell, LineFormatRecord* record);
+const LinesAhead::Line* TakeLineBrokenAhead(LayoutPass* pass, CEditorInstance* instance, CTextBlock* block,
+                                            const TextBlockAccess* access, const SectionGeometry& geometry,
+                                            uint64_t signature, const CellLayoutInfo* cell,
+                                            LineFormatRecord* record);
 
 }  // namespace qd
