@@ -183,13 +183,13 @@ void SelectRunFont(MeasureContext* context, uint16_t run, LineMetrics* metrics) 
   context->selected_run = run;
   TEXTMETRICW tm{};
   const bool first = !metrics->started;
-  if (context->ahead && ((first && (r.effects & kEffectScriptMask)) ||
-                         !context->ahead->metrics->Peek(context->selected_font, context->signature, &tm))) {
-    context->missed = true;
-    return;
-  }
   if (context->ahead) {
-    // The cached metrics of the current font, read above.
+    // Only the cached metrics of the current font; unscaled ones need the context.
+    if ((first && (r.effects & kEffectScriptMask)) ||
+        !context->ahead->metrics->Peek(context->selected_font, context->signature, &tm)) {
+      context->missed = true;
+      return;
+    }
   } else if (!(first && (r.effects & kEffectScriptMask) && GetUnscaledTextMetrics(context->ic, r.font_id, &tm))) {
     // Metrics of the font the context would hold: the current font, or (none found yet)
     // the context's own.
