@@ -6,6 +6,9 @@
 // read a line table; which blocks qualify is settled before they start.
 #include "layout/lines_ahead.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/editor_instance.h"
 #include "layout/hyphenation.h"
 #include "layout/layout_pass.h"
@@ -133,6 +136,25 @@ void LinesAhead::BreakBlock(size_t index) {
   states_[index].store(kDone, std::memory_order_release);
 }
 
+// A worker began the block before the pass came to it, so it will most likely finish it
+// before the pass could break it again; the pass waits for it, for at most kMostWaiting over
+// the whole pass (a worker the machine has put aside is not waited for again and again).
+bool LinesAhead::WaitForBlock(size_t index) {
+  if (waited_ >= kMostWaiting) return false;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (states_[index].load(std::memory_order_acquire) == kDone) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (waited_ + (now - start) >= kMostWaiting) {
+      waited_ = kMostWaiting;
+      return false;
+    }
+    std::this_thread::yield();
+  }
+  waited_ += std::chrono::steady_clock::now() - start;
+  return true;
+}
+
 // The block's entry once the pass has come to it; null when it breaks the block itself.
 const LinesAhead::Block* LinesAhead::Reach(CTextBlock* block) {
   // The pass walks its blocks in order; one walked again (keep rules) is found behind.
@@ -147,11 +169,13 @@ const LinesAhead::Block* LinesAhead::Reach(CTextBlock* block) {
     cursor_ = found;
   }
   Block& entry = blocks_[cursor_];
+  if (entry.usable) return &entry;
   uint8_t expected = kFree;
-  if (!entry.usable && (states_[cursor_].compare_exchange_strong(expected, kPassOwn, std::memory_order_acq_rel) ||
-                        expected != kDone)) {
-    return nullptr;  // not begun (now the pass's own), still being broken, or not for ahead
+  if (states_[cursor_].compare_exchange_strong(expected, kPassOwn, std::memory_order_acq_rel)) {
+    return nullptr;  // not begun: now the pass's own
   }
+  if (expected == kBreaking && !WaitForBlock(cursor_)) return nullptr;
+  if (states_[cursor_].load(std::memory_order_acquire) != kDone) return nullptr;  // not for ahead
   entry.usable = true;
   return &entry;
 }

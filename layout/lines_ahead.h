@@ -2,7 +2,7 @@
 // threads break the blocks' lines (from copies of the word width and metrics caches, see
 // BreakLineAhead) while the pass itself goes on from the first block. When the pass comes to
 // a block, it takes that block's breaks if a worker has finished it, and breaks the block
-// itself if not (a block a worker is still on is left to it and wasted). It takes a line's
+// itself if no worker began it (it waits a little for one a worker is on). It takes a line's
 // break only when everything that break reads is what it was ahead: the line's start,
 // paragraph, first run, carried keep range, the box of its geometry, the context signature
 // and the line before's keep-with-next. Every other line is broken on the pass's thread, so
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,9 @@ class LinesAhead {
   void Start(const SectionGeometry& geometry, uint64_t signature);
   void BreakBlock(size_t index);
   const Block* Reach(CTextBlock* block);
+  bool WaitForBlock(size_t index);
+
+  static constexpr std::chrono::steady_clock::duration kMostWaiting = std::chrono::milliseconds(5);
 
   CEditorInstance* instance_;
   std::vector<Block> blocks_;
@@ -77,6 +81,7 @@ class LinesAhead {
   std::unique_ptr<WordWidthCopy> words_;
   std::unique_ptr<TextMetricsCopy> metrics_;
   std::unique_ptr<BackgroundJob> job_;
+  std::chrono::steady_clock::duration waited_{};
 };
 
 // How many lines passes on this process took from ahead so far (tests).
