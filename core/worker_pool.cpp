@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,27 @@ class WorkerPool {
     left_.wait(lock, [this] { return inside_ == 0; });
   }
 
+  // A background job: published for the workers alone while the caller holds one_job.
+  bool Begin(Job* job, std::unique_lock<std::mutex>* one_job) {
+    *one_job = std::unique_lock<std::mutex>(job_mutex_, std::try_to_lock);
+    if (!one_job->owns_lock() || !Start()) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = job;
+      ++generation_;
+    }
+    wake_.notify_all();
+    return true;
+  }
+
+  // Drops the pieces not begun and waits until no worker is inside the job.
+  void End(Job* job) {
+    job->next.store(job->count, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = nullptr;
+    left_.wait(lock, [this] { return inside_ == 0; });
+  }
+
   void Stop() {
     std::lock_guard<std::mutex> one_job(job_mutex_);
     {
@@ -105,7 +127,9 @@ class WorkerPool {
   void Work() {
     t_run_alone = true;
     std::unique_lock<std::mutex> lock(mutex_);
-    uint64_t seen = generation_;
+    // A job published before this thread got here is joined too: a background job has no
+    // caller draining it.
+    uint64_t seen = 0;
     for (;;) {
       wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
       if (stopping_) return;
@@ -145,6 +169,29 @@ void RunInParallel(size_t count, ParallelPiece piece, void* context) {
     return;
   }
   Pool().Run(count, piece, context);
+}
+
+struct BackgroundJob::Held {
+  Job job;
+  std::unique_lock<std::mutex> one_job;
+};
+
+BackgroundJob::BackgroundJob(size_t count, ParallelPiece piece, void* context) {
+  if (count == 0 || t_run_alone || WorkerPool::Width() == 1) return;
+  held_ = std::make_unique<Held>();
+  held_->job.piece = piece;
+  held_->job.context = context;
+  held_->job.count = count;
+  started_ = Pool().Begin(&held_->job, &held_->one_job);
+  if (!started_) held_.reset();
+}
+
+BackgroundJob::~BackgroundJob() { Finish(); }
+
+void BackgroundJob::Finish() {
+  if (held_ == nullptr) return;
+  Pool().End(&held_->job);
+  held_.reset();
 }
 
 size_t ParallelWidth() { return t_run_alone ? 1 : WorkerPool::Width(); }

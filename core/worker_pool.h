@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 
 namespace qd {
@@ -25,6 +26,27 @@ void RunInParallel(size_t count, Work&& work) {
       count, [](void* context, size_t index) { (*static_cast<Stored*>(context))(index); },
       const_cast<std::remove_const_t<Stored>*>(&work));
 }
+
+// A job whose pieces only the workers run, while the caller goes on with work of its own
+// (the pieces tell the caller what they finished through their context). Pieces not begun
+// when Finish is called (or the object goes) are dropped; Finish returns once no worker is
+// inside a piece. started() is false, and no piece runs, where RunInParallel would run
+// alone, or while another job runs.
+class BackgroundJob {
+ public:
+  BackgroundJob(size_t count, ParallelPiece piece, void* context);
+  ~BackgroundJob();
+  BackgroundJob(const BackgroundJob&) = delete;
+  BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+  bool started() const { return started_; }
+  void Finish();
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+  bool started_ = false;
+};
 
 // How many threads a job is spread over, the caller included (1 when it runs alone).
 size_t ParallelWidth();

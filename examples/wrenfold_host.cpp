@@ -240,7 +240,6 @@ class PngExport {
       if (!session.ShowPage(page)) {
         why = "the page cannot be scrolled into view";
       } else if (camera.Capture(session.editor(), &picture, &why)) {
-        if (captured_ == 0) pool_.PrepareSpares(picture.width, picture.height);
         ++captured_;
         capture_ms_ += capturing.Milliseconds();
         pool_.Write(std::move(picture), folder.PagePath(page, "png"), "page " + std::to_string(page));

@@ -13,6 +13,8 @@
 
 namespace qd {
 
+class LinesAhead;
+
 struct CTextBlock;
 struct CharRun;
 struct ParagraphEntry;
@@ -84,6 +86,8 @@ struct LayoutPass {
   uint32_t export_flags;
   // Not in the record the host sees: where the pass paints.
   uint32_t draw_target;
+  // Lines its worker threads broke ahead of a pass over many blocks; null none.
+  LinesAhead* lines_ahead;
 };
 
 // The parameter of the page export reasons 9 and 16, built by the exporter (not packed: it

@@ -7,6 +7,7 @@
 #include "layout/line_breaking.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <new>
 #if defined(__SSE2__)
@@ -25,6 +26,7 @@
 #include "layout/line_format_record.h"
 #include "layout/line_height.h"
 #include "layout/line_layout_scope.h"
+#include "layout/lines_ahead.h"
 #include "layout/page_placement.h"
 #include "layout/tab_alignment.h"
 #include "layout/text_flow.h"
@@ -92,22 +94,40 @@ struct LineBreaker {
   bool clipped;
   int32_t overflow;
   uint16_t hidden;
+  // Broken ahead (see BreakLineAhead): the line before's keep-with-next as the caller knows it.
+  bool previous_keeps_with_next;
+  AheadFormatMemo* ahead_formats;
 };
 
 const RECT* LockedRects(const TextBlockAccess* access) {
   return access->flow_rects && access->flow_rect_count ? static_cast<const RECT*>(access->flow_rects) : nullptr;
 }
 
-void ReadParagraphFormat(const CTextBlock* block, uint16_t paragraph, ParagraphFormat* format) {
+// `ahead` (may be null): on a worker thread, through the worker's own memo (the shared one
+// belongs to the pass's thread).
+void ReadParagraphFormat(const CTextBlock* block, uint16_t paragraph, ParagraphFormat* format,
+                         AheadFormatMemo* ahead) {
   if (paragraph == 0 || paragraph > block->paragraph_count()) {
     InitDefaultParagraphFormat(format, false);
     return;
   }
-  ReadParagraphFormatOfId(static_cast<uint16_t>(block->Paragraph(paragraph).format_id), format);
+  const auto id = static_cast<uint16_t>(block->Paragraph(paragraph).format_id);
+  if (ahead == nullptr) {
+    ReadParagraphFormatOfId(id, format);
+    return;
+  }
+  if (!ahead->held || ahead->id != id) {
+    InitDefaultParagraphFormat(&ahead->format, false);
+    (void)GetParagraphFormat(id, &ahead->format);
+    ahead->held = true;
+    ahead->id = id;
+  }
+  *format = ahead->format;
 }
 
 // The neighbouring paragraph's format across block boundaries; false when there is none.
-bool NeighbourFormat(const CTextBlock* block, uint16_t paragraph, int step, ParagraphFormat* format) {
+bool NeighbourFormat(const CTextBlock* block, uint16_t paragraph, int step, ParagraphFormat* format,
+                     AheadFormatMemo* ahead) {
   int index = paragraph + step;
   const CTextBlock* b = block;
   if (index < 1) {
@@ -122,7 +142,7 @@ bool NeighbourFormat(const CTextBlock* block, uint16_t paragraph, int step, Para
     index = b->paragraph_count() >= 2 && block->Paragraph(paragraph).end == block->length + 1 ? 2 : 1;
   }
   if (index < 1 || index > b->paragraph_count()) return false;
-  ReadParagraphFormat(b, static_cast<uint16_t>(index), format);
+  ReadParagraphFormat(b, static_cast<uint16_t>(index), format, ahead);
   return true;
 }
 
@@ -393,6 +413,12 @@ WordResult TakeNextWord(LineBreaker& b) {
     b.line_end = piece_start;
     return WordResult::kLineEnds;
   }
+  if (!plain && b.mc.ahead) {
+    // Objects and placeholders are measured on the pass's thread.
+    b.mc.missed = true;
+    b.line_end = piece_start;
+    return WordResult::kLineEnds;
+  }
   LineMetrics word_metrics = b.metrics;
   // A word without objects and placeholders is one span (the blank or optional hyphen
   // before it is neither).
@@ -417,6 +443,10 @@ WordResult TakeNextWord(LineBreaker& b) {
     b.tabs = saved_tabs;
     if (b.words > 0) b.x = x_before;  // a tab placed again for the word gives its stop back
     int32_t first_part = 0;
+    if (b.mc.ahead && b.instance->hyphenation_callback && (b.instance->style_options & kStyleAutoHyphenation)) {
+      b.mc.missed = true;  // the host's callback is asked on the pass's thread only
+      return WordResult::kLineEnds;
+    }
     const int split = HyphenateWord(&b.mc, b.instance, b.block, piece_start, word_end, b.x, b.right_limit,
                                     word_run(), &first_part, &word_metrics);
     if (split > piece_start) {
@@ -446,6 +476,10 @@ bool RunWordLoop(LineBreaker& b) {
     const WordResult result = TakeNextWord(b);
     if (result == WordResult::kLineEnds) return true;
     if (result == WordResult::kNothingFit) {
+      if (b.mc.ahead) {
+        b.mc.missed = true;  // overlong words measure their characters through the context
+        return true;
+      }
       int p = b.pos;
       if (p < b.length && (b.text[p] == 32 || b.text[p] == 31)) ++p;
       return ApplyOverlongWordRule(b, b.pos, FindWordEnd(b, p, kWordPiece));
@@ -456,6 +490,10 @@ bool RunWordLoop(LineBreaker& b) {
 
 void ApplyListLabel(LineBreaker& b, int16_t font_id) {
   if (!b.first_of_paragraph || b.format.list_type == kListTypeNone || b.format.list_type == 0) return;
+  if (b.mc.ahead) {
+    b.mc.missed = true;  // labels are measured through the context
+    return;
+  }
   // The blank after the label is measured in the line's first font, through the context.
   SelectCurrentFont(&b.mc);
   int32_t label_start = 0;
@@ -516,10 +554,9 @@ void ApplyPageViewFlags(LineBreaker& b, uint16_t paragraph, bool ends_paragraph)
       if (ends_paragraph) r.flags |= kWorkCheckBreakRules;
     }
   }
-  if (b.first_of_paragraph && r.line_index > 1 && static_cast<int32_t>(r.line_index) - 1 <= b.block->line_count &&
-      (b.block->Line(r.line_index - 1).flags & kLineKeepWithNext)) {
-    r.flags |= kWorkCheckBreakRules;
-  }
+  const bool previous_keeps =
+      b.mc.ahead ? b.previous_keeps_with_next : PreviousLineKeepsWithNext(*b.block, r.line_index);
+  if (b.first_of_paragraph && previous_keeps) r.flags |= kWorkCheckBreakRules;
   if (pf & kParagraphKeepWithNext) {
     r.flags |= kLineKeepWithNext;
     if (!b.in_cell) r.flags |= kWorkDoNotPaint;
@@ -559,10 +596,10 @@ void ApplyHeight(LineBreaker& b, uint16_t paragraph, bool ends_paragraph) {
   bool top_merged = false, bottom_merged = false;
   if ((b.format.frame_flags & kFrameMergeAll) == kFrameMergeAll) {
     ParagraphFormat neighbour;
-    if (b.first_of_paragraph && NeighbourFormat(b.block, paragraph, -1, &neighbour)) {
+    if (b.first_of_paragraph && NeighbourFormat(b.block, paragraph, -1, &neighbour, b.ahead_formats)) {
       top_merged = FramesMerge(b.format, neighbour);
     }
-    if (ends_paragraph && NeighbourFormat(b.block, paragraph, +1, &neighbour)) {
+    if (ends_paragraph && NeighbourFormat(b.block, paragraph, +1, &neighbour, b.ahead_formats)) {
       bottom_merged = FramesMerge(b.format, neighbour);
     }
   }
@@ -578,6 +615,11 @@ void ApplyHeight(LineBreaker& b, uint16_t paragraph, bool ends_paragraph) {
 }
 
 }  // namespace
+
+bool PreviousLineKeepsWithNext(const CTextBlock& block, uint32_t line_index) {
+  return line_index > 1 && static_cast<int32_t>(line_index) - 1 <= block.line_count &&
+         (block.Line(line_index - 1).flags & kLineKeepWithNext) != 0;
+}
 
 int NextLineStart(const LineFormatRecord& record, const WCHAR* text, int length) {
   const int end = record.line_end;
@@ -630,9 +672,18 @@ class ContextFontScope {
   MeasureContext* context_;
 };
 
+// `ahead` (may be null): break on a worker thread from the caches only, with the line
+// before's keep-with-next as given; *missed then tells that they could not answer.
+struct AheadBreak {
+  const AheadCaches* caches;
+  bool previous_keeps_with_next;
+  AheadFormatMemo* formats;
+  bool missed;
+};
+
 int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
                 TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
-                int32_t* overflow) {
+                int32_t* overflow, AheadBreak* ahead = nullptr) {
   LineBreaker b{};
   ContextFontScope keep_font(&b.mc);
   b.ic = ic;
@@ -648,6 +699,11 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
   b.rect_count = b.rects ? access->flow_rect_count : 0;
   b.word_break_length = instance->word_break_length == 0 ? 0xFFFF : instance->word_break_length;
   InitMeasureContext(&b.mc, ic, signature, block->runs.data(), block->run_count(), b.text);
+  if (ahead) {
+    b.mc.ahead = ahead->caches;
+    b.previous_keeps_with_next = ahead->previous_keeps_with_next;
+    b.ahead_formats = ahead->formats;
+  }
   const uint16_t first_run = RunAtOffset(b.mc.runs, b.mc.run_count, record->first_run, record->line_start);
   record->first_run = first_run;
   SelectRunFont(&b.mc, first_run, &b.metrics);
@@ -656,7 +712,7 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
     record->paragraph = FindParagraphAtPosInBlock(block, record->line_start);
   }
   const uint16_t paragraph = record->paragraph;
-  ReadParagraphFormat(block, paragraph, &b.format);
+  ReadParagraphFormat(block, paragraph, &b.format, b.ahead_formats);
   const ParagraphEntry& entry = block->Paragraph(paragraph);
   b.first_of_paragraph = record->line_start == entry.start - 1;
   b.right_to_left = (b.format.flags & kParagraphRightToLeft) != 0;
@@ -674,7 +730,9 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
     (void)PlaceTab(b, record->line_start - 1);
   }
   b.line_start_x = record->text_start;
-  if (!RunWordLoop(b)) return 0;
+  const bool fits = RunWordLoop(b);
+  if (ahead) ahead->missed = b.mc.missed;
+  if (!fits || b.mc.missed) return 0;
 
   int32_t end_x = b.x;
   if (b.text[b.line_end] == 31 && b.words > 0 && !b.hyphenated) {
@@ -682,6 +740,10 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
     const int32_t hyphen = HyphenWidth(&b.mc, run, &b.metrics);
     end_x += hyphen;
     b.measured += hyphen;
+    if (b.mc.missed) {
+      ahead->missed = true;
+      return 0;
+    }
   }
   if (!b.clipped) {
     record->first_shown = record->line_start;
@@ -699,26 +761,38 @@ int BreakLineIn(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorIns
   ApplyHeight(b, paragraph, ends_paragraph);
   ApplyFlags(b, geometry, paragraph, ends_paragraph);
   if (overflow) *overflow = b.overflow;
+  if (ahead && b.mc.missed) {
+    ahead->missed = true;
+    return 0;
+  }
   return 1;
+}
+
+constexpr int32_t kTabMarkWidth = 200;
+
+// The mark drawn for the character that ends the record's line; 0 for none (and for a tab,
+// whose mark has the fixed width kTabMarkWidth).
+WCHAR EndMarkOf(const CTextBlock* block, const LineFormatRecord& record, const WCHAR* text) {
+  if (record.flags & kLineHyphenated) return 45;
+  switch (record.line_end < block->length ? text[record.line_end] : 0) {
+    case 10: return (record.cell_flags & kCellEnds) ? 164 : 182;
+    case 11: return 172;
+    case 31: return 45;
+    case 32: return 183;
+    case 160: return 176;
+    default: return 0;
+  }
+}
+
+bool EndsInTab(const CTextBlock* block, const LineFormatRecord& record, const WCHAR* text) {
+  return !(record.flags & kLineHyphenated) && record.line_end < block->length && text[record.line_end] == 9;
 }
 
 int32_t MeasureEndMarkIn(HDC ic, uint64_t signature, const CTextBlock* block, const LineFormatRecord& record,
                          const WCHAR* text) {
-  WCHAR mark = 0;
-  const WCHAR end = record.line_end < block->length ? text[record.line_end] : 0;
-  if (record.flags & kLineHyphenated) {
-    mark = 45;
-  } else {
-    switch (end) {
-      case 10: mark = (record.cell_flags & kCellEnds) ? 164 : 182; break;
-      case 11: mark = 172; break;
-      case 31: mark = 45; break;
-      case 32: mark = 183; break;
-      case 160: mark = 176; break;
-      case 9: return 200;
-      default: return 0;
-    }
-  }
+  if (EndsInTab(block, record, text)) return kTabMarkWidth;
+  WCHAR mark = EndMarkOf(block, record, text);
+  if (mark == 0) return 0;
   const uint16_t run = RunAtOffset(block->runs.data(), block->run_count(), record.last_run, record.line_end);
   if (run == 0) return 0;
   CFontTable* fonts = ProcessFontTable();
@@ -739,7 +813,91 @@ int32_t MeasureEndMarkIn(HDC ic, uint64_t signature, const CTextBlock* block, co
   return size.cx;
 }
 
+// MeasureEndMarkIn from the copies alone; -1 when they cannot answer.
+int32_t EndMarkWidthAhead(const AheadCaches& caches, uint64_t signature, const CTextBlock* block,
+                          const LineFormatRecord& record, const WCHAR* text) {
+  if (EndsInTab(block, record, text)) return kTabMarkWidth;
+  const WCHAR mark = EndMarkOf(block, record, text);
+  if (mark == 0) return 0;
+  const uint16_t run = RunAtOffset(block->runs.data(), block->run_count(), record.last_run, record.line_end);
+  if (run == 0) return 0;
+  const HFONT font = caches.run_fonts[run - 1];
+  const WordWidthKey key{reinterpret_cast<uint64_t>(font), signature, CacheEffects(block->Run(run)), &mark, 1};
+  int32_t width = 0;
+  return font && caches.words->Peek(key, &width) ? width : -1;
+}
+
+#ifndef NDEBUG
+bool SameLine(const LineFormatRecord& a, const LineFormatRecord& b) {
+  return a.line_index == b.line_index && a.page == b.page && a.page_shown == b.page_shown && a.column == b.column &&
+         a.text_start == b.text_start && a.indent_start == b.indent_start && a.box_left == b.box_left &&
+         a.box_right == b.box_right && a.cell_text_left == b.cell_text_left && a.cell_text_right == b.cell_text_right &&
+         a.text_area_left == b.text_area_left && a.text_area_right == b.text_area_right &&
+         a.unaligned_text_start == b.unaligned_text_start && a.top == b.top && a.text_top == b.text_top &&
+         a.bottom == b.bottom && a.paint_bottom == b.paint_bottom && a.header_extent == b.header_extent &&
+         a.footer_extent == b.footer_extent && a.row_reference == b.row_reference && a.cell_flags == b.cell_flags &&
+         a.band_top_offset == b.band_top_offset && a.band_bottom_gap == b.band_bottom_gap &&
+         a.object_extension == b.object_extension && a.cell_extension == b.cell_extension &&
+         a.table_position == b.table_position && a.keep_range_end == b.keep_range_end &&
+         a.text_height == b.text_height && a.text_width == b.text_width && a.measured_width == b.measured_width &&
+         a.end_mark_width == b.end_mark_width && a.first_run == b.first_run && a.last_run == b.last_run &&
+         a.paragraph == b.paragraph && a.ascent == b.ascent && a.alignment_and_hidden == b.alignment_and_hidden &&
+         a.flags == b.flags && a.used_tab_stops == b.used_tab_stops && a.first_char == b.first_char &&
+         a.line_start == b.line_start && a.line_end == b.line_end && a.first_shown == b.first_shown &&
+         a.end_of_shown == b.end_of_shown;
+}
+#endif
+
+// The pass's first break of the line, from the lines broken ahead when they hold it.
+// The pass's first break of the line, from the lines broken ahead when they hold it (then
+// the line taken, else null).
+const LinesAhead::Line* BreakFirst(HDC ic, uint64_t signature, LineFormatRecord* record, CEditorInstance* instance,
+                                   CTextBlock* block, TextBlockAccess* access, const SectionGeometry* geometry,
+                                   const CellLayoutInfo* cell, int32_t* overflow, LayoutPass* pass) {
+#ifndef NDEBUG
+  const LineFormatRecord before = *record;
+#endif
+  const LinesAhead::Line* taken =
+      pass != nullptr ? TakeLineBrokenAhead(pass, instance, block, access, *geometry, signature, cell, record) : nullptr;
+  if (taken == nullptr) {
+    (void)BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, overflow);
+    return nullptr;
+  }
+  *overflow = 0;
+#ifndef NDEBUG
+  // Debug builds break the line here as well: what was taken must be exactly that.
+  LineFormatRecord check = before;
+  int32_t check_overflow = 0;
+  (void)BreakLineIn(ic, signature, &check, instance, block, access, geometry, cell, &check_overflow);
+  assert(check_overflow == 0 && SameLine(check, *record));
+#endif
+  return taken;
+}
+
+// The end mark's width: the one found ahead when the line still ends as it did there.
+int32_t EndMarkWidth(HDC ic, uint64_t signature, const CTextBlock* block, const LineFormatRecord& record,
+                     const WCHAR* text, const LinesAhead::Line* taken) {
+  if (taken != nullptr && taken->end_mark_width >= 0 && record.line_end == taken->record.line_end &&
+      (record.flags & kLineHyphenated) == (taken->record.flags & kLineHyphenated) &&
+      record.last_run == taken->record.last_run && (record.cell_flags & kCellEnds) == 0) {
+    assert(taken->end_mark_width == MeasureEndMarkIn(ic, signature, block, record, text));
+    return taken->end_mark_width;
+  }
+  return MeasureEndMarkIn(ic, signature, block, record, text);
+}
+
 }  // namespace
+
+bool BreakLineAhead(const AheadCaches& caches, uint64_t signature, LineFormatRecord* record,
+                    CEditorInstance* instance, CTextBlock* block, TextBlockAccess* access,
+                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats,
+                    int32_t* end_mark_width) {
+  AheadBreak ahead{&caches, previous_keeps_with_next, formats, false};
+  const int broken = BreakLineIn(nullptr, signature, record, instance, block, access, geometry, nullptr, nullptr, &ahead);
+  if (broken != 1 || ahead.missed) return false;
+  *end_mark_width = EndMarkWidthAhead(caches, signature, block, *record, access->text);
+  return true;
+}
 
 int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTextBlock* block,
               TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
@@ -760,7 +918,8 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
   int32_t overflow = 0;
   // The context keeps its mapping through the line: one signature serves every measuring.
   const uint64_t signature = LineLayoutSignature(ic);
-  (void)BreakLineIn(ic, signature, record, instance, block, access, geometry, cell, &overflow);
+  const LinesAhead::Line* taken =
+      BreakFirst(ic, signature, record, instance, block, access, geometry, cell, &overflow, pass);
   MarkTableLine(0, record, access, cell, block, instance, geometry);
   const bool paragraph_objects = instance->paragraph_anchor_count > 0;
   int32_t objects_bottom = paragraph_objects ? PlaceParagraphObjects(window, instance, block, record) : 0;
@@ -796,7 +955,8 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
         static_cast<uint16_t>(std::clamp<int32_t>(std::max<int32_t>(instance->widest_line_excess, overflow), 0, 0xFFFF));
   }
   if (pass) pass->overflow_width = overflow;
-  record->end_mark_width = static_cast<uint16_t>(MeasureEndMarkIn(ic, signature, block, *record, access->text));
+  record->end_mark_width =
+      static_cast<uint16_t>(EndMarkWidth(ic, signature, block, *record, access->text, taken));
   if (access->flow_rect_count > 0) record->flags |= kLineTextFlow;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "format/paragraph_format.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -28,8 +29,8 @@ void FormatLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CTe
 int32_t MeasureEndMark(HDC ic, const CEditorInstance* instance, const CTextBlock* block,
                        const LineFormatRecord& record, const WCHAR* text);
 
+struct AheadCaches;
 struct CellLayoutInfo;
-struct ParagraphFormat;
 
 // Breaks the record's line in the box of the geometry (or of the cell): 1, or 0 when not even
 // the first character of a word fits between text-flow rectangles. *overflow (may be null)
@@ -38,6 +39,25 @@ int BreakLine(HDC ic, LineFormatRecord* record, CEditorInstance* instance, CText
               TextBlockAccess* access, const SectionGeometry* geometry, const CellLayoutInfo* cell,
               int32_t* overflow);
 
+// Breaks the record's line as FormatLine first breaks it outside table cells and text-flow
+// rectangles, from copies of the word width and metrics caches alone and without the
+// information context, so that worker threads may break lines ahead of a pass (see
+// layout/lines_ahead.h). previous_keeps_with_next stands for PreviousLineKeepsWithNext.
+// False when the caches could not answer; the record then means nothing.
+// `formats` is the calling thread's own memo of the paragraph format read last.
+struct AheadFormatMemo {
+  bool held;
+  uint16_t id;
+  ParagraphFormat format;
+};
+// *end_mark_width: the width of the line's end mark as FormatLine measures it for a line
+// outside table cells, or -1 when the copies cannot answer.
+bool BreakLineAhead(const AheadCaches& caches, uint64_t signature, LineFormatRecord* record,
+                    CEditorInstance* instance, CTextBlock* block, TextBlockAccess* access,
+                    const SectionGeometry* geometry, bool previous_keeps_with_next, AheadFormatMemo* formats,
+                    int32_t* end_mark_width);
+// Whether the block's stored line before line_index keeps with the next one.
+bool PreviousLineKeepsWithNext(const CTextBlock& block, uint32_t line_index);
 // The x distance from x to where a list paragraph's text begins after its label, or 0 when
 // it would begin at or beyond the right limit; *label_start gets where the label begins.
 int32_t MeasureListLabelAdvance(CTextBlock* block, uint16_t paragraph, HDC ic, const ParagraphFormat& format,

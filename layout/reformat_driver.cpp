@@ -31,6 +31,7 @@
 #include "layout/line_format_record.h"
 #include "layout/line_loop.h"
 #include "layout/line_table.h"
+#include "layout/lines_ahead.h"
 #include "layout/overflow_trim.h"
 #include "layout/page_reassignment.h"
 #include "layout/page_run.h"
@@ -81,6 +82,12 @@ class PassDc {
   HDC dc_;
   bool owned_ = false;
 };
+
+// Reasons whose passes may take the old lines after a change over.
+bool TakesOldLinesOver(uint32_t reason) {
+  return reason == kReformatChanged || reason == kReformatFormatChanged || reason == kReformatYRange ||
+         reason == kReformatRange || reason == kReformatFormatRange;
+}
 
 bool IsCallerPreparedReason(int32_t reason) {
   return reason == kReformatPrintBand || reason == kReformatPageMetafile || reason == kReformatPaintRangeToDc ||
@@ -341,6 +348,11 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
   BlockLoopResult result;
   int64_t moved_ahead = 0;
   LineFormatRecord record{};
+  // A pass that lays out several blocks from their start has their lines broken ahead on
+  // worker threads; a pass that may take old lines over would mostly throw them away.
+  const bool breaks_ahead = IsFormattingMode(pass->mode) && first_line <= 1 && !TakesOldLinesOver(pass->reason);
+  LinesAhead lines_ahead(instance, breaks_ahead ? first : nullptr, last);
+  pass->lines_ahead = lines_ahead.armed() ? &lines_ahead : nullptr;
   for (CTextBlock* block = first; block != nullptr; block = block->next) {
     // The pass reads and writes this block's top directly.
     SettleBlockTop(instance, block);
@@ -379,6 +391,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
     UnlockTextBlock(block, &access);
     if (block == last || result.rc != kOk) break;
   }
+  pass->lines_ahead = nullptr;
   return result;
 }
 

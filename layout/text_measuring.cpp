@@ -62,6 +62,10 @@ int32_t MeasureRunPiece(MeasureContext* context, const CharRun& run, int offset,
   const WCHAR* text = context->text + offset;
   SIZE size{};
   if (advances) {
+    if (context->ahead) {
+      context->missed = true;
+      return 0;
+    }
     SelectCurrentFont(context);
     if (!MeasureTextRun(context->ic, text, count, run.effects, run.font_id, run.small_caps_percent, advances, nullptr,
                         &size)) {
@@ -73,7 +77,13 @@ int32_t MeasureRunPiece(MeasureContext* context, const CharRun& run, int offset,
     const WordWidthKey key{reinterpret_cast<uint64_t>(context->selected_font), context->signature, CacheEffects(run),
                            text, count};
     int32_t width = 0;
-    if (LookupWordWidth(key, &width)) {
+    if (context->ahead) {
+      if (!context->ahead->words->Peek(key, &width)) {
+        context->missed = true;
+        return 0;
+      }
+      size.cx = width;
+    } else if (LookupWordWidth(key, &width)) {
       size.cx = width;
     } else {
       SelectCurrentFont(context);
@@ -133,11 +143,15 @@ uint32_t CacheEffects(const CharRun& run) {
 
 void InitMeasureContext(MeasureContext* context, HDC ic, uint64_t signature, const CharRun* runs,
                         uint16_t run_count, const WCHAR* text) {
-  *context = MeasureContext{ic, signature, runs, run_count, text, 0, nullptr, nullptr, nullptr};
+  *context = MeasureContext{ic, signature, runs, run_count, text, 0, nullptr, nullptr, nullptr, nullptr, false};
 }
 
 void SelectCurrentFont(MeasureContext* context) {
   if (context->selected_font == nullptr || context->context_font == context->selected_font) return;
+  if (context->ahead) {
+    context->missed = true;
+    return;
+  }
   // SelectObject fails only on a dead context, where measuring fails as well.
   HGDIOBJ before = SelectObject(context->ic, context->selected_font);
   if (context->context_font == nullptr) context->restore_font = before;
@@ -164,12 +178,19 @@ uint16_t RunAtOffset(const CharRun* runs, uint16_t run_count, uint16_t hint, int
 void SelectRunFont(MeasureContext* context, uint16_t run, LineMetrics* metrics) {
   if (run == 0 || run > context->run_count || run == context->selected_run) return;
   const CharRun& r = context->runs[run - 1];
-  HFONT font = FontOfId(r.font_id);
+  HFONT font = context->ahead ? context->ahead->run_fonts[run - 1] : FontOfId(r.font_id);
   if (font) context->selected_font = font;
   context->selected_run = run;
   TEXTMETRICW tm{};
   const bool first = !metrics->started;
-  if (!(first && (r.effects & kEffectScriptMask) && GetUnscaledTextMetrics(context->ic, r.font_id, &tm))) {
+  if (context->ahead) {
+    // Only the cached metrics of the current font; unscaled ones need the context.
+    if ((first && (r.effects & kEffectScriptMask)) ||
+        !context->ahead->metrics->Peek(context->selected_font, context->signature, &tm)) {
+      context->missed = true;
+      return;
+    }
+  } else if (!(first && (r.effects & kEffectScriptMask) && GetUnscaledTextMetrics(context->ic, r.font_id, &tm))) {
     // Metrics of the font the context would hold: the current font, or (none found yet)
     // the context's own.
     HFONT current = context->selected_font;
@@ -233,6 +254,11 @@ int32_t MeasureCharInRun(MeasureContext* context, uint16_t run, WCHAR c, LineMet
   const CharRun& r = context->runs[run - 1];
   const WordWidthKey key{reinterpret_cast<uint64_t>(context->selected_font), context->signature, CacheEffects(r), &c, 1};
   int32_t width = 0;
+  if (context->ahead) {
+    if (context->ahead->words->Peek(key, &width)) return width;
+    context->missed = true;
+    return 0;
+  }
   if (LookupWordWidth(key, &width)) return width;
   SelectCurrentFont(context);
   SIZE size{};

@@ -44,6 +44,17 @@ inline int32_t MetricsTextHeight(const LineMetrics& m) { return m.ascent + m.des
 // The measuring state of one line. The run's font goes into the context only when a
 // measurement needs the context itself (a word the cache does not hold, metrics it does not
 // hold); RestoreContextFont puts back what the context held before.
+class TextMetricsCopy;
+class WordWidthCopy;
+
+// The caches as they stood when a pass sent worker threads to break lines ahead, and the
+// font handle of each run of the block being broken (the pass may add fonts to the table).
+struct AheadCaches {
+  const WordWidthCopy* words;
+  const TextMetricsCopy* metrics;
+  const HFONT* run_fonts;
+};
+
 struct MeasureContext {
   HDC ic;
   uint64_t signature;    // MeasureContextSignature(ic)
@@ -54,6 +65,11 @@ struct MeasureContext {
   HFONT selected_font;    // the current run's font
   HFONT context_font;     // the font this measuring put into the context; null none yet
   HGDIOBJ restore_font;   // what the context held before the first selection
+  // Measuring ahead on a worker thread (null: not): widths and metrics come from copies of
+  // the caches only, the context is never touched, and anything the copies cannot answer
+  // sets `missed` (the line is then broken on the pass's own thread).
+  const AheadCaches* ahead;
+  bool missed;
 };
 
 // What decides widths and metrics on the context besides the font: resolution, mapping,

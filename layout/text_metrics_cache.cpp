@@ -1,6 +1,8 @@
 // The text metrics cache: a small direct-mapped table.
 #include "layout/text_metrics_cache.h"
 
+#include <memory>
+
 namespace qd {
 
 namespace {
@@ -36,6 +38,24 @@ bool LookupTextMetrics(HFONT font, uint64_t context, TEXTMETRICW* metrics) {
 void StoreTextMetrics(HFONT font, uint64_t context, const TEXTMETRICW& metrics) {
   if (font == nullptr) return;
   g_slots[SlotOf(font, context)] = MetricsSlot{font, context, metrics};
+}
+
+struct TextMetricsCopy::Held {
+  MetricsSlot slots[kSlotCount];
+};
+
+TextMetricsCopy::TextMetricsCopy() : slots_(std::make_unique<Held>()) {
+  for (uint32_t i = 0; i < kSlotCount; ++i) slots_->slots[i] = g_slots[i];
+}
+
+TextMetricsCopy::~TextMetricsCopy() = default;
+
+bool TextMetricsCopy::Peek(HFONT font, uint64_t context, TEXTMETRICW* metrics) const {
+  if (font == nullptr) return false;
+  const MetricsSlot& slot = slots_->slots[SlotOf(font, context)];
+  if (slot.font != font || slot.context != context) return false;
+  *metrics = slot.metrics;
+  return true;
 }
 
 void ClearTextMetricsCache() {

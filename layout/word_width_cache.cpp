@@ -7,12 +7,13 @@
 #include "layout/word_width_cache.h"
 
 #include <cstring>
+#include <memory>
 
 namespace qd {
 
 namespace {
 
-constexpr uint32_t kBucketCount = 2048;  // 4096 entries of 64 bytes: 256 KiB for the process
+constexpr uint32_t kBucketCount = 8192;  // 16,384 entries of 64 bytes: 1 MiB for the process (a book's words)
 constexpr uint32_t kFaceCount = 256;     // faces in use at once (fonts x contexts x effects)
 
 struct alignas(64) WordWidthEntry {
@@ -112,6 +113,16 @@ bool Matches(const WordWidthEntry& e, uint32_t tag, uint16_t face, const WordWid
   return true;
 }
 
+// The key's 1-based face number, or 0; reads the table only.
+uint16_t PeekFace(const WordWidthTable& table, const WordWidthKey& key) {
+  const uint32_t last = table.last_face;
+  if (last < table.face_count && SameFace(table.faces[last], key)) return static_cast<uint16_t>(last + 1);
+  for (uint32_t i = 0; i < table.face_count; ++i) {
+    if (SameFace(table.faces[i], key)) return static_cast<uint16_t>(i + 1);
+  }
+  return 0;
+}
+
 bool Cacheable(const WordWidthKey& key) { return key.count > 0 && key.count <= kCachedWordMax && key.font != 0; }
 
 }  // namespace
@@ -133,6 +144,37 @@ bool LookupWordWidth(const WordWidthKey& key, int32_t* width) {
     }
   }
   ++table.misses;
+  return false;
+}
+
+struct WordWidthCopy::Held {
+  WordWidthTable table;
+};
+
+// Not value-initialised: every byte that is read is copied below.
+WordWidthCopy::WordWidthCopy() : table_(new Held) {
+  const WordWidthTable& from = Table();
+  std::memcpy(static_cast<void*>(table_->table.buckets), from.buckets, sizeof from.buckets);
+  std::memcpy(table_->table.faces, from.faces, sizeof from.faces);
+  table_->table.face_count = from.face_count;
+  table_->table.last_face = from.last_face;
+}
+
+WordWidthCopy::~WordWidthCopy() = default;
+
+bool WordWidthCopy::Peek(const WordWidthKey& key, int32_t* width) const {
+  if (!Cacheable(key)) return false;
+  const WordWidthTable& table = table_->table;
+  const uint16_t face = PeekFace(table, key);
+  if (face == 0) return false;
+  const uint64_t hash = HashWord(key, face);
+  const uint32_t tag = TagOf(hash);
+  for (const WordWidthEntry& e : table.buckets[hash % kBucketCount].ways) {
+    if (Matches(e, tag, face, key)) {
+      *width = e.width;
+      return true;
+    }
+  }
   return false;
 }
 

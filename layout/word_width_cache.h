@@ -9,10 +9,12 @@
 // older way evicted), so its memory does not grow with the document. Words longer than
 // kCachedWordMax characters are not cached.
 //
-// Guarded by the component lock: layout runs inside dispatched messages only.
+// Guarded by the component lock: layout runs inside dispatched messages only; lines broken
+// ahead on worker threads read a copy (CopyWordWidths).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qdwin/types.h"
 
@@ -30,7 +32,21 @@ struct WordWidthKey {
 
 // True with *width when the cache holds the key.
 bool LookupWordWidth(const WordWidthKey& key, int32_t* width);
-void StoreWordWidth(const WordWidthKey& key, int32_t width);
+// A copy of the table as it stands, for worker threads that measure ahead while the
+// pass's thread goes on storing into the table itself. Peek answers what LookupWordWidth
+// would have answered when the copy was made, and reads the copy only.
+class WordWidthCopy {
+ public:
+  WordWidthCopy();
+  ~WordWidthCopy();
+  WordWidthCopy(const WordWidthCopy&) = delete;
+  WordWidthCopy& operator=(const WordWidthCopy&) = delete;
+  bool Peek(const WordWidthKey& key, int32_t* width) const;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> table_;
+};void StoreWordWidth(const WordWidthKey& key, int32_t width);
 // Empties the cache (tests, and whenever measuring itself changes).
 void ClearWordWidthCache();
 

@@ -1,7 +1,8 @@
 #include "hostkit/client_png.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace host {
 namespace {
@@ -20,7 +21,7 @@ BITMAPINFO TopDown32(int width, int height) {
 // A memory DC compatible with the screen with the given DIB section selected into it.
 class DibCanvas {
  public:
-  DibCanvas(const BITMAPINFO& info, HBITMAP bitmap) : info_(info), bitmap_(bitmap) {
+  explicit DibCanvas(HBITMAP bitmap) : bitmap_(bitmap) {
     HDC screen = GetDC(nullptr);
     dc_ = CreateCompatibleDC(screen);
     if (screen) ReleaseDC(nullptr, screen);
@@ -35,15 +36,6 @@ class DibCanvas {
 
   bool ready() const { return previous_ != nullptr; }
   HDC dc() const { return dc_; }
-  // Reads the pixels back the way a host does, with the bitmap out of the DC.
-  bool ReadPixels(std::vector<uint32_t>* pixels) {
-    Deselect();
-    const int height = -info_.bmiHeader.biHeight;
-    // A buffer of the right size is taken as it is: GetDIBits writes every pixel.
-    pixels->resize(static_cast<size_t>(info_.bmiHeader.biWidth) * static_cast<size_t>(height));
-    BITMAPINFO query = info_;
-    return GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height), pixels->data(), &query, DIB_RGB_COLORS) == height;
-  }
 
  private:
   void Deselect() {
@@ -51,17 +43,39 @@ class DibCanvas {
     previous_ = nullptr;
   }
 
-  BITMAPINFO info_;
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ previous_ = nullptr;
 };
 
+// A DIB section a picture owns: the page is painted straight into it and the encoder reads
+// its bits, so no copy of the pixels is made on the window's thread.
+class DibSurface : public PictureSurface {
+ public:
+  DibSurface(const BITMAPINFO& info, int width, int height) {
+    HDC screen = GetDC(nullptr);
+    void* memory = nullptr;
+    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (screen) ReleaseDC(nullptr, screen);
+    if (bitmap_ && memory) {
+      bits = static_cast<const uint32_t*>(memory);
+      count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    }
+  }
+  ~DibSurface() override {
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+  HBITMAP bitmap() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+};
+
 }  // namespace
 
-ClientCamera::~ClientCamera() {
-  if (bitmap_) DeleteObject(bitmap_);
-}
+ClientCamera::~ClientCamera() = default;
 
 bool ClientCamera::Capture(HWND window, Picture* picture, std::string* why) {
   RECT client = {};
@@ -71,18 +85,22 @@ bool ClientCamera::Capture(HWND window, Picture* picture, std::string* why) {
   }
   const int width = client.right;
   const int height = client.bottom;
-  if (!bitmap_ || width != width_ || height != height_) {
-    if (bitmap_) DeleteObject(bitmap_);
-    const BITMAPINFO info = TopDown32(width, height);
-    HDC screen = GetDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (screen) ReleaseDC(nullptr, screen);
-    width_ = width;
-    height_ = height;
+  const BITMAPINFO info = TopDown32(width, height);
+  auto* surface = dynamic_cast<DibSurface*>(picture->surface.get());
+  if (surface == nullptr || picture->width != width || picture->height != height) {
+    auto fresh = std::make_shared<DibSurface>(info, width, height);
+    if (fresh->bits == nullptr) {
+      *why = "no DIB section for the picture";
+      return false;
+    }
+    surface = fresh.get();
+    picture->surface = std::move(fresh);
+    picture->pixels = {};
   }
+  picture->width = width;
+  picture->height = height;
   // A fresh DC each time, so that nothing the last picture left in one carries over.
-  DibCanvas canvas(TopDown32(width, height), bitmap_);
+  DibCanvas canvas(surface->bitmap());
   if (!canvas.ready()) {
     *why = "no memory DC with a DIB section";
     return false;
@@ -92,12 +110,6 @@ bool ClientCamera::Capture(HWND window, Picture* picture, std::string* why) {
   FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
   (void)SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   (void)GdiFlush();
-  if (!canvas.ReadPixels(&picture->pixels)) {
-    *why = "GetDIBits read no pixels";
-    return false;
-  }
-  picture->width = width;
-  picture->height = height;
   return true;
 }
 

@@ -1,6 +1,5 @@
 // A picture of an editor window's client area as a host takes one: WM_PRINTCLIENT into a
-// memory DC holding a 32-bit top-down DIB section, the pixels read back with GetDIBits and
-// written as PNG. The bitmap starts in the window colour, as the parent would show
+// memory DC holding a 32-bit top-down DIB section, whose bits are written as PNG. The bitmap starts in the window colour, as the parent would show
 // under a control that paints no background. Every GDI object made here is gone on return.
 #pragma once
 
@@ -11,22 +10,19 @@
 
 namespace host {
 
-// Takes client-area pictures one after another into one DIB section, made again only when
-// the client size changes (a fresh section costs more than the painting of a page).
+// Takes client-area pictures one after another, each painted straight into a DIB section
+// the picture owns, made once per picture: a picture handed back for the next page keeps its
+// section (a fresh one costs more than the painting of a page), and the encoder reads the
+// section's bits after GdiFlush, so the pixels are never copied.
 class ClientCamera {
  public:
   ClientCamera() = default;
   ~ClientCamera();
   ClientCamera(const ClientCamera&) = delete;
   ClientCamera& operator=(const ClientCamera&) = delete;
-  // The client area's pixels (into the picture's own buffer when it has one of that size);
+  // The client area's pixels (into the picture's own section when it has one of that size);
   // false with *why set when a step fails.
   [[nodiscard]] bool Capture(HWND window, Picture* picture, std::string* why);
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
 };
 
 // One picture with a camera of its own.

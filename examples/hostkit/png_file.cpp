@@ -117,7 +117,7 @@ void UpFilteredRows(const Picture& picture, Scratch* scratch) {
   unsigned char* above = scratch->above.data();
   unsigned char* current = scratch->current.data();
   for (int y = 0; y < picture.height; ++y) {
-    const uint32_t* source = picture.pixels.data() + static_cast<size_t>(y) * width;
+    const uint32_t* source = picture.data() + static_cast<size_t>(y) * width;
     for (size_t x = 0; x < width; ++x) {
       const uint32_t pixel = source[x];
       current[1 + 3 * x] = static_cast<unsigned char>(pixel >> 16);
@@ -159,7 +159,8 @@ const unsigned char* Compress(const std::vector<unsigned char>& input, Buffer* b
 
 bool WritePngFile(const Picture& picture, const std::string& path, std::string* why) {
   if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+      picture.data() == nullptr ||
+      picture.count() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
     *why = "the picture has no pixels";
     return false;
   }
