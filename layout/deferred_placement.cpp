@@ -98,6 +98,11 @@ constexpr int32_t kDeferBelowView = 100000;
 // How far a pass's first block is looked for before the first pending block.
 constexpr int kPrecedesSearch = 64;
 
+// FinishPendingPlacement; `as_answered` when no edit came since the last ripple (debug builds
+// then check that the lines are placed as the deferred walk left them and the answers given
+// for the blocks that waited whole).
+void FinishPlacement(CEditorInstance* instance, bool as_answered);
+
 thread_local HWND t_typing_window = nullptr;
 thread_local DeferredPlacement* t_state = nullptr;
 
@@ -797,7 +802,12 @@ bool PlacementPending(const CEditorInstance* instance) {
   return state != nullptr && state->first_pending != nullptr;
 }
 
-void FinishPendingPlacement(CEditorInstance* instance) {
+void FinishPendingPlacement(CEditorInstance* instance) { FinishPlacement(instance, true); }
+
+namespace {
+
+void FinishPlacement(CEditorInstance* instance, bool as_answered) {
+  (void)as_answered;
   DeferredPlacement* state = StateHeld(instance);
   if (state == nullptr) return;
   size_t waiting = 0;
@@ -838,15 +848,16 @@ void FinishPendingPlacement(CEditorInstance* instance) {
 #endif
     const int32_t moved = ReassignBlockPagesInWalk(instance, block, &walk);
     (void)moved;
-    // The deferred walk wrote the block's end, first and last lines as this walk does.
-    assert(moved == 0);
-    assert(std::memcmp(&trailing, &At(block, block->line_count + 1), sizeof trailing) == 0);
-    assert(std::memcmp(&first, &At(block, 1), sizeof first) == 0);
-    assert(std::memcmp(&last, &At(block, block->line_count), sizeof last) == 0);
+    // The deferred walk wrote the block's end, first and last lines as this walk does (unless
+    // an edit changed the block since).
+    assert(!as_answered || moved == 0);
+    assert(!as_answered || std::memcmp(&trailing, &At(block, block->line_count + 1), sizeof trailing) == 0);
+    assert(!as_answered || std::memcmp(&first, &At(block, 1), sizeof first) == 0);
+    assert(!as_answered || std::memcmp(&last, &At(block, block->line_count), sizeof last) == 0);
   }
   assert(waiting == 0);
 #ifndef NDEBUG
-  if (tail != nullptr) {
+  if (tail != nullptr && as_answered) {
     // What the blocks that waited whole answered is what they hold now.
     const CTextBlock* last = instance->last_block;
     SectionGeometry geometry{};
@@ -858,6 +869,8 @@ void FinishPendingPlacement(CEditorInstance* instance) {
 #endif
   FreeState();
 }
+
+}  // namespace
 
 bool PendingDocumentEnd(const CEditorInstance* instance, int32_t* pages, int32_t* last_page_bottom) {
   const DeferredPlacement* state = StateHeld(instance);
@@ -922,7 +935,9 @@ void SettlePlacementForPass(HWND window, CEditorInstance* instance, int32_t reas
              (reason == kReformatChanged || reason == kReformatFormatChanged || reason == kReformatLocateCaret)) {
     keeps = first_block != nullptr && Precedes(first_block, first_pending);
   }
-  if (!keeps) FinishPendingPlacement(instance);
+  // The text of a pass that edits has changed before it: the lines it finishes may differ
+  // from those the answers were given for.
+  if (!keeps) FinishPlacement(instance, reason == kReformatPaint);
 }
 
 void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block) {
