@@ -699,10 +699,14 @@ bool EndByLineCount(DeferredPlacement* state, CEditorInstance* instance, CTextBl
   const PageWalkLeavingLines leaving;
   PageFrame frame{};
   if (GetPageFrameInWalk(instance, prev, n, walk, &frame) != kOk || walk->page_block == nullptr ||
-      !walk->format_known || walk->format_id != entry.format_id || walk->format.columns != 1 || frame.column != 1 ||
-      frame.page_in_section < 1) {
+      !walk->format_known || walk->format_id != entry.format_id || walk->format.columns != 1 || frame.column != 1) {
     return false;
   }
+  // The section page numbers the walk gives the next two pages (16-bit in the line table, so
+  // past 32,767 pages they go on below zero); neither may be a section's first page.
+  const int next_in_section = frame.page_in_section + 1;
+  const int after_in_section = static_cast<int16_t>(next_in_section) + 1;
+  if (next_in_section == 1 || after_in_section == 1) return false;
   const int64_t h = state->uniform_height;
   // The block's first line continues the one before, at its top.
   const int64_t shared_top = int64_t{BlockTop(instance, prev)} + end.top;
@@ -728,8 +732,8 @@ bool EndByLineCount(DeferredPlacement* state, CEditorInstance* instance, CTextBl
       const int64_t text_bottom = page_end - std::max<int32_t>(footer, f.margins[kMarginBottom]);
       return Kind{std::max<int64_t>(1, (text_bottom - text_top) / h), page_end, page_end + kPageGap};
     };
-    const Kind next_page = kind_of(frame.page_number + 1, frame.page_in_section + 1);
-    const Kind page_after = kind_of(frame.page_number + 2, frame.page_in_section + 2);
+    const Kind next_page = kind_of(frame.page_number + 1, next_in_section);
+    const Kind page_after = kind_of(frame.page_number + 2, after_in_section);
     const int64_t left = lines - room;
     const int64_t pair = next_page.capacity + page_after.capacity;
     const int64_t pairs = (left - 1) / pair;
