@@ -12,6 +12,7 @@
 #include "edit/key_translation.h"
 #include "edit/typed_char_buffer.h"
 #include "fields/footnote_area.h"
+#include "format/section_geometry.h"
 #include "format/section_geometry_walk.h"
 #include "format/section_header_footer.h"
 #include "layout/layout_bits.h"
@@ -64,6 +65,23 @@ struct DeferredPlacement {
     int16_t header, footer;
   };
   std::vector<TextArea> text_areas;
+  // The blocks at the end whose lines all have one height, in one single-column section without
+  // break rules, objects, tables or breaks, from `uniform_from` to the last block (found by one
+  // scan from `scan_start`; null when the last block is not such a block): their pages follow
+  // from the count of their lines. `uniform_lines` counts the lines after each block's first
+  // (that one continues the line before).
+  const CTextBlock* scan_start = nullptr;
+  CTextBlock* uniform_from = nullptr;
+  int64_t uniform_lines = 0;
+  int16_t uniform_height = 0;
+  bool scanned_in_ripple = false;
+  // The blocks from `tail` on wait whole: `tail` stands where it belongs, `tail_owed` twips
+  // below where it stood when it began to wait; its lines and the blocks after it hold what
+  // they held then. The document ends on page `tail_pages`, whose bottom is `tail_bottom`.
+  CTextBlock* tail = nullptr;
+  int64_t tail_owed = 0;
+  int32_t tail_pages = 0;
+  int32_t tail_bottom = 0;
 };
 
 namespace {
@@ -79,6 +97,11 @@ constexpr WCHAR kColumnBreakChar = 14;
 constexpr int32_t kDeferBelowView = 100000;
 // How far a pass's first block is looked for before the first pending block.
 constexpr int kPrecedesSearch = 64;
+
+// FinishPendingPlacement; `as_answered` when no edit came since the last ripple (debug builds
+// then check that the lines are placed as the deferred walk left them and the answers given
+// for the blocks that waited whole).
+void FinishPlacement(CEditorInstance* instance, bool as_answered);
 
 thread_local HWND t_typing_window = nullptr;
 thread_local DeferredPlacement* t_state = nullptr;
@@ -552,6 +575,181 @@ bool PlaceByPageArithmetic(DeferredPlacement* state, CEditorInstance* instance, 
   return true;
 }
 
+// Whether every line of the block has one height (returned) and would be placed as the next
+// line of a page or as a page's first line, with nothing else to decide: one section entry
+// from the block's start, no table, objects or anchors, column 1, no break rule, keep-with-next,
+// section start, page or column break, and a closing entry on the last line.
+bool BlockUniform(const CTextBlock* block, int16_t* height) {
+  const int32_t n = block->line_count;
+  if (n < 2 || block->length == 0 || block->sections.items == nullptr || block->sections.count != 1 ||
+      block->cell_count() != 0 || block->anchor_count() != 0 || block->sections[0].start > 1) {
+    return false;
+  }
+  constexpr uint32_t kDecides = kLineKeepWithNext | kBreakRuleFlags | kNeedsFullPlacement | kLineBeginsSection;
+  const SectionEntry section = block->sections[0];
+  const uint32_t section_first = section.start;
+  const uint32_t section_last = EndPosition(section.end);
+  const WCHAR* chars = block->chars();
+  const int16_t h = At(block, 1).height;
+  if (h <= 0) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const LineEntry& line = At(block, i);
+    // Line 1 begins the block's section entry, which continues the section of the block before
+    // (the same format and links, checked with it).
+    const uint32_t decides = i == 1 ? kDecides & ~kLineBeginsSection : kDecides;
+    if (line.height != h || (line.flags & decides) != 0 || (line.cell_flags & (kCellLine | kCellPendingSpacing)) != 0 ||
+        line.row_reference != kRowReferencePrevious || line.column != 1) {
+      return false;
+    }
+    if (i == 1) continue;
+    const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
+    if (line.first_char == 0 || line.first_char > block->length || position <= section_first ||
+        position > section_last) {
+      return false;
+    }
+    const WCHAR before = chars[line.first_char - 1];
+    if (before == kPageBreakChar || before == kColumnBreakChar) return false;
+  }
+  const LineEntry& closing = At(block, n + 1);
+  if (closing.row_reference >= 1 && closing.row_reference < n + 1) return false;
+  *height = h;
+  return true;
+}
+
+// Finds the uniform blocks at the end, looking from `from` on.
+void ScanUniformTail(DeferredPlacement* state, CTextBlock* from) {
+  state->scan_start = from;
+  state->uniform_from = nullptr;
+  state->uniform_lines = 0;
+  state->uniform_height = 0;
+  const SectionEntry* run_section = nullptr;
+  for (CTextBlock* block = from; block != nullptr; block = block->next) {
+    int16_t h = 0;
+    if (!BlockUniform(block, &h)) {
+      state->uniform_from = nullptr;
+      continue;
+    }
+    const SectionEntry& section = block->sections[0];
+    if (state->uniform_from != nullptr && h == state->uniform_height && section.format_id == run_section->format_id &&
+        std::memcmp(section.links, run_section->links, sizeof section.links) == 0) {
+      state->uniform_lines += block->line_count - 1;
+      continue;
+    }
+    state->uniform_from = block;
+    state->uniform_height = h;
+    state->uniform_lines = block->line_count - 1;
+    run_section = &section;
+  }
+}
+
+// Whether the uniform blocks at the end begin at `block`, scanning when that is not known
+// (once a ripple).
+bool UniformFrom(DeferredPlacement* state, const CEditorInstance* instance, CTextBlock* block) {
+  if (state->scan_start != nullptr) {
+    if (block == state->uniform_from) return true;
+    if (state->uniform_from == nullptr) return false;  // the last block is not uniform
+    if (BlockTop(instance, state->uniform_from) > BlockTop(instance, block)) {
+      // The uniform blocks begin further on; when they begin where the scan began, the blocks
+      // from this one up to them may join them.
+      if (state->uniform_from != state->scan_start || state->tail != nullptr) return false;
+      const SectionEntry& run = state->uniform_from->sections[0];
+      int64_t lines = 0;
+      int steps = 0;
+      const CTextBlock* at = block;
+      for (; at != nullptr && at != state->uniform_from && steps < kPrecedesSearch; at = at->next, ++steps) {
+        int16_t h = 0;
+        if (!BlockUniform(at, &h) || h != state->uniform_height || at->sections[0].format_id != run.format_id ||
+            std::memcmp(at->sections[0].links, run.links, sizeof run.links) != 0) {
+          return false;
+        }
+        lines += at->line_count - 1;
+      }
+      if (at != state->uniform_from) return false;
+      state->scan_start = block;
+      state->uniform_from = block;
+      state->uniform_lines += lines;
+      return true;
+    }
+  }
+  if (state->scanned_in_ripple || state->tail != nullptr) return false;
+  state->scanned_in_ripple = true;
+  ScanUniformTail(state, block);
+  return block == state->uniform_from;
+}
+
+// The page count and the last page's bottom when the uniform blocks from `block` on follow
+// the line before them (the last line of the block before, placed): the lines on a page run
+// from its text top one height apart while they fit; the line that does not opens the next
+// page below its header, and pages alternate only between odd and even kinds (none of them a
+// section's first page). False when the block before or the walk does not allow it.
+bool EndByLineCount(DeferredPlacement* state, CEditorInstance* instance, CTextBlock* block, PageWalk* walk,
+                    int32_t* pages, int32_t* bottom) {
+  const CTextBlock* prev = block->prev;
+  if (prev == nullptr || prev->line_count < 2 || prev->sections.items == nullptr || prev->sections.count == 0) {
+    return false;
+  }
+  const int32_t n = prev->line_count;
+  const LineEntry& end = At(prev, n);
+  const SectionEntry& last = prev->sections[static_cast<uint16_t>(prev->sections.count - 1)];
+  const SectionEntry& entry = block->sections[0];
+  if (end.row_reference != kRowReferencePrevious || last.start == last.end || last.format_id != entry.format_id ||
+      std::memcmp(last.links, entry.links, sizeof last.links) != 0) {
+    return false;
+  }
+  const PageWalkLeavingLines leaving;
+  PageFrame frame{};
+  if (GetPageFrameInWalk(instance, prev, n, walk, &frame) != kOk || walk->page_block == nullptr ||
+      !walk->format_known || walk->format_id != entry.format_id || walk->format.columns != 1 || frame.column != 1) {
+    return false;
+  }
+  // The section page numbers the walk gives the next two pages (16-bit in the line table, so
+  // past 32,767 pages they go on below zero); neither may be a section's first page.
+  const int next_in_section = frame.page_in_section + 1;
+  const int after_in_section = static_cast<int16_t>(next_in_section) + 1;
+  if (next_in_section == 1 || after_in_section == 1) return false;
+  const int64_t h = state->uniform_height;
+  // The block's first line continues the one before, at its top.
+  const int64_t shared_top = int64_t{BlockTop(instance, prev)} + end.top;
+  if (shared_top + h > frame.text_bottom) return false;
+  const int64_t room = (frame.text_bottom - shared_top - h) / h;  // lines after it on its page
+  const int64_t lines = state->uniform_lines;
+  int64_t count = frame.page_number;
+  int64_t page_bottom = frame.page_bottom;
+  if (lines > room) {
+    // A page opened below `top` (the page before's next page top): its text top, its bottom,
+    // the next page's top, and how many lines it holds (the first one always).
+    struct Kind {
+      int64_t capacity, bottom, pitch;
+    };
+    const SectionFormat& f = walk->format;
+    const int32_t line_start = At(block, 2).first_char;
+    auto kind_of = [&](int page, int page_in_section) {
+      int16_t header = 0;
+      int16_t footer = 0;
+      TextAreaOf(state, instance, block, line_start, page_in_section, page, &header, &footer);
+      const int64_t text_top = header;
+      const int64_t page_end = text_top - std::max<int32_t>(header, f.margins[kMarginTop]) + PageHeight(f);
+      const int64_t text_bottom = page_end - std::max<int32_t>(footer, f.margins[kMarginBottom]);
+      return Kind{std::max<int64_t>(1, (text_bottom - text_top) / h), page_end, page_end + kPageGap};
+    };
+    const Kind next_page = kind_of(frame.page_number + 1, next_in_section);
+    const Kind page_after = kind_of(frame.page_number + 2, after_in_section);
+    const int64_t left = lines - room;
+    const int64_t pair = next_page.capacity + page_after.capacity;
+    const int64_t pairs = (left - 1) / pair;
+    const int64_t opened = 2 * pairs + (left - pairs * pair <= next_page.capacity ? 1 : 2);
+    const int64_t top =
+        frame.next_page_top + pairs * (next_page.pitch + page_after.pitch) + (opened % 2 == 0 ? next_page.pitch : 0);
+    count += opened;
+    page_bottom = top + (opened % 2 == 1 ? next_page.bottom : page_after.bottom);
+  }
+  // Page numbers are 16-bit in the line table.
+  if (count > 0xFFFF || page_bottom > INT32_MAX || page_bottom < INT32_MIN) return false;
+  *pages = static_cast<int32_t>(count);
+  *bottom = static_cast<int32_t>(page_bottom);
+  return true;
+}
+
 }  // namespace
 
 TypingRoadScope::TypingRoadScope(HWND window) : saved_(t_typing_window) { t_typing_window = window; }
@@ -608,22 +806,45 @@ bool PlacementPending(const CEditorInstance* instance) {
   return state != nullptr && state->first_pending != nullptr;
 }
 
-void FinishPendingPlacement(CEditorInstance* instance) {
+void FinishPendingPlacement(CEditorInstance* instance) { FinishPlacement(instance, true); }
+
+namespace {
+
+void FinishPlacement(CEditorInstance* instance, bool as_answered) {
+  (void)as_answered;
   DeferredPlacement* state = StateHeld(instance);
   if (state == nullptr) return;
   size_t waiting = 0;
   for (const auto& entry : state->blocks) waiting += entry.second.pending ? 1 : 0;
   // Only the blocks that wait are placed again, each as its deferred walk placed it: the
   // others hold what their last walk or layout wrote, and the walk's page hint is sought
-  // again after them.
+  // again after them. The blocks that waited whole are placed as the walk at once places
+  // them, the first where it stands and each after it moved by what the one before moved,
+  // until one ends where it ended.
+  CTextBlock* tail = state->tail;
+  state->tail = nullptr;
+  bool tail_ahead = tail != nullptr;
+  int64_t d = 0;
   PageWalk walk{};
-  for (CTextBlock* block = state->first_pending; block != nullptr && waiting > 0; block = block->next) {
+  for (CTextBlock* block = state->first_pending; block != nullptr && (waiting > 0 || tail_ahead || d != 0);
+       block = block->next) {
     auto found = state->blocks.find(block);
-    if (found == state->blocks.end() || !found->second.pending) {
+    const bool pending = found != state->blocks.end() && found->second.pending;
+    if (pending) --waiting;
+    if (block == tail) {
+      tail_ahead = false;
+      d = state->tail_owed + ReassignBlockPagesInWalk(instance, block, &walk);
+      continue;
+    }
+    if (d != 0) {
+      SetBlockTop(instance, block, SaturateToInt32(BlockTop(instance, block) + d));
+      d += ReassignBlockPagesInWalk(instance, block, &walk);
+      continue;
+    }
+    if (!pending) {
       walk = PageWalk{};
       continue;
     }
-    --waiting;
 #ifndef NDEBUG
     const LineEntry trailing = At(block, block->line_count + 1);
     const LineEntry first = At(block, 1);
@@ -631,14 +852,70 @@ void FinishPendingPlacement(CEditorInstance* instance) {
 #endif
     const int32_t moved = ReassignBlockPagesInWalk(instance, block, &walk);
     (void)moved;
-    // The deferred walk wrote the block's end, first and last lines as this walk does.
-    assert(moved == 0);
-    assert(std::memcmp(&trailing, &At(block, block->line_count + 1), sizeof trailing) == 0);
-    assert(std::memcmp(&first, &At(block, 1), sizeof first) == 0);
-    assert(std::memcmp(&last, &At(block, block->line_count), sizeof last) == 0);
+    // The deferred walk wrote the block's end, first and last lines as this walk does (unless
+    // an edit changed the block since).
+    assert(!as_answered || moved == 0);
+    assert(!as_answered || std::memcmp(&trailing, &At(block, block->line_count + 1), sizeof trailing) == 0);
+    assert(!as_answered || std::memcmp(&first, &At(block, 1), sizeof first) == 0);
+    assert(!as_answered || std::memcmp(&last, &At(block, block->line_count), sizeof last) == 0);
   }
   assert(waiting == 0);
+#ifndef NDEBUG
+  if (tail != nullptr && as_answered) {
+    // What the blocks that waited whole answered is what they hold now.
+    const CTextBlock* last = instance->last_block;
+    SectionGeometry geometry{};
+    assert(At(last, last->line_count).page == state->tail_pages);
+    assert(GetSectionGeometry(instance, last, last->length, 0, kGeometryVertical, last->line_count, 0, &geometry) ==
+               kOk &&
+           geometry.page_bottom == state->tail_bottom);
+  }
+#endif
   FreeState();
+}
+
+}  // namespace
+
+bool PendingDocumentEnd(const CEditorInstance* instance, int32_t* pages, int32_t* last_page_bottom) {
+  const DeferredPlacement* state = StateHeld(instance);
+  if (state == nullptr || state->tail == nullptr) return false;
+  *pages = state->tail_pages;
+  *last_page_bottom = state->tail_bottom;
+  return true;
+}
+
+const CTextBlock* FirstBlockWaitingWhole(const CEditorInstance* instance) {
+  const DeferredPlacement* state = StateHeld(instance);
+  return state != nullptr ? state->tail : nullptr;
+}
+
+bool DeferBlocksFrom(HWND window, CEditorInstance* instance, CTextBlock* block, int64_t* d, int64_t far_below,
+                     bool may_defer, PageWalk* walk) {
+  DeferredPlacement* state = StateHeld(instance);
+  const bool waits = state != nullptr && state->tail == block;
+  if (!waits && (!may_defer || int64_t{BlockTop(instance, block)} + *d <= far_below)) return false;
+  if (state == nullptr) state = StateOf(instance, window);
+  if (state == nullptr || (!waits && !UniformFrom(state, instance, block))) return false;
+  const int64_t owed = (waits ? state->tail_owed : 0) + *d;
+  int32_t pages = 0;
+  int32_t bottom = 0;
+  if (may_defer && EndByLineCount(state, instance, block, walk, &pages, &bottom)) {
+    SetBlockTop(instance, block, SaturateToInt32(BlockTop(instance, block) + *d));
+    state->tail = block;
+    state->tail_owed = owed;
+    state->tail_pages = pages;
+    state->tail_bottom = bottom;
+    NotePending(state, block);
+    return true;
+  }
+  if (waits) {
+    // The ripple places the block after all: back where its lines were placed, to move by
+    // what it owed before and by this ripple's move.
+    state->tail = nullptr;
+    SetBlockTop(instance, block, SaturateToInt32(BlockTop(instance, block) - state->tail_owed));
+    *d = owed;
+  }
+  return false;
 }
 
 void SettlePlacementForPaint(CEditorInstance* instance, HDC dc, const RECT& paint) {
@@ -662,12 +939,22 @@ void SettlePlacementForPass(HWND window, CEditorInstance* instance, int32_t reas
              (reason == kReformatChanged || reason == kReformatFormatChanged || reason == kReformatLocateCaret)) {
     keeps = first_block != nullptr && Precedes(first_block, first_pending);
   }
-  if (!keeps) FinishPendingPlacement(instance);
+  // The text of a pass that edits has changed before it: the lines it finishes may differ
+  // from those the answers were given for.
+  if (!keeps) FinishPlacement(instance, reason == kReformatPaint);
 }
 
 void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block) {
   DeferredPlacement* state = StateHeld(instance);
   if (state == nullptr) return;
+  // A pass never lays out a block that waits whole (it finishes first).
+  assert(block != state->tail);
+  // The uniform blocks found from the scan's start may change with any block from there on.
+  if (state->scan_start != nullptr && state->tail == nullptr &&
+      (block == state->scan_start || BlockTop(instance, block) >= BlockTop(instance, state->scan_start))) {
+    state->scan_start = nullptr;
+    state->uniform_from = nullptr;
+  }
   auto found = state->blocks.find(block);
   if (found == state->blocks.end()) return;
   // A pass never lays out a block whose lines wait (it finishes them first).
@@ -689,6 +976,7 @@ int32_t DeferBelowViewMargin() { return kDeferBelowView; }
 void BeginDeferredRipple(CEditorInstance* instance) {
   if (DeferredPlacement* state = StateHeld(instance)) {
     state->ripple_met_first = false;
+    state->scanned_in_ripple = false;
     state->text_areas.clear();
   }
 }

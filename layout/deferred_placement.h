@@ -19,6 +19,12 @@
 // first pending block, at a paint that reaches near it, and before a block is inserted,
 // deleted or merged. The summaries are forgotten there too, and for every block a pass
 // lays out.
+//
+// Where every line from a block far below the view to the document's end has one height in
+// one single-column section without rules, objects, tables or breaks, the ripple stops at that
+// block: it and the blocks behind it wait whole, the move it owes kept beside it, and the page
+// count and the last page's bottom follow from the count of their lines. The finish places
+// them as the walk at once does.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +94,20 @@ void SettlePlacementForPaint(CEditorInstance* instance, HDC dc, const RECT& pain
 // the same block end and the same walk after it, the lines between page starts left to
 // FinishPendingPlacement when the block is plain.
 int32_t ReassignBlockPagesDeferred(HWND window, CEditorInstance* instance, CTextBlock* block, PageWalk* walk);
+
+// The ripple reaches `block`, which stands *d twips from its stored top: true when it and
+// every block after it wait whole for the finish (a block far below the view from which to
+// the document's end every line has one height in one single-column section without rules,
+// objects, tables or breaks: the pages there follow from the count of lines, so the page count
+// and the last page's bottom are known at once); false when the ripple places the block, *d
+// then grown by what it owed while it waited.
+bool DeferBlocksFrom(HWND window, CEditorInstance* instance, CTextBlock* block, int64_t* d, int64_t far_below,
+                     bool may_defer, PageWalk* walk);
+
+// The page count and the bottom of the last page while the blocks at the end wait whole.
+bool PendingDocumentEnd(const CEditorInstance* instance, int32_t* pages, int32_t* last_page_bottom);
+// The first of the blocks that wait whole; null when none does.
+const CTextBlock* FirstBlockWaitingWhole(const CEditorInstance* instance);
 
 // The ripple reached the document's end with blocks deferred: the lines of the last page
 // are written (page count and document height read them).

@@ -9,6 +9,7 @@
 
 #include "core/editor_instance.h"
 #include "format/section_geometry.h"
+#include "layout/deferred_placement.h"
 #include "layout/line_entry.h"
 #include "store/block_tops.h"
 #include "store/position_lookup.h"
@@ -123,6 +124,9 @@ int GetPageColumnCount(const CTextBlock* block, int32_t line) {
 
 int32_t GetPageCount(const CEditorInstance* instance) {
   if (!InPageView(instance)) return 1;
+  int32_t pages = 0;
+  int32_t bottom = 0;
+  if (PendingDocumentEnd(instance, &pages, &bottom)) return pages;
   const CTextBlock* last = instance->last_block;
   if (!HasTable(last)) return 0;
   return At(last, last->line_count).page;

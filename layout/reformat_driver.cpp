@@ -297,6 +297,7 @@ void RepaginateFollowingBlocks(HWND window, CEditorInstance* instance, CTextBloc
   BeginDeferredRipple(instance);
   CTextBlock* walk = next;
   for (; walk != nullptr && d != 0; walk = walk->next) {
+    if (DeferBlocksFrom(window, instance, walk, &d, deferred_below, may_defer, &page_start)) break;
     SetBlockTop(instance, walk, SaturateToInt32(BlockTop(instance, walk) + d));
     if (may_defer && BlockTop(instance, walk) > deferred_below) {
       deferred = true;

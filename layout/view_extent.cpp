@@ -12,6 +12,7 @@
 #include "core/window_helpers.h"
 #include "format/section_geometry.h"
 #include "format/section_width_cache.h"
+#include "layout/deferred_placement.h"
 #include "layout/document_extent.h"
 #include "layout/scrolling.h"
 #include "layout/text_flow.h"
@@ -126,6 +127,9 @@ int32_t ClientHeightTwips(HWND window, HDC dc, const CEditorInstance* instance) 
 int32_t PageViewHeight(const CEditorInstance* instance, int32_t fallback) {
   const CTextBlock* last = instance->last_block;
   if (last == nullptr) return fallback;
+  int32_t pages = 0;
+  int32_t bottom = 0;
+  if (PendingDocumentEnd(instance, &pages, &bottom)) return bottom;
   SectionGeometry geometry{};
   if (GetSectionGeometry(instance, last, last->length, 0, kGeometryVertical, last->line_count, 0, &geometry) != kOk ||
       (geometry.filled & kGeometryVertical) == 0) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,10 +19,12 @@
 #include "core/editor_instance.h"
 #include "core/record_initializers.h"
 #include "format/paragraph_attributes.h"
+#include "format/section_geometry.h"
 #include "editor_window_fixture.h"
 #include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
 #include "layout/line_entry.h"
+#include "layout/pages.h"
 #include "layout/reformat_driver.h"
 #include "qd34.h"
 #include "qdwin/test.h"
@@ -939,21 +942,24 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
   static WPARAM KeyOf(char16_t c) { return c == u' ' ? VK_SPACE : static_cast<WPARAM>(c - u'a' + 'A'); }
   // A message of another kind places the pages left: the ends stay as the typing left them
   // and the layout is a fresh one's.
-  void ExpectNextMessagePlacesThePages(const Ends& got) {
+  void ExpectNextMessagePlacesThePages(const Ends& got, const qd::CTextBlock* whole = nullptr) {
     INT selection[2] = {0, 0};
     SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
     EXPECT_FALSE(Pending()) << "another message places the pages";
-    EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+    EXPECT_EQ(EndsDiffer(got, CurrentEnds(whole)), "");
+    EXPECT_EQ(got.height, LastPageBottom()) << "the document height the typing gave";
     size_t pages = 0;
     EXPECT_EQ(CompareWithFreshPages(&pages), "");
   }
-  Ends CurrentEnds() {
+  // What the layout answers at once: the document height, the page count, and the tops and
+  // first, last and closing entries of the blocks before `whole` (from which the blocks wait
+  // whole; null: every block).
+  Ends CurrentEnds(const qd::CTextBlock* whole = nullptr) {
     Ends ends;
     WithInstance([&](qd::CEditorInstance* instance) {
       ends.height = instance->document_height;
-      const qd::CTextBlock* last = instance->last_block;
-      ends.pages = last->Line(static_cast<uint32_t>(last->line_count)).page;
-      for (const qd::CTextBlock* block = instance->first_block; block; block = block->next) {
+      ends.pages = qd::GetPageCount(instance);
+      for (const qd::CTextBlock* block = instance->first_block; block != whole; block = block->next) {
         ends.tops.push_back(qd::BlockTop(instance, block));
         for (const int32_t i : {1, block->line_count, block->line_count + 1}) {
           ends.lines.push_back(block->Line(static_cast<uint32_t>(i)));
@@ -995,6 +1001,24 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
     }
     QdTestPump();
   }
+  const qd::CTextBlock* WaitingWhole() {
+    const qd::CTextBlock* whole = nullptr;
+    WithInstance([&](qd::CEditorInstance* instance) { whole = qd::FirstBlockWaitingWhole(instance); });
+    return whole;
+  }
+  // The bottom of the last page as the line tables hold it.
+  int32_t LastPageBottom() {
+    int32_t bottom = 0;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      const qd::CTextBlock* last = instance->last_block;
+      qd::SectionGeometry geometry{};
+      if (qd::GetSectionGeometry(instance, last, last->length, 0, qd::kGeometryVertical, last->line_count, 0,
+                                 &geometry) == qd::kOk) {
+        bottom = geometry.page_bottom;
+      }
+    });
+    return bottom;
+  }
   bool Pending() {
     bool pending = false;
     WithInstance([&](qd::CEditorInstance* instance) { pending = qd::PlacementPending(instance); });
@@ -1002,9 +1026,14 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
   }
   // One edit (on the road or not); after it what is written must hold once the rest is
   // placed.
-  std::string Edit(Dice& dice, bool on_road, int* deferred) {
+  // `waited_whole` counts the edits after which blocks at the end waited whole.
+  // Without `finish` the next edit comes on top of what this one left waiting.
+  // Edits without a finish between them stay in the first pages, as a host's typing at the
+  // caret in view does (a host's message elsewhere finishes first).
+  std::string Edit(Dice& dice, bool on_road, int* deferred, int* waited_whole, bool finish = true,
+                   bool near_the_top = false) {
     const qd::TypingRoadScope road(on_road ? window_ : nullptr);
-    const int32_t at = dice.Below(DocumentLength());
+    const int32_t at = dice.Below(near_the_top ? std::min(DocumentLength(), 3600) : DocumentLength());
     const int kind = dice.Below(10);
     bool done = false;
     if (kind < 4) {
@@ -1018,15 +1047,24 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
     }
     if (!done) return {};
     if (Pending()) ++*deferred;
-    const Ends got = CurrentEnds();
+    const qd::CTextBlock* whole = WaitingWhole();
+    if (whole != nullptr) ++*waited_whole;
+    if (!finish) return {};
+    const Ends got = CurrentEnds(whole);
     WithInstance([](qd::CEditorInstance* instance) { qd::FinishPendingPlacement(instance); });
-    const std::string why = EndsDiffer(got, CurrentEnds());
+    std::string why = EndsDiffer(got, CurrentEnds(whole));
+    if (why.empty() && got.height != LastPageBottom()) {
+      why = "document height " + std::to_string(got.height) + " against " + std::to_string(LastPageBottom());
+    }
     return why.empty() ? why : "edit kind " + std::to_string(kind) + " at " + std::to_string(at) + ": " + why;
   }
   void RunSeededUndoAndRedo(bool every_replay);
   // Seeded edits over a long text; the layouts after every hundredth edit, placement finished.
+  // With `burst` edits follow one another on the road, the placement finished after the last
+  // of every `burst`.
   std::vector<DocumentLayout> RunEdits(uint32_t seed, bool widow_rule, bool on_road, int* deferred,
-                                       bool headers = false) {
+                                       bool headers = false, int* waited_whole = nullptr, int burst = 1) {
+    int whole = 0;
     std::vector<DocumentLayout> layouts;
     Dice dice(seed);
     std::u16string text = LongText(dice);
@@ -1046,12 +1084,13 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
       });
     }
     for (int i = 0; i < 400; ++i) {
-      const std::string why = Edit(dice, on_road, deferred);
+      const std::string why = Edit(dice, on_road, deferred, &whole, i % burst == burst - 1, burst > 1);
       EXPECT_EQ(why, "") << "edit " << i << " wrote what the full walk does not";
       if (!why.empty()) break;
       if (i % 100 == 99) layouts.push_back(Snapshot());
     }
     EXPECT_EQ(CheckStore(), "");
+    if (waited_whole != nullptr) *waited_whole = whole;
     return layouts;
   }
 };
@@ -1059,16 +1098,30 @@ class DeferredPlacementConsistency : public LongDocumentConsistency {
 // With and without a widow rule on every paragraph the result is a fresh layout's, and the
 // deferred walk is held to the walk at once over the same edits.
 TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOnce) {
-  for (const auto& [seed, widow_rule] : {std::pair{41u, false}, std::pair{42u, true}}) {
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << (widow_rule ? ", widow rule" : ""));
+  struct Run {
+    uint32_t seed;
+    bool widow_rule;
+    int burst;  // edits between finishes
+  };
+  for (const auto& [seed, widow_rule, burst] : {Run{41u, false, 1}, Run{42u, true, 1}, Run{47u, false, 5}}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << (widow_rule ? ", widow rule" : "") << ", bursts of "
+                                      << burst);
     int deferred = 0;
-    const std::vector<DocumentLayout> road = RunEdits(seed, widow_rule, true, &deferred);
+    int waited_whole = 0;
+    const std::vector<DocumentLayout> road =
+        RunEdits(seed, widow_rule, true, &deferred, false, &waited_whole, burst);
     EXPECT_GT(deferred, 20) << "the edits should defer placement";
+    // Lines of one height to the end let the blocks there wait whole; a break rule does not.
+    if (widow_rule) {
+      EXPECT_EQ(waited_whole, 0);
+    } else {
+      EXPECT_GT(waited_whole, 20);
+    }
     size_t pages = 0;
     EXPECT_EQ(CompareWithFreshPages(&pages), "");
     EXPECT_GE(pages, static_cast<size_t>(kDeferredPages * 8 / 10));
     int none = 0;
-    const std::vector<DocumentLayout> at_once = RunEdits(seed, widow_rule, false, &none);
+    const std::vector<DocumentLayout> at_once = RunEdits(seed, widow_rule, false, &none, false, nullptr, burst);
     EXPECT_EQ(none, 0);
     ASSERT_EQ(road.size(), at_once.size());
     for (size_t i = 0; i < road.size(); ++i) {
@@ -1081,8 +1134,10 @@ TEST_F(DeferredPlacementConsistency, EditsOnTheTypingRoadRepaginateAsTheWalkAtOn
 // even pages, each text area of its own height.
 TEST_F(DeferredPlacementConsistency, EditsUnderHeadersOfEveryKindRepaginateAsTheWalkAtOnce) {
   int deferred = 0;
-  const std::vector<DocumentLayout> road = RunEdits(44, false, true, &deferred, true);
+  int waited_whole = 0;
+  const std::vector<DocumentLayout> road = RunEdits(44, false, true, &deferred, true, &waited_whole);
   EXPECT_GT(deferred, 20) << "the edits should defer placement";
+  EXPECT_GT(waited_whole, 20) << "odd and even pages alternate: the blocks at the end may wait whole";
   WithInstance([](qd::CEditorInstance* instance) {
     // The text areas differ from page to page.
     std::vector<int16_t> extents;
@@ -1121,9 +1176,95 @@ TEST_F(DeferredPlacementConsistency, TypedCharactersDeferAndTheNextMessageFinish
     deferred = Pending();
   }
   ASSERT_TRUE(deferred) << "a line added by typing should leave pages for later";
-  const Ends got = CurrentEnds();
-  EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
-  ExpectNextMessagePlacesThePages(got);
+  // Lines of one height to the end: the blocks far below wait whole, and the next message
+  // moves them.
+  const qd::CTextBlock* whole = WaitingWhole();
+  ASSERT_NE(whole, nullptr);
+  const Ends got = CurrentEnds(whole);
+  EXPECT_EQ(CurrentEnds().tops.back(), before.tops.back()) << "the last block waits";
+  ExpectNextMessagePlacesThePages(got, whole);
+  EXPECT_GT(CurrentEnds().tops.back(), before.tops.back()) << "the blocks far below moved";
+}
+
+// What the blocks at the end may wait whole over: lines of one height in one single-column
+// section to the last block. A page break, a line of another height, a section break, a
+// table or a widow rule far below the typing keeps the blocks up to it placed line by line;
+// at the last paragraph it keeps every block so. Each time the answers given at once (page
+// count, document height, the blocks before those that wait) are what the lines hold once
+// the next message places them, after a burst of typing that adds lines.
+TEST_F(DeferredPlacementConsistency, WhatBreaksTheOneLineHeightKeepsTheBlocksBeforeItPlaced) {
+  enum class Whole { kAfterIt, kMayAfterIt, kNone };  // whether and where blocks wait whole
+  struct Case {
+    const char* name;
+    Whole whole;
+    bool at_end;  // the change goes into the last paragraph
+    std::function<void(int32_t)> change;  // at a position
+  };
+  const auto larger_font = [this](int32_t at) {
+    Select(at, at + 8);
+    SendMessageW(window_, QDM_SETFONTNAME, 20, 0);
+  };
+  const Case cases[] = {
+      {"nothing", Whole::kAfterIt, false, [](int32_t) {}},
+      // A new page there takes up the move: the ripple may stop at it.
+      {"page break", Whole::kMayAfterIt, false, [this](int32_t at) { Type(at, u"\f", qd::kReformatChanged); }},
+      {"larger font", Whole::kAfterIt, false, larger_font},
+      {"section break", Whole::kMayAfterIt, false,
+       [this](int32_t at) { SendMessageW(window_, QDM_INSERTSECTIONBREAK, 0x200, at); }},
+      {"table", Whole::kAfterIt, false,
+       [this](int32_t at) {
+         Select(at, at);
+         SendMessageW(window_, QDM_INSERTTABLE, 0, 2 | (2 << 16));
+       }},
+      {"widow rule", Whole::kAfterIt, false,
+       [this](int32_t at) {
+         Select(at, at);
+         SendMessageW(window_, QDM_SETPARAFLAGS, 0x20, 0);
+       }},
+      {"larger font in the last paragraph", Whole::kNone, true, larger_font},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadTypingDocument(48);
+    const int32_t length = DocumentLength();
+    const int32_t at = c.at_end ? length - 20 : length * 3 / 4;
+    c.change(at);
+    Pass(qd::kReformatFormatOnly);
+    Select(20, 20);
+    SetFocus(window_);
+    const Ends before = CurrentEnds();
+    // A burst of typing: several added lines, each ripple meeting what the one before left.
+    int added = 0;
+    for (int i = 0; i < 400 && added < 4; ++i) {
+      SendMessageW(window_, WM_CHAR, TypedChar(i), 0);
+      UpdateWindow(window_);
+      if (Pending()) ++added;
+    }
+    ASSERT_TRUE(Pending()) << "typing should leave pages for later";
+    const qd::CTextBlock* whole = WaitingWhole();
+    if (c.whole == Whole::kNone) {
+      EXPECT_EQ(whole, nullptr) << "the last block has lines of another height";
+    } else if (whole != nullptr || c.whole == Whole::kAfterIt) {
+      ASSERT_NE(whole, nullptr);
+      // The blocks waiting whole all come after the change.
+      bool after = false;
+      WithInstance([&](qd::CEditorInstance* instance) {
+        uint16_t offset = 0;
+        const qd::CTextBlock* changed = qd::FindBlockAtPos(instance, at, &offset);
+        for (const qd::CTextBlock* block = changed != nullptr ? changed->next : nullptr; block != nullptr && !after;
+             block = block->next) {
+          after = block == whole;
+        }
+        if (std::string(c.name) == "nothing") after = true;
+      });
+      EXPECT_TRUE(after) << "the blocks that wait whole begin after the change";
+    }
+    const Ends got = CurrentEnds(whole);
+    ExpectNextMessagePlacesThePages(got, whole);
+    if (c.whole == Whole::kAfterIt) {
+      EXPECT_GT(CurrentEnds().tops.back(), before.tops.back()) << "the blocks far below moved";
+    }
+  }
 }
 
 // A host that translates keys sends each character as key-down, WM_CHAR and key-up (a
@@ -1165,9 +1306,11 @@ TEST_F(DeferredPlacementConsistency, HostKeysAroundTypedCharactersKeepThePagesFo
     }
     ASSERT_TRUE(deferred) << "a line added by typing should leave pages for later";
     for (int more = 0; more < 12; ++more) keystroke(i++, true);
-    const Ends got = CurrentEnds();
-    EXPECT_GT(got.tops.back(), before.tops.back()) << "the blocks far below moved at once";
-    ExpectNextMessagePlacesThePages(got);
+    const qd::CTextBlock* whole = WaitingWhole();
+    ASSERT_NE(whole, nullptr) << "lines of one height to the end";
+    const Ends got = CurrentEnds(whole);
+    ExpectNextMessagePlacesThePages(got, whole);
+    EXPECT_GT(CurrentEnds().tops.back(), before.tops.back()) << "the blocks far below moved";
     INT selection[2] = {0, 0};
     SendMessageW(window_, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(selection));
     EXPECT_EQ(selection[0], 20 + i) << "every character went in";
@@ -1214,13 +1357,15 @@ TEST_F(DeferredPlacementConsistency, OtherKeysPlaceThePagesLeftFirst) {
       deferred = Pending();
     }
     ASSERT_TRUE(deferred);
-    const Ends got = CurrentEnds();
+    const qd::CTextBlock* whole = WaitingWhole();
+    const Ends got = CurrentEnds(whole);
     if (c.message != QDM_HOSTKEYDOWN) hold(c.modifiers);
     SendMessageW(window_, c.message, c.key, c.message == QDM_HOSTKEYDOWN ? static_cast<LPARAM>(c.modifiers) : 0);
     hold(0);
     EXPECT_FALSE(Pending()) << "the key placed the pages";
     if (!c.edits) {
-      EXPECT_EQ(EndsDiffer(got, CurrentEnds()), "");
+      EXPECT_EQ(EndsDiffer(got, CurrentEnds(whole)), "");
+      EXPECT_EQ(got.height, LastPageBottom());
     }
     Select(20, 20);
   }
