@@ -144,6 +144,18 @@ bool Precedes(const CTextBlock* block, const CTextBlock* later) {
 // codes are commands.
 bool IsTypedCode(WPARAM code) { return code >= 0x20 || code == 8 || code == 9 || code == 10 || code == 13; }
 
+// A line after a block's first that lies inside the block's one section entry and follows no
+// page or column break character: it may stay on the page of the line before.
+bool StartsInsideSectionWithoutBreak(const CTextBlock* block, const LineEntry& line, const SectionEntry& section) {
+  const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
+  if (line.first_char == 0 || line.first_char > block->length || position <= section.start ||
+      position > EndPosition(section.end)) {
+    return false;
+  }
+  const WCHAR before = block->chars()[line.first_char - 1];
+  return before != kPageBreakChar && before != kColumnBreakChar;
+}
+
 bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
   const int32_t n = block->line_count;
   summary->lines = block->lines.data();
@@ -159,9 +171,6 @@ bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
     return false;
   }
   const SectionEntry section = block->sections[0];
-  const uint32_t section_first = section.start;
-  const uint32_t section_last = EndPosition(section.end);
-  const WCHAR* chars = block->chars();
   summary->column = At(block, 1).column;
   bool paged = summary->column == 1;
   summary->bottoms.resize(static_cast<size_t>(n) + 1);
@@ -180,13 +189,7 @@ bool BlockIsPlain(const CTextBlock* block, BlockSummary* summary) {
         line.row_reference != kRowReferencePrevious || line.column != summary->column) {
       return false;
     }
-    const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
-    if (line.first_char == 0 || line.first_char > block->length || position <= section_first ||
-        position > section_last) {
-      return false;
-    }
-    const WCHAR before = chars[line.first_char - 1];
-    if (before == kPageBreakChar || before == kColumnBreakChar) return false;
+    if (!StartsInsideSectionWithoutBreak(block, line, section)) return false;
     if ((line.flags & kBreakRuleFlags) != 0) paged = false;
   }
   summary->plain = true;
@@ -587,9 +590,6 @@ bool BlockUniform(const CTextBlock* block, int16_t* height) {
   }
   constexpr uint32_t kDecides = kLineKeepWithNext | kBreakRuleFlags | kNeedsFullPlacement | kLineBeginsSection;
   const SectionEntry section = block->sections[0];
-  const uint32_t section_first = section.start;
-  const uint32_t section_last = EndPosition(section.end);
-  const WCHAR* chars = block->chars();
   const int16_t h = At(block, 1).height;
   if (h <= 0) return false;
   for (int32_t i = 1; i <= n; ++i) {
@@ -602,13 +602,7 @@ bool BlockUniform(const CTextBlock* block, int16_t* height) {
       return false;
     }
     if (i == 1) continue;
-    const uint32_t position = static_cast<uint32_t>(line.first_char) + 1;
-    if (line.first_char == 0 || line.first_char > block->length || position <= section_first ||
-        position > section_last) {
-      return false;
-    }
-    const WCHAR before = chars[line.first_char - 1];
-    if (before == kPageBreakChar || before == kColumnBreakChar) return false;
+    if (!StartsInsideSectionWithoutBreak(block, line, section)) return false;
   }
   const LineEntry& closing = At(block, n + 1);
   if (closing.row_reference >= 1 && closing.row_reference < n + 1) return false;
