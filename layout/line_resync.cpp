@@ -113,6 +113,11 @@ int IsLineUnchangedAfterTyping(const LineEntry* lines, const LineFormatRecord& r
   const bool after_caret = caret_block && record.line_start >= caret;
   const int32_t expected = old.first_char + (after_caret ? insertion : 0);
   if (record.line_start != expected) return 1;
+  // Its end too: a word that wrapped down or came back up changes the line's text.
+  const LineEntry& old_next = lines[index];
+  if (index < block->line_count && (old_next.flags & kLineNotLaidOut) != 0) return 1;
+  const bool next_after_caret = caret_block && next_start >= caret;
+  if (next_start != old_next.first_char + (next_after_caret ? insertion : 0)) return 1;
   return record.top == BlockTop(instance, block) + old.top ? 0 : 1;
 }
 

@@ -15,6 +15,7 @@
 #include "layout/twips_mapping.h"
 #include "objects/object_painting.h"
 #include "qdwin/gdi.h"
+#include "qdwin/kernel.h"
 #include "qdwin/user.h"
 #include "render/control_background.h"
 #include "render/draw_fills.h"
@@ -56,6 +57,22 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   PaintObjectsBelowText(window, instance, dc, paint);
   instance->cached_background_block = nullptr;
   instance->cached_background_line = 0;
+}
+
+// A parent that does not clip its children paints over them: its pending paint behind the
+// window goes first, or it would cover what the window paints now (the window's own update
+// area stays pending for the nested paint that follows the parent's).
+void PaintParentFirst(HWND window) {
+  HWND parent = GetParent(window);
+  if (!parent || (GetWindowLongW(parent, GWL_STYLE) & WS_CLIPCHILDREN) != 0) return;
+  if (GetWindowThreadProcessId(parent, nullptr) != GetCurrentThreadId()) return;
+  RECT pending{};
+  if (!GetUpdateRect(parent, &pending, FALSE)) return;
+  RECT behind{};
+  GetWindowRect(window, &behind);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&behind), 2);
+  RECT meet{};
+  if (IntersectRect(&meet, &pending, &behind)) UpdateWindow(parent);
 }
 
 bool IsMetafileDc(HDC dc) {
@@ -152,6 +169,7 @@ LRESULT PaintControl(HWND window, CEditorInstance* instance, HDC dc, const RECT*
   const int32_t scroll_x = instance->scroll_x;
   const int32_t scroll_y = instance->scroll_y;
   if (!dc) {
+    PaintParentFirst(window);
     PAINTSTRUCT paint{};
     HDC paint_dc = BeginPaint(window, &paint);
     if (paint_dc) PaintView(window, instance, paint_dc, paint.rcPaint);

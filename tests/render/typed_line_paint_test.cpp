@@ -116,14 +116,13 @@ TEST_F(TypedLinePaintTest, TypedLinesShowWhatAFreshPaintShows) {
     const char* name;
     int32_t caret;  // where the keys go
     std::u16string keys;
-    bool moves_lines;  // lines below move: checked for opaque controls only (see below)
   };
   const Step steps[] = {
-      {"inside a line", 40, u"xyz", false},
-      {"at the end of a paragraph", 33, u" and more", false},
-      {"enough to add a line", 60, u"many more words typed here until the line wraps ", true},
-      {"back over the line break", 60, std::u16string(20, u'\b'), true},
-      {"a new paragraph", 5, u"\r", true},
+      {"inside a line", 40, u"xyz"},
+      {"at the end of a paragraph", 33, u" and more"},
+      {"enough to add a line", 60, u"many more words typed here until the line wraps "},
+      {"back over the line break", 60, std::u16string(20, u'\b')},
+      {"a new paragraph", 5, u"\r"},
   };
   for (const View view : {View{"page view, opaque", true, true}, View{"page view, transparent", true, false},
                           View{"normal view, opaque", false, true}, View{"normal view, transparent", false, false}}) {
@@ -132,9 +131,6 @@ TEST_F(TypedLinePaintTest, TypedLinesShowWhatAFreshPaintShows) {
     ASSERT_NE(editor, nullptr);
     const std::vector<COLORREF> before = Shown(editor);
     for (const Step& step : steps) {
-      // A transparent control whose lines move below the typed one does not show what a
-      // fresh paint shows (a fault of its own, not of the typed line's paint).
-      if (step.moves_lines && !view.opaque) continue;
       SCOPED_TRACE(step.name);
       INT at[2] = {step.caret, step.caret};
       SendMessageW(editor, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(at));
