@@ -19,6 +19,7 @@
 #include "qdwin/test.h"
 #include "qdwin/windows.h"
 #include "render/export_records.h"
+#include "render_test_support.h"
 #include "support/headless_browser.h"
 #include "support/svg_xml_check.h"
 #include "support/utf8_text.h"
@@ -106,13 +107,7 @@ class GoldenSvg : public ::testing::Test {
   void SetUp() override {
     qd::GetModuleState() = qd::ModuleState{};
     qd::InitModule();
-    WNDCLASSEXW parent_class{};
-    parent_class.cbSize = sizeof parent_class;
-    parent_class.lpfnWndProc = DefWindowProcW;
-    parent_class.lpszClassName = u"GoldenSvgParent";
-    RegisterClassExW(&parent_class);
-    parent_ = CreateWindowExW(0, u"GoldenSvgParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 700, 600, nullptr, nullptr, nullptr,
-                              nullptr);
+    parent_ = rendertest::CreateParentWindow(u"GoldenSvgParent", DefWindowProcW, 0, 0, 700, 600);
     ASSERT_NE(parent_, nullptr);
     dir_ = fs::temp_directory_path() / ("golden_svg_" + std::to_string(getpid()));
     fs::create_directories(dir_);

@@ -174,4 +174,15 @@ inline std::u16string LetteredLines(int count) {
   return text;
 }
 
+// A visible top-level window of a class of its own that editors under test are children of.
+inline HWND CreateParentWindow(const char16_t* class_name, WNDPROC procedure, int x, int y, int width, int height) {
+  WNDCLASSEXW parent_class{};
+  parent_class.cbSize = sizeof parent_class;
+  parent_class.lpfnWndProc = procedure;
+  parent_class.lpszClassName = class_name;
+  RegisterClassExW(&parent_class);
+  return CreateWindowExW(0, class_name, u"", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
 }  // namespace rendertest

@@ -34,13 +34,7 @@ class TypedLinePaintTest : public ::testing::Test {
   void SetUp() override {
     qd::GetModuleState() = qd::ModuleState{};
     qd::InitModule();
-    WNDCLASSEXW parent_class{};
-    parent_class.cbSize = sizeof parent_class;
-    parent_class.lpfnWndProc = WhiteParentProc;
-    parent_class.lpszClassName = u"TypedLineParent";
-    RegisterClassExW(&parent_class);
-    parent_ = CreateWindowExW(0, u"TypedLineParent", u"", WS_POPUP | WS_VISIBLE, 10, 10, kWidth + 40, kHeight + 40,
-                              nullptr, nullptr, nullptr, nullptr);
+    parent_ = rendertest::CreateParentWindow(u"TypedLineParent", WhiteParentProc, 10, 10, kWidth + 40, kHeight + 40);
     ASSERT_NE(parent_, nullptr);
   }
   void TearDown() override {

@@ -44,13 +44,7 @@ class ViewPainting : public ::testing::Test {
   void SetUp() override {
     qd::GetModuleState() = qd::ModuleState{};
     qd::InitModule();
-    WNDCLASSEXW parent_class{};
-    parent_class.cbSize = sizeof parent_class;
-    parent_class.lpfnWndProc = ParentProc;
-    parent_class.lpszClassName = u"RenderTestParent";
-    RegisterClassExW(&parent_class);
-    parent_ = CreateWindowExW(0, u"RenderTestParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 700, 600, nullptr, nullptr,
-                              nullptr, nullptr);
+    parent_ = rendertest::CreateParentWindow(u"RenderTestParent", ParentProc, 0, 0, 700, 600);
     ASSERT_NE(parent_, nullptr);
     g_parent_paints = 0;
   }
