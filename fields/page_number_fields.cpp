@@ -6,6 +6,7 @@
 #include "format/list_labels.h"
 #include "layout/layout_requests.h"
 #include "layout/reformat_driver.h"
+#include "qdwin/user.h"
 
 namespace qd {
 namespace {
@@ -34,6 +35,10 @@ ErrorCode UpdatePageNumberFields(HWND window, int32_t page, int32_t page_count) 
   if (!instance) return kOk;
   const uint32_t saved = instance->style_options & kStyleSuspend;
   instance->style_options |= kStyleSuspend;
+  // The numbers are not the user's edit: a selected object stays selected (writing the text
+  // would end object selection) and is never replaced by the new text.
+  const HWND selected_object = instance->selected_object_window;
+  instance->selected_object_window = nullptr;
   ErrorCode rc = kOk;
   bool written = false;
   for (uint16_t id = FindAdjacentField(instance.get(), 0, kFilterPageNumber | kFilterPageCount); id != 0 && rc == kOk;
@@ -50,6 +55,9 @@ ErrorCode UpdatePageNumberFields(HWND window, int32_t page, int32_t page_count) 
   // New numbers must be laid out before the window paints them.
   if (written) (void)ReformatAndDisplay(window, nullptr, nullptr, instance.get(), kReformatFormatOnly);
   instance->style_options = (instance->style_options & ~kStyleSuspend) | saved;
+  if (instance->selected_object_window == nullptr && selected_object != nullptr && IsWindow(selected_object)) {
+    instance->selected_object_window = selected_object;
+  }
   return rc;
 }
 

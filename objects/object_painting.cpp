@@ -200,17 +200,30 @@ void PaintObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, const Obj
   RestoreMapping(dc, saved);
 }
 
-void PaintObjectsInRect(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind, POINT origin,
-                        POINT extra) {
+namespace {
+
+void PaintLayerInView(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind, POINT origin,
+                      POINT extra, bool copy) {
   if (dc == nullptr) return;
   const std::vector<ZEntry> layer = CollectLayer(window, rect, behind, false, 0);
   for (const ZEntry& z : layer) {
     ObjectList* list = Objects();
     if (list == nullptr || z.index >= list->count()) return;
     const ObjectListEntry e = list->entries()[z.index];
-    if (!EditorPaints(instance, e)) continue;
+    if (!copy && !EditorPaints(instance, e)) continue;
     PaintObjectWindow(instance, dc, e.id, e, &origin, &extra, kNoStrikeColour);
   }
+}
+
+}  // namespace
+
+void PaintObjectsInRect(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind, POINT origin,
+                        POINT extra) {
+  PaintLayerInView(window, instance, dc, rect, behind, origin, extra, false);
+}
+
+void PaintObjectCopiesInRect(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind) {
+  PaintLayerInView(window, instance, dc, rect, behind, POINT{}, POINT{}, true);
 }
 
 void PaintObjectsBelowText(HWND window, CEditorInstance* instance, HDC dc, const RECT& paint) {

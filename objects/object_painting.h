@@ -47,6 +47,9 @@ struct ObjectPage {
 // units or already mapped in twips.
 void PaintObjectsInRect(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind,
                         POINT origin = {}, POINT extra = {});
+// Likewise for a copy of the window's content shown elsewhere (a header on its other pages):
+// objects whose windows show themselves are painted too, since they show only at their own place.
+void PaintObjectCopiesInRect(HWND window, CEditorInstance* instance, HDC dc, const RECT& rect, bool behind);
 // The objects in the view below the last line (paint: client pixels), where no line paints.
 void PaintObjectsBelowText(HWND window, CEditorInstance* instance, HDC dc, const RECT& paint);
 void PaintObjectWindow(CEditorInstance* instance, HDC dc, uint16_t id, const ObjectRecord& record,

@@ -48,7 +48,7 @@ ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& ba
   const ObjectPage page{dc, kDrawPrinter, nullptr, 0, 0, POINT{}};
   if (inner->object_count != 0) {
     if (on_screen) {
-      PaintObjectsInRect(child, inner, dc, band, true);
+      PaintObjectCopiesInRect(child, inner, dc, band, true);
     } else {
       PaintObjectsInZOrder(child, inner, page, band, true);
     }
@@ -56,7 +56,7 @@ ErrorCode DrawHeaderFooterToDc(HWND child, HDC dc, uint16_t zoom, const RECT& ba
   (void)ReformatAndDisplay(child, dc, &band, inner, kReformatPrintBand);
   if (inner->object_count != 0) {
     if (on_screen) {
-      PaintObjectsInRect(child, inner, dc, band, false);
+      PaintObjectCopiesInRect(child, inner, dc, band, false);
     } else {
       PaintObjectsInZOrder(child, inner, page, band, false);
     }

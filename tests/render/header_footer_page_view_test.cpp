@@ -2,7 +2,8 @@
 // the area it is shown in and its height read again from its layout, without laying it out
 // again when nothing changed; the window being edited keeps its size, caret, selection,
 // scroll position and page numbers; objects placed in a header's text are painted as the view
-// paints objects, on every page that shows that header.
+// paints objects, on every page that shows that header; the edited header's positioned
+// objects show on its other pages and its selected object stays selected.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -66,13 +67,13 @@ LRESULT DrawingHost(UINT message, WPARAM, LPARAM lparam) {
   return 0;
 }
 
-// A w x h PNG of one colour; its path.
-std::u16string SolidPng(const char* name, int w, int h) {
+// A w x h PNG of one colour (red unless told); its path.
+std::u16string SolidPng(const char* name, int w, int h, double r = 1, double g = 0, double b = 0) {
   const std::string path =
       (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_set_source_rgb(cr, r, g, b);
   cairo_paint(cr);
   cairo_destroy(cr);
   EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
@@ -82,6 +83,7 @@ std::u16string SolidPng(const char* name, int w, int h) {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kDimmedRed = RGB(255, 128, 128);  // under the grey of a header not being edited
+constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class HeaderFooterPageView : public ::testing::Test {
  protected:
@@ -227,6 +229,37 @@ class HeaderFooterPageView : public ::testing::Test {
     return POINT{qd::TwipsToPixels(g.text_left - instance->scroll_x, 96, instance->zoom),
                  qd::TwipsToPixels(g.header_top - instance->scroll_y, 96, instance->zoom)};
   }
+
+  // A positioned image of the header at (x, y) twips of its text, behind or in front of it.
+  static uint16_t InsertPositionedImage(HWND header, const std::u16string& png, int32_t x, int32_t y, bool behind) {
+    ObjectInsertRequest r{};
+    r.version = 3405;
+    r.insertion_mode = 1;
+    r.text_position = 0;
+    r.x = x;
+    r.y = y;
+    r.width = kObjectWidth;
+    r.height = kObjectHeight;
+    r.horizontal_scale = r.vertical_scale = 100;
+    r.z_order = behind ? static_cast<INT>(0x80000000u) : 0;
+    r.data = const_cast<char16_t*>(png.c_str());
+    const auto id =
+        static_cast<uint16_t>(SendMessageW(header, QDM_INSERTOBJECTEX, QDOBJ_IMAGE, reinterpret_cast<LPARAM>(&r)));
+    QdTestPump();
+    return id;
+  }
+  // The colour at a header object's place on a page: across, its middle; down, a quarter of
+  // its few pixels in, clear of the rounding of the area's corner.
+  COLORREF ColourOfObject(const rendertest::ClientPicture& p, HWND header, uint16_t id, int32_t page) {
+    RECT rects[3] = {};
+    EXPECT_EQ(SendMessageW(header, QDM_GETOBJECTRECTS, id, reinterpret_cast<LPARAM>(rects)), 1);
+    const POINT corner = HeaderCorner(page);
+    qd::LockedInstance instance(window_);
+    const int x = corner.x + qd::TwipsToPixels((rects[2].left + rects[2].right) / 2, 96, instance->zoom);
+    const int y = corner.y + qd::TwipsToPixels(rects[2].top + (rects[2].bottom - rects[2].top) / 4, 96, instance->zoom);
+    return y >= 0 && y < kHeight && x >= 0 && x < kWidth ? p.At(x, y) : COLORREF{0xFFFFFFFF};
+  }
+  static constexpr int32_t kObjectWidth = 1500, kObjectHeight = 240;
 
   HWND window_ = nullptr;
 };
@@ -460,6 +493,96 @@ TEST_F(HeaderFooterPageView, AChartInAHeadersTextIsDrawnAsInAView) {
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right, qd::TwipsToPixels(1200, 96, 20));
     EXPECT_EQ(rect.bottom, qd::TwipsToPixels(300, 96, 20));
+  }
+}
+
+// The header being edited keeps its selected object and its text selection when the page
+// view paints it on other pages with their numbers.
+TEST_F(HeaderFooterPageView, TheEditedHeaderKeepsItsSelectedObjectThroughAPaint) {
+  HWND header = Header(kPlain);
+  const std::u16string png = SolidPng("header_selected_image.png", 40, 20);
+  const uint16_t id = InsertPositionedImage(header, png, 5000, 0, false);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, kPlain), 2);
+  QdTestPump();
+  ASSERT_EQ(SendMessageW(window_, QDM_GETHEADERFOOTERPAGE, 0, 0), 3);
+  HWND object = reinterpret_cast<HWND>(SendMessageW(header, QDM_GETOBJECTWINDOW, id, 0));
+  ASSERT_NE(object, nullptr);
+  SendMessageW(object, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(object, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  QdTestPump();
+  ASSERT_EQ(SendMessageW(header, QDM_GETSELECTEDOBJECT, 0, 0), id);
+  INT before[2] = {};
+  SendMessageW(header, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(before));
+  for (int paint = 0; paint < 2; ++paint) {
+    (void)Paint();
+    QdTestPump();
+    EXPECT_EQ(SendMessageW(header, QDM_GETSELECTEDOBJECT, 0, 0), id) << "paint " << paint;
+    INT now[2] = {};
+    SendMessageW(header, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(now));
+    EXPECT_EQ(now[0], before[0]) << "paint " << paint;
+    EXPECT_EQ(now[1], before[1]) << "paint " << paint;
+    EXPECT_EQ(Text(header), u"plain 3");
+  }
+  qd::LockedInstance instance(header);
+  EXPECT_EQ(instance->selected_object_window, object) << "its selection frame stays";
+}
+
+// A text selection of the edited header over, into, out of or after its page number stays
+// as it was when the page view paints the header with other pages' numbers.
+TEST_F(HeaderFooterPageView, TheEditedHeaderKeepsATextSelectionAroundItsPageNumber) {
+  HWND header = Header(kPlain);
+  ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, kPlain), 2);
+  QdTestPump();
+  ASSERT_EQ(Text(header), u"plain 3");  // the number is the field at 6
+  const struct {
+    INT from, to;
+  } cases[] = {{0, 7}, {7, 0}, {6, 7}, {7, 6}, {5, 6}, {4, 7}, {7, 7}, {6, 6}};
+  for (const auto& c : cases) {
+    INT selection[2] = {c.from, c.to};
+    SendMessageW(header, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(selection));
+    INT before[2] = {};
+    SendMessageW(header, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(before));
+    (void)Paint();
+    INT now[2] = {};
+    SendMessageW(header, QDM_GETSEL, 0, reinterpret_cast<LPARAM>(now));
+    EXPECT_EQ(now[0], before[0]) << c.from << ".." << c.to;
+    EXPECT_EQ(now[1], before[1]) << c.from << ".." << c.to;
+    EXPECT_EQ(Text(header), u"plain 3");
+  }
+}
+
+// The positioned objects of the header being edited, behind and in front of its text, show on
+// the header's other pages at their place, as those of a header not being edited do.
+TEST_F(HeaderFooterPageView, TheEditedHeadersPositionedObjectsShowOnItsOtherPages) {
+  const std::u16string more = u"\r\n" + rendertest::LetteredLines(16);
+  INT end[2] = {-1, -1};
+  SendMessageW(window_, QDM_SETSEL, 1, reinterpret_cast<LPARAM>(end));
+  ASSERT_EQ(SendMessageW(window_, QDM_REPLACESEL, 0, reinterpret_cast<LPARAM>(more.c_str())), 2);
+  SetView(20, 0);
+  ASSERT_GE(PageCount(), 7);
+  HWND header = Header(kPlain);
+  const std::u16string red = SolidPng("header_front_image.png", 40, 20);
+  const std::u16string blue = SolidPng("header_back_image.png", 40, 20, 0, 0, 1);
+  const uint16_t front = InsertPositionedImage(header, red, 6500, 0, false);
+  const uint16_t back = InsertPositionedImage(header, blue, 4000, 0, true);
+  ASSERT_NE(front, 0);
+  ASSERT_NE(back, 0);
+  const struct {
+    bool edited;
+    COLORREF front, back;
+  } cases[] = {{false, kDimmedRed, RGB(128, 128, 255)}, {true, kRed, kBlue}};
+  for (const auto& c : cases) {
+    if (c.edited) {
+      ASSERT_EQ(SendMessageW(window_, QDM_ACTIVATEHEADERFOOTER, 1, kPlain), 2);
+      QdTestPump();
+      ASSERT_EQ(SendMessageW(window_, QDM_GETHEADERFOOTERPAGE, 0, 0), 3);
+    }
+    const rendertest::ClientPicture p = Paint();
+    for (const int32_t page : {5, 7}) {
+      EXPECT_EQ(ColourOfObject(p, header, front, page), c.front) << "page " << page << " edited " << c.edited;
+      EXPECT_EQ(ColourOfObject(p, header, back, page), c.back) << "page " << page << " edited " << c.edited;
+    }
   }
 }
 
