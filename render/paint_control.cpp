@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/editor_instance.h"
+#include "core/instance_access.h"
 #include "core/window_frame.h"
 #include "layout/deferred_placement.h"
 #include "layout/layout_requests.h"
@@ -59,12 +60,14 @@ void PaintView(HWND window, CEditorInstance* instance, HDC dc, RECT paint) {
   instance->cached_background_line = 0;
 }
 
-// A parent that does not clip its children paints over them: its pending paint behind the
-// window goes first, or it would cover what the window paints now (the window's own update
-// area stays pending for the nested paint that follows the parent's).
+// A host parent that does not clip its children paints over them: its pending paint behind
+// the window goes first, or it would cover what the window paints now (the window's own
+// update area stays pending for the nested paint that follows the parent's). An editor parent
+// (of a header, footer or frame window) paints its nested windows itself, and its paint would
+// write the nested window's page numbers in the middle of the nested window's own work.
 void PaintParentFirst(HWND window) {
   HWND parent = GetParent(window);
-  if (!parent || (GetWindowLongW(parent, GWL_STYLE) & WS_CLIPCHILDREN) != 0) return;
+  if (!parent || (GetWindowLongW(parent, GWL_STYLE) & WS_CLIPCHILDREN) != 0 || IsEditorWindow(parent)) return;
   if (GetWindowThreadProcessId(parent, nullptr) != GetCurrentThreadId()) return;
   RECT pending{};
   if (!GetUpdateRect(parent, &pending, FALSE)) return;
