@@ -128,19 +128,7 @@ class HeaderFooterPageView : public ::testing::Test {
   void SetNumberedText(HWND header, const char16_t* text) {
     SendMessageW(header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     QdTestPump();
-    qd::LockedInstance instance(header);
-    qd::CTextBlock* block = instance->first_block;
-    const auto at = static_cast<uint16_t>(std::u16string(text).size());  // 1-based
-    qd::CharAttributes change;
-    qd::InitCharAttributes(&change, &block->Run(1));
-    change.flag = 0;
-    change.field_id = 1;
-    change.field_type = 3;
-    change.field_value = 0;
-    int16_t font = block->Run(1).font_id;
-    ASSERT_EQ(qd::ProcessFontTable()->TryAddRef(&font), qd::kOk);
-    ASSERT_EQ(qd::SetRunFormat(block, font, at, 1, change), qd::kOk);
-    instance->field_count = 1;
+    rendertest::MakePageNumberField(header, static_cast<uint16_t>(std::u16string(text).size()));  // 1-based
   }
   void SetView(int zoom, int32_t scroll_y) {
     SendMessageW(window_, QDM_SETZOOM, static_cast<WPARAM>(zoom), 0);

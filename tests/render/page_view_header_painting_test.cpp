@@ -131,18 +131,7 @@ class PageViewHeaderPaintingTest : public ::testing::Test {
   // Makes the header "p#" where # is a page-number field.
   void AddPageNumberField() {
     SetHeaderText(u"p#");
-    qd::LockedInstance instance(header_);
-    qd::CTextBlock* block = instance->first_block;
-    qd::CharAttributes change;
-    qd::InitCharAttributes(&change, &block->Run(1));
-    change.flag = 0;
-    change.field_id = 1;
-    change.field_type = 3;
-    change.field_value = 0;
-    int16_t font = block->Run(1).font_id;
-    ASSERT_EQ(qd::ProcessFontTable()->TryAddRef(&font), qd::kOk);
-    ASSERT_EQ(qd::SetRunFormat(block, font, 2, 1, change), qd::kOk);
-    instance->field_count = 1;
+    rendertest::MakePageNumberField(header_, 2);
   }
 
   static std::u16string Text(HWND window) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/instance_access.h"
 #include "core/process_tables.h"
 #include "qdsvggen.h"
 #include "qdwin/windows.h"
+#include "store/char_runs.h"
 #include "store/font_table.h"
+#include "store/text_block.h"
 #include "support/svg_block.h"
 #include "support/utf8_text.h"
 
@@ -172,6 +175,22 @@ inline std::u16string LetteredLines(int count) {
     if (i < count) text += u"\r\n";
   }
   return text;
+}
+
+// Character `at` (1-based) of the window's first block becomes a page-number field.
+inline void MakePageNumberField(HWND window, uint16_t at) {
+  qd::LockedInstance instance(window);
+  qd::CTextBlock* block = instance->first_block;
+  qd::CharAttributes change;
+  qd::InitCharAttributes(&change, &block->Run(1));
+  change.flag = 0;
+  change.field_id = 1;
+  change.field_type = 3;
+  change.field_value = 0;
+  int16_t font = block->Run(1).font_id;
+  ASSERT_EQ(qd::ProcessFontTable()->TryAddRef(&font), qd::kOk);
+  ASSERT_EQ(qd::SetRunFormat(block, font, at, 1, change), qd::kOk);
+  instance->field_count = 1;
 }
 
 // A visible top-level window of a class of its own that editors under test are children of.
