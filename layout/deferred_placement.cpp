@@ -611,28 +611,30 @@ bool BlockUniform(const CTextBlock* block, int16_t* height) {
 }
 
 // Finds the uniform blocks at the end, looking from `from` on.
-void ScanUniformTail(DeferredPlacement* state, CTextBlock* from) {
+// Walks back from the document's last block, so that a document whose end is not uniform
+// costs one block, and stops at `from`.
+void ScanUniformTail(DeferredPlacement* state, const CEditorInstance* instance, CTextBlock* from) {
   state->scan_start = from;
   state->uniform_from = nullptr;
   state->uniform_lines = 0;
   state->uniform_height = 0;
   const SectionEntry* run_section = nullptr;
-  for (CTextBlock* block = from; block != nullptr; block = block->next) {
+  for (CTextBlock* block = instance->last_block; block != nullptr; block = block->prev) {
     int16_t h = 0;
-    if (!BlockUniform(block, &h)) {
-      state->uniform_from = nullptr;
-      continue;
-    }
+    if (!BlockUniform(block, &h)) break;
     const SectionEntry& section = block->sections[0];
-    if (state->uniform_from != nullptr && h == state->uniform_height && section.format_id == run_section->format_id &&
-        std::memcmp(section.links, run_section->links, sizeof section.links) == 0) {
-      state->uniform_lines += block->line_count - 1;
-      continue;
+    if (state->uniform_from != nullptr &&
+        (h != state->uniform_height || section.format_id != run_section->format_id ||
+         std::memcmp(section.links, run_section->links, sizeof section.links) != 0)) {
+      break;
+    }
+    if (state->uniform_from == nullptr) {
+      state->uniform_height = h;
+      run_section = &section;
     }
     state->uniform_from = block;
-    state->uniform_height = h;
-    state->uniform_lines = block->line_count - 1;
-    run_section = &section;
+    state->uniform_lines += block->line_count - 1;
+    if (block == from) break;
   }
 }
 
@@ -667,7 +669,7 @@ bool UniformFrom(DeferredPlacement* state, const CEditorInstance* instance, CTex
   }
   if (state->scanned_in_ripple || state->tail != nullptr) return false;
   state->scanned_in_ripple = true;
-  ScanUniformTail(state, block);
+  ScanUniformTail(state, instance, block);
   return block == state->uniform_from;
 }
 
