@@ -371,6 +371,20 @@ TEST_F(NativeSave, EightBitSelectionImageCountsBytes) {
   EXPECT_EQ(Text(editor_), u"\u672Cab");
 }
 
+// The writer's flavours, as the tests that compare two ways of saving take them.
+struct Flavour {
+  const char* name;
+  UINT format;
+  DWORD options;
+  UINT code_page;
+};
+constexpr Flavour kFlavours[] = {
+    {"wide", 10, 0, 0},
+    {"wide with section pieces", 10, 0x100, 0},
+    {"8-bit", 5, 0, 0},
+    {"8-bit with double-byte characters", 5, 0, 932},
+};
+
 TEST_F(NativeSave, PiecesWrittenInOneStretchAreThePlainPieces) {
   // A save plans each block's record, then writes the piece's text and record into one
   // stretch of the image; the plain road copies the text and appends WriteBlockRecords' record.
@@ -378,19 +392,7 @@ TEST_F(NativeSave, PiecesWrittenInOneStretchAreThePlainPieces) {
   using BuildProc = HGLOBAL (*)(HWND, UINT, DWORD, BOOL, DWORD*);
   const auto build = Export<BuildProc>("QDTestBuildNativePieces");
   ASSERT_NE(build, nullptr);
-  struct Case {
-    const char* name;
-    UINT format;
-    DWORD options;
-    UINT code_page;
-  };
-  const Case cases[] = {
-      {"wide", 10, 0, 0},
-      {"wide with section pieces", 10, 0x100, 0},
-      {"8-bit", 5, 0, 0},
-      {"8-bit with double-byte characters", 5, 0, 932},
-  };
-  for (const Case& c : cases) {
+  for (const Flavour& c : kFlavours) {
     SCOPED_TRACE(c.name);
     QdTestSetAnsiCodePage(c.code_page);
     const size_t blocks = SetSeededText(c.code_page == 932, 40000);
@@ -429,20 +431,6 @@ TEST_F(NativeSave, FailedAllocationLeavesNothing) {
     EXPECT_EQ(QdTestCountGlobalBlocks(), blocks);
   }
 }
-
-// The writer's flavours, as the tests that compare two ways of saving take them.
-struct Flavour {
-  const char* name;
-  UINT format;
-  DWORD options;
-  UINT code_page;
-};
-constexpr Flavour kFlavours[] = {
-    {"wide", 10, 0, 0},
-    {"wide with section pieces", 10, 0x100, 0},
-    {"8-bit", 5, 0, 0},
-    {"8-bit with double-byte characters", 5, 0, 932},
-};
 
 using SaveAloneProc = HGLOBAL (*)(HWND, UINT, DWORD, BOOL, DWORD*);
 
