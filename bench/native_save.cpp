@@ -5,9 +5,9 @@
 //                   over, freed), and
 //   memcpy_image    the image's byte count copied with memcpy between two buffers,
 // both counted in bytes a second of wall time, so the save rate stands next to the copy rate
-// (the goal: at least a quarter of it). Wall time, not the CPU time of the calling thread:
-// the save spreads its pieces over worker threads, whose time the caller's clock leaves out. Each save checks its answer: the image passes CheckNativeData
-// and has the size QDM_GETNATIVESIZE measured.
+// (the goal: at least a quarter of it). Wall time, as a host waits for the save. Each save
+// checks its answer: the image passes CheckNativeData and has the size QDM_GETNATIVESIZE
+// measured.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -670,11 +670,6 @@ ErrorCode PlanBlockRecordsInto(CEditorInstance* instance, const CTextBlock* bloc
   return rc;
 }
 
-bool PlannedRecordLocksBlocks(const BlockWriteCache& cache, size_t slot) {
-  const BlockRecordPlan& plan = *cache.state()->slots.at(slot);
-  return !plan.field_data.empty() || !plan.second_field_data.empty();
-}
-
 uint16_t PlannedLastSection(const BlockWriteCache& cache, size_t slot, uint16_t carried) {
   const BlockRecordPlan& plan = *cache.state()->slots.at(slot);
   return plan.sections.empty() ? carried : plan.sections.back().index;

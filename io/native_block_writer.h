@@ -86,16 +86,12 @@ class BlockWriteCache {
 [[nodiscard]] ErrorCode WritePlannedBlockRecords(BlockWriteCache* cache, uint32_t options, uint8_t* out,
                                                  uint32_t record_length);
 
-// The same for many blocks planned first and written afterwards, side by side: each plan is
-// kept in its own slot of the cache. Planning shares the cache's fonts and the document's
-// pools, so the blocks are planned on one thread in document order; the write of a slot reads
-// only its own plan and may run on any thread, each slot on one.
+// The same for many blocks planned first and written afterwards: each plan is kept in its own
+// slot of the cache. Planning shares the cache's fonts and the document's pools, so the
+// blocks are planned in document order; the write of a slot reads only its own plan.
 [[nodiscard]] ErrorCode PlanBlockRecordsInto(CEditorInstance* instance, const CTextBlock* block, uint32_t options,
                                              const uint32_t* byte_offsets, BlockWriteCache* cache, size_t slot,
                                              uint32_t* record_length);
-// True when writing the slot's record locks blocks of the document (its field data): it is
-// then written on the planning thread.
-[[nodiscard]] bool PlannedRecordLocksBlocks(const BlockWriteCache& cache, size_t slot);
 // The section index of the slot's last section piece; carried when it has none.
 [[nodiscard]] uint16_t PlannedLastSection(const BlockWriteCache& cache, size_t slot, uint16_t carried);
 [[nodiscard]] ErrorCode WritePlannedSlot(const BlockWriteCache& cache, size_t slot, uint32_t options, uint8_t* out,

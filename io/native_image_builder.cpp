@@ -2,14 +2,10 @@
 #include "io/native_image_builder.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "core/editor_instance.h"
-#include "core/worker_pool.h"
 #include "format/style_record.h"
 #include "format/style_sheet.h"
 #include "io/code_page_text.h"
@@ -56,7 +52,7 @@ void Prefetch(const void* data, size_t bytes) {
 // The copy asks for the rest of the text as it goes (see CopyAndScanWideText).
 constexpr size_t kTextStart = 2048;
 
-// One piece: planned on the saving thread, then written, counted and checked on any.
+// One piece: planned, then written, counted and checked.
 struct PlannedPiece {
   const CTextBlock* block = nullptr;
   size_t at = 0;              // the piece's offset in the image
@@ -64,7 +60,6 @@ struct PlannedPiece {
   uint32_t units = 0;         // text units
   uint32_t record = 0;        // the record's length
   uint16_t section_in = 0;    // the section index the check carries into it
-  bool on_planner = false;    // its record is written by the saving thread
   // Answers of the write.
   ErrorCode rc = kOk;
   bool allowed = true;  // its text holds only characters the format allows
@@ -76,7 +71,7 @@ struct PlannedPiece {
   size_t Bytes(bool wide) const { return 4 + TextBytes(wide) + 4 + size_t{record}; }
 };
 
-// What the writes of one image's pieces share; each write changes only its own piece.
+// What the writes of one image's pieces share.
 struct PieceWrite {
   bool wide = true;
   bool counting = false;  // the text is counted (and the piece checked) as it is written
@@ -106,46 +101,11 @@ void WritePiece(const PieceWrite& w, size_t index, PlannedPiece* piece) {
   std::memset(out + 4 + text_bytes - (w.wide ? 2 : 1), 0, w.wide ? 2 : 1);  // the terminator
   std::memcpy(out + 4 + text_bytes, &piece->record, sizeof(piece->record));
   if (w.counting && !w.wide) piece->allowed = ScanPieceText(out + 4, units, 1, &piece->counts);
-  if (!piece->on_planner) {
-    piece->rc = WritePlannedSlot(*w.cache, index, w.record_options, out + 4 + text_bytes + 4, piece->record);
-  }
+  piece->rc = WritePlannedSlot(*w.cache, index, w.record_options, out + 4 + text_bytes + 4, piece->record);
   // Checked here, while the piece is in the cache, rather than read again by the image's check.
   if (piece->rc != kOk || !w.counting || !piece->allowed) return;
   CheckPieceAlone(w.version, out, piece->Bytes(w.wide), piece->counts, piece->section_in, &piece->answer);
   piece->checked = true;
-}
-
-// Saves left to write their pieces on the saving thread alone. On a machine with more runnable
-// threads than processors a worker can lose its processor in the middle of a piece, and the
-// save then waits a whole time slice for it (several milliseconds, against well under one for
-// all pieces alone); after such a save the next few do not spread, then spreading is tried again.
-constexpr int kCrowdedSaves = 16;
-std::atomic<int> g_alone_saves{0};
-
-void WritePieces(const PieceWrite& w, std::vector<PlannedPiece>* pieces) {
-  const auto write_all = [&w, pieces](std::atomic<size_t>* next) {
-    for (size_t i = next->fetch_add(1, std::memory_order_relaxed); i < pieces->size();
-         i = next->fetch_add(1, std::memory_order_relaxed)) {
-      WritePiece(w, i, &(*pieces)[i]);
-    }
-  };
-  std::atomic<size_t> next{0};
-  if (g_alone_saves.load(std::memory_order_relaxed) > 0) {
-    g_alone_saves.fetch_sub(1, std::memory_order_relaxed);
-    write_all(&next);
-    return;
-  }
-  using Clock = std::chrono::steady_clock;
-  const std::thread::id saver = std::this_thread::get_id();
-  const Clock::time_point start = Clock::now();
-  Clock::time_point own_done = start;
-  RunInParallel(ParallelWidth(), [&](size_t) {
-    write_all(&next);
-    if (std::this_thread::get_id() == saver) own_done = Clock::now();
-  });
-  // Waiting for the workers longer than working on its own share: they were held up.
-  const Clock::time_point end = Clock::now();
-  if (end - own_done > own_done - start) g_alone_saves.store(kCrowdedSaves, std::memory_order_relaxed);
 }
 
 // Plans every piece in document order, growing nothing: sizes, offsets and the records, whose
@@ -179,7 +139,6 @@ ErrorCode PlanPieces(CEditorInstance* instance, uint16_t format, uint32_t record
     if (rc != kOk) return rc;
     piece.at = image_at + *total;
     piece.section_in = section_in;
-    piece.on_planner = PlannedRecordLocksBlocks(*cache, slot);
     section_in = PlannedLastSection(*cache, slot, section_in);
     *total += piece.Bytes(wide);
     pieces->push_back(piece);
@@ -193,8 +152,6 @@ void NumberStyleSheet(const CEditorInstance* instance) {
 }
 
 }  // namespace
-
-void SpreadNextSaves() { g_alone_saves.store(0, std::memory_order_relaxed); }
 
 ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options, NativeImage* image,
                              PieceTextScan* text) {
@@ -224,14 +181,9 @@ ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_
   w.image = lock.data();
   w.narrow = narrow.data();
   w.cache = &cache;
-  // Records that lock the document's blocks are written here; every other part of every
-  // piece side by side, each into its own stretch of the image.
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    PlannedPiece& p = pieces[i];
-    if (!p.on_planner) continue;
-    p.rc = WritePlannedSlot(cache, i, w.record_options, w.image + p.at + 4 + p.TextBytes(w.wide) + 4, p.record);
-  }
-  WritePieces(w, &pieces);
+  // On the saving thread: the save is mostly a copy of what lies in this processor's caches,
+  // too short to gain from waking workers, whose caches the text and image would then cross.
+  for (size_t i = 0; i < pieces.size(); ++i) WritePiece(w, i, &pieces[i]);
   // In image order, as one piece after another would have left them.
   for (const PlannedPiece& p : pieces) {
     if (p.rc != kOk) return p.rc;

@@ -33,13 +33,9 @@ constexpr ErrorCode kErrorImageNoMemory = 6786;  // QDERR_IMAGENOMEMORY
 // counts the piece in the header.
 [[nodiscard]] ErrorCode FinishNativePiece(NativeImage* image, size_t record_length_at, uint32_t record_length);
 // Appends one piece per text block and raises the header's piece count for each. The pieces
-// are planned in document order, then written side by side over the worker threads; the bytes
-// are the same however they are shared out. On an error the caller frees the image.
+// are planned in document order, then written. On an error the caller frees the image.
 [[nodiscard]] ErrorCode AppendNativePieces(CEditorInstance* instance, uint16_t format, uint32_t options,
                                            NativeImage* image, PieceTextScan* text = nullptr);
-// Spreads the pieces of the next saves again even where the last spread save waited long for
-// its workers and the saves since write theirs alone (tests compare both ways).
-void SpreadNextSaves();
 // The byte size of the document's complete native image, trailer included, as a format-10
 // save writes it; with the owner window, its positioned objects' records included.
 [[nodiscard]] ErrorCode GetNativeDocumentSize(CEditorInstance* instance, uint64_t* size, HWND owner = nullptr);

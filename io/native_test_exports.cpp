@@ -31,13 +31,10 @@ QD_EXPORT HGLOBAL QDTestSaveNative(HWND window, UINT format, DWORD options, DWOR
   return reinterpret_cast<HGLOBAL>(image);
 }
 
-// For tests of the loaded module: QDTestSaveNative with the pieces written on the calling
-// thread alone, or spread over the worker threads even after a save that waited for them.
+// For tests of the loaded module: QDTestSaveNative with every job of the calling thread run on
+// it alone, or as any save runs.
 QD_EXPORT HGLOBAL QDTestSaveNativeAlone(HWND window, UINT format, DWORD options, BOOL alone, DWORD* error) {
-  if (!alone) {
-    qd::SpreadNextSaves();
-    return QDTestSaveNative(window, format, options, error);
-  }
+  if (!alone) return QDTestSaveNative(window, format, options, error);
   qd::SerialRunScope scope;
   return QDTestSaveNative(window, format, options, error);
 }

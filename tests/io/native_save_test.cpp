@@ -455,8 +455,8 @@ Saved SaveOneWay(SaveAloneProc save, HWND editor, const Flavour& f, BOOL alone, 
 }
 
 TEST_F(NativeSave, SpreadSaveIsTheSaveOnOneThread) {
-  // Every piece is planned on the saving thread and then written, counted and checked on
-  // whichever thread takes it: the image is byte for byte the one a single thread writes.
+  // However the module's jobs are shared out among threads, the image is byte for byte the
+  // one a single thread writes.
   const auto save = Export<SaveAloneProc>("QDTestSaveNativeAlone");
   ASSERT_NE(save, nullptr);
   for (const Flavour& f : kFlavours) {
