@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "io/native_byte_reader.h"
 #include "io/native_probes.h"
 #include "io/native_records.h"
@@ -154,9 +158,8 @@ inline void StoreStretch(uint8_t* at, const UnitVector* v) {
 // As ScanWideStretches, over the text being copied to `to`: each stretch is stored as it is
 // scanned, so the text is read once. Stops, as the scan does, at a stretch holding a
 // character not allowed, that stretch not yet copied.
-__attribute__((target_clones("avx2", "default"))) uint32_t CopyWideStretches(uint8_t* to, const uint8_t* from,
-                                                                             uint32_t stretches, uint32_t* marks,
-                                                                             uint32_t* placeholders) {
+uint32_t CopyWideStretchesPortable(uint8_t* to, const uint8_t* from, uint32_t stretches, uint32_t* marks,
+                                   uint32_t* placeholders) {
   UnitVector mark_lanes{};
   UnitVector placeholder_lanes{};
   const size_t last_ahead = size_t{stretches} * kStretchUnits * 2;
@@ -175,6 +178,94 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CopyWideStretches(uin
   *marks += SumLanes(mark_lanes);
   *placeholders += SumLanes(placeholder_lanes);
   return s;
+}
+
+#if defined(__x86_64__)
+// Counts and stores one stretch of a pair that holds a control unit; false, and nothing
+// stored, when the stretch holds one not allowed.
+__attribute__((target("avx2"))) inline bool CountAndStoreStretch(const __m256i* v, uint8_t* to, UnitVector* mark_lanes,
+                                                                 UnitVector* placeholder_lanes) {
+  UnitVector u[4];
+  for (int k = 0; k < 4; ++k) u[k] = reinterpret_cast<UnitVector>(v[k]);
+  if (!CountControls(u, mark_lanes, placeholder_lanes)) return false;
+  for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + k, v[k]);
+  return true;
+}
+
+// The same with AVX2 instructions, two stretches a test: most pairs hold no control unit, and
+// one test of all eight vectors costs less than the portable test of four.
+__attribute__((target("avx2"))) uint32_t CopyWideStretchesAvx2(uint8_t* to, const uint8_t* from, uint32_t stretches,
+                                                               uint32_t* marks, uint32_t* placeholders) {
+  constexpr size_t kStretchBytes = kStretchUnits * 2;
+  UnitVector mark_lanes{};
+  UnitVector placeholder_lanes{};
+  const size_t end = size_t{stretches} * kStretchBytes;
+  const __m256i below = _mm256_set1_epi16(32);
+  const __m256i below_minus_one = _mm256_set1_epi16(31);
+  const __m256i mark = _mm256_set1_epi16(10);
+  size_t at = 0;
+  bool refused = false;
+  for (; at + 2 * kStretchBytes <= end; at += 2 * kStretchBytes) {
+    if (at + kCopyAhead < end) {
+      for (size_t line = 0; line < 2 * kStretchBytes; line += 64) __builtin_prefetch(from + at + kCopyAhead + line);
+    }
+    __m256i v[8];
+    for (int k = 0; k < 8; ++k) v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at) + k);
+    const __m256i least = _mm256_min_epu16(_mm256_min_epu16(_mm256_min_epu16(v[0], v[1]), _mm256_min_epu16(v[2], v[3])),
+                                           _mm256_min_epu16(_mm256_min_epu16(v[4], v[5]), _mm256_min_epu16(v[6], v[7])));
+    // Nonzero lanes where a unit lies below 32.
+    const __m256i short_of = _mm256_subs_epu16(below, least);
+    if (_mm256_testz_si256(short_of, short_of)) {
+      for (int k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at) + k, v[k]);
+      continue;
+    }
+    // Most pairs that hold a control unit hold paragraph marks and nothing else below 32.
+    __m256i marks_at[8];
+    __m256i others = _mm256_setzero_si256();
+    for (int k = 0; k < 8; ++k) {
+      marks_at[k] = _mm256_cmpeq_epi16(v[k], mark);
+      const __m256i low = _mm256_cmpeq_epi16(_mm256_min_epu16(v[k], below_minus_one), v[k]);
+      others = _mm256_or_si256(others, _mm256_andnot_si256(marks_at[k], low));
+    }
+    if (_mm256_testz_si256(others, others)) {
+      for (int k = 0; k < 8; ++k) {
+        mark_lanes -= reinterpret_cast<UnitVector>(marks_at[k]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at) + k, v[k]);
+      }
+      continue;
+    }
+    if (!CountAndStoreStretch(v, to + at, &mark_lanes, &placeholder_lanes)) {
+      refused = true;
+      break;
+    }
+    if (!CountAndStoreStretch(v + 4, to + at + kStretchBytes, &mark_lanes, &placeholder_lanes)) {
+      at += kStretchBytes;
+      refused = true;
+      break;
+    }
+  }
+  if (!refused && at < end) {
+    __m256i v[4];
+    for (int k = 0; k < 4; ++k) v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at) + k);
+    if (CountAndStoreStretch(v, to + at, &mark_lanes, &placeholder_lanes)) at += kStretchBytes;
+  }
+  *marks += SumLanes(mark_lanes);
+  *placeholders += SumLanes(placeholder_lanes);
+  return static_cast<uint32_t>(at / kStretchBytes);
+}
+#endif
+
+using CopyStretches = uint32_t (*)(uint8_t*, const uint8_t*, uint32_t, uint32_t*, uint32_t*);
+
+// The copy this processor runs best, picked on first use.
+uint32_t CopyWideStretches(uint8_t* to, const uint8_t* from, uint32_t stretches, uint32_t* marks,
+                           uint32_t* placeholders) {
+#if defined(__x86_64__)
+  static const CopyStretches copy = __builtin_cpu_supports("avx2") ? CopyWideStretchesAvx2 : CopyWideStretchesPortable;
+#else
+  static const CopyStretches copy = CopyWideStretchesPortable;
+#endif
+  return copy(to, from, stretches, marks, placeholders);
 }
 
 // One pass over a piece's text: the paragraph marks and object placeholders, and the first
@@ -219,13 +310,22 @@ uint16_t CharAt(const PieceContext& c, uint32_t position) {
   return position >= 1 && position <= c.length ? PieceChar(*c.piece, position - 1) : 0;
 }
 
-Fault CheckRuns(const PieceContext& c) {
+// Counts as well the field data records the runs' fields need (see CheckFieldData), while
+// each run is at hand.
+Fault CheckRuns(const PieceContext& c, uint32_t* needed_field_data) {
   const PieceFormatHead& h = c.blocks->head;
   const auto offset = [&c](uint32_t i) { return uint64_t{c.blocks->runs} + uint64_t{i} * sizeof(RunRecord); };
   // Each record is read once: the one after a run is the next run.
   RunRecord next = h.runs > 0 ? Item<RunRecord>(c, c.blocks->runs, 0) : RunRecord{};
+  uint32_t needed = 0;
+  uint16_t previous_field = 0;
   for (uint32_t i = 0; i < h.runs; ++i) {
     const RunRecord r = next;
+    if (r.field_id != 0 && (i == 0 || r.field_id != previous_field)) {
+      needed += (r.field_flags & kFieldHostData) ? 1 : 0;
+      needed += r.field_type != 0 && r.field_type != kTextFormField ? 1 : 0;
+    }
+    previous_field = r.field_id;
     if (!InText(Pos(r.start, c.length), c.length)) return At(kRunStart, offset(i));
     if (r.length > c.length) return At(kRunLength, offset(i));
     if (r.font_index < 1 || r.font_index > h.fonts) return At(kRunFont, offset(i));
@@ -239,6 +339,7 @@ Fault CheckRuns(const PieceContext& c) {
     if (Pos(next.start, c.length) < Pos(r.start, c.length)) return At(kRunOrder, offset(i + 1));
   }
   if (h.runs == 0) return At(kRunEnd, c.blocks->runs);
+  *needed_field_data = needed;
   return {};
 }
 
@@ -265,18 +366,10 @@ Fault CheckParagraphs(const PieceContext& c) {
   return {};
 }
 
-Fault CheckFieldData(const PieceContext& c) {
+// needed: one record for each field a run starts with host data, one for each of a type
+// other than the text form field's.
+Fault CheckFieldData(const PieceContext& c, uint32_t needed) {
   const PieceFormatHead& h = c.blocks->head;
-  uint32_t needed = 0;
-  uint16_t previous = 0;
-  for (uint32_t i = 0; i < h.runs; ++i) {
-    const auto r = Item<RunRecord>(c, c.blocks->runs, i);
-    const bool starts = r.field_id != 0 && (i == 0 || r.field_id != previous);
-    previous = r.field_id;
-    if (!starts) continue;
-    if (r.field_flags & kFieldHostData) ++needed;
-    if (r.field_type != 0 && r.field_type != kTextFormField) ++needed;
-  }
   if (h.field_data < needed) return At(kFieldDataTooFew, c.blocks->field_data);
   uint64_t at = c.blocks->field_data;
   for (uint32_t k = 0; k < h.field_data; ++k) {
@@ -378,7 +471,8 @@ Fault CheckTables(const PieceContext& c, uint32_t tables, uint32_t count) {
 Fault CheckRecord(const PieceContext& c) {
   const PieceBlocks& b = *c.blocks;
   const PieceFormatHead& h = b.head;
-  if (Fault f = CheckRuns(c); f.code) return f;
+  uint32_t needed_field_data = 0;
+  if (Fault f = CheckRuns(c, &needed_field_data); f.code) return f;
   if (Fault f = CheckParagraphs(c); f.code) return f;
   for (uint32_t i = 0; i < h.paragraph_formats; ++i) {
     if (Item<ParagraphFormatRecord>(c, b.paragraph_formats, i).flags & 0x3800) {
@@ -387,7 +481,7 @@ Fault CheckRecord(const PieceContext& c) {
   }
   if (c.placeholders != h.inline_objects) return At(kObjectCount, b.inline_objects);
   if (Fault f = CheckTables(c, b.tables, h.tables); f.code) return f;
-  if (Fault f = CheckFieldData(c); f.code) return f;
+  if (Fault f = CheckFieldData(c, needed_field_data); f.code) return f;
   if (h.flags & piece_flag::kListRecords) {
     for (uint32_t i = 0; i < h.paragraph_formats; ++i) {
       const auto l = Item<ListRecord>(c, b.list_records, i);
@@ -396,7 +490,9 @@ Fault CheckRecord(const PieceContext& c) {
       }
     }
   }
-  if (c.version >= kFirstWithStyleNumbers) {
+  // Stored style numbers are 16-bit: a limit above them (the writer's own check leaves the
+  // limit to the image's) is never passed.
+  if (c.version >= kFirstWithStyleNumbers && c.style_count < UINT16_MAX) {
     if (h.flags & piece_flag::kRunExtensions) {
       for (uint32_t i = 0; i < h.runs; ++i) {
         if (Item<RunExtension>(c, b.run_extensions, i).style_number > c.style_count) {

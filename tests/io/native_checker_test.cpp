@@ -473,6 +473,7 @@ TEST(NativeChecker, CopyingTheTextCountsItAsTheScanDoes) {
   struct Case {
     size_t length;
     std::vector<std::pair<size_t, char16_t>> put;
+    size_t mark_every = 0;  // a paragraph mark at every such unit, before put
   };
   const Case cases[] = {
       {0, {}},
@@ -483,11 +484,23 @@ TEST(NativeChecker, CopyingTheTextCountsItAsTheScanDoes) {
       {300, {{63, 3}}},
       {300, {{299, 28}, {5, u'\n'}}},  // refused in the tail
       {1000, {{500, 31}, {501, 30}, {502, 29}, {700, 12}, {701, 9}}},
+      // Stretches are tested two at a time: controls in either or both of a pair, a refused unit
+      // in a pair's second stretch, in a last stretch without a partner, and one just behind it.
+      {256, {{127, u'\n'}, {128, 1}, {255, u'\n'}}},
+      {256, {{0, 2}, {200, 13}}},
+      {192, {{3, u'\n'}, {130, 5}}},
+      {193, {{192, 8}}},
+      {448, {{320, u'\n'}, {447, 1}}},
+      {65535, {{65534, u'\n'}, {40000, 1}}, 5},  // the longest piece, a mark in every fifth unit
+      {65535, {{65400, 15}}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     std::u16string text(c.length, u'x');
     for (size_t i = 0; i < c.length; ++i) text[i] = static_cast<char16_t>(u'a' + i % 26);
+    if (c.mark_every != 0) {
+      for (size_t i = 0; i < c.length; i += c.mark_every) text[i] = u'\n';
+    }
     for (const auto& [at, unit] : c.put) text[at] = unit;
     // Two bytes in: the image holds text at any even offset, seldom on a vector's alignment.
     std::vector<uint8_t> from(text.size() * 2 + 2);
@@ -502,9 +515,17 @@ TEST(NativeChecker, CopyingTheTextCountsItAsTheScanDoes) {
     EXPECT_TRUE(std::equal(from.begin() + 2, from.end(), to.begin() + 2)) << "the copy is whole";
     EXPECT_EQ(to[1], 0xEE);
     EXPECT_EQ(to[to.size() - 4], 0xEE) << "nothing written behind the text";
+    // Counted plainly too, against a fault shared by both.
+    const std::u16string allowed_below_32 = {0, 1, 2, 9, 10, 11, 12, 14, 29, 30, 31};
+    const bool allowed = std::all_of(text.begin(), text.end(), [&](char16_t u) {
+      return u >= 32 || allowed_below_32.find(u) != std::u16string::npos;
+    });
+    EXPECT_EQ(scan, allowed);
     if (scan) {
       EXPECT_EQ(copied.marks, scanned.marks);
       EXPECT_EQ(copied.placeholders, scanned.placeholders);
+      EXPECT_EQ(copied.marks, static_cast<uint32_t>(std::count(text.begin(), text.end(), u'\n')));
+      EXPECT_EQ(copied.placeholders, static_cast<uint32_t>(std::count(text.begin(), text.end(), char16_t{1})));
     }
   }
 }
