@@ -2,6 +2,7 @@
 #include "io/native_reader.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,16 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
   }
+  // The workers start on the pieces' texts now, beside the reads of the style table and the
+  // settings, which leave the cursor where the pieces begin.
+  std::optional<PreparedPieces> prepared;
+  if (rc == kOk) {
+    const std::vector<PreparedPieces::Text> texts = PiecesToPrepare(context, *source, piece_count, instance->first_block);
+    if (!texts.empty()) {
+      prepared.emplace(texts);
+      prepared->Start();
+    }
+  }
   if (rc == kOk && HasStyleTable(context.version)) {
     rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
     if (styles.table.count > 0 && IsXmlDocumentBound(instance)) ReadStyleRecordXmlFlags(styles.records, &styles.table);
@@ -368,11 +379,12 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   if (rc == kOk && HasDocumentPart(context.version)) {
     rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
   }
-  const auto read_pieces = [&](PreparedPieces* prepared) {
+  if (rc == kOk) {
+    PreparedPieces* texts = prepared.has_value() ? &*prepared : nullptr;
     CTextBlock* block = instance->first_block;
     for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
-      if (prepared != nullptr) prepared->Prefetch(i + 1);
-      if (!ReadPiece(context, block, 0, source, prepared, i, &rc)) break;
+      if (texts != nullptr) texts->Prefetch(i + 1);
+      if (!ReadPiece(context, block, 0, source, texts, i, &rc)) break;
       // Every block but the last ends with a paragraph mark; an image that would break that is
       // refused rather than read into a document the store does not hold.
       if (i + 1 < piece_count && (block->length == 0 || block->chars()[block->length - 1] != 10)) {
@@ -384,16 +396,8 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
         if (rc == kOk) block = block->next;
       }
     }
-  };
-  if (rc == kOk) {
-    const std::vector<PreparedPieces::Text> texts = PiecesToPrepare(context, *source, piece_count, instance->first_block);
-    if (texts.empty()) {
-      read_pieces(nullptr);
-    } else {
-      PreparedPieces prepared(texts);
-      prepared.RunBeside([&] { read_pieces(&prepared); });
-    }
   }
+  prepared.reset();  // the workers stopped, and the texts not taken let go
   if (rc == kOk && object_count != 0) {
     // The positioned objects' records follow the pieces, where the header says.
     if (object_offset != 0) {

@@ -129,6 +129,13 @@ PreparedText& PreparedText::operator=(PreparedText&& other) noexcept {
 
 PreparedText::~PreparedText() { StoreFree(storage_); }
 
+void PreparedText::Prefetch() const {
+  // The read looks at the last unit, whether the block ends with a mark.
+  if (storage_ != nullptr && count_ > 0) __builtin_prefetch(storage_ + count_ - 1);
+  const size_t bytes = marks_.size() * sizeof(uint16_t);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(reinterpret_cast<const uint8_t*>(marks_.data()) + at);
+}
+
 void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept {
   *prepared = PreparedText{};
   if (count == 0) return;
