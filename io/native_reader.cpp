@@ -159,13 +159,16 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
 // The texts of the pieces that a load into an empty document puts into fresh blocks, for
 // the workers to prepare beside the read. Only the pieces' bounds are walked here, from a
 // copy of the cursor; the read takes each piece again itself. Empty when the read runs alone.
+// A walk over every piece is noted in *walked for the walks past the pieces.
 std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& context, NativeCursor walk,
-                                                  uint32_t piece_count, const CTextBlock* first) {
+                                                  uint32_t piece_count, const CTextBlock* first,
+                                                  std::optional<WalkedPieces>* walked) {
   std::vector<PreparedPieces::Text> texts;
   if (!g_fresh_block_road || piece_count < 2 || ParallelWidth() < 2) return texts;
   if (!HasWidePieceHeader(context.version) || context.version == 301) return texts;
   if (!IsFreshTextBlock(context.instance, first)) return texts;
   texts.resize(piece_count);
+  const size_t from = walk.position;
   uint32_t taken = 0;
   for (; taken < piece_count; ++taken) {
     PieceBytes piece;
@@ -175,6 +178,7 @@ std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& conte
                     piece.record_size};
   }
   texts.resize(taken);
+  if (taken == piece_count) *walked = WalkedPieces{walk.base, from, piece_count, walk.position - from};
   return texts;
 }
 
@@ -363,21 +367,25 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
   // The workers start on the pieces' texts now, beside the reads of the style table and the
   // settings, which leave the cursor where the pieces begin.
   std::optional<PreparedPieces> prepared;
+  std::optional<WalkedPieces> walked;
   if (rc == kOk) {
-    const std::vector<PreparedPieces::Text> texts = PiecesToPrepare(context, *source, piece_count, instance->first_block);
+    const std::vector<PreparedPieces::Text> texts =
+        PiecesToPrepare(context, *source, piece_count, instance->first_block, &walked);
     if (!texts.empty()) {
       prepared.emplace(texts);
       prepared->Start();
     }
   }
   if (rc == kOk && HasStyleTable(context.version)) {
-    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles,
+                        walked.has_value() ? &*walked : nullptr);
     if (styles.table.count > 0 && IsXmlDocumentBound(instance)) ReadStyleRecordXmlFlags(styles.records, &styles.table);
     if (styles.table.count > 0) context.styles = &styles.table;
   }
   uint64_t section_part = 0;
   if (rc == kOk && HasDocumentPart(context.version)) {
-    rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
+    rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part,
+                              walked.has_value() ? &*walked : nullptr);
   }
   if (rc == kOk) {
     PreparedPieces* texts = prepared.has_value() ? &*prepared : nullptr;
