@@ -9,7 +9,12 @@ PreparedPieces::PreparedPieces(const std::vector<Text>& texts)
     : count_(texts.size()), from_(new Text[texts.size()]), slots_(new Slot[texts.size()]) {
   for (size_t i = 0; i < count_; ++i) {
     from_[i] = texts[i];
-    if (texts[i].text == nullptr) slots_[i].state.store(kClaimed, std::memory_order_relaxed);
+    if (texts[i].text == nullptr) {
+      slots_[i].state.store(kClaimed, std::memory_order_relaxed);
+    } else {
+      // The marks' room is made here, so that this thread lets go of what it took.
+      slots_[i].prepared.ReserveMarks(texts[i].length);
+    }
   }
 }
 
