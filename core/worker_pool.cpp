@@ -100,9 +100,11 @@ class WorkerPool {
     stopping_ = false;
   }
 
+  // Asked once: the count is read from the system's files each time it is asked for, and
+  // a load asks before every job.
   static size_t Width() {
-    const size_t hardware = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(hardware, 1, kMostThreads);
+    static const size_t width = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    return width;
   }
 
   static void RunAlone(size_t count, ParallelPiece piece, void* context) {

@@ -6,6 +6,7 @@
 
 #include "core/behaviour_bits.h"
 #include "core/editor_instance.h"
+#include "core/small_buffer.h"
 #include "format/char_format_ops.h"
 #include "format/default_font.h"
 #include "format/list_numbering.h"
@@ -95,12 +96,12 @@ bool HasNumberedFormat(const PieceRecordView& record) {
 
 }  // namespace
 
-ErrorCode CheckRunSpans(const PieceRecordView& record) {
+ErrorCode CheckRunSpans(const PieceRecordView& record, const RunRecord* runs) {
   const PieceBlocks& b = record.blocks;
   const uint32_t length = record.text_length;
   if (b.head.runs == 0) return check_error::kRunEnd;
   for (uint32_t i = 0; i < b.head.runs; ++i) {
-    const auto run = record.Get<RunRecord>(b.runs, i);
+    const RunRecord& run = runs[i];
     const uint32_t start = StoredPosition(run.start, length);
     if (start < 1 || start > length + 1) return check_error::kRunStart;
     if (run.length > length) return check_error::kRunLength;
@@ -108,7 +109,7 @@ ErrorCode CheckRunSpans(const PieceRecordView& record) {
       if (start + run.length != length + 1) return check_error::kRunEnd;
       break;
     }
-    const auto next = record.Get<RunRecord>(b.runs, i + 1);
+    const RunRecord& next = runs[i + 1];
     if (start + run.length != StoredPosition(next.start, length)) return check_error::kRunContiguity;
     if (run.length == 0 && next.length == 0) return check_error::kRunsBothEmpty;
   }
@@ -152,7 +153,8 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
   const uint16_t count = block->paragraph_count();
   if (count == 0) return read_error::kNoParagraphs;
   const uint16_t formats = b.head.paragraph_formats;
-  std::vector<bool> used(formats + 1u, false);
+  // Scratch tables of one entry a format: most pieces have a few formats, kept off the heap.
+  SmallBuffer<bool, 64> used(formats + 1u, false);
   for (uint32_t i = 0; i < b.head.paragraphs; ++i) {
     const uint16_t index = record.Get<ParagraphRecord>(b.paragraphs, i).format_index;
     if (index == 0 || index > formats) return read_error::kParagraphFormats;
@@ -170,10 +172,10 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
   // Each distinct format is unpacked and interned once and takes the references of all its
   // paragraphs at once; the formats the paragraphs had go the same way, a stretch of equal
   // ones at a time. A failure before anything changed leaves every paragraph as it was.
-  std::vector<uint32_t> uses(formats + 1u, 0);
+  SmallBuffer<uint32_t, 64> uses(formats + 1u, 0);
   for (uint32_t i = 0; i < applied; ++i) ++uses[record.Get<ParagraphRecord>(b.paragraphs, i).format_index];
-  std::vector<int16_t> ids(formats + 1u, 0);
-  std::vector<bool> numbered(formats + 1u, false);
+  SmallBuffer<int16_t, 64> ids(formats + 1u, 0);
+  SmallBuffer<bool, 64> numbered(formats + 1u, false);
   ErrorCode rc = kOk;
   for (uint32_t index = 1; index <= formats && rc == kOk; ++index) {
     if (uses[index] == 0) continue;

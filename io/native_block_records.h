@@ -44,8 +44,9 @@ inline uint32_t StoredPosition(uint16_t stored, uint32_t text_length) {
 // Locates the blocks of a record; 16662 when one runs past its length.
 [[nodiscard]] ErrorCode LocatePieceRecord(const uint8_t* data, size_t size, PieceRecordView* view);
 // The runs and section pieces must partition the text as the checker requires (its codes):
-// a block is never given overlapping or unordered runs or sections.
-[[nodiscard]] ErrorCode CheckRunSpans(const PieceRecordView& record);
+// a block is never given overlapping or unordered runs or sections. runs: the record's
+// RunRecords as read from it.
+[[nodiscard]] ErrorCode CheckRunSpans(const PieceRecordView& record, const RunRecord* runs);
 [[nodiscard]] ErrorCode CheckSectionSpans(const PieceRecordView& record, const CTextBlock& block, uint16_t offset);
 
 // The status 10 or the first error (low 16 bits); bit 16 set when a font was replaced.

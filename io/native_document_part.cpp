@@ -74,11 +74,11 @@ void ShareLink(SectionList* list, uint16_t index, uint16_t same_as, int kind, He
 
 // The trailer's DocumentRecord, zero when the image has none.
 ErrorCode ReadOldPageRecord(const NativeCursor& pieces, uint32_t piece_count, uint32_t object_count,
-                            DocumentRecord* record) {
+                            const WalkedPieces* walked, DocumentRecord* record) {
   *record = DocumentRecord{};
   NativeCursor cursor = pieces;
   uint64_t at = 0;
-  ErrorCode rc = GetPiecesAndObjectsSize(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &at);
+  ErrorCode rc = GetPiecesAndObjectsSize(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &at, walked);
   if (rc == kOk) rc = Skip(&cursor, at);
   uint32_t length = 0;
   if (rc == kOk) rc = Read(&cursor, &length);
@@ -373,15 +373,16 @@ void ApplyTrailerExtra(CEditorInstance* instance, DocumentSettings* s, const Tra
 }  // namespace
 
 ErrorCode ReadDocumentSettings(HWND window, const NativeCursor& pieces, uint32_t piece_count,
-                               uint32_t object_count, uint16_t version, CEditorInstance* instance, uint64_t* size) {
+                               uint32_t object_count, uint16_t version, CEditorInstance* instance, uint64_t* size,
+                               const WalkedPieces* walked) {
   *size = 0;
   ErrorCode rc = FreeSectionList(instance);
   if (rc != kOk) return rc;
   DocumentRecord old_page{};
-  if (version < kGeometryVersion) rc = ReadOldPageRecord(pieces, piece_count, object_count, &old_page);
+  if (version < kGeometryVersion) rc = ReadOldPageRecord(pieces, piece_count, object_count, walked, &old_page);
   NativeCursor cursor = pieces;
   uint64_t offset = 0;
-  if (rc == kOk) rc = GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &offset);
+  if (rc == kOk) rc = GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, piece_count, object_count, &offset, walked);
   if (rc == kOk) rc = Skip(&cursor, offset);
   const size_t part_start = cursor.position;
   uint16_t count = 0;

@@ -14,13 +14,15 @@
 
 namespace qd {
 
+struct WalkedPieces;
+
 struct CEditorInstance;
 
 // Fills the SectionList from the SectionPart; the cursor (at the first piece) is not moved.
 // *size receives the bytes of the SectionPart. On an error the list is empty again.
 [[nodiscard]] ErrorCode ReadDocumentSettings(HWND window, const NativeCursor& pieces, uint32_t piece_count,
                                              uint32_t object_count, uint16_t version, CEditorInstance* instance,
-                                             uint64_t* size);
+                                             uint64_t* size, const WalkedPieces* walked = nullptr);
 
 // Reads the DocumentTrailer at the cursor (where the objects end) and leaves the cursor
 // behind it. settings: a DocumentSettings record or null.

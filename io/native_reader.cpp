@@ -2,6 +2,7 @@
 #include "io/native_reader.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,13 +159,16 @@ ErrorCode TakePiece(NativeCursor* source, uint16_t version, uint16_t block_lengt
 // The texts of the pieces that a load into an empty document puts into fresh blocks, for
 // the workers to prepare beside the read. Only the pieces' bounds are walked here, from a
 // copy of the cursor; the read takes each piece again itself. Empty when the read runs alone.
+// A walk over every piece is noted in *walked for the walks past the pieces.
 std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& context, NativeCursor walk,
-                                                  uint32_t piece_count, const CTextBlock* first) {
+                                                  uint32_t piece_count, const CTextBlock* first,
+                                                  std::optional<WalkedPieces>* walked) {
   std::vector<PreparedPieces::Text> texts;
   if (!g_fresh_block_road || piece_count < 2 || ParallelWidth() < 2) return texts;
   if (!HasWidePieceHeader(context.version) || context.version == 301) return texts;
   if (!IsFreshTextBlock(context.instance, first)) return texts;
   texts.resize(piece_count);
+  const size_t from = walk.position;
   uint32_t taken = 0;
   for (; taken < piece_count; ++taken) {
     PieceBytes piece;
@@ -174,6 +178,7 @@ std::vector<PreparedPieces::Text> PiecesToPrepare(const NativeReadContext& conte
                     piece.record_size};
   }
   texts.resize(taken);
+  if (taken == piece_count) *walked = WalkedPieces{walk.base, from, piece_count, walk.position - from};
   return texts;
 }
 
@@ -359,20 +364,35 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
     if (piece_offset > source->size - start) rc = kErrorReadMemory;
     else source->position = start + piece_offset;
   }
+  // The workers start on the pieces' texts now, beside the reads of the style table and the
+  // settings, which leave the cursor where the pieces begin.
+  std::optional<PreparedPieces> prepared;
+  std::optional<WalkedPieces> walked;
+  if (rc == kOk) {
+    const std::vector<PreparedPieces::Text> texts =
+        PiecesToPrepare(context, *source, piece_count, instance->first_block, &walked);
+    if (!texts.empty()) {
+      prepared.emplace(texts);
+      prepared->Start();
+    }
+  }
   if (rc == kOk && HasStyleTable(context.version)) {
-    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles);
+    rc = ReadStyleTable(INVALID_HANDLE_VALUE, source, piece_count, object_count, &styles,
+                        walked.has_value() ? &*walked : nullptr);
     if (styles.table.count > 0 && IsXmlDocumentBound(instance)) ReadStyleRecordXmlFlags(styles.records, &styles.table);
     if (styles.table.count > 0) context.styles = &styles.table;
   }
   uint64_t section_part = 0;
   if (rc == kOk && HasDocumentPart(context.version)) {
-    rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part);
+    rc = ReadDocumentSettings(window, *source, piece_count, object_count, context.version, instance, &section_part,
+                              walked.has_value() ? &*walked : nullptr);
   }
-  const auto read_pieces = [&](PreparedPieces* prepared) {
+  if (rc == kOk) {
+    PreparedPieces* texts = prepared.has_value() ? &*prepared : nullptr;
     CTextBlock* block = instance->first_block;
     for (uint32_t i = 0; rc == kOk && i < piece_count; ++i) {
-      if (prepared != nullptr) prepared->Prefetch(i + 1);
-      if (!ReadPiece(context, block, 0, source, prepared, i, &rc)) break;
+      if (texts != nullptr) texts->Prefetch(i + 1);
+      if (!ReadPiece(context, block, 0, source, texts, i, &rc)) break;
       // Every block but the last ends with a paragraph mark; an image that would break that is
       // refused rather than read into a document the store does not hold.
       if (i + 1 < piece_count && (block->length == 0 || block->chars()[block->length - 1] != 10)) {
@@ -384,16 +404,8 @@ bool ReadNativeDocument(HWND window, HDC dc, CEditorInstance* instance, NativeCu
         if (rc == kOk) block = block->next;
       }
     }
-  };
-  if (rc == kOk) {
-    const std::vector<PreparedPieces::Text> texts = PiecesToPrepare(context, *source, piece_count, instance->first_block);
-    if (texts.empty()) {
-      read_pieces(nullptr);
-    } else {
-      PreparedPieces prepared(texts);
-      prepared.RunBeside([&] { read_pieces(&prepared); });
-    }
   }
+  prepared.reset();  // the workers stopped, and the texts not taken let go
   if (rc == kOk && object_count != 0) {
     // The positioned objects' records follow the pieces, where the header says.
     if (object_offset != 0) {

@@ -8,6 +8,7 @@
 
 #include "core/editor_instance.h"
 #include "core/flag_words.h"
+#include "core/small_buffer.h"
 #include "fields/field_data_table.h"
 #include "fields/range_field_lists.h"
 #include "format/char_format_ops.h"
@@ -210,16 +211,18 @@ struct InternedFont {
   int16_t id;
 };
 
+// interned has room for an entry a run (a run adds one at most); count of them are in use.
 ErrorCode InternRunFont(CFontTable* table, const LOGFONTW* fonts, uint16_t index, uint16_t size_percent,
-                        uint16_t width_percent, std::vector<InternedFont>* interned, int16_t* id) {
-  for (const InternedFont& f : *interned) {
+                        uint16_t width_percent, InternedFont* interned, uint32_t* count, int16_t* id) {
+  for (uint32_t i = 0; i < *count; ++i) {
+    const InternedFont& f = interned[i];
     if (f.index != index || f.size_percent != size_percent || f.width_percent != width_percent) continue;
     *id = f.id;
     if (table->TryAddRef(id) == kOk && *id != 0) return kOk;
     break;  // gone meanwhile: look it up again
   }
   const ErrorCode rc = table->TryInternFont(fonts[index - 1], size_percent, width_percent, id);
-  if (rc == kOk) interned->push_back({index, size_percent, width_percent, *id});
+  if (rc == kOk) interned[(*count)++] = {index, size_percent, width_percent, *id};
   return rc;
 }
 
@@ -241,15 +244,14 @@ struct RunExtras {
 
 // A block of one run over exactly the piece's text, and runs that carry no field and are
 // none of them empty: the runs are built in one go rather than one SetRunFormat each.
-bool TakesRunsInOneGo(const CTextBlock& block, const PieceRecordView& record, uint16_t offset,
+bool TakesRunsInOneGo(const CTextBlock& block, const PieceRecordView& record, const RunRecord* runs, uint16_t offset,
                       const ExistingField& existing) {
   if (!FreshBlockRoadInUse() || offset != 0 || existing.id != 0 || block.run_count() != 1) return false;
   const CharRun& only = block.Run(1);
   if (only.start != 1 || only.length != block.length || block.length != record.text_length) return false;
   const PieceBlocks& b = record.blocks;
   for (uint32_t n = 0; n < b.head.runs; ++n) {
-    const auto run = record.Get<RunRecord>(b.runs, n);
-    if (run.length == 0 || run.field_id != 0) return false;
+    if (runs[n].length == 0 || runs[n].field_id != 0) return false;
   }
   return true;
 }
@@ -261,9 +263,12 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   const PieceBlocks& b = record.blocks;
   CEditorInstance* instance = context.instance;
   if (block->run_count() == 0) return read_error::kNoRuns;
-  std::vector<bool> used(b.head.fonts + 1u, false);
+  // The runs are read from the record once; the loops below walk them several times.
+  SmallBuffer<RunRecord, 64> runs(b.head.runs);
+  for (uint32_t i = 0; i < b.head.runs; ++i) runs[i] = record.Get<RunRecord>(b.runs, i);
+  SmallBuffer<bool, 64> used(b.head.fonts + 1u, false);
   for (uint32_t i = 0; i < b.head.runs; ++i) {
-    const uint16_t index = record.Get<RunRecord>(b.runs, i).font_index;
+    const uint16_t index = runs[i].font_index;
     if (index == 0 || index > b.head.fonts) return read_error::kFontIndexes;
     used[index] = true;
   }
@@ -272,7 +277,7 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   }
   // The runs must partition the piece's text, and the text must be in the block, before any
   // run is written.
-  if (const ErrorCode rc = CheckRunSpans(record); rc != kOk) return rc;
+  if (const ErrorCode rc = CheckRunSpans(record, runs.data()); rc != kOk) return rc;
   if (uint32_t{offset} + record.text_length > block->length) return kErrorRunRange;
   FieldGroups groups;
   SplitFieldGroups(record, &groups);
@@ -284,15 +289,17 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   uint16_t previous_stored = 0;
   uint16_t previous_id = 0;
   uint8_t host_flag = ~uint8_t{0};  // the host-data flag goes with a field that got no host data
-  std::vector<InternedFont> interned;
-  const bool in_one_go = TakesRunsInOneGo(*block, record, offset, existing);
-  // Left uninitialised: each item is written whole where it is taken.
-  std::unique_ptr<RunFormatItem[]> items(in_one_go ? new RunFormatItem[b.head.runs] : nullptr);
+  SmallBuffer<InternedFont, 32> interned(b.head.runs);
+  uint32_t interned_count = 0;
+  const bool in_one_go = TakesRunsInOneGo(*block, record, runs.data(), offset, existing);
+  // Left unset: each item is written whole where it is taken.
+  SmallBuffer<RunFormatItem, 32> items(in_one_go ? b.head.runs : 0u);
   uint32_t item_count = 0;
   RunMetrics metrics;
+  CFontTable* table = ProcessFontTable();
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
-    const auto run = record.Get<RunRecord>(b.runs, n);
+    const RunRecord& run = runs[n];
     const bool first_or_last = n == 0 || n + 1 == b.head.runs;
     if (extended) {
       extras.extension = record.Get<RunExtension>(b.run_extensions, n);
@@ -321,9 +328,8 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
       metrics = {run.font_index, e.effects, width_percent, size_percent, script_offset, small_caps};
     }
     int16_t font_id = 0;
-    CFontTable* table = ProcessFontTable();
     rc = table != nullptr ? InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(size_percent),
-                                          width_percent, &interned, &font_id)
+                                          width_percent, interned.data(), &interned_count, &font_id)
                           : read_error::kFontIntern;
     if (rc != kOk) break;
     // b. The field id.
@@ -426,9 +432,9 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   }
   if (item_count > 0) {
     // The runs read before a failure go in as they would have one at a time.
-    const ErrorCode built = SetRunFormatsInOrder(block, items.get(), item_count);
+    const ErrorCode built = SetRunFormatsInOrder(block, items.data(), item_count);
     if (built != kOk) {
-      for (uint32_t i = 0; i < item_count; ++i) (void)ProcessFontTable()->TryRelease(items[i].font_id, false);
+      for (uint32_t i = 0; i < item_count; ++i) (void)table->TryRelease(items[i].font_id, false);
       if (rc == kOk) rc = built;
     } else {
       instance->behaviour_options |= kBehaviourCharFormatsChanged;
@@ -438,7 +444,7 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   // The count changes only when a run carried a field; recounting costs a walk of the whole
   // document, which a piece of plain runs need not pay.
   bool fields = existing.id != 0;
-  for (uint32_t n = 0; n < b.head.runs && !fields; ++n) fields = record.Get<RunRecord>(b.runs, n).field_id != 0;
+  for (uint32_t n = 0; n < b.head.runs && !fields; ++n) fields = runs[n].field_id != 0;
   if (fields) instance->field_count = CountFields(instance);
   return rc;
 }

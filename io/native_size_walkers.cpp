@@ -252,12 +252,21 @@ uint32_t GetNewTableBlockOffset(const uint8_t* record, size_t size) {
 }
 
 ErrorCode GetPiecesAndObjectsSize(HANDLE file, NativeCursor* cursor, uint32_t piece_count, uint32_t object_count,
-                                  uint64_t* size) {
+                                  uint64_t* size, const WalkedPieces* walked) {
   *size = 0;
   const uint64_t start = TellNativeSource(file, cursor);
   ErrorCode rc = kOk;
   uint64_t total = 0;
-  for (uint32_t i = 0; i < piece_count && rc == kOk; ++i) {
+  uint32_t i = 0;
+  // A walk of these very pieces (it read each header and stepped over each text and record
+  // as below, all inside the image) answers for them.
+  if (walked != nullptr && file == INVALID_HANDLE_VALUE && walked->base == cursor->base &&
+      walked->from == cursor->position && walked->pieces == piece_count && walked->size <= cursor->remaining()) {
+    cursor->position += static_cast<size_t>(walked->size);
+    total = walked->size;
+    i = piece_count;
+  }
+  for (; i < piece_count && rc == kOk; ++i) {
     uint16_t length = 0;
     uint32_t unit = 1;
     rc = ReadPieceHeader(file, file == INVALID_HANDLE_VALUE ? cursor : nullptr, &length, &unit);
@@ -281,10 +290,10 @@ ErrorCode GetPiecesAndObjectsSize(HANDLE file, NativeCursor* cursor, uint32_t pi
 }
 
 ErrorCode GetDocumentPartOffset(HANDLE file, NativeCursor* cursor, uint32_t piece_count, uint32_t object_count,
-                                uint64_t* offset) {
+                                uint64_t* offset, const WalkedPieces* walked) {
   *offset = 0;
   uint64_t at = 0;
-  ErrorCode rc = GetPiecesAndObjectsSize(file, cursor, piece_count, object_count, &at);
+  ErrorCode rc = GetPiecesAndObjectsSize(file, cursor, piece_count, object_count, &at, walked);
   if (rc != kOk) return rc;
   const uint64_t start = TellNativeSource(file, cursor);
   uint32_t length = 0;

@@ -82,12 +82,26 @@ uint32_t GetExtensionBlocksEnd(const uint8_t* record, size_t size);
 // The offset of the flag-0x800 block (0 when the record does not walk that far).
 uint32_t GetNewTableBlockOffset(const uint8_t* record, size_t size);
 
+// Where a walk over an image's pieces in memory found them to end: from `from` in the
+// image at `base`, `pieces` pieces take `size` bytes. The walks that go past the pieces to
+// the objects and the trailer take it in place of walking the pieces again, for that image,
+// start and count only.
+struct WalkedPieces {
+  const uint8_t* base = nullptr;
+  size_t from = 0;
+  uint32_t pieces = 0;
+  uint64_t size = 0;
+};
+
 // From the start of an image's first piece: the size of the pieces and object records plus
-// 4 (the offset of the trailer's length word). The source position is restored.
+// 4 (the offset of the trailer's length word). The source position is restored. walked:
+// the pieces' walk already made, or null.
 [[nodiscard]] ErrorCode GetPiecesAndObjectsSize(HANDLE file, NativeCursor* cursor, uint32_t piece_count,
-                                                uint32_t object_count, uint64_t* size);
+                                                uint32_t object_count, uint64_t* size,
+                                                const WalkedPieces* walked = nullptr);
 // GetPiecesAndObjectsSize + 4 + the trailer length: the offset of the SectionPart.
 [[nodiscard]] ErrorCode GetDocumentPartOffset(HANDLE file, NativeCursor* cursor, uint32_t piece_count,
-                                              uint32_t object_count, uint64_t* offset);
+                                              uint32_t object_count, uint64_t* offset,
+                                              const WalkedPieces* walked = nullptr);
 
 }  // namespace qd

@@ -85,10 +85,10 @@ ErrorCode PoolFromBlock(const uint8_t* strings, uint16_t count, SaveStringPool* 
 
 // The trailer's bytes, read whole (a file holds them, or no allocation is made).
 ErrorCode ReadTrailer(HANDLE file, NativeCursor* cursor, uint32_t piece_count, uint32_t object_count,
-                      std::vector<uint8_t>* trailer) {
+                      const WalkedPieces* walked, std::vector<uint8_t>* trailer) {
   trailer->clear();
   uint64_t at = 0;
-  ErrorCode rc = GetPiecesAndObjectsSize(file, cursor, piece_count, object_count, &at);
+  ErrorCode rc = GetPiecesAndObjectsSize(file, cursor, piece_count, object_count, &at, walked);
   if (rc != kOk) return rc;
   uint32_t reserved = 0;
   uint32_t length = 0;
@@ -108,14 +108,14 @@ ErrorCode ReadTrailer(HANDLE file, NativeCursor* cursor, uint32_t piece_count, u
 }  // namespace
 
 ErrorCode ReadStyleTable(HANDLE file, NativeCursor* cursor, uint32_t piece_count, uint32_t object_count,
-                         NativeStyleTable* target) {
+                         NativeStyleTable* target, const WalkedPieces* walked) {
   if (target->records != nullptr || target->table.records != nullptr) {
     FreeStyleTable(target);
     return kErrorStyleTableTaken;
   }
   const uint64_t start = TellNativeSource(file, cursor);
   std::vector<uint8_t> trailer;
-  ErrorCode rc = ReadTrailer(file, cursor, piece_count, object_count, &trailer);
+  ErrorCode rc = ReadTrailer(file, cursor, piece_count, object_count, walked, &trailer);
   SeekNativeSource(file, cursor, start);
   if (rc != kOk || trailer.empty()) return rc;
   StyleSpans spans{};

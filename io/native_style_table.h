@@ -12,6 +12,8 @@
 
 namespace qd {
 
+struct WalkedPieces;
+
 constexpr ErrorCode kErrorStyleTableMemory = 4375;
 constexpr ErrorCode kErrorStyleTable = 4376;
 constexpr ErrorCode kErrorStyleTableTaken = 4377;
@@ -31,9 +33,10 @@ struct NativeStyleTable {
                                           uint32_t object_count, uint32_t* count);
 // Reads the style table from the source position of the first piece (restored afterwards).
 // A target that already holds a table is refused (4377) and freed; on any error the target
-// is empty.
+// is empty. walked: the pieces' walk already made, or null.
 [[nodiscard]] ErrorCode ReadStyleTable(HANDLE file, NativeCursor* cursor, uint32_t piece_count,
-                                       uint32_t object_count, NativeStyleTable* target);
+                                       uint32_t object_count, NativeStyleTable* target,
+                                       const WalkedPieces* walked = nullptr);
 void FreeStyleTable(NativeStyleTable* table);
 
 }  // namespace qd

@@ -1,21 +1,23 @@
 // The texts of a load's pieces, copied and checked on the worker threads while the editor
-// thread reads the pieces in order.
+// thread goes on with the read: the trailer's style table and settings first, then the
+// pieces in order.
 //
 // The read itself stays on the editor thread and does what it does without them: when it
 // comes to a piece whose text a worker has finished, it takes the prepared text in place of
 // copying and checking the image's; a piece not begun yet it claims and reads as ever; a
 // piece a worker is still on, it does not wait for and reads as ever too. So what a read
 // does, answers and leaves is the same however the work was shared.
+//
+// States: made (nothing runs), started (the workers prepare; jobs the editor thread starts
+// meanwhile run on it alone, as they would inside a job), finished (no worker is inside a
+// text; what was prepared stays to be taken).
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "core/worker_pool.h"
@@ -33,73 +35,45 @@ class PreparedPieces {
   };
 
   explicit PreparedPieces(const std::vector<Text>& texts);
+  ~PreparedPieces() { Finish(); }
+  PreparedPieces(const PreparedPieces&) = delete;
+  PreparedPieces& operator=(const PreparedPieces&) = delete;
 
-  // Runs read() on this thread while the workers prepare texts beside it, and returns when
-  // it and they are done. read() may take prepared texts; it runs alone (a job it starts
-  // stays on this thread). An exception from read() is passed on.
-  template <typename Read>
-  void RunBeside(Read&& read);
+  // Sets the workers on the texts, when a job can start; the caller goes on with its own
+  // work.
+  void Start();
+  // Stops the workers and returns once none is inside a text. Called again, does nothing.
+  void Finish();
 
   // The prepared text of the i-th piece, taken from `text`, or null when there is none to
-  // take. Only the thread of RunBeside's read() calls this.
+  // take. Only the thread that started the workers calls this.
   PreparedText* Take(size_t i, const uint8_t* text);
 
-  // Asks for the i-th piece's record to be brought in from memory, ahead of its read: the
-  // read no longer streams through the text in front of it.
+  // Asks for the i-th piece's record, and its prepared text's marks when ready, to be
+  // brought in ahead of its read: the read no longer streams through the text in front of
+  // it, nor waits on lines a worker wrote last.
   void Prefetch(size_t i) const;
 
  private:
   enum State : uint8_t { kWaiting, kPreparing, kReady, kClaimed };
+  // The workers write their slots; what the pieces are is kept apart, read-only, so that
+  // reading it never waits on a line a worker is writing.
   struct Slot {
-    Text from;
     std::atomic<uint8_t> state{kWaiting};
     PreparedText prepared;
   };
 
-  // A worker's part of the job of `pieces` pieces: the waiting texts in order, until none
-  // is left or the read is done; then, before it leaves, it waits for the read to have
-  // begun, so that a piece of the job is left for the reading thread (unless the workers
-  // took every piece: then the read follows the job).
-  void WorkBeside(size_t pieces);
+  // A worker's part: the waiting texts in order, until none is left or the read is done.
+  static void Work(void* context, size_t);
   void Prepare();
-  // The read has begun (or will follow the job): the workers may leave.
-  void Release();
 
   size_t count_ = 0;
+  std::unique_ptr<Text[]> from_;
   std::unique_ptr<Slot[]> slots_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> read_done_{false};
-  std::mutex mutex_;  // guards what follows
-  std::condition_variable released_;
-  size_t workers_in_ = 0;
-  bool release_ = false;
+  std::unique_ptr<BackgroundJob> job_;
+  std::optional<SerialRunScope> alone_;  // while the workers run
 };
-
-template <typename Read>
-void PreparedPieces::RunBeside(Read&& read) {
-  const std::thread::id reader = std::this_thread::get_id();
-  bool read_run = false;
-  std::exception_ptr failure;
-  // One piece of the job for each thread: the one this thread takes reads, the others prepare.
-  const size_t pieces = ParallelWidth();
-  RunInParallel(pieces, [&](size_t) {
-    if (std::this_thread::get_id() != reader) {
-      WorkBeside(pieces);
-      return;
-    }
-    if (read_run) return;
-    read_run = true;
-    Release();
-    try {
-      read();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    read_done_.store(true, std::memory_order_relaxed);
-  });
-  // The workers took every piece of the job before this thread came to one.
-  if (!read_run) read();
-  if (failure) std::rethrow_exception(failure);
-}
 
 }  // namespace qd

@@ -24,7 +24,13 @@ ErrorCode AddLinesForNewParagraphs(CTextBlock* block, int32_t k) {
     moved.paragraph = static_cast<uint16_t>(moved.paragraph + k);
     if (moved.row_reference >= static_cast<int32_t>(last) + 1) moved.row_reference += k;
   }
-  for (uint32_t n = 0; n < added; ++n) lines[last + n] = MakeLineLike(model, static_cast<uint16_t>(2 + n));
+  // The new lines differ in their paragraph only: one is made and copied, as making each
+  // afresh (zeroing it on the stack, then reading it back) stalls every copy.
+  LineEntry line = MakeLineLike(model, 2);
+  for (uint32_t n = 0; n < added; ++n) {
+    line.paragraph = static_cast<uint16_t>(2 + n);
+    lines[last + n] = line;
+  }
   block->line_count += k;
   return kOk;
 }

@@ -230,6 +230,11 @@ ErrorCode ApplySameAsPreviousLinks(CEditorInstance* instance) {
   uint16_t previous[kHeaderFooterKinds] = {};
   bool seeded = false;
   ErrorCode error = kOk;
+  // The sections of a document mostly share their format, and the walk changes links only:
+  // the flags of the format asked for last answer for the next entry of the same format.
+  bool asked = false;
+  int16_t asked_id = 0;
+  uint32_t asked_flags = 0;
   const ErrorCode walk = ForEachSectionEntry(instance, [&](CTextBlock* block, uint16_t i, int) {
     SectionEntry& entry = block->sections[i];
     if (!seeded) {
@@ -237,8 +242,13 @@ ErrorCode ApplySameAsPreviousLinks(CEditorInstance* instance) {
       seeded = true;
       return true;
     }
-    SectionFormat format{};
-    const uint32_t flags = FormatOfEntry(entry, &format) ? format.flags : 0;
+    if (!asked || entry.format_id != asked_id) {
+      SectionFormat format{};
+      asked_flags = FormatOfEntry(entry, &format) ? format.flags : 0;
+      asked_id = entry.format_id;
+      asked = true;
+    }
+    const uint32_t flags = asked_flags;
     for (int k = 0; k < kHeaderFooterKinds; ++k) {
       if ((flags & SameAsPreviousBit(k)) != 0 && entry.links[k] != previous[k]) {
         uint16_t shared = previous[k];

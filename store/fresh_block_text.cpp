@@ -129,14 +129,37 @@ PreparedText& PreparedText::operator=(PreparedText&& other) noexcept {
 
 PreparedText::~PreparedText() { StoreFree(storage_); }
 
+namespace {
+// Room for the marks of a text: a paragraph in some hundreds of units is the common case.
+size_t MarksRoomFor(uint32_t count) { return size_t{count} / 256 + 8; }
+}  // namespace
+
+void PreparedText::ReserveMarks(uint32_t count) noexcept {
+  try {
+    marks_.reserve(MarksRoomFor(count));
+  } catch (...) {
+    // No room now: PrepareFreshText asks again.
+  }
+}
+
+void PreparedText::Prefetch() const {
+  // The read looks at the last unit, whether the block ends with a mark.
+  if (storage_ != nullptr && count_ > 0) __builtin_prefetch(storage_ + count_ - 1);
+  const size_t bytes = marks_.size() * sizeof(uint16_t);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(reinterpret_cast<const uint8_t*>(marks_.data()) + at);
+}
+
 void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept {
-  *prepared = PreparedText{};
+  StoreFree(prepared->storage_);
+  prepared->storage_ = nullptr;
+  prepared->count_ = 0;
+  prepared->marks_.clear();  // the room reserved for them stays
   if (count == 0) return;
   auto* storage = static_cast<WCHAR*>(StoreAllocateAhead((size_t{count} + 1) * sizeof(WCHAR)));
   if (storage == nullptr) return;
   bool storable = false;
   try {
-    prepared->marks_.reserve(count / 256 + 8);
+    prepared->marks_.reserve(MarksRoomFor(count));
     storable = CopyStorableUnits(storage, text, count, &prepared->marks_);
   } catch (...) {
     storable = false;  // no room for the marks: the read fills the block itself

@@ -40,6 +40,12 @@ class PreparedText {
   // Whether the text was copied whole and holds only units a block may hold.
   bool ready() const { return storage_ != nullptr; }
   uint32_t count() const { return count_; }
+  // Makes room for the marks of count units on this thread, which will let them go: memory
+  // is let go faster by the thread that took it. PrepareFreshText keeps the room.
+  void ReserveMarks(uint32_t count) noexcept;
+  // Asks for the marks and the last unit to be brought in ahead of the fill and the check
+  // of the block's end: another thread wrote them.
+  void Prefetch() const;
 
  private:
   friend void PrepareFreshText(const WCHAR* text, uint32_t count, PreparedText* prepared) noexcept;

@@ -88,6 +88,45 @@ TEST(NativeSizeWalkers, BlocksOfARecordAndOfAnImage) {
   EXPECT_EQ(qd::GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, 2, 0, &at), qd::kErrorReadMemory);
 }
 
+// A walk of the pieces already made answers for exactly its image, start and piece count,
+// and only within the image; any other is walked again.
+TEST(NativeSizeWalkers, AWalkAlreadyMadeAnswersForItsOwnPiecesOnly) {
+  TestImageBuilder b;
+  b.Image(1800, {TwoParagraphPiece(), TwoParagraphPiece()}, 1);
+  qd::NativeCursor cursor = qd::MakeNativeCursor(b.bytes.data(), b.bytes.size());
+  cursor.position = 14;
+  uint64_t walked_size = 0;
+  ASSERT_EQ(qd::GetPiecesAndObjectsSize(INVALID_HANDLE_VALUE, &cursor, 2, 0, &walked_size), qd::kOk);
+  uint64_t part = 0;
+  ASSERT_EQ(qd::GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, 2, 0, &part), qd::kOk);
+  const uint64_t pieces = walked_size - 4;
+  const std::vector<uint8_t> other(b.bytes);
+  struct Case {
+    qd::WalkedPieces walked;
+    uint64_t expected;  // what the walk gives with it
+  };
+  const uint64_t wrong = pieces - 2;  // taken only where the walk is the one named
+  const Case cases[] = {
+      {{b.bytes.data(), 14, 2, pieces}, walked_size},
+      {{b.bytes.data(), 14, 2, wrong}, wrong + 4},
+      {{other.data(), 14, 2, wrong}, walked_size},
+      {{b.bytes.data(), 16, 2, wrong}, walked_size},
+      {{b.bytes.data(), 14, 1, wrong}, walked_size},
+      {{b.bytes.data(), 14, 2, b.bytes.size()}, walked_size},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.walked.from << " " << c.walked.pieces << " " << c.walked.size);
+    uint64_t at = 0;
+    ASSERT_EQ(qd::GetPiecesAndObjectsSize(INVALID_HANDLE_VALUE, &cursor, 2, 0, &at, &c.walked), qd::kOk);
+    EXPECT_EQ(at, c.expected);
+    EXPECT_EQ(cursor.position, 14u) << "the position is restored";
+  }
+  uint64_t at = 0;
+  const qd::WalkedPieces right{b.bytes.data(), 14, 2, pieces};
+  ASSERT_EQ(qd::GetDocumentPartOffset(INVALID_HANDLE_VALUE, &cursor, 2, 0, &at, &right), qd::kOk);
+  EXPECT_EQ(at, part);
+}
+
 TEST(NativeSizeWalkers, VariableRecordsStayInsideTheirBytes) {
   // Two field data records: 14 + 3 and 14 + 0 bytes.
   std::vector<uint8_t> data(14 + 3 + 14, 0);
