@@ -194,7 +194,7 @@ constexpr UINT kPlainMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 // stays as it was. Whatever else the procedure asks for in WM_WINDOWPOSCHANGING goes the
 // general road.
 BOOL PlainMove(Window* window, HWND insert_after, int x, int y, UINT flags) {
-  WindowRef hold(window);
+  HeldDelivery hold(window);
   const RECT old_window = window->window_rect, old_client = window->client_rect;
   WINDOWPOS pos{window->Handle(), insert_after, x, y, Width(old_window), Height(old_window), flags};
   if (x == old_window.left && y == old_window.top) pos.flags |= SWP_NOMOVE;
@@ -202,7 +202,7 @@ BOOL PlainMove(Window* window, HWND insert_after, int x, int y, UINT flags) {
     SendTo(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!hold.alive()) return FALSE;
     if ((pos.flags & kPlainMoveMask & ~static_cast<UINT>(SWP_NOMOVE)) != kPlainMove) {
-      return FinishPosition(window, hold, old_window, old_client, pos);
+      return FinishPosition(window, hold.ref(), old_window, old_client, pos);
     }
   }
   if (pos.flags & SWP_NOMOVE) return TRUE;
