@@ -141,6 +141,8 @@ LRESULT PassMoveMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 }  // namespace
 
+void PrefetchSavedProcedure(HWND window) { Saved().Prefetch(window); }
+
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_MOVE) {
     return PassMoveMessage(window, message, wparam, lparam);

@@ -40,6 +40,8 @@ uint32_t ReadObjectWatcherData(HWND window, int code, uint16_t host_mode, ErrorC
 ErrorCode WriteObjectWatcherData(HWND window, int code, uint32_t value, uint16_t host_mode);
 ErrorCode DestroyObjectWatcher(HWND window, uintptr_t watcher, uint16_t host_mode);
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Fetches what ObjectWindowProc will look up for the window ahead of a run of moves.
+void PrefetchSavedProcedure(HWND window);
 
 // A foreign procedure in front of an editor window; the value for its window slot, 0 on failure.
 uintptr_t SubclassEditorWindow(HWND editor, WNDPROC procedure);

@@ -25,22 +25,12 @@ bool Ordinary(const ObjectWindowPlace& p, int32_t limit) {
   return height >= 0 && height <= 2 * int64_t{limit} && p.top > -kOrdinaryReach && p.bottom < kOrdinaryReach;
 }
 
-void EraseTop(std::multimap<int32_t, uint16_t>* by_top, int32_t top, uint16_t id) {
-  auto [first, last] = by_top->equal_range(top);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == id) {
-      by_top->erase(it);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void ObjectWindowIndex::Reset(const ObjectWindowIndexKey& key, uint32_t list_epoch, int32_t scroll_pixels) {
   held_.clear();
   count_ = 0;
-  by_top_.clear();
+  bands_.clear();
   always_.clear();
   key_ = key;
   epoch_ = list_epoch;
@@ -56,7 +46,7 @@ void ObjectWindowIndex::Put(uint16_t id, const ObjectWindowPlace& place) {
   h.held = true;
   ++count_;
   if (Ordinary(place, kObjectScreenLimit)) {
-    by_top_.emplace(place.top, id);
+    FileInBand(id);
   } else {
     MarkAlways(id);
   }
@@ -64,18 +54,35 @@ void ObjectWindowIndex::Put(uint16_t id, const ObjectWindowPlace& place) {
 
 void ObjectWindowIndex::MarkAlways(uint16_t id) {
   held_[id].always = true;
+  held_[id].slot = static_cast<uint32_t>(always_.size());
   always_.push_back(id);
+}
+
+void ObjectWindowIndex::FileInBand(uint16_t id) {
+  std::vector<uint16_t>& band = bands_[held_[id].place.top >> kBandShift];
+  held_[id].slot = static_cast<uint32_t>(band.size());
+  band.push_back(id);
+}
+
+void ObjectWindowIndex::UnfileFromBand(uint16_t id) {
+  const auto band = bands_.find(held_[id].place.top >> kBandShift);
+  std::vector<uint16_t>& list = band->second;
+  const uint32_t slot = held_[id].slot;
+  list[slot] = list.back();
+  held_[list[slot]].slot = slot;
+  list.pop_back();
+  if (list.empty()) bands_.erase(band);
 }
 
 void ObjectWindowIndex::Drop(uint16_t id) {
   if (id >= held_.size() || !held_[id].held) return;
   Held& h = held_[id];
   if (h.always) {
-    auto it = std::find(always_.begin(), always_.end(), id);
-    *it = always_.back();
+    always_[h.slot] = always_.back();
+    held_[always_[h.slot]].slot = h.slot;
     always_.pop_back();
   } else {
-    EraseTop(&by_top_, h.place.top, id);
+    UnfileFromBand(id);
   }
   h = Held{};
   --count_;
@@ -83,7 +90,7 @@ void ObjectWindowIndex::Drop(uint16_t id) {
 
 void ObjectWindowIndex::KeepVisiting(uint16_t id) {
   if (id >= held_.size() || !held_[id].held || held_[id].always) return;
-  EraseTop(&by_top_, held_[id].place.top, id);
+  UnfileFromBand(id);
   MarkAlways(id);
 }
 
@@ -99,9 +106,14 @@ void ObjectWindowIndex::IdsInReach(int32_t from_scroll, int32_t to_scroll, std::
   }
   // A window wholly below the range at both positions, or wholly above it at both, keeps its
   // parked target; every other ordinary window has its top in this span.
-  auto it = by_top_.lower_bound(Saturate(low - limit));
-  const auto end = by_top_.upper_bound(Saturate(high + limit));
-  for (; it != end; ++it) ids->push_back(it->second);
+  const int32_t first = Saturate(low - limit), last = Saturate(high + limit);
+  for (auto band = bands_.lower_bound(first >> kBandShift); band != bands_.end() && band->first <= (last >> kBandShift);
+       ++band) {
+    for (const uint16_t id : band->second) {
+      const int32_t top = held_[id].place.top;
+      if (top >= first && top <= last) ids->push_back(id);
+    }
+  }
   ids->insert(ids->end(), always_.begin(), always_.end());
 }
 

@@ -97,10 +97,13 @@ class ObjectWindowIndex {
   // Held by id: a step looks up hundreds of ids.
   struct Held {
     ObjectWindowPlace place;
+    uint32_t slot = 0;  // its place in its band's list, or in always_
     bool held = false;
-    bool always = false;  // in always_, not in by_top_
+    bool always = false;  // in always_, not in a band
   };
   void MarkAlways(uint16_t id);
+  void FileInBand(uint16_t id);
+  void UnfileFromBand(uint16_t id);
 
   bool valid_ = false;
   ObjectWindowIndexKey key_{};
@@ -108,9 +111,12 @@ class ObjectWindowIndex {
   int32_t scroll_ = 0;
   std::vector<Held> held_;
   size_t count_ = 0;
-  // Ordinary windows by (top, id); windows so tall or so far out that the parking rule does not
-  // keep them still are visited on every step.
-  std::multimap<int32_t, uint16_t> by_top_;
+  // Ordinary windows in bands of kBandPixels by their top, each band's ids in no order (a step
+  // reads a few dozen bands whole, each a short contiguous list; no band's list is empty);
+  // windows so tall or so far out that the parking rule does not keep them still are visited
+  // on every step.
+  static constexpr int kBandShift = 10;
+  std::map<int32_t, std::vector<uint16_t>> bands_;
   std::vector<uint16_t> always_;
 };
 

@@ -11,6 +11,7 @@
 #include "layout/units.h"
 #include "objects/object_list.h"
 #include "objects/object_record.h"
+#include "objects/object_watcher.h"
 #include "objects/object_window_index.h"
 #include "qd34.h"
 #include "qdwin/gdi.h"
@@ -150,37 +151,24 @@ void PlaceViewChildWindows(HWND owner, CEditorInstance* instance, HDC dc) {
   index.set_scroll(scroll);
   RestoreMapping(use, saved);
   if (own != nullptr) ReleaseDC(owner, own);
-  struct Move {
-    uint16_t id;
-    HWND window;
-    POINT to;
-  };
-  std::vector<Move> moves;
+  std::vector<QDCHILDMOVE> moves;
   moves.reserve(visit.size());
+  std::vector<uint16_t> ids;
+  ids.reserve(visit.size());
   for (const uint16_t id : visit) {
     const ObjectWindowPlace* place = index.Find(id);
     if (place == nullptr) continue;
     const RECT target = TargetAtScroll(*place, scroll);
-    moves.push_back({id, place->window, POINT{target.left, target.top}});
+    moves.push_back({place->window, POINT{target.left, target.top}, QDCM_IN_PLACE});
+    ids.push_back(id);
   }
   // Compared on the screen: most windows stand where they belong, and their parent is only
   // asked for when one has to move.
-  POINT origin{0, 0};
-  ClientToScreen(owner, &origin);
-  for (const Move& m : moves) {
-    RECT now{};
-    if (!GetWindowRect(m.window, &now) || (!(now.left - origin.x == m.to.x && now.top - origin.y == m.to.y) &&
-                                           GetParent(m.window) != owner)) {
-      // Left where it is: visited again until it stands at its place.
-      index.KeepVisiting(m.id);
-      continue;
-    }
-    if (now.left - origin.x == m.to.x && now.top - origin.y == m.to.y) continue;
-    UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
-    if (!IsWindowVisible(m.window)) how |= SWP_NOREDRAW;
-    list->placing_window = m.window;
-    SetWindowPos(m.window, nullptr, m.to.x, m.to.y, 0, 0, how);
-    list->placing_window = nullptr;
+  for (const QDCHILDMOVE& m : moves) PrefetchSavedProcedure(m.window);
+  QdMoveChildWindows(owner, moves.data(), static_cast<UINT>(moves.size()), &list->placing_window);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    // Left where it is: visited again until it stands at its place.
+    if (moves[i].result == QDCM_LEFT) index.KeepVisiting(ids[i]);
   }
 }
 

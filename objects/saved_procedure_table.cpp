@@ -1,8 +1,6 @@
 // The saved procedures by window (see saved_procedure_table.h).
 #include "objects/saved_procedure_table.h"
 
-#include <bit>
-
 namespace qd {
 
 void SavedProcedureTable::Set(HWND window, WNDPROC procedure) {
@@ -41,7 +39,6 @@ void SavedProcedureTable::Grow() {
   old.swap(slots_);
   const size_t size = old.empty() ? 64 : old.size() * 2;
   slots_.assign(size, Slot{});
-  shift_ = 64 - std::countr_zero(size);
   used_ = 0;
   for (const Slot& slot : old) {
     if (slot.window != nullptr) Set(slot.window, slot.procedure);

@@ -33,6 +33,11 @@ class SavedProcedureTable {
     return found;
   }
 
+  // Asks the processor to fetch the window's home slot ahead of a Find; reads nothing.
+  void Prefetch(HWND window) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(window)]);
+  }
+
   // Sets the window's procedure (a window is held once).
   void Set(HWND window, WNDPROC procedure);
   // Forgets the window, if held.
@@ -46,16 +51,20 @@ class SavedProcedureTable {
   };
 
   size_t Mask() const { return slots_.size() - 1; }
+  // Windows made one after another have handles that differ in the low bits: a run of 16
+  // such handles keeps its order in one scattered block of the table, so the windows a
+  // scroll step moves in a run share cache lines, and dense runs do not pile up.
   size_t Home(HWND window) const {
     const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
-    return static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> shift_);
+    const uint64_t block = ((value >> kRunBits) * 0x9E3779B97F4A7C15ull) >> (64 - kRunBits - 40);
+    return static_cast<size_t>((block << kRunBits) | (value & ((1u << kRunBits) - 1))) & Mask();
   }
+  static constexpr int kRunBits = 4;
 
   void Grow();
 
   std::vector<Slot> slots_;
   size_t used_ = 0;
-  int shift_ = 64;
   HWND last_window_ = nullptr;
   WNDPROC last_procedure_ = nullptr;
 };

@@ -81,6 +81,8 @@ class Screen {
     index_.Drop(id);
     touched_.push_back(id);
   }
+  // The placement left the window where it was (another parent): it is visited every step.
+  void KeepVisiting(uint16_t id) { index_.KeepVisiting(id); }
   // Someone else moved the window; the watcher tells the index.
   void Disturb(uint16_t id) {
     spots_[id] = Spot{spots_[id].x + 7, spots_[id].y - 3};
@@ -129,8 +131,53 @@ TEST(ObjectWindowIndex, IndexedPlacementMatchesTheFullWalk) {
         }
         case 4: screen.scroll_ += screen.Pick(-200000, 200000); break;  // a jump
         case 5: screen.scroll_ = screen.Pick(INT32_MIN / 2, INT32_MAX / 2); break;
+        case 6: {
+          const uint16_t id = static_cast<uint16_t>(screen.Pick(1, next_id - 1));
+          if (screen.places().count(id) != 0) screen.KeepVisiting(id);
+          screen.scroll_ += screen.Pick(-40, 40);
+          break;
+        }
         default: screen.scroll_ += screen.Pick(-40, 40); break;  // a line or so
       }
+      screen.PlaceIndexed();
+      ASSERT_EQ(screen.spots(), screen.Expected()) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+TEST(ObjectWindowIndex, CrowdedWindowsComeAndGoInAnyOrder) {
+  // Many windows close together, dropped, kept visiting and placed again at random.
+  for (const uint32_t seed : {5u, 6u, 7u}) {
+    Screen screen(seed);
+    for (uint16_t id = 1; id <= 200; ++id) {
+      ObjectWindowPlace p{};
+      p.left = screen.Pick(0, 500);
+      p.right = p.left + 96;
+      p.top = screen.Pick(-3000, 3000);
+      p.bottom = p.top + 48;
+      screen.places()[id] = p;
+    }
+    screen.Start();
+    for (int step = 0; step < 600; ++step) {
+      const auto id = static_cast<uint16_t>(screen.Pick(1, 260));
+      const bool held = screen.places().count(id) != 0;
+      switch (screen.Pick(0, 3)) {
+        case 0:
+          if (held) screen.Remove(id);
+          break;
+        case 1:
+          if (held) screen.KeepVisiting(id);
+          break;
+        case 2: {
+          ObjectWindowPlace p = screen.RandomPlace();
+          p.top = screen.Pick(-40000, 40000);
+          p.bottom = p.top + 48;
+          screen.Change(id, p);
+          break;
+        }
+        default: break;
+      }
+      screen.scroll_ += screen.Pick(-3000, 3000);
       screen.PlaceIndexed();
       ASSERT_EQ(screen.spots(), screen.Expected()) << "seed " << seed << " step " << step;
     }

@@ -726,6 +726,23 @@ QDWIN_API BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 QDWIN_API int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 QDWIN_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 QDWIN_API BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+
+/* Child windows following their parent's view, one after the other: each move is what
+ * SetWindowPos(window, NULL, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+ * SWP_NOCOPYBITS, with SWP_NOREDRAW for a window not visible) does, and a window already at
+ * its place (in the parent's client coordinates as they stand when the call begins) gets no
+ * message. A window no longer alive, or not at its place and not a child of the parent, is
+ * left alone. `moving`, when given, holds the window being moved while its messages go out,
+ * else NULL. */
+#define QDCM_IN_PLACE 0
+#define QDCM_MOVED 1
+#define QDCM_LEFT 2
+typedef struct QDCHILDMOVE {
+  HWND window;
+  POINT to;
+  UINT result; /* out: a QDCM_ value */
+} QDCHILDMOVE;
+QDWIN_API void QdMoveChildWindows(HWND parent, QDCHILDMOVE* moves, UINT count, HWND* moving);
 QDWIN_API BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 QDWIN_API BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 QDWIN_API HWND WindowFromPoint(POINT point);

@@ -109,6 +109,18 @@ void* LookupHandle(HandleKind kind, uint64_t value) {
   return slot && KindOf(live) == kind ? Read(slot, live) : nullptr;
 }
 
+void PrefetchHandle(uint64_t value) {
+  if ((value & kTagMask) != kTag) return;
+  const uint32_t index = value & 0xFFFFFF;
+  if (Slot* slot = SlotAt(index)) __builtin_prefetch(slot);
+}
+
+const void* PeekHandle(uint64_t value) {
+  if ((value & kTagMask) != kTag) return nullptr;
+  const Slot* slot = SlotAt(value & 0xFFFFFF);
+  return slot ? slot->object.load(std::memory_order_relaxed) : nullptr;
+}
+
 void* LookupAnyHandle(uint64_t value, HandleKind* kind_out) {
   uint64_t live = 0;
   Slot* slot = Decode(value, &live);

@@ -43,6 +43,11 @@ enum class HandleKind : uint8_t {
 uint64_t AddHandle(HandleKind kind, void* object);
 // The object behind a live handle of that kind, else null.
 void* LookupHandle(HandleKind kind, uint64_t value);
+// Asks the processor to fetch the slot of a handle value ahead of a lookup; reads nothing.
+void PrefetchHandle(uint64_t value);
+// The object a slot last held for the value's index, live or not, or null: an address to
+// prefetch, never one to use.
+const void* PeekHandle(uint64_t value);
 // The object behind a live handle of any kind, with its kind; null when not live.
 void* LookupAnyHandle(uint64_t value, HandleKind* kind_out);
 // Frees the slot; false when the value is not a live handle of that kind.

@@ -23,15 +23,25 @@ class Delivery {
 
 }  // namespace
 
-LRESULT SendTo(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (!window || window->life == Life::Dead) return 0;
-  WindowRef hold(window);
-  Delivery delivery(window);
+namespace {
+
+LRESULT Deliver(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
   const HWND hwnd = window->Handle();
   SpyOnMessage(hwnd, message, wparam, lparam);
   WNDPROC procedure = window->procedure;
   if (!procedure) return DefWindowProcW(hwnd, message, wparam, lparam);
   return procedure(hwnd, message, wparam, lparam);
+}
+
+}  // namespace
+
+LRESULT SendTo(Window* window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!window || window->life == Life::Dead) return 0;
+  // The window this thread delivers to innermost is held by that delivery until it ends.
+  if (window == innermost_delivery) return Deliver(window, message, wparam, lparam);
+  WindowRef hold(window);
+  Delivery delivery(window);
+  return Deliver(window, message, wparam, lparam);
 }
 
 namespace {

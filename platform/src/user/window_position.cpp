@@ -194,7 +194,7 @@ constexpr UINT kPlainMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 // stays as it was. Whatever else the procedure asks for in WM_WINDOWPOSCHANGING goes the
 // general road.
 BOOL PlainMove(Window* window, HWND insert_after, int x, int y, UINT flags) {
-  WindowRef hold(window);
+  HeldDelivery hold(window);
   const RECT old_window = window->window_rect, old_client = window->client_rect;
   WINDOWPOS pos{window->Handle(), insert_after, x, y, Width(old_window), Height(old_window), flags};
   if (x == old_window.left && y == old_window.top) pos.flags |= SWP_NOMOVE;
@@ -202,7 +202,7 @@ BOOL PlainMove(Window* window, HWND insert_after, int x, int y, UINT flags) {
     SendTo(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!hold.alive()) return FALSE;
     if ((pos.flags & kPlainMoveMask & ~static_cast<UINT>(SWP_NOMOVE)) != kPlainMove) {
-      return FinishPosition(window, hold, old_window, old_client, pos);
+      return FinishPosition(window, hold.ref(), old_window, old_client, pos);
     }
   }
   if (pos.flags & SWP_NOMOVE) return TRUE;
@@ -357,6 +357,47 @@ QDWIN_API BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, 
   Window* window = LiveWindowOrError(hwnd);
   if (!window) return FALSE;
   return SetPosition(window, insert_after, x, y, cx, cy, flags);
+}
+
+QDWIN_API void QdMoveChildWindows(HWND parent, QDCHILDMOVE* moves, UINT count, HWND* moving) {
+  // What a loop over GetWindowRect, GetParent, IsWindowVisible and SetWindowPos would do,
+  // with one handle lookup a window: a scroll step moves hundreds of object windows.
+  Window* owner = LiveWindowOrError(parent);
+  const POINT origin = owner != nullptr ? ClientOrigin(*owner) : POINT{0, 0};
+  // The windows and their handle slots lie scattered in memory: all of them are asked for
+  // at once, and arrive side by side, before the first message goes out. Only addresses are
+  // taken here (a slot may hold any kind of object); each window is looked up at its turn,
+  // as a host may destroy one meanwhile.
+  for (UINT i = 0; i < count; ++i) qdwin::PrefetchHandle(qdwin::FromHandle(moves[i].window));
+  for (UINT i = 0; i < count; ++i) {
+    if (const auto* w = static_cast<const Window*>(qdwin::PeekHandle(qdwin::FromHandle(moves[i].window)))) {
+      __builtin_prefetch(&w->handle);
+      __builtin_prefetch(&w->parent);
+      __builtin_prefetch(&w->window_rect);
+      __builtin_prefetch(&w->life);
+    }
+  }
+  for (UINT i = 0; i < count; ++i) {
+    QDCHILDMOVE& m = moves[i];
+    m.result = QDCM_LEFT;
+    Window* window = LiveWindowOrError(m.window);
+    if (window == nullptr) continue;
+    const RECT now = ScreenWindowRect(*window);
+    const bool in_place = now.left - origin.x == m.to.x && now.top - origin.y == m.to.y;
+    if (!in_place) {
+      // GetParent's answer: the parent of a child, the owner of a pop-up.
+      const Window* above = window->IsChild() ? window->parent : (window->style & WS_POPUP) ? window->owner : nullptr;
+      if (HandleOf(above) != parent) continue;
+    }
+    m.result = QDCM_IN_PLACE;
+    if (in_place) continue;
+    UINT how = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+    if (!IsVisibleOnScreen(window)) how |= SWP_NOREDRAW;
+    if (moving != nullptr) *moving = m.window;
+    SetPosition(window, nullptr, m.to.x, m.to.y, 0, 0, how);
+    if (moving != nullptr) *moving = nullptr;
+    m.result = QDCM_MOVED;
+  }
 }
 
 QDWIN_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
