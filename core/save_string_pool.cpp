@@ -25,6 +25,7 @@ bool RoomForOneMore(SaveStringPool* pool) {
   if (capacity <= pool->count) return false;
   auto* entries = new (std::nothrow) PoolEntry[capacity];
   if (entries == nullptr) return false;
+  // A full array has no spare slots: count + spare <= capacity.
   for (uint16_t i = 0; i < pool->count; ++i) entries[i] = pool->entries[i];
   delete[] pool->entries;
   pool->entries = entries;
@@ -32,9 +33,22 @@ bool RoomForOneMore(SaveStringPool* pool) {
   return true;
 }
 
-WCHAR* CopyText(const WCHAR* text) {
+// The text copied into the first spare slot's buffer when it is long enough, into a new one
+// otherwise; the slot is no spare afterwards.
+WCHAR* CopyText(SaveStringPool* pool, const WCHAR* text) {
   const int length = GetWideTextLength(text);
-  auto* copy = new (std::nothrow) WCHAR[static_cast<size_t>(length) + 1];
+  WCHAR* copy = nullptr;
+  if (pool->spare > 0) {
+    WCHAR* kept = pool->entries[pool->count].text;
+    pool->entries[pool->count].text = nullptr;
+    --pool->spare;
+    if (GetWideTextLength(kept) >= length) {
+      copy = kept;
+    } else {
+      delete[] kept;
+    }
+  }
+  if (copy == nullptr) copy = new (std::nothrow) WCHAR[static_cast<size_t>(length) + 1];
   if (copy == nullptr) return nullptr;
   for (int i = 0; i < length; ++i) copy[i] = text[i];
   copy[length] = 0;
@@ -60,7 +74,7 @@ uint16_t AddPoolString(SaveStringPool* pool, const WCHAR* text) {
     }
   }
   if (pool->count >= kMaxEntries || !RoomForOneMore(pool)) return 0;
-  WCHAR* copy = CopyText(text);
+  WCHAR* copy = CopyText(pool, text);
   if (copy == nullptr) return 0;
   uint16_t index = 0;
   const uint16_t id = LowestFreeId(*pool, &index);
@@ -72,9 +86,15 @@ uint16_t AddPoolString(SaveStringPool* pool, const WCHAR* text) {
 
 void FreeStringPool(SaveStringPool* pool) {
   if (pool == nullptr) return;
-  for (uint16_t i = 0; i < pool->count; ++i) delete[] pool->entries[i].text;
+  for (uint32_t i = 0; i < uint32_t{pool->count} + pool->spare; ++i) delete[] pool->entries[i].text;
   delete[] pool->entries;
   *pool = SaveStringPool{};
+}
+
+void ClearStringPool(SaveStringPool* pool) {
+  if (pool == nullptr) return;
+  pool->spare = static_cast<uint16_t>(pool->spare + pool->count);
+  pool->count = 0;
 }
 
 }  // namespace qd

@@ -109,7 +109,7 @@ struct BlockRecordPlan {
     ranges.Reset();
     objects.Reset();
     footnotes.Reset();
-    FreeStringPool(&pool);
+    ClearStringPool(&pool);
     flags = piece_flag::kAlwaysWritten;
     flags2 = piece_flag2::kAlwaysWritten;
     string_bytes = 0;

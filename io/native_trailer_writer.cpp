@@ -112,7 +112,6 @@ ErrorCode PlanTrailer(CEditorInstance* instance, StyleSheet* sheet, uint32_t opt
   DocumentRecord& r = plan->record;
   r.size = sizeof(DocumentRecord);
   r.flags = document_flag::kTrailerExtra;
-  PreparePageFields(instance, *plan, &r);
   r.background_color = instance->background_color == kBackgroundNone ? kBackgroundUndefined : instance->background_color;
   r.frame_border_width = static_cast<int16_t>(instance->border_width);
   uint32_t styles = 0;
@@ -379,6 +378,9 @@ ErrorCode Write(CEditorInstance* instance, StyleSheet* sheet, NativeImage* image
   w.Put(uint32_t{0});
   w.Put(static_cast<uint32_t>(plan.trailer_length));
   if (plan.trailer_length > 0) {
+    // Only the write needs the page fields: they do not change the measure, and the merge
+    // of every section's format behind them is the costly part of the plan.
+    PreparePageFields(instance, plan, &plan.record);
     w.Put(plan.record);
     if (plan.record.kept_string_bytes > 0) {
       const void* kept = GlobalLock(instance->kept_trailer_string);

@@ -555,11 +555,12 @@ int32_t RemoveEmptyRuns(CEditorInstance* instance, bool force) {
   int32_t repaint_from = 0;
   for (CTextBlock* block = instance->first_block; block != nullptr; block = block->next) {
     for (uint16_t k = 1; block->run_count() > 1 && k <= block->run_count();) {
+      // Nearly every run holds text: step over those in a tight walk.
+      const CharRun* runs = block->runs.data();
+      const uint16_t n = block->run_count();
+      while (k <= n && runs[k - 1].length != 0) ++k;
+      if (k > n) break;
       const CharRun& run = block->Run(k);
-      if (run.length != 0) {
-        ++k;
-        continue;
-      }
       if (!force && block == instance->caret.block && run.start == instance->caret.offset + 1) {
         instance->behaviour_options |= kBehaviourTypingFormat;
         ++k;

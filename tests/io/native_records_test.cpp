@@ -196,5 +196,52 @@ TEST(NativeStringPool, EqualTextsShareAnId) {
   qd::FreeStringPool(&pool);
 }
 
+// A pool cleared and filled again answers as a new pool filled with the same texts, whatever
+// the kept texts were: longer, shorter, more or fewer of them.
+TEST(NativeStringPool, AClearedPoolFillsAgainAsANewOne) {
+  using Texts = std::vector<std::u16string>;
+  struct Case {
+    const char* name;
+    std::vector<Texts> fills;  // the pool is cleared between two fills
+  };
+  const Case cases[] = {
+      {"same texts", {{u"list", u"name"}, {u"list", u"name"}}},
+      {"longer texts", {{u"a", u"b"}, {u"a longer text", u"bb", u"a longer text"}}},
+      {"shorter texts", {{u"a longer text", u"bb"}, {u"x", u""}}},
+      {"more texts than kept", {{u"a"}, {u"p", u"q", u"r", u"s", u"t", u"u", u"v", u"w", u"x"}}},
+      {"fewer texts than kept", {{u"p", u"q", u"r", u"s", u"t"}, {u"q"}}},
+      {"nothing added", {{u"p", u"q"}, {}, {u"r"}}},
+      {"three rounds", {{u"one", u"two"}, {u"three", u"four", u"five"}, {u"two", u"one", u"two"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qd::SaveStringPool reused;
+    for (size_t round = 0; round < c.fills.size(); ++round) {
+      if (round > 0) qd::ClearStringPool(&reused);
+      EXPECT_EQ(reused.count, 0);
+      qd::SaveStringPool fresh;
+      for (const std::u16string& text : c.fills[round]) {
+        EXPECT_EQ(qd::AddPoolString(&reused, text.c_str()), qd::AddPoolString(&fresh, text.c_str())) << round;
+      }
+      ASSERT_EQ(reused.count, fresh.count);
+      for (uint16_t i = 0; i < fresh.count; ++i) {
+        EXPECT_EQ(reused.entries[i].id, fresh.entries[i].id);
+        EXPECT_EQ(reused.entries[i].reference_count, fresh.entries[i].reference_count);
+        EXPECT_EQ(std::u16string(reused.entries[i].text), std::u16string(fresh.entries[i].text));
+      }
+      if (round > 0) {
+        for (const std::u16string& text : c.fills[round - 1]) {
+          EXPECT_EQ(qd::FindPoolText(&reused, text.c_str()), qd::FindPoolText(&fresh, text.c_str())) << "a cleared text";
+        }
+      }
+      EXPECT_LE(uint32_t{reused.count} + reused.spare, reused.capacity);
+      qd::FreeStringPool(&fresh);
+    }
+    qd::FreeStringPool(&reused);
+    EXPECT_EQ(reused.entries, nullptr);
+    EXPECT_EQ(reused.spare, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qdtest

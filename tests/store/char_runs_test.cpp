@@ -1,6 +1,9 @@
 // Character runs through edits and format changes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "store/char_runs.h"
 #include "store/position_lookup.h"
 #include "store_fixture.h"
@@ -96,6 +99,40 @@ TEST_F(CharRunsTest, RemoveEmptyRunsKeepsTheCaretRunUnlessForced) {
   EXPECT_EQ(1, first()->run_count());
   ExpectWhole();
 }
+
+// Empty runs before, between and inside runs with text all go, whatever runs hold text
+// around them, and the text keeps its formats.
+struct EmptyRunCase {
+  const char* name;
+  std::vector<int> empty_at;  // positions of empty runs, made in this order
+};
+
+class RemoveEmptyRunsTest : public CharRunsTest, public ::testing::WithParamInterface<EmptyRunCase> {};
+
+TEST_P(RemoveEmptyRunsTest, TakesEveryEmptyRunWhereverItStands) {
+  ASSERT_EQ(kOk, Insert(first(), 0, u"abcdef"));
+  SetColour(5, 2, 0x00FF00);  // a run with text of its own behind the empty ones
+  for (int at : GetParam().empty_at) SetColour(at, 0, 0x0000FF);
+  ASSERT_GT(first()->run_count(), 2);
+  instance()->caret.block = nullptr;
+  (void)RemoveEmptyRuns(instance(), false);
+  for (uint16_t k = 1; k <= first()->run_count(); ++k) EXPECT_NE(0, first()->Run(k).length + 0) << k;
+  ASSERT_EQ(2, first()->run_count());
+  EXPECT_EQ(5, first()->Run(2).start + 0);
+  EXPECT_EQ(0x00FF00u, first()->Run(2).text_color + 0);
+  ExpectWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RemoveEmptyRunsTest,
+                         ::testing::Values(EmptyRunCase{"one in the middle", {3}},
+                                           EmptyRunCase{"at the first position", {1}},
+                                           EmptyRunCase{"at a run border", {5}},
+                                           EmptyRunCase{"several apart", {2, 4, 6}}),
+                         [](const ::testing::TestParamInfo<EmptyRunCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) ch = ch == ' ' ? '_' : ch;
+                           return name;
+                         });
 
 TEST_F(CharRunsTest, ScriptMetricsWithoutEffectsAreNeutral) {
   LOGFONTW font{};
