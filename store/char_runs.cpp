@@ -272,17 +272,17 @@ ErrorCode SetPlainRunsInOrder(CTextBlock* block, const PlainRunItem* items, uint
   if (!block->runs.Reserve(split + 1)) return err::kRunGrow;
   (void)block->runs.Extend(split);  // reserved above
   CharRun* runs = block->runs.data();
-  // A new run's effects start from none, so the change gives every one the same.
-  CharAttributes but_effects = c;
-  but_effects.effects_change = 0;
-  const uint16_t new_effects = ApplyGroupedFlagChange(c.effects_change, 0);
+  // Each new run takes what the change sets (the same for all, effects from none) and the
+  // rest from the run before it, which took the same: the change is applied once, to the
+  // first one's neighbour.
+  CharRun first = old;
+  if (c.effects_change != 0) first.effects = 0;
+  ApplyChange(&first, c);
   for (uint32_t i = 0; i < split; ++i) {
-    CharRun run = i == 0 ? old : runs[i - 1];
+    CharRun run = i == 0 ? first : runs[i - 1];
     run.font_id = items[i].font_id;
     run.start = static_cast<uint16_t>(items[i].start);
     run.length = items[i].length;
-    if (c.effects_change != 0) run.effects = new_effects;
-    ApplyChange(&run, but_effects);
     ApplyPlainValues(&run, items[i]);
     runs[i] = run;
   }
