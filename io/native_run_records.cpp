@@ -256,7 +256,78 @@ bool TakesRunsInOneGo(const CTextBlock& block, const PieceRecordView& record, co
   return true;
 }
 
+bool g_plain_run_loop = true;
+
+// The runs of a piece in one go that has no run extensions: every run takes the default
+// extension, so its script metrics are those of its font alone (worked out once a font) and
+// the runs are built straight from the records. What the general loop gives, failures too.
+ErrorCode ApplyPlainRuns(CEditorInstance* instance, CTextBlock* block, const PieceRecordView& record,
+                         const RunRecord* runs, const LOGFONTW* fonts, CFontTable* table) {
+  const PieceBlocks& b = record.blocks;
+  struct FontMetrics {
+    int size_percent;  // 0: not worked out yet
+    int16_t script_offset, small_caps;
+  };
+  SmallBuffer<FontMetrics, 64> metrics(b.head.fonts + 1u, FontMetrics{0, 0, 0});
+  SmallBuffer<InternedFont, 32> interned(b.head.runs);
+  uint32_t interned_count = 0;
+  SmallBuffer<PlainRunItem, 64> items(b.head.runs);
+  uint32_t item_count = 0;
+  constexpr uint16_t kWidthPercent = 100;
+  ErrorCode rc = table != nullptr ? kOk : read_error::kFontIntern;
+  for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
+    const RunRecord& run = runs[n];
+    FontMetrics& m = metrics[run.font_index];
+    if (m.size_percent == 0) {
+      LOGFONTW font = fonts[run.font_index - 1];
+      m.size_percent = ComputeScriptMetrics(0, instance->formatting_device, kWidthPercent, &font, &m.script_offset,
+                                            &m.small_caps);
+    }
+    int16_t font_id = 0;
+    rc = InternRunFont(table, fonts, run.font_index, static_cast<uint16_t>(m.size_percent), kWidthPercent,
+                       interned.data(), &interned_count, &font_id);
+    if (rc != kOk) break;
+    PlainRunItem& item = items[item_count++];
+    item.font_id = font_id;
+    item.length = run.length;
+    item.start = static_cast<int>(StoredPosition(run.start, record.text_length));
+    item.baseline_shift = run.baseline;
+    item.script_offset = m.script_offset;
+    item.small_caps_percent = m.small_caps;
+    item.text_color = run.text_color;
+    item.background_color = run.background_color;
+  }
+  if (item_count == 0) return rc;
+  CharAttributes shared;
+  InitCharAttributes(&shared, nullptr);
+  shared.count = 0;
+  shared.flag = 0;
+  shared.field_id = 0;
+  shared.field_flags = 0;
+  shared.field_extra = 0;
+  shared.field_type = 0;
+  shared.field_value = 0;
+  shared.field_byte = 0;
+  shared.field_word = 0;
+  shared.language = 0;
+  shared.effects_change = MakeGroupedFlagRequest(0);
+  shared.spacing = 0;
+  shared.width_percent = static_cast<int16_t>(kWidthPercent);
+  // The runs read before a failure go in as they would have one at a time.
+  const ErrorCode built = SetPlainRunsInOrder(block, items.data(), item_count, shared);
+  if (built != kOk) {
+    for (uint32_t i = 0; i < item_count; ++i) (void)table->TryRelease(items[i].font_id, false);
+    return rc == kOk ? built : rc;
+  }
+  instance->behaviour_options |= kBehaviourCharFormatsChanged;
+  return rc;
+}
+
 }  // namespace
+
+namespace read_testing {
+void UsePlainRunLoop(bool use) { g_plain_run_loop = use; }
+}  // namespace read_testing
 
 ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, const PieceRecordView& record,
                           const LOGFONTW* fonts, uint16_t offset, uint32_t options) {
@@ -292,11 +363,17 @@ ErrorCode ApplyRunRecords(const NativeReadContext& context, CTextBlock* block, c
   SmallBuffer<InternedFont, 32> interned(b.head.runs);
   uint32_t interned_count = 0;
   const bool in_one_go = TakesRunsInOneGo(*block, record, runs.data(), offset, existing);
+  CFontTable* table = ProcessFontTable();
+  if (in_one_go && !extended && g_plain_run_loop) {
+    // No run carries a field here: the field count stays.
+    const ErrorCode rc = ApplyPlainRuns(instance, block, record, runs.data(), fonts, table);
+    MergeEqualRuns(block);
+    return rc;
+  }
   // Left unset: each item is written whole where it is taken.
   SmallBuffer<RunFormatItem, 32> items(in_one_go ? b.head.runs : 0u);
   uint32_t item_count = 0;
   RunMetrics metrics;
-  CFontTable* table = ProcessFontTable();
   ErrorCode rc = kOk;
   for (uint32_t n = 0; n < b.head.runs && rc == kOk; ++n) {
     const RunRecord& run = runs[n];

@@ -20,4 +20,9 @@ namespace qd {
                                         const PieceRecordView& record, const LOGFONTW* fonts, uint16_t offset,
                                         uint32_t options);
 
+namespace read_testing {
+// Whether pieces of plain runs take their own loop (a test compares it with the general one).
+void UsePlainRunLoop(bool use);
+}  // namespace read_testing
+
 }  // namespace qd

@@ -249,6 +249,68 @@ ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t
 
 namespace {
 
+// The item's own values onto a run that took the shared change.
+void ApplyPlainValues(CharRun* run, const PlainRunItem& item) {
+  if (item.baseline_shift != kNotSet16) run->baseline_shift = item.baseline_shift;
+  if (item.text_color != kNotSetColor) run->text_color = item.text_color;
+  if (item.background_color != kNotSetColor) run->background_color = item.background_color;
+  if (item.script_offset != kNotSet16) run->script_offset = item.script_offset;
+  if (item.small_caps_percent != kNotSetSmall) run->small_caps_percent = item.small_caps_percent;
+}
+
+}  // namespace
+
+ErrorCode SetPlainRunsInOrder(CTextBlock* block, const PlainRunItem* items, uint32_t count,
+                              const CharAttributes& shared) {
+  if (count == 0) return kOk;
+  CharAttributes c = shared;
+  NormaliseChange(&c);
+  const CharRun old = block->Run(1);
+  const PlainRunItem& last = items[count - 1];
+  const bool whole = last.start + last.length - 1 == RunLast(old);
+  const uint32_t split = whole ? count - 1 : count;
+  if (!block->runs.Reserve(split + 1)) return err::kRunGrow;
+  (void)block->runs.Extend(split);  // reserved above
+  CharRun* runs = block->runs.data();
+  // Each new run takes what the change sets (the same for all, effects from none) and the
+  // rest from the run before it, which took the same: the change is applied once, to the
+  // first one's neighbour.
+  CharRun first = old;
+  if (c.effects_change != 0) first.effects = 0;
+  ApplyChange(&first, c);
+  for (uint32_t i = 0; i < split; ++i) {
+    CharRun run = i == 0 ? first : runs[i - 1];
+    run.font_id = items[i].font_id;
+    run.start = static_cast<uint16_t>(items[i].start);
+    run.length = items[i].length;
+    ApplyPlainValues(&run, items[i]);
+    runs[i] = run;
+  }
+  CharRun rest = old;
+  if (split > 0) {
+    rest.start = static_cast<uint16_t>(items[split - 1].start + items[split - 1].length);
+    rest.length = static_cast<uint16_t>(RunLast(old) - rest.start + 1);
+  }
+  if (!whole) {
+    runs[split] = rest;
+    return kOk;
+  }
+  ReleaseFontRef(rest.font_id);
+  rest.font_id = last.font_id;
+  ApplyChange(&rest, c);
+  ApplyPlainValues(&rest, last);
+  if (split > 0 && RunsEqual(runs[split - 1], rest)) {
+    runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
+    ReleaseFontRef(rest.font_id);
+    block->runs.Truncate(split);
+    return kOk;
+  }
+  runs[split] = rest;
+  return kOk;
+}
+
+namespace {
+
 uint32_t ShiftForInsertion(CTextBlock* block, int n, int p, uint16_t current_field_id, uint32_t flags) {
   const uint16_t count = block->run_count();
   if (count == 1 && !IsFieldEndType(block->Run(1).field_type)) {

@@ -39,6 +39,23 @@ struct RunFormatItem {
 // runs and font references; kRunGrow, with nothing changed, when there is no room. The
 // changes are normalised in place.
 [[nodiscard]] ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count);
+// One step of SetPlainRunsInOrder: what SetRunFormat of a change without a field gives, where
+// each run brings its font (its reference handed over), 1-based start, length above 0,
+// baseline, colours and script values (each may be not set) and shares the rest.
+struct PlainRunItem {
+  int16_t font_id;
+  uint16_t length;
+  int start;
+  int16_t baseline_shift;
+  int16_t script_offset;
+  int16_t small_caps_percent;
+  uint32_t text_color;
+  uint32_t background_color;
+};
+// SetRunFormatsInOrder of items whose changes are the shared change (no field id, baseline,
+// colours or script values set) with each item's own values set.
+[[nodiscard]] ErrorCode SetPlainRunsInOrder(CTextBlock* block, const PlainRunItem* items, uint32_t count,
+                                            const CharAttributes& shared);
 // Sets the typing format at an offset. font_indexes (1-based into font_list, 0 used) may be null.
 [[nodiscard]] ErrorCode ApplyCharFormatAtPos(CTextBlock* block, int offset, uint16_t* font_indexes,
                                              const LOGFONTW* font_list, uint16_t device, CharAttributes* change,

@@ -16,6 +16,7 @@
 #include "core/worker_pool.h"
 #include "format/section_format.h"
 #include "io/native_reader.h"
+#include "io/native_run_records.h"
 #include "io/record_bytes.h"
 #include "store/font_table.h"
 #include "store/paragraph_format_pool.h"
@@ -58,8 +59,11 @@ Bytes RandomPiece(std::mt19937* random, bool last) {
   do {
     uint32_t l = n + 1 - at;
     if (l > 1 && pick(3) != 0) l = 1 + pick(l - 1);
-    runs.push_back({at, l, 1 + pick(fonts), pick(3) == 0 ? 0xFFu : 0x40000000u, pick(4) == 0 ? 0xFF00u : 0x50000000u,
-                    pick(5) == 0 ? -20 : 0, 0, 0});
+    // Now and then a baseline or colour that reads as not set: the run keeps its neighbour's.
+    const uint32_t color = pick(6);
+    const uint32_t baseline = pick(10);
+    runs.push_back({at, l, 1 + pick(fonts), color < 2 ? 0xFFu : color == 2 ? 0x80000000u : 0x40000000u,
+                    pick(4) == 0 ? 0xFF00u : 0x50000000u, baseline < 2 ? -20 : baseline == 2 ? -32768 : 0, 0, 0});
     at += l;
     if (with_empty && at <= n && runs.size() == 1) runs.push_back({at, 0, 1, 0x40000000u, 0x50000000u, 0, 0, 0});
   } while (at <= n);
@@ -177,7 +181,10 @@ class FreshBlockRoad : public ::testing::Test {
     if (tables.fonts == nullptr) tables.fonts = new CFontTable();
     if (tables.section_formats == nullptr) tables.section_formats = new CSectionFormatTable();
   }
-  void TearDown() override { read_testing::UseFreshBlockRoad(true); }
+  void TearDown() override {
+    read_testing::UseFreshBlockRoad(true);
+    read_testing::UsePlainRunLoop(true);
+  }
 
   // A document of one empty block, as the bench and a cleared window start.
   static std::unique_ptr<CEditorInstance> EmptyDocument() {
@@ -209,16 +216,18 @@ class FreshBlockRoad : public ::testing::Test {
   };
 
   // On the fresh road a load spreads the pieces' text over the worker threads unless told
-  // to run alone.
+  // to run alone; pieces of plain runs take their own loop unless told otherwise.
   static Answer Read(CEditorInstance* instance, const std::vector<uint8_t>& image, bool fresh_road,
-                     bool alone = false) {
+                     bool alone = false, bool plain_loop = true) {
     std::optional<SerialRunScope> serial;
     if (alone) serial.emplace();
     read_testing::UseFreshBlockRoad(fresh_road);
+    read_testing::UsePlainRunLoop(plain_loop);
     NativeCursor cursor = MakeNativeCursor(image.data(), image.size());
     Answer a{false, kOk, 0};
     a.ok = ReadNativeDocument(nullptr, nullptr, instance, &cursor, nullptr, nullptr, &a.read, &a.error);
     read_testing::UseFreshBlockRoad(true);
+    read_testing::UsePlainRunLoop(true);
     return a;
   }
 };
@@ -246,6 +255,7 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     auto ordinary = EmptyDocument();
     auto fresh = EmptyDocument();
     auto alone = EmptyDocument();
+    auto general = EmptyDocument();
     const std::vector<int32_t> before = References();
     const Answer a = Read(ordinary.get(), image, false);
     const std::vector<int32_t> after_ordinary = References();
@@ -253,17 +263,24 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     const std::vector<int32_t> after_both = References();
     const Answer c = Read(alone.get(), image, true, true);
     const std::vector<int32_t> after_alone = References();
+    const Answer d = Read(general.get(), image, true, false, false);
+    const std::vector<int32_t> after_general = References();
     EXPECT_EQ(a.ok, b.ok);
     EXPECT_EQ(a.error, b.error);
     EXPECT_EQ(a.read, b.read);
     EXPECT_EQ(c.ok, b.ok);
     EXPECT_EQ(c.error, b.error);
     EXPECT_EQ(c.read, b.read);
+    EXPECT_EQ(d.ok, b.ok);
+    EXPECT_EQ(d.error, b.error);
+    EXPECT_EQ(d.read, b.read);
     ExpectSame(Take(*ordinary), Take(*fresh));
     ExpectSame(Take(*alone), Take(*fresh));
+    ExpectSame(Take(*general), Take(*fresh));
     for (size_t id = 0; id < before.size(); ++id) {
       EXPECT_EQ(after_ordinary[id] - before[id], after_both[id] - after_ordinary[id]) << "references of entry " << id;
       EXPECT_EQ(after_alone[id] - after_both[id], after_both[id] - after_ordinary[id]) << "references of entry " << id;
+      EXPECT_EQ(after_general[id] - after_alone[id], after_both[id] - after_ordinary[id]) << "references of entry " << id;
     }
     const char* why = nullptr;
     EXPECT_TRUE(CheckDocument(fresh.get(), &why)) << why;
@@ -272,6 +289,7 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     Free(ordinary.get());
     Free(fresh.get());
     Free(alone.get());
+    Free(general.get());
     if (HasFailure()) break;
   }
   // The seeds reach both answers.
