@@ -13,6 +13,7 @@
 #include "core/notification_queue.h"
 #include "edit/selection_records.h"
 #include "format/section_width_cache.h"
+#include "layout/uniform_tail.h"
 #include "qd34.h"
 #include "qdwin/types.h"
 #include "store/block_position_cache.h"
@@ -68,6 +69,7 @@ struct CEditorInstance {
   uint8_t caret_field_flags;
   uint8_t caret_field_extra;
   uint8_t caret_field_type;
+  UniformTail uniform_tail;  // kept by the deferred placement (layout/uniform_tail.h)
 
   // View, zoom and output.
   int32_t document_width;

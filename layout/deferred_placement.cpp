@@ -65,16 +65,11 @@ struct DeferredPlacement {
     int16_t header, footer;
   };
   std::vector<TextArea> text_areas;
-  // The blocks at the end whose lines all have one height, in one single-column section without
-  // break rules, objects, tables or breaks, from `uniform_from` to the last block (found by one
-  // scan from `scan_start`; null when the last block is not such a block): their pages follow
-  // from the count of their lines. `uniform_lines` counts the lines after each block's first
-  // (that one continues the line before).
-  const CTextBlock* scan_start = nullptr;
-  CTextBlock* uniform_from = nullptr;
-  int64_t uniform_lines = 0;
-  int16_t uniform_height = 0;
+  // The run of one line height at the end (kept on the instance, see layout/uniform_tail.h)
+  // is scanned for at most once a ripple; a walk from a block before it that met a block of
+  // another kind leaves that block here: no block of the ripple before it begins the run.
   bool scanned_in_ripple = false;
+  const CTextBlock* breaks_run = nullptr;
   // The blocks from `tail` on wait whole: `tail` stands where it belongs, `tail_owed` twips
   // below where it stood when it began to wait; its lines and the blocks after it hold what
   // they held then. The document ends on page `tail_pages`, whose bottom is `tail_bottom`.
@@ -610,67 +605,123 @@ bool BlockUniform(const CTextBlock* block, int16_t* height) {
   return true;
 }
 
-// Finds the uniform blocks at the end, looking from `from` on.
+// Whether `block` may join the run that `run` begins: uniform, of its line height, in a
+// section entry of the same format and links.
+bool JoinsRun(const CTextBlock* block, const CTextBlock* run, int16_t height) {
+  int16_t h = 0;
+  if (!BlockUniform(block, &h) || h != height) return false;
+  const SectionEntry& a = block->sections[0];
+  const SectionEntry& b = run->sections[0];
+  return a.format_id == b.format_id && std::memcmp(a.links, b.links, sizeof a.links) == 0;
+}
+
+// A mark no block of the instance holds for a run now (0 is never one).
+uint32_t NewRunMark(CEditorInstance* instance) {
+  UniformTail& run = instance->uniform_tail;
+  if (++run.last_mark == 0) ++run.last_mark;
+  return run.last_mark;
+}
+
+// Counts of lines stay far from the 32-bit limit of a block's count.
+constexpr int64_t kMostRunLines = INT32_MAX / 2;
+
+// Whether the block lies in the remembered run: it holds the run's mark and stands at or
+// after the run's first block (the counts grow along the run: every block has a line after
+// its first).
+bool InRun(const UniformTail& run, const CTextBlock* block) {
+  return run.from != nullptr && block != nullptr && block->tail_mark == run.mark &&
+         block->tail_lines_before >= run.from->tail_lines_before;
+}
+
+// The lines after each block's first from `block` (of the run) to the last block.
+int64_t RunLinesFrom(const UniformTail& run, const CTextBlock* block) { return run.lines - block->tail_lines_before; }
+
+// Finds the uniform blocks at the end, looking from `from` on, and remembers them marked.
 // Walks back from the document's last block, so that a document whose end is not uniform
 // costs one block, and stops at `from`.
-void ScanUniformTail(DeferredPlacement* state, const CEditorInstance* instance, CTextBlock* from) {
-  state->scan_start = from;
-  state->uniform_from = nullptr;
-  state->uniform_lines = 0;
-  state->uniform_height = 0;
-  const SectionEntry* run_section = nullptr;
+void ScanUniformTail(CEditorInstance* instance, CTextBlock* from) {
+  UniformTail& run = instance->uniform_tail;
+  run.from = nullptr;
+  run.lines = 0;  // counts run below 0 back from the end
+  run.height = 0;
+  run.mark = NewRunMark(instance);
+  int64_t count = 0;
   for (CTextBlock* block = instance->last_block; block != nullptr; block = block->prev) {
-    int16_t h = 0;
-    if (!BlockUniform(block, &h)) break;
-    const SectionEntry& section = block->sections[0];
-    if (state->uniform_from != nullptr &&
-        (h != state->uniform_height || section.format_id != run_section->format_id ||
-         std::memcmp(section.links, run_section->links, sizeof section.links) != 0)) {
+    if (run.from == nullptr) {
+      if (!BlockUniform(block, &run.height)) break;
+    } else if (!JoinsRun(block, run.from, run.height)) {
       break;
     }
-    if (state->uniform_from == nullptr) {
-      state->uniform_height = h;
-      run_section = &section;
-    }
-    state->uniform_from = block;
-    state->uniform_lines += block->line_count - 1;
+    if (count + block->line_count > kMostRunLines) break;
+    count += block->line_count - 1;
+    block->tail_mark = run.mark;
+    block->tail_lines_before = static_cast<int32_t>(-count);
+    run.from = block;
     if (block == from) break;
   }
 }
 
-// Whether the uniform blocks at the end begin at `block`, scanning when that is not known
-// (once a ripple).
-bool UniformFrom(DeferredPlacement* state, const CEditorInstance* instance, CTextBlock* block) {
-  if (state->scan_start != nullptr) {
-    if (block == state->uniform_from) return true;
-    if (state->uniform_from == nullptr) return false;  // the last block is not uniform
-    if (BlockTop(instance, state->uniform_from) > BlockTop(instance, block)) {
-      // The uniform blocks begin further on; when they begin where the scan began, the blocks
-      // from this one up to them may join them.
-      if (state->uniform_from != state->scan_start || state->tail != nullptr) return false;
-      const SectionEntry& run = state->uniform_from->sections[0];
-      int64_t lines = 0;
-      int steps = 0;
-      const CTextBlock* at = block;
-      for (; at != nullptr && at != state->uniform_from && steps < kPrecedesSearch; at = at->next, ++steps) {
-        int16_t h = 0;
-        if (!BlockUniform(at, &h) || h != state->uniform_height || at->sections[0].format_id != run.format_id ||
-            std::memcmp(at->sections[0].links, run.links, sizeof run.links) != 0) {
-          return false;
-        }
-        lines += at->line_count - 1;
-      }
-      if (at != state->uniform_from) return false;
-      state->scan_start = block;
-      state->uniform_from = block;
-      state->uniform_lines += lines;
-      return true;
-    }
+#ifndef NDEBUG
+// The remembered run answers as a fresh scan from its first block would: every block of it
+// holds its mark and its count, and each is uniform with the last block's line height.
+bool RunIsFresh(const CEditorInstance* instance) {
+  const UniformTail& run = instance->uniform_tail;
+  if (run.from == nullptr) return true;
+  int64_t count = run.lines;
+  int16_t height = 0;
+  for (const CTextBlock* block = instance->last_block; block != nullptr; block = block->prev) {
+    if (block->tail_mark != run.mark) return false;
+    const bool uniform =
+        block == instance->last_block ? BlockUniform(block, &height) : JoinsRun(block, instance->last_block, height);
+    if (!uniform) return false;
+    count -= block->line_count - 1;
+    if (block->tail_lines_before != count) return false;
+    if (block == run.from) return height == run.height;
   }
-  if (state->scanned_in_ripple || state->tail != nullptr) return false;
+  return false;
+}
+#endif
+
+// Whether the uniform blocks at the end begin at `block`. The run remembered on the instance
+// answers where it can: `block` inside it; `block` before it, when every block up to it may
+// join it. Otherwise a scan (once a ripple) finds it.
+bool UniformFrom(DeferredPlacement* state, CEditorInstance* instance, CTextBlock* block) {
+  UniformTail& run = instance->uniform_tail;
+  assert(RunIsFresh(instance) && "the remembered run of one line height is stale");
+  if (run.from != nullptr && block == run.from) return true;
+  if (state->tail != nullptr) return false;
+  if (InRun(run, block)) return true;
+  if (run.from != nullptr) {
+    // Every block from the run's first on lies in it: `block` stands before it.
+    if (state->breaks_run != nullptr) {
+      // A walk of this ripple met a block that breaks the run after this one.
+      if (block == state->breaks_run) state->breaks_run = nullptr;
+      return false;
+    }
+    int64_t lines = 0;
+    const CTextBlock* at = block;
+    for (; at != nullptr && at != run.from; at = at->next) {
+      if (!JoinsRun(at, run.from, run.height) || lines + at->line_count > kMostRunLines) break;
+      lines += at->line_count - 1;
+    }
+    if (at != run.from || int64_t{run.from->tail_lines_before} - lines < INT32_MIN / 2) {
+      state->breaks_run = at;
+      return false;
+    }
+    int64_t count = run.from->tail_lines_before - lines;
+    for (CTextBlock* joined = block; joined != run.from; joined = joined->next) {
+      joined->tail_mark = run.mark;
+      joined->tail_lines_before = static_cast<int32_t>(count);
+      count += joined->line_count - 1;
+    }
+    run.from = block;
+    assert(RunIsFresh(instance));
+    return true;
+  }
+  if (state->scanned_in_ripple) return false;
   state->scanned_in_ripple = true;
-  ScanUniformTail(state, instance, block);
-  return block == state->uniform_from;
+  ScanUniformTail(instance, block);
+  return block == run.from;
 }
 
 // The page count and the last page's bottom when the uniform blocks from `block` on follow
@@ -703,12 +754,12 @@ bool EndByLineCount(DeferredPlacement* state, CEditorInstance* instance, CTextBl
   const int next_in_section = frame.page_in_section + 1;
   const int after_in_section = static_cast<int16_t>(next_in_section) + 1;
   if (next_in_section == 1 || after_in_section == 1) return false;
-  const int64_t h = state->uniform_height;
+  const int64_t h = instance->uniform_tail.height;
   // The block's first line continues the one before, at its top.
   const int64_t shared_top = int64_t{BlockTop(instance, prev)} + end.top;
   if (shared_top + h > frame.text_bottom) return false;
   const int64_t room = (frame.text_bottom - shared_top - h) / h;  // lines after it on its page
-  const int64_t lines = state->uniform_lines;
+  const int64_t lines = RunLinesFrom(instance->uniform_tail, block);
   int64_t count = frame.page_number;
   int64_t page_bottom = frame.page_bottom;
   if (lines > room) {
@@ -941,21 +992,51 @@ void SettlePlacementForPass(HWND window, CEditorInstance* instance, int32_t reas
 }
 
 void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block) {
+  BlockChangedForTail(instance, block);
   DeferredPlacement* state = StateHeld(instance);
   if (state == nullptr) return;
   // A pass never lays out a block that waits whole (it finishes first).
   assert(block != state->tail);
-  // The uniform blocks found from the scan's start may change with any block from there on.
-  if (state->scan_start != nullptr && state->tail == nullptr &&
-      (block == state->scan_start || BlockTop(instance, block) >= BlockTop(instance, state->scan_start))) {
-    state->scan_start = nullptr;
-    state->uniform_from = nullptr;
-  }
   auto found = state->blocks.find(block);
   if (found == state->blocks.end()) return;
   // A pass never lays out a block whose lines wait (it finishes them first).
   assert(!found->second.pending);
   state->blocks.erase(found);
+}
+
+void BlockChangedForTail(CEditorInstance* instance, const CTextBlock* block) {
+  UniformTail& run = instance->uniform_tail;
+  // The blocks behind it keep their counts: the run goes on from the next one.
+  if (InRun(run, block)) run.from = block->next;
+}
+
+void BlockLinkedForTail(CEditorInstance* instance, const CTextBlock* block) {
+  // Linked after a block of the run (or split from it): the run goes on after it.
+  UniformTail& run = instance->uniform_tail;
+  if (InRun(run, block->prev)) run.from = block->next;
+}
+
+void BlockUnlinkedForTail(CEditorInstance* instance, const CTextBlock* block) { BlockChangedForTail(instance, block); }
+
+void FollowUniformRun(CEditorInstance* instance, CTextBlock* block, UniformRunAhead* ahead) {
+  if (ahead->from == nullptr || block->prev != ahead->last || !JoinsRun(block, ahead->from, ahead->height) ||
+      ahead->lines + block->line_count > kMostRunLines) {
+    ahead->from = nullptr;
+    int16_t height = 0;
+    if (!BlockUniform(block, &height)) return;
+    *ahead = UniformRunAhead{block, nullptr, 0, NewRunMark(instance), height};
+  }
+  block->tail_mark = ahead->mark;
+  block->tail_lines_before = static_cast<int32_t>(ahead->lines);
+  ahead->lines += block->line_count - 1;
+  ahead->last = block;
+  if (block != instance->last_block) return;
+  UniformTail& run = instance->uniform_tail;
+  run.from = ahead->from;
+  run.lines = ahead->lines;
+  run.height = ahead->height;
+  run.mark = ahead->mark;
+  assert(RunIsFresh(instance));
 }
 
 void DropDeferredPlacement(CEditorInstance* instance) {
@@ -973,6 +1054,7 @@ void BeginDeferredRipple(CEditorInstance* instance) {
   if (DeferredPlacement* state = StateHeld(instance)) {
     state->ripple_met_first = false;
     state->scanned_in_ripple = false;
+    state->breaks_run = nullptr;
     state->text_areas.clear();
   }
 }

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "layout/uniform_tail.h"
 #include "qdwin/types.h"
 
 namespace qd {
@@ -76,6 +77,17 @@ void ForgetBlockSummary(CEditorInstance* instance, const CTextBlock* block);
 
 // Frees the instance's deferral state without placing anything (the document goes).
 void DropDeferredPlacement(CEditorInstance* instance);
+
+// The remembered run of one line height at the document's end (layout/uniform_tail.h) no
+// longer holds when one of its blocks changes: its lines, its length or its entries
+// (BlockChangedForTail), a block linked after it (BlockLinkedForTail, once linked), or the
+// block going (BlockUnlinkedForTail, before it is unlinked).
+void BlockChangedForTail(CEditorInstance* instance, const CTextBlock* block);
+void BlockLinkedForTail(CEditorInstance* instance, const CTextBlock* block);
+void BlockUnlinkedForTail(CEditorInstance* instance, const CTextBlock* block);
+// A pass laid `block` out (a pass's blocks come in order, `ahead` kept over them): the run of
+// one line height ending at it is followed, and remembered when it is the last block.
+void FollowUniformRun(CEditorInstance* instance, CTextBlock* block, UniformRunAhead* ahead);
 
 // Whether a ripple of this pass may defer the placement of blocks far below the view, and
 // how far below the view's bottom a block must begin for it.

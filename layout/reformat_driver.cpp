@@ -354,6 +354,7 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
   const bool breaks_ahead = IsFormattingMode(pass->mode) && first_line <= 1 && !TakesOldLinesOver(pass->reason);
   LinesAhead lines_ahead(instance, breaks_ahead ? first : nullptr, last);
   pass->lines_ahead = lines_ahead.armed() ? &lines_ahead : nullptr;
+  UniformRunAhead run_ahead;
   for (CTextBlock* block = first; block != nullptr; block = block->next) {
     // The pass reads and writes this block's top directly.
     SettleBlockTop(instance, block);
@@ -381,6 +382,9 @@ BlockLoopResult RunBlocks(HWND window, HDC dc, CEditorInstance* instance, Layout
     }
     ForgetBlockSummary(instance, block);
     result.rc = FormatBlockLines(window, dc, instance, block, &record, &access, pass, target);
+    // A pass from the blocks' starts (a layout of the whole or of much) finds the run of one
+    // line height at the end on its way; typing passes leave it as it is.
+    if (result.rc == kOk && breaks_ahead) FollowUniformRun(instance, block, &run_ahead);
     if (!Scrolls(instance) && pass->formatted_bottom >= instance->document_height && result.rc == kOk &&
         IsFormattingMode(pass->mode)) {
       UnlockTextBlock(block, &access);

@@ -163,6 +163,8 @@ ErrorCode MergeTextBlocks(CEditorInstance* instance, CTextBlock* block, CTextBlo
   const bool continued = LinesReachClosingLine(block);
   FinishPendingPlacement(instance);
   SettleAllBlockTops(instance);  // the lines of both are measured from one top
+  BlockChangedForTail(instance, block);
+  BlockChangedForTail(instance, next);
   const ErrorCode rc = AppendTextBlock(block, next);
   ForgetBlockPositions(instance);  // the first block may hold characters of both, even after a failure
   if (rc != kOk) return rc;

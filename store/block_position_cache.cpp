@@ -2,6 +2,7 @@
 #include "store/block_position_cache.h"
 
 #include "core/editor_instance.h"
+#include "layout/deferred_placement.h"
 #include "store/text_block.h"
 
 namespace qd {
@@ -10,6 +11,8 @@ void ForgetBlockPositions(CEditorInstance* instance) { instance->block_positions
 
 void NoteBlockLengthChanged(CEditorInstance* instance, const CTextBlock* block) {
   if (instance->block_positions.block != block) ForgetBlockPositions(instance);
+  // The run of one line height at the end reads the block's characters and entries too.
+  BlockChangedForTail(instance, block);
 }
 
 CTextBlock* FindBlockAtPosFromCache(const CEditorInstance* instance, int32_t position, int32_t* offset) {

@@ -170,6 +170,7 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
   if (rc != kOk) {
     GlobalFree(block);
     // A failed split may still have cut entries (and characters) from the block it split.
+    if (after != nullptr) BlockChangedForTail(instance, after);
     BumpSectionLayoutEpoch(instance);
     ForgetBlockPositions(instance);
     return rc;
@@ -181,6 +182,7 @@ ErrorCode InsertTextBlock(CEditorInstance* instance, CTextBlock* after, uint16_t
   if (block->prev == nullptr) instance->first_block = block;
   if (block->next == nullptr) instance->last_block = block;
   ++instance->block_count;
+  BlockLinkedForTail(instance, block);
   BumpSectionLayoutEpoch(instance);
   ForgetBlockPositions(instance);
   return kOk;
@@ -221,6 +223,7 @@ ErrorCode FreeTextBlockContents(CEditorInstance* instance, CTextBlock* block, bo
 ErrorCode DeleteTextBlock(CEditorInstance* instance, CTextBlock* block, bool release) {
   FinishPendingPlacement(instance);
   SettleAllBlockTops(instance);  // the first block that owes may be this one
+  BlockUnlinkedForTail(instance, block);
   if (block->prev != nullptr) block->prev->next = block->next;
   if (block->next != nullptr) block->next->prev = block->prev;
   if (instance->first_block == block) instance->first_block = block->next;

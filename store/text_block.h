@@ -43,8 +43,10 @@ struct CTextBlock {
   CTextBlock* next;
   CTextBlock* prev;
   int32_t stored_top;  // twips, kept by layout; read through BlockTop (store/block_tops.h)
+  uint32_t tail_mark;  // the mark of the remembered run of one line height it lies in (layout/uniform_tail.h)
   BlockArray<WCHAR> text;
   uint16_t length;
+  int32_t tail_lines_before;  // the remembered run's count of lines before this block (layout/uniform_tail.h)
   BlockArray<CharRun> runs;
   BlockArray<ParagraphEntry> paragraphs;
   BlockArray<LineEntry> lines;

@@ -1267,6 +1267,87 @@ TEST_F(DeferredPlacementConsistency, WhatBreaksTheOneLineHeightKeepsTheBlocksBef
   }
 }
 
+// The run of one line height at the end is remembered from one burst of typing to the next.
+// An edit inside it (characters, a paragraph mark, a deletion, blocks joined or split, a
+// larger font) forgets or shortens it: after each, and after the next burst that defers the placement,
+// what is remembered counts the lines a walk over the blocks counts, and the pages are a
+// fresh layout's.
+TEST_F(DeferredPlacementConsistency, EditsInsideTheRememberedRunOfOneHeightKeepItTrue) {
+  // Empty when the remembered run (if any) holds lines of its height only, to the last
+  // block, and counts them.
+  const auto run_differs = [this]() {
+    std::string why;
+    WithInstance([&](qd::CEditorInstance* instance) {
+      const qd::UniformTail& run = instance->uniform_tail;
+      if (run.from == nullptr) return;
+      int64_t lines = 0;
+      const qd::CTextBlock* block = instance->last_block;
+      for (; block != nullptr; block = block->prev) {
+        for (int32_t i = 1; i <= block->line_count; ++i) {
+          if (block->Line(static_cast<uint32_t>(i)).height != run.height) why = "a line of another height";
+        }
+        lines += block->line_count - 1;
+        if (block == run.from) break;
+      }
+      if (block == nullptr) why = "the run's first block is not in the document";
+      const int64_t counted = block != nullptr ? run.lines - block->tail_lines_before : 0;
+      if (why.empty() && lines != counted) {
+        why = std::to_string(counted) + " lines remembered against " + std::to_string(lines);
+      }
+    });
+    return why;
+  };
+  const auto remembered = [this]() {
+    bool known = false;
+    WithInstance([&](qd::CEditorInstance* instance) { known = instance->uniform_tail.from != nullptr; });
+    return known;
+  };
+  const auto burst = [this](int* typed) {
+    Select(20 + *typed, 20 + *typed);
+    int added = 0;
+    for (int i = 0; i < 400 && added < 2; ++i, ++*typed) {
+      SendMessageW(window_, WM_CHAR, TypedChar(*typed), 0);
+      UpdateWindow(window_);
+      if (Pending()) ++added;
+    }
+    return added > 0;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(int32_t)> change;  // at a position inside the run
+  };
+  const Case cases[] = {
+      {"character", [this](int32_t at) { Type(at, u"x", qd::kReformatChanged); }},
+      {"words", [this](int32_t at) { Type(at, u"a few more words to add a line to it ", qd::kReformatChanged); }},
+      {"paragraph mark", [this](int32_t at) { Type(at, u"\n", qd::kReformatChanged); }},
+      {"deletion", [this](int32_t at) { Delete(at, at + 300, qd::kReformatChanged); }},
+      {"deletion joining blocks", [this](int32_t at) { Delete(at - 2000, at + 2000, qd::kReformatChanged); }},
+      {"block split", [this](int32_t at) { Split(at); }},
+      {"larger font", [this](int32_t at) {
+         Select(at, at + 8);
+         SendMessageW(window_, QDM_SETFONTNAME, 20, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadTypingDocument(49);
+    SetFocus(window_);
+    EXPECT_TRUE(remembered()) << "the layout found the run";
+    EXPECT_EQ(run_differs(), "");
+    int typed = 0;
+    ASSERT_TRUE(burst(&typed)) << "typing should leave pages for later";
+    ExpectNextMessagePlacesThePages(CurrentEnds(WaitingWhole()), WaitingWhole());
+    ASSERT_TRUE(remembered()) << "the run outlives the burst";
+    c.change(DocumentLength() * 3 / 4);
+    EXPECT_EQ(run_differs(), "") << "after the change";
+    ASSERT_TRUE(burst(&typed)) << "typing should leave pages for later";
+    EXPECT_EQ(run_differs(), "") << "after the next burst";
+    const qd::CTextBlock* whole = WaitingWhole();
+    ExpectNextMessagePlacesThePages(CurrentEnds(whole), whole);
+    EXPECT_EQ(run_differs(), "") << "after the finish";
+  }
+}
+
 // A host that translates keys sends each character as key-down, WM_CHAR and key-up (a
 // relayed host as QDM_HOSTKEYDOWN and QDM_HOSTCHAR): the keys of plain characters keep the
 // pages left for later, and the next message of another kind places them all.
