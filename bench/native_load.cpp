@@ -13,6 +13,7 @@
 #include "core/editor_instance.h"
 #include "io/native_reader.h"
 #include "store/text_block.h"
+#include "support/copy_rate_goal.h"
 #include "support/store_document.h"
 
 namespace qd {
@@ -132,4 +133,12 @@ BENCHMARK(CopyImageWithMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace qd
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::RecordingReporter results;
+  benchmark::RunSpecifiedBenchmarks(&results);
+  bench::PrintCopyRateGoal(results, "native load of 1,000 pages", "LoadNativeImage", "CopyImageWithMemcpy", 0.25);
+  benchmark::Shutdown();
+  return 0;
+}

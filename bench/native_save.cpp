@@ -20,6 +20,7 @@
 #include "hostkit/seeded_text.h"
 #include "io/native_checker.h"
 #include "qd34.h"
+#include "support/copy_rate_goal.h"
 
 namespace bench {
 namespace {
@@ -140,7 +141,9 @@ BENCHMARK(MemcpyImage)->Name("memcpy_image")->Unit(benchmark::kMillisecond)->Min
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RecordingReporter results;
+  benchmark::RunSpecifiedBenchmarks(&results);
+  bench::PrintCopyRateGoal(results, "native save of 1,000 pages", "save_native", "memcpy_image", 0.25);
   bench::World::Free();
   benchmark::Shutdown();
   return 0;
