@@ -176,6 +176,13 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
   for (uint32_t i = 0; i < applied; ++i) ++uses[record.Get<ParagraphRecord>(b.paragraphs, i).format_index];
   SmallBuffer<int16_t, 64> ids(formats + 1u, 0);
   SmallBuffer<bool, 64> numbered(formats + 1u, false);
+  // When every paragraph changed had one format and a new format is that same one, the
+  // references its paragraphs take and those the old format gives back are one release.
+  const ParagraphEntry* changed = block->paragraphs.data() + (first - 1u);  // inside, checked above
+  const int16_t old_id = applied > 0 ? changed[0].format_id : int16_t{0};
+  bool one_old = applied > 0;
+  for (uint32_t i = 1; i < applied && one_old; ++i) one_old = changed[i].format_id == old_id;
+  uint32_t netted = 0;  // the format whose references were netted, 0 for none
   ErrorCode rc = kOk;
   for (uint32_t index = 1; index <= formats && rc == kOk; ++index) {
     if (uses[index] == 0) continue;
@@ -193,6 +200,10 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
     }
     ids[index] = static_cast<int16_t>(interned & 0xFFFF);
     numbered[index] = format.list_type > 2;
+    if (one_old && netted == 0 && ids[index] == old_id) {
+      netted = index;
+      continue;
+    }
     if (!AddParagraphFormatReferences(static_cast<uint16_t>(ids[index]), static_cast<int>(uses[index] - 1))) {
       (void)ReleaseParagraphFormat(static_cast<uint16_t>(ids[index]));
       ids[index] = 0;
@@ -202,7 +213,8 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
   if (rc != kOk) {
     for (uint32_t index = 1; index <= formats; ++index) {
       if (ids[index] == 0) continue;
-      (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(ids[index]), static_cast<int>(uses[index]));
+      const uint32_t held = index == netted ? 1u : uses[index];
+      (void)ReleaseParagraphFormatReferences(static_cast<uint16_t>(ids[index]), static_cast<int>(held));
     }
     return rc;
   }
@@ -228,6 +240,8 @@ ErrorCode ApplyParagraphRecords(const NativeReadContext& context, CTextBlock* bl
     // document do, so that a saved document reads back as it was.
     entry.style = style;
   }
+  // One stretch only when netted: the new paragraphs' references are already in its count.
+  if (netted != 0) stretch -= static_cast<int>(uses[netted] - 1);
   if (stretch > 0) rc = ReleaseParagraphFormatReferences(static_cast<uint16_t>(released), stretch);
   return rc;
 }

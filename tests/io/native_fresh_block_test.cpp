@@ -252,6 +252,7 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     const std::vector<uint8_t> image = RandomImage(seed);
+    const std::vector<int32_t> at_start = References();
     auto ordinary = EmptyDocument();
     auto fresh = EmptyDocument();
     auto alone = EmptyDocument();
@@ -290,6 +291,8 @@ TEST_F(FreshBlockRoad, SeededImagesReadTheSameEitherWay) {
     Free(fresh.get());
     Free(alone.get());
     Free(general.get());
+    // Every reference a load took is given back with its document, none more.
+    EXPECT_EQ(References(), at_start);
     if (HasFailure()) break;
   }
   // The seeds reach both answers.
