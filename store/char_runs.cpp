@@ -210,6 +210,37 @@ ErrorCode SetRunFormat(CTextBlock* block, int16_t font_id, int start, int length
   return kOk;
 }
 
+namespace {
+
+// Behind the `split` runs built in order from the block's one run `old`: the rest of `old`.
+// When the last item reaches the run's end (`whole`) the rest takes that item's font and
+// format (`take` applies the format) and joins the run before it when the two are equal.
+template <typename Item, typename Take>
+void PlaceRestOfRun(CTextBlock* block, const CharRun& old, const Item* items, uint32_t split, bool whole, Take take) {
+  CharRun* runs = block->runs.data();
+  CharRun rest = old;
+  if (split > 0) {
+    rest.start = static_cast<uint16_t>(items[split - 1].start + items[split - 1].length);
+    rest.length = static_cast<uint16_t>(RunLast(old) - rest.start + 1);
+  }
+  if (!whole) {
+    runs[split] = rest;
+    return;
+  }
+  ReleaseFontRef(rest.font_id);
+  rest.font_id = items[split].font_id;
+  take(&rest);
+  if (split > 0 && RunsEqual(runs[split - 1], rest)) {
+    runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
+    ReleaseFontRef(rest.font_id);
+    block->runs.Truncate(split);
+    return;
+  }
+  runs[split] = rest;
+}
+
+}  // namespace
+
 ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t count) {
   if (count == 0) return kOk;
   const CharRun old = block->Run(1);
@@ -224,26 +255,8 @@ ErrorCode SetRunFormatsInOrder(CTextBlock* block, RunFormatItem* items, uint32_t
     NormaliseChange(&items[i].change);
     runs[i] = NewRunFrom(i == 0 ? old : runs[i - 1], items[i].font_id, items[i].start, items[i].length, items[i].change);
   }
-  CharRun rest = old;
-  if (split > 0) {
-    rest.start = static_cast<uint16_t>(items[split - 1].start + items[split - 1].length);
-    rest.length = static_cast<uint16_t>(RunLast(old) - rest.start + 1);
-  }
-  if (!whole) {
-    runs[split] = rest;
-    return kOk;
-  }
   NormaliseChange(&last.change);
-  ReleaseFontRef(rest.font_id);
-  rest.font_id = last.font_id;
-  ApplyChange(&rest, last.change);
-  if (split > 0 && RunsEqual(runs[split - 1], rest)) {
-    runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
-    ReleaseFontRef(rest.font_id);
-    block->runs.Truncate(split);
-    return kOk;
-  }
-  runs[split] = rest;
+  PlaceRestOfRun(block, old, items, split, whole, [&last](CharRun* rest) { ApplyChange(rest, last.change); });
   return kOk;
 }
 
@@ -286,26 +299,10 @@ ErrorCode SetPlainRunsInOrder(CTextBlock* block, const PlainRunItem* items, uint
     ApplyPlainValues(&run, items[i]);
     runs[i] = run;
   }
-  CharRun rest = old;
-  if (split > 0) {
-    rest.start = static_cast<uint16_t>(items[split - 1].start + items[split - 1].length);
-    rest.length = static_cast<uint16_t>(RunLast(old) - rest.start + 1);
-  }
-  if (!whole) {
-    runs[split] = rest;
-    return kOk;
-  }
-  ReleaseFontRef(rest.font_id);
-  rest.font_id = last.font_id;
-  ApplyChange(&rest, c);
-  ApplyPlainValues(&rest, last);
-  if (split > 0 && RunsEqual(runs[split - 1], rest)) {
-    runs[split - 1].length = static_cast<uint16_t>(runs[split - 1].length + rest.length);
-    ReleaseFontRef(rest.font_id);
-    block->runs.Truncate(split);
-    return kOk;
-  }
-  runs[split] = rest;
+  PlaceRestOfRun(block, old, items, split, whole, [&c, &last](CharRun* rest) {
+    ApplyChange(rest, c);
+    ApplyPlainValues(rest, last);
+  });
   return kOk;
 }
 
